@@ -1,0 +1,60 @@
+# Kelvoranth: `make run` builds and opens the launcher, `make test` runs every test.
+# Each target first installs whatever is missing (tools/setup-deps).
+
+FUZZ_SECONDS ?= 60
+BUILD := build
+
+WEB_SOURCES := $(shell find web/src web/public web/e2e -type f 2>/dev/null) \
+  $(wildcard web/index.html web/package.json web/package-lock.json web/*.config.ts web/tsconfig*.json)
+
+.PHONY: setup page build run test test-cpp test-tsan test-web fuzz bench clean
+
+setup:
+	@tools/setup-deps
+
+# The page is built before the program, which embeds it.
+page: setup web/dist/index.html
+
+web/dist/index.html: $(WEB_SOURCES) web/node_modules/.kelvoranth-lock.sha256
+	cd web && npm run --silent build
+
+$(BUILD)/%/CMakeCache.txt:
+	cmake --preset $* >/dev/null
+
+build: page $(BUILD)/dev/CMakeCache.txt
+	cmake --build --preset dev
+
+run: build
+
+test: page test-cpp test-tsan test-web
+
+test-cpp: $(BUILD)/asan/CMakeCache.txt
+	cmake --build --preset asan
+	ctest --preset asan
+
+# Only the tests labelled tsan are built and run under ThreadSanitizer.
+test-tsan: $(BUILD)/tsan/CMakeCache.txt
+	cmake --build --preset tsan --target tsan_tests
+	@# Without address-space randomisation: ThreadSanitizer refuses some kernels' mmap layouts.
+	setarch $$(uname -m) -R ctest --preset tsan
+
+test-web:
+	cd web && npm test --silent
+	cd web && npm run --silent e2e
+
+fuzz: page $(BUILD)/fuzz/CMakeCache.txt
+	cmake --build --preset fuzz
+	@for target in $$(find $(BUILD)/fuzz/fuzz -type f -executable -name '*_fuzz' | sort); do \
+	  name=$$(basename $$target); mkdir -p $(BUILD)/fuzz/corpus/$$name; \
+	  echo "== $$name for $(FUZZ_SECONDS) s"; \
+	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(BUILD)/fuzz/corpus/$$name 2>&1 | tail -n 12 || exit 1; \
+	done
+
+bench: page $(BUILD)/release/CMakeCache.txt
+	cmake --build --preset release
+	@for target in $$(find $(BUILD)/release/bench -type f -executable -name '*_bench' | sort); do \
+	  echo "== $$(basename $$target)"; $$target || exit 1; \
+	done
+
+clean:
+	rm -rf $(BUILD) web/dist

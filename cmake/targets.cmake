@@ -1,0 +1,50 @@
+include(GoogleTest)
+
+# kv_library(<name> SOURCES ... [DEPS ...]): a module of ours, a static library
+# whose public headers are included as "module/header.h" from src/.
+function(kv_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE kv_warnings)
+endfunction()
+
+# kv_test(<name> SOURCES ... [DEPS ...] [LABELS ...]): one GoogleTest binary;
+# every test in it is registered with CTest under its labels (default: unit).
+# Binaries labelled tsan also run under ThreadSanitizer (target tsan_tests). Tests run from a scratch folder so
+# a test that leaves files behind cannot disturb the source tree.
+function(kv_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock_main kv_warnings)
+  target_compile_definitions(${name} PRIVATE
+    KV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  set(labels ${ARG_LABELS})
+  if(NOT labels)
+    set(labels unit)
+  endif()
+  if("tsan" IN_LIST labels)
+    set_property(GLOBAL APPEND PROPERTY KV_TSAN_TESTS ${name})
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    PROPERTIES LABELS "${labels}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# kv_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark binary, run by `make bench`.
+function(kv_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main kv_warnings)
+  set_property(GLOBAL APPEND PROPERTY KV_BENCHMARKS ${name})
+endfunction()
+
+# kv_fuzz(<name> SOURCES ... [DEPS ...]): a libFuzzer target (fuzz preset only).
+function(kv_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kv_warnings)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

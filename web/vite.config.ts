@@ -1,0 +1,26 @@
+import { fileURLToPath } from 'node:url';
+import tailwindcss from '@tailwindcss/vite';
+import { defineConfig } from 'vitest/config';
+
+export default defineConfig({
+  // The program serves dist from its own origin, keyed by absolute paths.
+  base: '/',
+  plugins: [tailwindcss()],
+  resolve: {
+    alias: { '@': fileURLToPath(new URL('./src', import.meta.url)) },
+  },
+  // TSX goes through Vite's own esbuild; no React plugin, so no Fast Refresh.
+  esbuild: { jsx: 'automatic' },
+  build: {
+    // The program's build embeds this folder; its name is part of that contract.
+    outDir: 'dist',
+    // The polyfill is an inline script, which the page's CSP forbids.
+    modulePreload: { polyfill: false },
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.{ts,tsx}'],
+    setupFiles: ['./src/test/setup.ts'],
+    restoreMocks: true,
+  },
+});
