@@ -9,8 +9,8 @@ function(kv_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE kv_warnings)
 endfunction()
 
-# kv_test(<name> SOURCES ... [DEPS ...] [LABELS ...]): one GoogleTest binary;
-# every test in it is registered with CTest under its labels (default: unit).
+# kv_test(<name> SOURCES ... [DEPS ...] [LABELS <label>]): one GoogleTest binary;
+# every test in it is registered with CTest under its label (default: unit).
 # Binaries labelled tsan also run under ThreadSanitizer (target tsan_tests). Tests run from a scratch folder so
 # a test that leaves files behind cannot disturb the source tree.
 function(kv_test name)
@@ -20,16 +20,22 @@ function(kv_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock_main kv_warnings)
   target_compile_definitions(${name} PRIVATE
     KV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
-  set(labels ${ARG_LABELS})
-  if(NOT labels)
-    set(labels unit)
+  # One label per binary: discovered tests' properties pass through a generated
+  # script that splits lists, so a second label would be lost silently.
+  set(label unit)
+  if(ARG_LABELS)
+    list(LENGTH ARG_LABELS label_count)
+    if(label_count GREATER 1)
+      message(FATAL_ERROR "kv_test(${name}): give one label; put tests of another label in their own binary")
+    endif()
+    set(label ${ARG_LABELS})
   endif()
-  if("tsan" IN_LIST labels)
+  if(label STREQUAL "tsan")
     set_property(GLOBAL APPEND PROPERTY KV_TSAN_TESTS ${name})
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES LABELS "${labels}"
+    PROPERTIES LABELS ${label}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
