@@ -1,0 +1,56 @@
+#pragma once
+// launcher/settings/settings.h: where the settings live and how the `Saved`
+// record moves between memory and settings.json.
+//
+// load_settings runs at start-up before any lock exists. save_settings runs
+// under the caller's settings-text lock (the window: state lock, then that
+// lock; the command line: no locks, a new empty text each time) and takes the
+// play-stats store's lock only while it copies the statistics. Neither fails
+// towards its caller nor reports anything.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "json/json.h"
+#include "launcher/settings/saved.h"
+
+namespace kelvoranth::settings {
+
+// $XDG_DATA_HOME, else $HOME/.local/share, else "."; an empty variable counts
+// as unset, so an empty value never sends the settings to the working folder.
+[[nodiscard]] std::filesystem::path user_data_home();
+
+// $APPDATA/Kelvoranth when APPDATA is set and not empty, else
+// user_data_home()/Kelvoranth. Computed anew on every call.
+[[nodiscard]] std::filesystem::path settings_dir();
+
+// settings.json, else the older file (see legacy.h), else Saved{}.
+[[nodiscard]] Saved load_settings();
+[[nodiscard]] Saved load_settings_in(const std::filesystem::path& folder);
+
+// Writes `saved` as settings.json when its text differs from `last_written`,
+// through a unique temporary file that is flushed and then renamed, so a crash
+// or a second process saving at once leaves a whole old or new file. After a
+// successful write `last_written` holds the new text. The first save of a
+// process copies an unreadable settings.json aside
+// (settings.json.unreadable-<UTC stamp>) before replacing it.
+void save_settings(const Saved& saved, std::string& last_written);
+void save_settings_in(const std::filesystem::path& folder, const Saved& saved, std::string& last_written);
+
+// The settings reader: at the cursor, after optional whitespace, a `Saved` in
+// object form or as an array of up to 56 fields. Leaves the cursor after the
+// closing bracket. The cursor should count skipped values against the
+// nesting allowance (settings_read_options).
+[[nodiscard]] json::ReadResult<Saved> load_json(json::Cursor& cursor);
+inline constexpr json::ReadOptions settings_read_options{.skipped_values_use_allowance = true};
+// The whole text: load_json, then only whitespace.
+[[nodiscard]] json::ReadResult<Saved> read_settings_text(std::string_view text);
+
+// The pretty text of settings.json. Fails only when the play-stats store is
+// broken (an earlier holder failed while updating it).
+[[nodiscard]] std::expected<std::string, std::string> write_settings_text(const Saved& saved);
+
+}  // namespace kelvoranth::settings
