@@ -1,0 +1,146 @@
+#pragma once
+// launcher/jobs/job.h: the job record shared between the state and a job's
+// thread (`Job` behind its own `Guarded` lock), the ten job kinds, and what a
+// job thread receives (`JobContext` with its `JobSettings` copy).
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "launcher/guarded.h"
+#include "launcher/jobs/change_signal.h"
+#include "records/project.h"
+#include "records/verdict.h"
+
+namespace kelvoranth::workspace {
+class Workspace;
+}
+
+namespace kelvoranth::jobs {
+
+struct HarnessResult {
+    harness::Verdict verdict;
+    std::optional<std::filesystem::path> file;
+};
+
+struct Job {
+    std::optional<HarnessResult> harness_result;
+    std::optional<records::Project> added_project;
+    std::string stage;
+    std::vector<std::string> log;
+    std::vector<std::pair<std::string, std::string>> run_env;
+    std::vector<std::string> run_args;
+    std::vector<std::string> previous_output;
+    std::optional<std::string> repo;
+    std::optional<std::string> removed_custom;
+    std::optional<std::string> taken_down_repo;
+    std::optional<std::string> import_error;
+    std::optional<std::string> game_settings_text;
+    std::optional<std::string> found_game_dir;
+    std::optional<pid_t> pid;
+    std::uint64_t generation = 0;
+    std::uint64_t dropped_lines = 0;
+    bool running = false;
+    bool console_run = false;
+    bool failed = false;
+    bool stoppable = false;
+    bool stop_requested = false;
+    bool closed_by_launcher = false;
+};
+
+using SharedJob = std::shared_ptr<Guarded<Job>>;
+[[nodiscard]] inline SharedJob make_job() { return std::make_shared<Guarded<Job>>(); }
+
+struct SaveChoice {
+    enum class Kind { keep_going, fresh, copy } kind = Kind::keep_going;
+    std::string copy_from;
+    friend bool operator==(const SaveChoice&, const SaveChoice&) = default;
+};
+struct Scenario {
+    std::string name;
+    friend bool operator==(const Scenario&, const Scenario&) = default;
+};
+
+enum class KindId : std::uint8_t {
+    Install, Play, Uninstall, WarmUp, FixAndVerify, ClearShaderCache, Restore, DevRun, Harness, OwnLauncher
+};
+inline constexpr std::size_t kind_count = 10;
+
+struct JobKind {
+    KindId id = KindId::Install;
+    SaveChoice save;    // Play only
+    Scenario scenario;  // Harness only
+    friend bool operator==(const JobKind&, const JobKind&) = default;
+};
+
+// The answer kept per project of whether a newer version exists; issue of the
+// update check fills its fields, here only its place in the maps.
+struct UpdateCheck {
+    bool checking = false;
+};
+using UpdateChecks = std::shared_ptr<Guarded<std::map<std::string, UpdateCheck, std::less<>>>>;
+struct InstalledAnswer {
+    std::chrono::steady_clock::time_point at;
+    bool installed = false;
+};
+using InstalledCache = std::shared_ptr<Guarded<std::map<std::string, InstalledAnswer, std::less<>>>>;
+
+struct GpuInfo {
+    std::string name;
+    std::string vendor;  // "nvidia", "amd", "intel", "apple", other words
+};
+struct PcProfile {
+    std::vector<GpuInfo> gpus;
+};
+using SharedPc = std::shared_ptr<Guarded<std::optional<PcProfile>>>;
+
+struct JobSettings {
+    std::string game_dir;
+    std::string env_text;
+    std::vector<std::string> args;
+    std::vector<std::string> project_args;
+    std::optional<std::string> fsr_dll;
+    std::optional<std::string> gpu_vendor;
+    float render_scale = 0.5F;
+    bool save_protection = false;
+    bool series_s = false;
+    bool switches_and_options = false;
+    bool brackwing_script = false;
+    bool preset_in_effect = false;
+    bool keep_game_settings = false;
+    bool fullscreen = false;
+    bool warm_before_play = false;
+    bool warm_pipelines = false;
+    bool keep_log_history = false;  // only while Developer mode is on
+    bool verbose_builds = false;
+    bool diagnostics_builds = false;
+    bool standalone = false;  // the project runs its own program, not the runtime's
+};
+
+struct JobServices;
+
+struct JobContext {
+    records::Project project;
+    JobSettings settings;
+    std::optional<PcProfile> pc;
+    std::vector<std::string> private_values;
+    std::optional<std::string> preset_label;
+    JobKind kind;
+    SharedJob job;
+    ChangeSignal changed;
+    UpdateChecks update_checks;
+    InstalledCache installed_cache;
+    bool update = false;
+    std::shared_ptr<const JobServices> services;
+};
+
+}  // namespace kelvoranth::jobs

@@ -1,0 +1,43 @@
+#pragma once
+// launcher/jobs/services.h: what the job engine reaches outside itself, given
+// once at start-up and shared by handle with every job: the job bodies of the
+// subsystems that own them, the follow-up checks at a job's end, the
+// workspace and where private values come from. Read-only after start-up;
+// any thread.
+
+#include <array>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "launcher/jobs/job.h"
+#include "privacy/privacy.h"
+
+namespace kelvoranth::jobs {
+
+// A body leaves success or one error sentence; it may throw, and the runner
+// turns that into a failure too.
+using JobBody = std::function<std::expected<void, std::string>(JobContext&)>;
+
+// The sentence of a kind whose body has not come with this build.
+inline constexpr const char* not_available_text = "This kind of job is not available in this build yet.";
+
+// The checks after a job that changed or used an install. Until the update
+// check lands, none gives no entry and only the installed answer is dropped.
+struct FollowUps {
+    std::function<std::optional<UpdateCheck>(const JobContext&)> check_project_update;
+};
+
+struct JobServices {
+    std::array<JobBody, kind_count> bodies;  // empty: not available
+    FollowUps follow_ups;
+    std::shared_ptr<const workspace::Workspace> workspace;
+    privacy::Machine machine;
+};
+
+// The machine's own private values, proxies read by the URL parser.
+[[nodiscard]] privacy::Machine this_machine();
+
+}  // namespace kelvoranth::jobs

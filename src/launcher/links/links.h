@@ -1,0 +1,62 @@
+#pragma once
+// launcher/links/links.h: a project's repository text (owner/name, a whole
+// link, or a link with "#" and a sub-folder): reading pasted links into it,
+// the key that compares projects, and the link tests that tell a Git
+// repository from a download. Pure, or reads files only; any thread.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/project.h"
+
+namespace kelvoranth::net {
+class Url;
+}
+
+namespace kelvoranth::links {
+
+// The host names the rules know, lower case. Defaults are the public hosts.
+struct KnownHosts {
+    std::string code_host = "github.com";
+    std::string gitlab = "gitlab.com";
+    std::string gitea = "gitea.com";
+    std::string sourcehut = "git.sr.ht";
+    std::string codeberg = "codeberg.org";
+    std::string bitbucket = "bitbucket.org";
+    std::string drive_web = "drive.google.com";
+    std::string drive_download = "drive.usercontent.google.com";
+    std::string dropbox = "dropbox.com";
+    [[nodiscard]] bool is_forge(std::string_view host) const noexcept;
+};
+[[nodiscard]] const KnownHosts& default_hosts();
+
+struct ParsedLink {
+    std::string repo;
+    std::optional<std::string> branch;
+    friend bool operator==(const ParsedLink&, const ParsedLink&) = default;
+};
+
+[[nodiscard]] std::optional<std::string> repo_url_parts(std::string_view text, const KnownHosts& hosts = default_hosts());
+[[nodiscard]] std::optional<std::string> normalize_repo_link(std::string_view text,
+                                                             const KnownHosts& hosts = default_hosts());
+[[nodiscard]] std::optional<ParsedLink> parse_link(std::string_view text, const KnownHosts& hosts = default_hosts());
+[[nodiscard]] bool valid_branch_name(std::string_view name) noexcept;
+[[nodiscard]] bool valid_subfolder_path(std::string_view path) noexcept;
+// A link stays as it is; any other text is lower-cased (ASCII).
+[[nodiscard]] std::string repo_key(std::string_view repo);
+
+// The lower-cased extension of the last "/" segment; none without a ".".
+[[nodiscard]] std::optional<std::string> link_extension(std::string_view text);
+[[nodiscard]] bool is_download_extension(std::string_view extension) noexcept;
+[[nodiscard]] bool is_git_repository_link(const net::Url& link, const KnownHosts& hosts = default_hosts());
+
+// `build_folder` is the project's target folder (release.json lives there).
+[[nodiscard]] bool is_download_project(const records::Project& project, const std::filesystem::path& build_folder,
+                                       const KnownHosts& hosts = default_hosts());
+[[nodiscard]] bool builds_from_source(const records::Project& project, const std::filesystem::path& build_folder,
+                                      const KnownHosts& hosts = default_hosts());
+
+}  // namespace kelvoranth::links

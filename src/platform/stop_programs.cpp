@@ -1,0 +1,132 @@
+#include "platform/stop_programs.h"
+
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/handles.h"
+
+namespace kelvoranth::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+UniqueFd open_pidfd(pid_t pid) { return UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))); }
+
+void send(const UniqueFd& pidfd, int signal) {
+    if (pidfd) ::syscall(SYS_pidfd_send_signal, pidfd.get(), signal, nullptr, 0);
+}
+
+bool has_ended(const UniqueFd& pidfd) {
+    pollfd entry{.fd = pidfd.get(), .events = POLLIN, .revents = 0};
+    return ::poll(&entry, 1, 0) > 0;
+}
+
+std::vector<pid_t> all_pids() {
+    std::vector<pid_t> pids;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        pids.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return pids;
+}
+
+bool inside(const fs::path& candidate, const fs::path& folder) {
+    auto c = candidate.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++c) {
+        if (f->empty()) continue;  // a trailing separator
+        if (c == candidate.end() || *c != *f) return false;
+    }
+    return true;
+}
+
+bool runs_inside(pid_t pid, const fs::path& folder) {
+    const fs::path proc = fs::path("/proc") / std::to_string(pid);
+    for (const char* link : {"exe", "cwd"}) {
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(proc / link, ec);
+        if (!ec && target.is_absolute() && inside(target, folder)) return true;
+    }
+    return false;
+}
+
+std::optional<pid_t> parent_of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The program name in parentheses may itself hold spaces and ')'.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream rest(text.substr(close + 1));
+    char state = 0;
+    long parent = 0;
+    if (!(rest >> state >> parent)) return std::nullopt;
+    return static_cast<pid_t>(parent);
+}
+
+std::vector<pid_t> descendants(pid_t root) {
+    std::vector<std::pair<pid_t, pid_t>> links;
+    for (const pid_t pid : all_pids())
+        if (auto parent = parent_of(pid)) links.emplace_back(pid, *parent);
+    std::vector<pid_t> found{root};
+    for (std::size_t i = 0; i < found.size(); ++i)
+        for (const auto& [pid, parent] : links)
+            if (parent == found[i]) found.push_back(pid);
+    return found;
+}
+
+}  // namespace
+
+void stop_programs_in_folder(const fs::path& folder) {
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (ec || canonical.empty() || canonical == canonical.root_path()) return;
+    const pid_t self = ::getpid();
+    for (const pid_t pid : all_pids()) {
+        if (pid == self || !runs_inside(pid, canonical)) continue;
+        const UniqueFd pidfd = open_pidfd(pid);
+        // Checked again through the held pidfd's process: the id may have
+        // been reused between the scan and the open.
+        if (pidfd && runs_inside(pid, canonical)) send(pidfd, SIGKILL);
+    }
+}
+
+void stop_process_tree_blocking(pid_t pid, std::chrono::nanoseconds grace) {
+    if (pid <= 0) return;
+    UniqueFd leader = open_pidfd(pid);
+    if (!leader) return;
+    const bool own_group = ::getpgid(pid) == pid && pid != ::getpgrp();
+    std::vector<UniqueFd> members;
+    for (const pid_t member : descendants(pid))
+        if (member == pid)
+            continue;
+        else if (UniqueFd fd = open_pidfd(member))
+            members.push_back(std::move(fd));
+    const auto signal_all = [&](int signal) {
+        // While the leader has not ended its id cannot be reused, so the
+        // group id still names this group; after that only held pidfds count.
+        if (own_group && !has_ended(leader)) ::kill(-pid, signal);
+        send(leader, signal);
+        for (const UniqueFd& member : members) send(member, signal);
+    };
+    signal_all(SIGTERM);
+    clock().sleep_for(grace);
+    signal_all(SIGKILL);
+}
+
+void stop_process_tree(pid_t pid) {
+    std::thread([pid] { stop_process_tree_blocking(pid, process_tree_grace); }).detach();
+}
+
+}  // namespace kelvoranth::platform
