@@ -1,9 +1,49 @@
 #include "launcher/settings/legacy.h"
 
+#include <array>
+
+#include "launcher/settings/file_ops.h"
+#include "launcher/settings/legacy_ron.h"
+#include "records/utf8.h"
+
 namespace kelvoranth::settings {
 
-// The RON reader of the older file is not part of the program yet; until it
-// is, no older file yields a record and loading falls back to the defaults.
-std::optional<Saved> load_legacy_settings(const std::filesystem::path&) { return std::nullopt; }
+std::optional<Saved> load_legacy_settings(const std::filesystem::path& folder) {
+    // The file is taken as it stands, a byte-order mark included: like
+    // settings.json it must begin with its value, so such a file yields no
+    // record (and stays untouched for the player to mend).
+    for (const std::filesystem::path& file : {folder / "data" / "app.ron", folder / "app.ron"}) {
+        const auto text = files::read_whole(file);
+        if (!text || !records::is_valid_utf8(*text)) continue;
+        auto saved = read_legacy_file_text(*text);
+        if (!saved) return std::nullopt;
+        return std::move(*saved);
+    }
+    return std::nullopt;
+}
+
+ron::Result<Saved> read_legacy_file_text(std::string_view text) {
+    auto entries = ron::read_text(text, [](ron::Reader& reader) { return ron::read_string_map(reader); });
+    if (!entries) return std::unexpected(std::move(entries.error()));
+    const auto app = entries->find("app");
+    if (app == entries->end()) {
+        ron::RonError missing = ron::Reader::error_at(ron::Position{}, ron::RonErrorKind::missing_field);
+        missing.field = "app";
+        return std::unexpected(std::move(missing));
+    }
+    return read_saved_record_text(app->second);
+}
+
+ron::Result<Saved> read_saved_record_text(std::string_view text) {
+    return ron::read_text(text, [](ron::Reader& reader) -> ron::Result<Saved> {
+        if (auto head = ron::struct_head(reader, ron::saved_fields.record); !head) {
+            return std::unexpected(std::move(head.error()));
+        }
+        auto saved = reader.nested([&] { return visit_saved_ron(reader); });
+        if (!saved) return saved;
+        if (auto end = ron::struct_end(reader); !end) return std::unexpected(std::move(end.error()));
+        return saved;
+    });
+}
 
 }  // namespace kelvoranth::settings
