@@ -1,0 +1,51 @@
+// app/command_sink.h: where the page's state commands go. The action
+// dispatcher and the view implement it; the command channel calls it on a
+// worker thread, never on the GTK thread. Each call blocks until its answer.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "json/json.h"
+
+namespace kelvoranth::app {
+
+// Success: compact JSON text; failure: the sentence the page's call is rejected with.
+using CommandResult = std::expected<std::string, std::string>;
+
+class CommandSink {
+public:
+    virtual ~CommandSink() = default;
+    // `action` is the argument as sent; decoding it (and its argument-error
+    // texts, see `argument_error`) belongs to the implementation.
+    virtual CommandResult act(const json::Value& action) = 0;
+    virtual CommandResult snapshot() = 0;
+    virtual CommandResult log(std::uint64_t from, const std::optional<std::string>& repo) = 0;
+};
+
+// The page's agent-run events; none recorded yet is the no-run answer.
+class AgentEventSource {
+public:
+    virtual ~AgentEventSource() = default;
+    // The compact reply for `from`, or none when no run has been recorded.
+    virtual std::optional<std::string> events_from(std::uint64_t from) = 0;
+};
+
+// Until the launcher state exists: every state command fails with a sentence
+// saying so, never a pretended success.
+class UnavailableCommandSink final : public CommandSink {
+public:
+    CommandResult act(const json::Value& action) override;
+    CommandResult snapshot() override;
+    CommandResult log(std::uint64_t from, const std::optional<std::string>& repo) override;
+};
+
+inline constexpr std::string_view act_unavailable = "Actions are not available yet.";
+inline constexpr std::string_view snapshot_unavailable = "The launcher's state is not available yet.";
+inline constexpr std::string_view log_unavailable = "Job logs are not available yet.";
+inline constexpr std::string_view probe_link_unavailable = "Link checks are not available yet.";
+inline constexpr std::string_view update_notes_unavailable = "Update notes are not available yet.";
+
+}  // namespace kelvoranth::app

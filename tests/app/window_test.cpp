@@ -1,0 +1,218 @@
+// The real shell under a virtual display: the embedded page, the command
+// channel from page to handler and back, events, the grant check and the
+// navigation lock, driven through scripts evaluated in the page.
+#include <gtest/gtest.h>
+#include <glib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include "app/app_context.h"
+#include "app/command_sink.h"
+#include "app/page_table.h"
+#include "app/shell.h"
+
+// Leaks inside GTK, fontconfig and WebKit's own caches are not ours: the
+// suppressions name those libraries only.
+extern "C" const char* __lsan_default_suppressions() {
+    static const std::string text = [] {
+        std::ifstream in(KV_LSAN_SUPPRESSIONS);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    return text.c_str();
+}
+
+namespace kelvoranth::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers `log` with a fixed page and records what reached it; the thread
+// check proves commands run off the GTK thread.
+class RecordingSink final : public CommandSink {
+public:
+    std::thread::id gtk_thread = std::this_thread::get_id();
+    std::mutex mutex;
+    std::uint64_t last_from = 0;
+    std::optional<std::string> last_repo;
+    bool ran_on_gtk_thread = false;
+
+    CommandResult act(const json::Value&) override { return std::unexpected(std::string(act_unavailable)); }
+    CommandResult snapshot() override { return std::unexpected(std::string(snapshot_unavailable)); }
+    CommandResult log(std::uint64_t from, const std::optional<std::string>& repo) override {
+        std::lock_guard lock(mutex);
+        last_from = from;
+        last_repo = repo;
+        ran_on_gtk_thread = std::this_thread::get_id() == gtk_thread;
+        return std::string(R"({"from":3,"lines":["built"],"omitted":0})");
+    }
+};
+
+pid_t xvfb_pid = 0;
+
+class Window : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") != nullptr) return;
+        // A display of our own; -displayfd picks a free number. Servers
+        // starting side by side can race for one number, so try again.
+        std::string display;
+        for (int attempt = 0; attempt < 3 && display.empty(); ++attempt) {
+            int pipe_fds[2];
+            ASSERT_EQ(pipe(pipe_fds), 0);
+            xvfb_pid = fork();
+            if (xvfb_pid == 0) {
+                close(pipe_fds[0]);
+                const std::string fd = std::to_string(pipe_fds[1]);
+                execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                       static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            close(pipe_fds[1]);
+            char number[16] = {};
+            const ssize_t got = read(pipe_fds[0], number, sizeof number - 1);
+            close(pipe_fds[0]);
+            if (got > 0) {
+                display = ":" + std::string(number, static_cast<std::size_t>(got));
+                while (display.back() == '\n') display.pop_back();
+            } else {
+                waitpid(xvfb_pid, nullptr, 0);
+                xvfb_pid = 0;
+            }
+        }
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", display.c_str(), 1);  // before GTK or any thread starts
+    }
+    static void TearDownTestSuite() {
+        if (xvfb_pid > 0) {
+            kill(xvfb_pid, SIGTERM);
+            waitpid(xvfb_pid, nullptr, 0);
+        }
+    }
+
+    void SetUp() override {
+        data = fs::current_path() / ("window-data-" + std::to_string(getpid()));
+        fs::remove_all(data);
+        context = build_app_context(embedded_page());
+        sink = std::make_shared<RecordingSink>();
+        auto opened = Shell::open(context, ShellOptions{sink, nullptr, data});
+        ASSERT_TRUE(opened) << opened.error();
+        shell = std::move(*opened);
+        ASSERT_TRUE(spin_until([&] { return shell->page_loaded(); })) << "the page did not load";
+    }
+    void TearDown() override {
+        shell.reset();
+        fs::remove_all(data);
+    }
+
+    bool spin_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            g_main_context_iteration(nullptr, FALSE);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    // The page-side result of an async function body, as JSON text.
+    std::string in_page(const std::string& body) {
+        std::optional<std::expected<std::string, std::string>> result;
+        shell->call_page_function(body, [&](std::expected<std::string, std::string> r) { result = std::move(r); });
+        EXPECT_TRUE(spin_until([&] { return result.has_value(); })) << body;
+        if (!result) return "<no answer>";
+        return result->has_value() ? **result : "<exception> " + result->error();
+    }
+
+    // What `invoke` settles with: {"ok":value} or {"error":text}.
+    std::string invoke(const std::string& command, const std::string& args_json) {
+        // Stringified in the page, so the key order checked is the page's own.
+        const std::string text = in_page("try { return JSON.stringify({ok: await window.kelvoranth.invoke(" + command +
+                                         ", " + args_json + ")}); } catch (e) { return JSON.stringify({error: e}); }");
+        auto value = json::parse_text(text);
+        return value && value->if_string() ? *value->if_string() : text;
+    }
+
+    fs::path data;
+    AppContext context;
+    std::shared_ptr<RecordingSink> sink;
+    std::unique_ptr<Shell> shell;
+};
+
+TEST_F(Window, ShowsTheEmbeddedPageUnderItsPolicy) {
+    EXPECT_EQ(in_page("return document.title;"), "\"Kelvoranth\"");
+    EXPECT_EQ(in_page("return location.origin;"), "\"kelvoranth://localhost\"");
+    // The page script ran under the policy and rendered into #root.
+    EXPECT_TRUE(spin_until([&] { return in_page("return document.getElementById('root').childElementCount > 0;") == "true"; }));
+    // The style sheet loaded from our origin and applies.
+    EXPECT_TRUE(spin_until([&] { return in_page("return getComputedStyle(document.querySelector('main')).display;") == "\"flex\""; }, std::chrono::seconds(5)))
+        << "the style sheet did not apply";
+    const fs::path picture = fs::current_path() / "window-test-page.png";
+    std::optional<bool> saved;
+    spin_until([] { return false; }, std::chrono::seconds(1));  // let it paint
+    shell->save_snapshot(picture, [&](bool ok) { saved = ok; });
+    ASSERT_TRUE(spin_until([&] { return saved.has_value(); }));
+    EXPECT_TRUE(*saved);
+    std::printf("page picture: %s\n", picture.c_str());
+}
+
+TEST_F(Window, CommandReachesTheHandlerOffTheGtkThreadAndItsReplyTheCaller) {
+    EXPECT_EQ(invoke("'log'", "{from: 3, repo: 'owner/game'}"), R"({"ok":{"from":3,"lines":["built"],"omitted":0}})");
+    std::lock_guard lock(sink->mutex);
+    EXPECT_EQ(sink->last_from, 3U);
+    EXPECT_EQ(sink->last_repo, "owner/game");
+    EXPECT_FALSE(sink->ran_on_gtk_thread);
+}
+
+TEST_F(Window, RefusalsReachThePageAsTheirTexts) {
+    struct Case {
+        std::string command, args, expected;
+    };
+    const std::vector<Case> cases{
+        {"'Snapshot'", "{}", R"({"error":"Command Snapshot not found"})"},
+        {"'act'", "{}", R"({"error":"invalid args `action` for command `act`: command act missing required key action"})"},
+        {"'log'", "{from: -1}", R"({"error":"invalid args `from` for command `log`: invalid value: integer `-1`, expected u64"})"},
+        {"'snapshot'", "{}", R"({"error":"The launcher's state is not available yet."})"},
+        {"'probe_link'", "{link: 'https://example.org/x'}", R"({"error":"Link checks are not available yet."})"},
+        {"'window_look'", "{dark: true, glass: true, tint: [12, 10]}",
+         R"({"error":"invalid args `tint` for command `window_look`: invalid length 2, expected an array of length 3"})"},
+        {"'window_look'", "{dark: true, glass: false, tint: [12, 10, 18]}", R"({"ok":null})"},
+        {"'agent_events'", "{from: 7}", R"({"ok":{"from":0,"events":[],"omitted":0}})"},
+        // Known to the shell, outside the grant table.
+        {"'window.set_size'", "{width: 10, height: 10}", R"({"error":"Command window.set_size is not allowed for the window main"})"},
+        {"'window.is_maximized'", "{}", R"({"ok":false})"},
+        {"'opener.open_url'", "{url: 'file:///etc/passwd'}",
+         R"({"error":"The address file:///etc/passwd is not a web, mail or telephone address."})"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(invoke(c.command, c.args), c.expected) << c.command << " " << c.args;
+}
+
+TEST_F(Window, EventsReachListenersAndQueueUntilTheyCan) {
+    in_page("window.seen = []; window.kelvoranth.listen('launcher://changed', (e) => window.seen.push(e.payload)); return null;");
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) shell->emit("launcher://changed", "null");
+    });
+    worker.join();
+    EXPECT_TRUE(spin_until([&] { return in_page("return window.seen.length;") == "3"; }));
+}
+
+TEST_F(Window, NavigationAwayFromOurOriginIsRefused) {
+    in_page("location.href = 'https://example.org/'; return null;");
+    spin_until([] { return false; }, std::chrono::seconds(1));
+    EXPECT_EQ(in_page("return location.origin;"), "\"kelvoranth://localhost\"");
+    // A path of our origin that names no file still shows the start page.
+    in_page("location.href = 'kelvoranth://localhost/library'; return null;");
+    EXPECT_TRUE(spin_until([&] { return in_page("return location.pathname;") == "\"/library\"" && shell->page_loaded(); }));
+    EXPECT_EQ(in_page("return typeof window.kelvoranth.invoke;"), "\"function\"");
+}
+
+}  // namespace
+}  // namespace kelvoranth::app
