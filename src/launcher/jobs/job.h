@@ -18,8 +18,10 @@
 
 #include "launcher/guarded.h"
 #include "launcher/jobs/change_signal.h"
+#include "records/launch_choices.h"
 #include "records/project.h"
 #include "records/verdict.h"
+#include "telemetry/play_stats_store.h"
 
 namespace kelvoranth::workspace {
 class Workspace;
@@ -47,6 +49,7 @@ struct Job {
     std::optional<std::string> game_settings_text;
     std::optional<std::string> found_game_dir;
     std::optional<pid_t> pid;
+    std::optional<play_stats::PlayStatsStore> play_stats;  // Play jobs only
     std::uint64_t generation = 0;
     std::uint64_t dropped_lines = 0;
     bool running = false;
@@ -103,13 +106,28 @@ struct PcProfile {
 };
 using SharedPc = std::shared_ptr<Guarded<std::optional<PcProfile>>>;
 
+// The probed PC as the page and the job settings see it.
+struct GpuSummary {
+    std::optional<std::string> vendor;  // "nvidia", "amd", "intel"; none for other makers
+    std::string name;
+    friend bool operator==(const GpuSummary&, const GpuSummary&) = default;
+};
+struct PcSummary {
+    std::vector<GpuSummary> gpus;
+    bool probed = false;
+    friend bool operator==(const PcSummary&, const PcSummary&) = default;
+};
+
 struct JobSettings {
+    PcSummary pc_summary;
     std::string game_dir;
     std::string env_text;
     std::vector<std::string> args;
     std::vector<std::string> project_args;
     std::optional<std::string> fsr_dll;
+    std::optional<std::filesystem::path> session_path;  // never set by the starter
     std::optional<std::string> gpu_vendor;
+    records::GraphicsSettings graphics;
     float render_scale = 0.5F;
     bool save_protection = false;
     bool series_s = false;
@@ -124,6 +142,7 @@ struct JobSettings {
     bool verbose_builds = false;
     bool diagnostics_builds = false;
     bool standalone = false;  // the project runs its own program, not the runtime's
+    records::OutputResolution output = records::OutputResolution::Default;
 };
 
 struct JobServices;

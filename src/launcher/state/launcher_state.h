@@ -1,0 +1,96 @@
+#pragma once
+// launcher/state/launcher_state.h: `LauncherState`, the record every action,
+// snapshot and ticker works on, and `load`, which builds it from the settings
+// just read. Plain fields are read and written under the state lock only; the
+// shared handles are cloned under it and then used without it.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "launcher/jobs/change_signal.h"
+#include "launcher/jobs/job.h"
+#include "launcher/jobs/job_queries.h"
+#include "launcher/jobs/services.h"
+#include "launcher/settings/saved.h"
+#include "launcher/state/records.h"
+#include "launcher/workspace/workspace.h"
+
+namespace kelvoranth::state {
+
+// What the play subsystem installs at start-up: the controller key bindings
+// and the PlayStation-pad switch. Empty members do nothing (the keyboard hook
+// and the pad bridge exist only on Windows).
+struct ControllerHooks {
+    std::function<void(bool on, const std::map<std::string, std::uint16_t, std::less<>>& bindings)> install_bindings;
+    std::function<void(bool on)> set_ps_pads;
+};
+
+// Given once to load: the one workspace, the job engine's services (their
+// workspace is set to it), and the controller hooks.
+struct StartServices {
+    std::shared_ptr<workspace::Workspace> workspace = std::make_shared<workspace::Workspace>();
+    jobs::JobServices jobs;
+    ControllerHooks controller;
+};
+
+struct LauncherState {
+    settings::Saved settings;
+    SelfUpdate updater;
+    std::vector<std::pair<std::string, bool>> files_check;
+    std::string files_checked_dir;
+    std::vector<std::string> system_languages;
+    std::optional<BulkRun> bulk;
+    std::optional<std::pair<std::filesystem::path, std::filesystem::path>> pending_move;
+    std::optional<std::string> find_error;
+    Autoplay autoplay;
+    std::chrono::steady_clock::time_point started_at;
+    std::optional<std::chrono::steady_clock::time_point> files_checked_at;
+    std::optional<std::chrono::steady_clock::time_point> projects_checked_at;
+    SharedStreamline streamline;
+    SharedProjectList project_list;
+    jobs::SharedJob main_job;
+    SharedGameSearch game_search;
+    jobs::UpdateChecks update_checks;
+    jobs::ChangeSignal changed;
+    jobs::InstalledCache installed_cache;
+    jobs::SharedPc pc;
+    jobs::ActiveBuilds active_builds;
+    std::uint64_t job_generation = 0;
+    SharedRowCache row_cache;
+    std::set<std::string, std::less<>> taken_down;
+    bool folder_empty = false;
+    bool drive_unplugged = false;
+    bool kept_synced = false;
+
+    // Not in the page's record: the folders, the job engine and the trash
+    // emptier's one flag, shared with every job thread.
+    std::shared_ptr<workspace::Workspace> workspace;
+    std::shared_ptr<const jobs::JobServices> job_services;
+    std::shared_ptr<std::atomic<bool>> trash_emptier_running;
+
+    // Builds the first state (steps: controller keys, pad switch, render
+    // scale, shared records, language, first-run defaults, an earlier
+    // launcher's workspace, folder choices and the trash emptier). Cannot
+    // fail on bad settings.
+    [[nodiscard]] static LauncherState load(jobs::ChangeSignal changed, settings::Saved saved,
+                                            StartServices services = {});
+};
+
+// The four folder texts the player chose (game, install, cache, saves), for
+// the log scrubber to hide.
+[[nodiscard]] std::vector<std::string> redaction_extra_values(const LauncherState& state);
+
+// The earlier launchers' folders under `base`, in the order they are tried.
+[[nodiscard]] std::vector<std::filesystem::path> legacy_workspace_candidates(const std::filesystem::path& base);
+
+}  // namespace kelvoranth::state
