@@ -1,0 +1,100 @@
+#pragma once
+// launcher/actions/handlers.h: the handler of each built action, by area,
+// and the fallback for every variant whose service is not built yet. Private
+// to the dispatcher; the caller holds the state lock.
+
+#include <expected>
+#include <string>
+#include <utility>
+
+#include "json/json.h"
+#include "launcher/actions/action.h"
+#include "launcher/actions/dispatch.h"
+#include "launcher/actions/outcome.h"
+#include "launcher/state/launcher_state.h"
+
+namespace kelvoranth::actions::handlers {
+
+struct Context {
+    state::LauncherState& state;
+    const DispatchServices& services;
+};
+
+// A success: the answer, and whether the page is told that the state changed.
+struct Reply {
+    json::Value value;
+    bool raise_change = true;
+};
+using Answer = std::expected<Reply, std::string>;
+
+inline Answer answer() { return Answer(std::in_place); }
+inline Answer answer(json::Value value) { return Answer(std::in_place, Reply{std::move(value), true}); }
+inline Answer refuse(std::string sentence) { return std::unexpected(std::move(sentence)); }
+inline Answer not_available() { return refuse(std::string(not_available_sentence)); }
+
+// Every variant without a handler of its own.
+template <class A>
+Answer handle(Context&, A&) {
+    return not_available();
+}
+
+// Selection, list and settings.
+Answer handle(Context&, Select&);
+Answer handle(Context&, SetIncludeExact60Fps&);
+Answer handle(Context&, SetGpuFilter&);
+Answer handle(Context&, SetListOptions&);
+Answer handle(Context&, SetSpec&);
+Answer handle(Context&, Later&);
+Answer handle(Context&, CancelAutoplay&);
+Answer handle(Context&, SetFavorite&);
+Answer handle(Context&, SetWatched&);
+Answer handle(Context&, SetUpdateWarning&);
+Answer handle(Context&, SetSaveProtection&);
+Answer handle(Context&, SetHarness&);
+Answer handle(Context&, SetNeverAskShare&);
+Answer handle(Context&, Acknowledge&);
+Answer handle(Context&, AcceptNotice&);
+Answer handle(Context&, SetDefaultGraphics&);
+Answer handle(Context&, SetGameDir&);
+Answer handle(Context&, SetSettings&);
+Answer handle(Context&, SetFsrDll&);
+Answer handle(Context&, SetLanguage&);
+Answer handle(Context&, SetSystemLanguages&);
+
+// Per-project launch settings.
+Answer handle(Context&, SetProjectGraphics&);
+Answer handle(Context&, SetProjectKeepGameSettings&);
+Answer handle(Context&, SetProjectArgs&);
+Answer handle(Context&, SetProjectSwitches&);
+Answer handle(Context&, SetProjectNotes&);
+Answer handle(Context&, SetProjectBranch&);
+Answer handle(Context&, SetScriptOption&);
+
+// Launch presets.
+Answer handle(Context&, SavePreset&);
+Answer handle(Context&, ApplyPreset&);
+Answer handle(Context&, DeletePreset&);
+Answer handle(Context&, ImportPresetFile&);
+Answer handle(Context&, ImportPresetText&);
+Answer handle(Context&, ExportPreset&);
+Answer handle(Context&, PresetText&);
+Answer handle(Context&, DetectedPreset&);
+
+// Storage folders.
+Answer handle(Context&, ChooseInstallDir&);
+Answer handle(Context&, UseDefaultInstallDir&);
+Answer handle(Context&, ChooseCacheDir&);
+Answer handle(Context&, UseDefaultCacheDir&);
+Answer handle(Context&, ChooseSavesDir&);
+Answer handle(Context&, UseDefaultSavesDir&);
+Answer handle(Context&, ConfirmMove&);
+Answer handle(Context&, ClearCache&);
+Answer handle(Context&, ClearPrevious&);
+Answer handle(Context&, StorageScan&);
+
+// Open and export.
+Answer handle(Context&, Open&);
+Answer handle(Context&, ExportLog&);
+Answer handle(Context&, OpenLink&);
+
+}  // namespace kelvoranth::actions::handlers
