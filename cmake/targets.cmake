@@ -35,7 +35,8 @@ function(kv_test name)
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES LABELS ${label}
+    # A hung test fails on its own instead of holding up the whole run.
+    PROPERTIES LABELS ${label} TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
