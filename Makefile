@@ -25,6 +25,8 @@ build: page $(BUILD)/dev/CMakeCache.txt
 	cmake --build --preset dev
 
 run: build
+	ln -sfn dev/src/app/kelvoranth $(BUILD)/kelvoranth
+	$(BUILD)/kelvoranth
 
 test: page test-cpp test-tsan test-web
 

@@ -3,10 +3,13 @@
 // navigation lock, driven through scripts evaluated in the page.
 #include <gtest/gtest.h>
 #include <glib.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +22,10 @@
 #include "app/command_sink.h"
 #include "app/page_table.h"
 #include "app/shell.h"
+#include "app/background_loops.h"
+#include "app/launcher_sink.h"
+#include "launcher/actions/dispatch.h"
+#include "platform/env.h"
 
 // Leaks inside GTK, fontconfig and WebKit's own caches are not ours: the
 // suppressions name those libraries only.
@@ -58,6 +65,17 @@ public:
 
 pid_t xvfb_pid = 0;
 
+// One display for the whole process: GTK connects to it once and cannot move
+// to another, so every suite shares it and it ends with the process.
+struct XvfbReaper {
+    ~XvfbReaper() {
+        if (xvfb_pid > 0) {
+            kill(xvfb_pid, SIGTERM);
+            waitpid(xvfb_pid, nullptr, 0);
+        }
+    }
+} xvfb_reaper;
+
 class Window : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -70,6 +88,12 @@ protected:
             ASSERT_EQ(pipe(pipe_fds), 0);
             xvfb_pid = fork();
             if (xvfb_pid == 0) {
+                // The server must neither outlive a test that crashes nor hold
+                // the test's output open: CTest waits for that pipe to close.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                const int null_fd = open("/dev/null", O_WRONLY);
+                dup2(null_fd, STDOUT_FILENO);
+                dup2(null_fd, STDERR_FILENO);
                 close(pipe_fds[0]);
                 const std::string fd = std::to_string(pipe_fds[1]);
                 execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
@@ -91,23 +115,18 @@ protected:
         ASSERT_FALSE(display.empty()) << "Xvfb did not start";
         setenv("DISPLAY", display.c_str(), 1);  // before GTK or any thread starts
     }
-    static void TearDownTestSuite() {
-        if (xvfb_pid > 0) {
-            kill(xvfb_pid, SIGTERM);
-            waitpid(xvfb_pid, nullptr, 0);
-        }
-    }
-
     void SetUp() override {
         data = fs::current_path() / ("window-data-" + std::to_string(getpid()));
         fs::remove_all(data);
         context = build_app_context(embedded_page());
         sink = std::make_shared<RecordingSink>();
-        auto opened = Shell::open(context, ShellOptions{sink, nullptr, data});
+        auto opened = Shell::open(context, ShellOptions{command_sink(), nullptr, data});
         ASSERT_TRUE(opened) << opened.error();
         shell = std::move(*opened);
         ASSERT_TRUE(spin_until([&] { return shell->page_loaded(); })) << "the page did not load";
     }
+    virtual std::shared_ptr<CommandSink> command_sink() { return sink; }
+
     void TearDown() override {
         shell.reset();
         fs::remove_all(data);
@@ -212,6 +231,106 @@ TEST_F(Window, NavigationAwayFromOurOriginIsRefused) {
     in_page("location.href = 'kelvoranth://localhost/library'; return null;");
     EXPECT_TRUE(spin_until([&] { return in_page("return location.pathname;") == "\"/library\"" && shell->page_loaded(); }));
     EXPECT_EQ(in_page("return typeof window.kelvoranth.invoke;"), "\"function\"");
+}
+
+
+TEST_F(Window, ChangeBurstsReachThePageCoalescedWithOneAfterTheLastRaise) {
+    in_page("window.changes = 0; window.kelvoranth.listen('launcher://changed', () => { window.changes += 1; }); return null;");
+    const jobs::ChangeSignal changed;
+    std::atomic<int> raises{0};
+    std::atomic<int> sends{0};
+    std::atomic<int> raises_seen_by_last_send{-1};
+    std::chrono::steady_clock::time_point first_raise, last_raise;
+    {
+        ChangeNotifier notifier(changed, [&] {
+            raises_seen_by_last_send = raises.load();
+            sends += 1;
+            shell->emit("launcher://changed", "null");
+        });
+        std::thread raiser([&] {
+            // 100 raises over one second, on a fixed schedule.
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 100; ++i) {
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(10) * i);
+                if (i == 0) first_raise = std::chrono::steady_clock::now();
+                raises += 1;
+                changed.raise();
+            }
+            last_raise = std::chrono::steady_clock::now();
+        });
+        while (raises.load() < 100) spin_until([] { return false; }, std::chrono::seconds(0));
+        raiser.join();
+        // The event that follows the last raise comes within one pause.
+        EXPECT_TRUE(spin_until([&] { return raises_seen_by_last_send.load() == 100; }, std::chrono::seconds(5)));
+    }
+    // Sends are at least 50 ms apart, and one more may follow the last raise:
+    // 21 for a burst of one second; a loaded machine that stretches the burst
+    // earns the events of its longer span, never more.
+    const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(last_raise - first_raise);
+    EXPECT_GE(sends.load(), 2);
+    EXPECT_LE(sends.load(), span.count() / 50 + 2) << "over " << span.count() << " ms";
+    EXPECT_TRUE(spin_until([&] { return in_page("return window.changes;") == std::to_string(sends.load()); }))
+        << in_page("return window.changes;") << " events for " << sends.load() << " sends";
+}
+
+// The real state commands behind the page: a main job with a log, no dispatcher.
+class LauncherWindow : public Window {
+protected:
+    std::shared_ptr<CommandSink> command_sink() override {
+        state::LauncherState state;
+        state.main_job = jobs::make_job();
+        {
+            auto job = *state.main_job->lock();
+            job->log = {"cloning", "building"};
+            job->dropped_lines = 5;
+        }
+        return std::make_shared<LauncherSink>(std::make_shared<Shared>(std::move(state)));
+    }
+};
+
+TEST_F(LauncherWindow, StateCommandsAnswerThroughThePage) {
+    struct Case {
+        std::string command, args, expected;
+    };
+    const std::vector<Case> cases{
+        {"'log'", "{from: 6}", R"({"ok":{"from":6,"lines":["building"],"omitted":5}})"},
+        {"'log'", "{from: 0, repo: 'owner/none'}", R"({"ok":{"from":0,"lines":[],"omitted":0}})"},
+        {"'act'", "{action: {type: 'install'}}",
+         R"({"error":"invalid args `action` for command `act`: missing field `repo`"})"},
+        {"'act'", "{action: 5}",
+         R"({"error":"invalid args `action` for command `act`: invalid type: integer `5`, expected internally tagged enum Action"})"},
+        {"'act'", "{action: {type: 'install', repo: 'a/b'}}", R"({"error":"Actions are not available in this build yet."})"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(invoke(c.command, c.args), c.expected) << c.command << " " << c.args;
+}
+
+// The real dispatcher behind the page: a refusal comes back as its sentence
+// and a success as the action's answer; settings go to a folder of the test's.
+class DispatchingWindow : public Window {
+protected:
+    fs::path settings_home = fs::current_path() / ("window-settings-" + std::to_string(getpid()));
+    platform::EnvOverride env{platform::EnvValues{{"APPDATA", settings_home.string()}}};
+
+    std::shared_ptr<CommandSink> command_sink() override {
+        state::LauncherState state;
+        state.main_job = jobs::make_job();
+        return std::make_shared<LauncherSink>(
+            std::make_shared<Shared>(std::move(state)),
+            [](state::LauncherState& locked, const actions::Action& action) {
+                return actions::answer_text(actions::run_action(locked, action));
+            });
+    }
+    void TearDown() override {
+        Window::TearDown();
+        fs::remove_all(settings_home);
+    }
+};
+
+TEST_F(DispatchingWindow, ActRefusalsAndAnswersComeFromTheDispatcher) {
+    EXPECT_EQ(invoke("'act'", "{action: {type: 'set_language', language: 'xx'}}"),
+              R"({"error":"Unknown language: xx"})");
+    EXPECT_EQ(invoke("'act'", "{action: {type: 'set_language', language: 'de'}}"), R"({"ok":null})");
+    EXPECT_TRUE(fs::exists(settings_home / "Kelvoranth" / "settings.json"));
 }
 
 }  // namespace

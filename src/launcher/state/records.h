@@ -5,6 +5,8 @@
 // row cache). Here each has only its place and its starting value.
 
 #include <chrono>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "launcher/actions/payload_records.h"
 #include "launcher/guarded.h"
 #include "records/project.h"
 
@@ -23,9 +26,41 @@ struct SelfUpdate {
     enum class Phase { Idle } phase = Phase::Idle;
 };
 
-// An open bulk run; the bulk queue gives it its entries.
+// One project waiting in a bulk run. `direct` marks a single Install press:
+// its job starts without the installed and trust checks.
+struct BulkEntry {
+    std::string repo;
+    bool direct = false;
+    actions::BulkKind kind = actions::BulkKind::install;
+    friend bool operator==(const BulkEntry&, const BulkEntry&) = default;
+};
+
+// A project the run skipped or whose job failed; no reason when the job's own
+// log tells why.
+struct BulkFailure {
+    std::string repo;
+    std::optional<std::string> reason;
+    friend bool operator==(const BulkFailure&, const BulkFailure&) = default;
+};
+
+// The entry whose job the run started last, with the state's job generation
+// read right after the start, so a record taken by another job is told apart.
+struct BulkCurrent {
+    BulkEntry entry;
+    std::uint64_t generation = 0;
+};
+
+// A bulk run; active while an entry runs or waits, finished otherwise. A
+// finished run stays for the page until it is dismissed or replaced.
 struct BulkRun {
-    std::vector<std::string> repos;
+    std::deque<BulkEntry> queue;
+    std::vector<BulkFailure> failures;
+    std::optional<BulkCurrent> current;
+    std::uint64_t total = 0;
+    std::uint64_t done = 0;
+    actions::BulkKind kind = actions::BulkKind::install;
+
+    [[nodiscard]] bool active() const noexcept { return current.has_value() || !queue.empty(); }
 };
 
 // Start-on-open: none, armed by the window, or the project chosen for it.

@@ -1,0 +1,20 @@
+// The program's one entry: settings, proxy, then the headless or the window face.
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/start_up.h"
+#include "app/window_face.h"
+#include "cli/parse.h"
+#include "launcher/settings/settings.h"
+
+int main(int argc, char** argv) {
+    using namespace kelvoranth;
+    // Read once for the proxy and dropped; the window reads them again after
+    // the settings folder may have been adopted.
+    app::export_proxy(settings::load_settings());
+    const std::vector<std::string> args(argv, argv + argc);
+    const cli::ParseOutcome outcome = cli::parse_arguments(args);
+    if (!std::holds_alternative<cli::WindowStart>(outcome)) return app::run_headless(outcome, args);
+    return app::run_window(args);
+}

@@ -1,0 +1,158 @@
+#include "app/start_up.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <system_error>
+#include <variant>
+
+#include "cli/report.h"
+#include "launcher/folder_copy/folder_tree.h"
+#include "launcher/settings/settings.h"
+#include "net/url.h"
+#include "platform/env.h"
+
+namespace kelvoranth::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Unicode White_Space, so a value pasted with a no-break space still reads.
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The code point starting at `at` and its length; invalid bytes read as one
+// non-space unit, so they are never trimmed.
+std::pair<char32_t, std::size_t> decode_at(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return {0xFFFD, 1};
+    char32_t c = length == 1 ? char32_t{lead} : char32_t{lead} & (char32_t{0x7F} >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next >> 6) != 0x2) return {0xFFFD, 1};
+        c = (c << 6) | (next & 0x3F);
+    }
+    return {c, length};
+}
+
+std::string_view trim_white_space(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const auto [c, length] = decode_at(text, begin);
+        if (!is_white_space(c)) break;
+        begin += length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        // Step back to the start of the last code point.
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) >> 6) == 0x2 && end - start < 4) --start;
+        const auto [c, length] = decode_at(text, start);
+        if (start + length != end || !is_white_space(c)) break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
+bool written_port_is_valid(std::string_view text) {
+    while (!text.empty() && text.back() == '/') text.remove_suffix(1);
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos) return false;
+    const std::string_view digits = text.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5) return false;
+    std::uint32_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
+std::optional<fs::path> variable_folder(std::string_view name) {
+    std::optional<std::string> value = platform::env_var(name);
+    if (!value || value->empty()) return std::nullopt;
+    return fs::path(*value);
+}
+
+bool copy_settings_files(const fs::path& source, const fs::path& target) {
+    std::error_code error;
+    fs::create_directories(target, error);
+    if (error) return false;
+    for (const std::string_view name : earlier_settings_files) {
+        const fs::path from = source / name;
+        if (!fs::is_regular_file(from, error)) continue;
+        fs::create_directories((target / name).parent_path(), error);
+        if (error) return false;
+        fs::copy_file(from, target / name, fs::copy_options::overwrite_existing, error);
+        if (error) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool valid_proxy_url(std::string_view text) {
+    const auto url = net::parse_url(text);
+    if (!url) return false;
+    if (url->scheme() != "http" || url->hostname().empty()) return false;
+    if (!written_port_is_valid(text)) return false;
+    if (url->has_credentials() || url->pathname() != "/" || url->query() || url->fragment()) return false;
+    // The HTTP client's own acceptance of the address is the last check; the
+    // client takes any http URL that passed the rules above.
+    return true;
+}
+
+std::optional<std::string> proxy_to_export(const settings::Saved& saved) {
+    const std::string_view trimmed = trim_white_space(saved.proxy_url);
+    if (!valid_proxy_url(trimmed)) return std::nullopt;
+    return std::string(trimmed);
+}
+
+void export_proxy(const settings::Saved& saved) {
+    const std::optional<std::string> proxy = proxy_to_export(saved);
+    if (!proxy) return;
+    // setenv is unsafe while other threads read the environment; this runs
+    // before the program starts its first thread, so every program started
+    // later inherits the proxy without a race.
+    for (const std::string_view name : proxy_variables) setenv(std::string(name).c_str(), proxy->c_str(), 1);
+}
+
+int run_headless(const cli::ParseOutcome& outcome, std::span<const std::string> args, std::FILE* out,
+                 std::FILE* err) {
+    int code = 0;
+    if (const auto* failure = std::get_if<cli::CliFailure>(&outcome)) {
+        code = cli::report_parse_failure(*failure, args, err);
+    } else {
+        // Never a pretended success: until the commands exist, say so.
+        cli::report_failure(cli::FailureKind::error, cli_unavailable, cli::args_have_json_flag(args), err);
+        code = cli_failure_exit_code;
+    }
+    std::fflush(out);
+    std::fflush(err);
+    return code;
+}
+
+fs::path settings_base() { return variable_folder("APPDATA").value_or(settings::user_data_home()); }
+
+fs::path workspace_base() { return variable_folder("LOCALAPPDATA").value_or(settings::user_data_home()); }
+
+void adopt_earlier_settings_folder(const fs::path& base, const fs::path& workspace_root) {
+    const fs::path target = base / "Kelvoranth";
+    std::error_code error;
+    // Anything at all there, even a file, means the folder is ours already.
+    if (const fs::file_status found = fs::symlink_status(target, error); !error && fs::exists(found)) return;
+    const bool base_is_workspace = fs::weakly_canonical(base, error) == fs::weakly_canonical(workspace_root, error);
+    for (const char* earlier : {"Torvelin", "Zorn Launcher"}) {
+        const fs::path source = base / earlier;
+        if (!fs::is_directory(source, error)) continue;
+        const bool copied =
+            base_is_workspace ? copy_settings_files(source, target)
+                              : folder_copy::walk_folder_tree(source, target, [](std::string) {}).has_value();
+        if (!copied) fs::remove_all(target, error);  // the start goes on with defaults
+        return;
+    }
+}
+
+}  // namespace kelvoranth::app

@@ -1,0 +1,57 @@
+// app/start_up.h: what the program does before either face runs: the proxy
+// export, the choice of face, the headless answer and the adoption of an
+// earlier launcher's settings folder. Main thread, before any other thread.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/parse.h"
+#include "launcher/settings/saved.h"
+
+namespace kelvoranth::app {
+
+// Whether a proxy setting may be exported: an absolute http URL with a host,
+// a written-out port from 1 to 65535, no credentials, the path "/" and no
+// query or fragment.
+[[nodiscard]] bool valid_proxy_url(std::string_view text);
+
+// The six proxy variables, in the order they are set.
+inline constexpr std::string_view proxy_variables[] = {"ALL_PROXY",   "all_proxy",  "HTTPS_PROXY",
+                                                       "https_proxy", "HTTP_PROXY", "http_proxy"};
+
+// The trimmed `proxy_url` when it may be exported, else none.
+[[nodiscard]] std::optional<std::string> proxy_to_export(const settings::Saved& saved);
+
+// Sets the process environment. Only before any thread starts.
+void export_proxy(const settings::Saved& saved);
+
+// The headless face's whole answer: prints to `out`/`err` and gives the exit
+// code. The command line's own commands are not in this build yet, so a
+// parsed command is answered with one sentence and the failure code.
+[[nodiscard]] int run_headless(const cli::ParseOutcome& outcome, std::span<const std::string> args,
+                               std::FILE* out = stdout, std::FILE* err = stderr);
+
+inline constexpr std::string_view cli_unavailable = "The command line is not available in this build yet.";
+inline constexpr int cli_failure_exit_code = 3;
+
+// The base of the settings folder: APPDATA, else the per-user data folder
+// (an empty variable counts as unset); likewise LOCALAPPDATA for the workspace.
+[[nodiscard]] std::filesystem::path settings_base();
+[[nodiscard]] std::filesystem::path workspace_base();
+
+// When nothing exists at `<settings_base>/Kelvoranth`, copies the first
+// earlier folder (Torvelin, then Zorn Launcher) that is a folder into place.
+// Where both bases are the same folder the earlier folder is a whole
+// workspace, so only its settings files are copied. A failed copy removes the
+// partly made folder; nothing is reported.
+void adopt_earlier_settings_folder(const std::filesystem::path& settings_base,
+                                   const std::filesystem::path& workspace_base);
+
+// The files copied when the earlier folder is also a workspace.
+inline constexpr std::string_view earlier_settings_files[] = {"settings.json", "app.ron", "data/app.ron"};
+
+}  // namespace kelvoranth::app

@@ -1,0 +1,70 @@
+#include "app/window_face.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "app/app_context.h"
+#include "app/background_loops.h"
+#include "app/launcher_sink.h"
+#include "app/page_table.h"
+#include "app/shell.h"
+#include "app/start_up.h"
+#include "launcher/actions/dispatch.h"
+#include "launcher/settings/settings.h"
+#include "platform/env.h"
+
+namespace kelvoranth::app {
+
+bool arms_autoplay(std::span<const std::string> args, bool play_on_open) {
+    if (!play_on_open) return false;
+    for (std::size_t i = 1; i < args.size(); ++i)
+        if (!args[i].starts_with("-psn_")) return false;
+    return true;
+}
+
+std::shared_ptr<Shared> load_shared_state(const jobs::ChangeSignal& changed, std::span<const std::string> args) {
+    settings::Saved saved = settings::load_settings();
+    const bool play_on_open = saved.play_on_open;
+    state::LauncherState state = state::LauncherState::load(changed, std::move(saved));
+    if (arms_autoplay(args, play_on_open)) state.autoplay = state::Autoplay{state::Autoplay::Mode::Armed, {}};
+    return std::make_shared<Shared>(std::move(state));
+}
+
+int run_window(std::span<const std::string> args) {
+    adopt_earlier_settings_folder(settings_base(), workspace_base());
+    const std::filesystem::path data_folder = settings::settings_dir();
+    std::error_code ignored;
+    std::filesystem::create_directories(data_folder, ignored);
+
+    std::expected<AppContext, std::string> context = build_app_context_on_own_thread(embedded_page());
+    if (!context) {
+        std::fprintf(stderr, "%s\n", context.error().c_str());
+        return 101;
+    }
+
+    const jobs::ChangeSignal changed;
+    std::shared_ptr<Shared> shared = load_shared_state(changed, args);
+    auto sink = std::make_shared<LauncherSink>(
+        shared, [](state::LauncherState& state, const actions::Action& action) {
+            return actions::answer_text(actions::run_action(state, action));
+        });
+
+    std::expected<std::unique_ptr<Shell>, std::string> shell = Shell::open(*context, ShellOptions{sink, nullptr, data_folder});
+    if (!shell) {
+        std::fprintf(stderr, "Kelvoranth could not start: %s\n", shell.error().c_str());
+        return 1;
+    }
+    // Declared after the shell, so it stops before the shell is gone. A raise
+    // made while the state loaded is still in the flag: the page hears it.
+    ChangeNotifier notifier(changed, [&window = **shell] { window.emit("launcher://changed", "null"); });
+    if (auto started = start_tickers(shared, std::make_shared<NoPeriodicWork>()); !started) {
+        std::fprintf(stderr, "failed to spawn thread: %s\n", started.error().c_str());
+        return 101;
+    }
+    if (std::optional<std::string> picture = platform::env_var(window_picture_variable); picture && !picture->empty())
+        save_picture_then_quit(**shell, *picture);
+    (*shell)->run();
+    return 0;
+}
+
+}  // namespace kelvoranth::app

@@ -1,0 +1,51 @@
+#include "launcher/status/installed_cache.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "install/installed.h"
+#include "platform/clock.h"
+
+namespace kelvoranth::status {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::chrono::duration<double> answer_life{2.0};
+
+bool is_file(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+bool project_installed_now(const workspace::Workspace& workspace, const records::Project& project) {
+    if (project.archive_exe) {
+        const fs::path program = workspace.repo_dir(project.repo) / project.archive_exe->path();
+        if (is_file(program)) return true;
+        std::error_code ec;
+        if (program.extension() == ".app" && fs::is_directory(program, ec)) return true;
+    }
+    if (project.local_exe) return is_file(fs::path(*project.local_exe));
+    if (project.archive_exe) return false;
+    return install::project_installed(workspace.target_dir(project.repo));
+}
+
+bool project_installed_cached(const jobs::InstalledCache& cache, const workspace::Workspace& workspace,
+                              const records::Project& project) {
+    auto held = cache->lock();
+    if (!held) return project_installed_now(workspace, project);
+    auto& answers = **held;
+    const auto now = platform::clock().steady_now();
+    if (const auto found = answers.find(project.repo); found != answers.end()) {
+        const std::chrono::duration<double> age = now > found->second.at ? now - found->second.at
+                                                                         : std::chrono::duration<double>(0.0);
+        if (age < answer_life) return found->second.installed;
+    }
+    const bool installed = project_installed_now(workspace, project);
+    answers[project.repo] = jobs::InstalledAnswer{now, installed};
+    return installed;
+}
+
+}  // namespace kelvoranth::status
