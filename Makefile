@@ -18,7 +18,7 @@ page: setup web/dist/index.html
 web/dist/index.html: $(WEB_SOURCES) web/node_modules/.kelvoranth-lock.sha256
 	cd web && npm run --silent build
 
-$(BUILD)/%/CMakeCache.txt:
+$(BUILD)/%/CMakeCache.txt: CMakePresets.json
 	cmake --preset $* >/dev/null
 
 build: page $(BUILD)/dev/CMakeCache.txt
