@@ -33,10 +33,16 @@ function(kv_test name)
   if(label STREQUAL "tsan")
     set_property(GLOBAL APPEND PROPERTY KV_TSAN_TESTS ${name})
   endif()
+  # Window tests each start a virtual display; started side by side they race
+  # for display numbers, so they take turns.
+  set(serial_lock "")
+  if(label STREQUAL "window")
+    set(serial_lock RESOURCE_LOCK virtual_display)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     # A hung test fails on its own instead of holding up the whole run.
-    PROPERTIES LABELS ${label} TIMEOUT 300
+    PROPERTIES LABELS ${label} TIMEOUT 300 ${serial_lock}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

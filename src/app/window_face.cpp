@@ -10,10 +10,25 @@
 #include "app/shell.h"
 #include "app/start_up.h"
 #include "launcher/actions/dispatch.h"
+#include "launcher/background/background_tasks.h"
 #include "launcher/settings/settings.h"
 #include "platform/env.h"
 
 namespace kelvoranth::app {
+namespace {
+
+// The 60-second checks run for real; the bulk queue's turn waits for the
+// install and action starters, which come with the project actions.
+class LauncherPeriodicWork final : public PeriodicWork {
+public:
+    void bulk_step(state::LauncherState&) override {}
+    void project_checks(state::LauncherState& state, const jobs::ChangeSignal& changed) override {
+        (void)background::periodic_project_checks(state, changed);
+    }
+};
+
+}  // namespace
+
 
 bool arms_autoplay(std::span<const std::string> args, bool play_on_open) {
     if (!play_on_open) return false;
@@ -57,7 +72,7 @@ int run_window(std::span<const std::string> args) {
     // Declared after the shell, so it stops before the shell is gone. A raise
     // made while the state loaded is still in the flag: the page hears it.
     ChangeNotifier notifier(changed, [&window = **shell] { window.emit("launcher://changed", "null"); });
-    if (auto started = start_tickers(shared, std::make_shared<NoPeriodicWork>()); !started) {
+    if (auto started = start_tickers(shared, std::make_shared<LauncherPeriodicWork>()); !started) {
         std::fprintf(stderr, "failed to spawn thread: %s\n", started.error().c_str());
         return 101;
     }

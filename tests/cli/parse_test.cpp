@@ -156,8 +156,9 @@ TEST(UsageText, DescriptionColumnAndNoFinalLineBreak) {
     std::istringstream lines{std::string(text)};
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with("  ") && line.size() > 32 && line[2] != ' ' && line.find("  ", 2) != std::string::npos &&
-            !line.ends_with("]"))
+            !line.ends_with("]")) {
             EXPECT_NE(line[32], ' ') << line;  // the description starts at the 33rd character
+        }
     }
 }
 

@@ -3,6 +3,9 @@
 // and "starts with" read as path components.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "dispatch/dispatch_bench.h"
 
 namespace kelvoranth::actions {
@@ -30,12 +33,23 @@ TEST(StorageActions, InstallFolderInsideOwnSubfoldersIsRefused) {
         ASSERT_TRUE(s.pending_move);
         EXPECT_EQ(s.pending_move->second, elsewhere / "Kelvoranth");
     });
-    EXPECT_EQ(bench.act(R"({"type":"confirm_move","answer":"move"})"), "ERROR: This action is not available yet.");
     EXPECT_EQ(bench.act(R"({"type":"confirm_move","answer":"Keep"})"), "null");
     bench.with_state([&](const state::LauncherState& s) {
         EXPECT_FALSE(s.pending_move);
         EXPECT_EQ(s.workspace->data_dir(), ws);
     });
+
+    // Asked again and answered "move": the projects follow the new folder.
+    EXPECT_EQ(bench.act(R"({"type":"choose_install_dir","path":)" + path_json(elsewhere) + "}"), "null");
+    EXPECT_EQ(bench.act(R"({"type":"confirm_move","answer":"move"})"), "null");
+    bool busy = true;
+    for (int tries = 0; busy && tries < 500; ++tries) {
+        bench.with_state([&](const state::LauncherState& s) { busy = state::job_status(s)->busy; });
+        if (busy) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(busy);
+    EXPECT_TRUE(std::filesystem::exists(elsewhere / "Kelvoranth" / "repos" / "Owner_Game" / "f"));
+    EXPECT_FALSE(std::filesystem::exists(ws / "repos"));
 }
 
 TEST(StorageActions, WithoutProjectsTheInstallFolderChangesAtOnce) {

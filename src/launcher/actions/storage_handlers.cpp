@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "launcher/actions/handlers.h"
+#include "launcher/move/install_dir.h"
 #include "launcher/actions/lookups.h"
 #include "launcher/storage/storage.h"
 #include "launcher/workspace/folder_removal.h"
@@ -153,8 +154,10 @@ Answer handle(Context& c, UseDefaultSavesDir&) {
 
 Answer handle(Context& c, ConfirmMove& a) {
     if (auto busy = refuse_while_busy(c.state); !busy) return refuse(std::move(busy.error()));
-    // The move job is not built yet: the pending move stays for a later answer.
-    if (a.answer == "move" && c.state.pending_move) return not_available();
+    if (a.answer == "move" && c.state.pending_move) {
+        if (auto moved = move::move_pending_projects(c.state); !moved) return refuse(std::move(moved.error()));
+        return answer();
+    }
     auto pending = std::exchange(c.state.pending_move, std::nullopt);
     if (pending && a.answer == "keep") set_install_dir(c.state, pending->second);
     return answer();

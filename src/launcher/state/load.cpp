@@ -1,6 +1,7 @@
 #include <system_error>
 
 #include "i18n/i18n.h"
+#include "launcher/background/start_up_tasks.h"
 #include "launcher/project_jobs/restore_job.h"
 #include "launcher/project_jobs/uninstall_job.h"
 #include "launcher/settings/settings.h"
@@ -89,6 +90,13 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
     if (!services.jobs.machine.variable || !services.jobs.machine.host_name || !services.jobs.machine.read_proxy)
         services.jobs.machine = jobs::this_machine();
     state.job_services = std::make_shared<const jobs::JobServices>(std::move(services.jobs));
+
+    // The services behind these come later; each declines with a sentence and
+    // leaves its record in its starting state, which is what the page shows.
+    (void)background::start_self_update_check(state.updater, state.changed);
+    background::refresh_project_list(state.project_list, state.changed);
+    (void)background::start_pc_probe(state.pc, state.changed);
+    (void)background::start_tool_discovery(state.main_job, state.changed);
     return state;
 }
 

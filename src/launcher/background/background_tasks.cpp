@@ -1,0 +1,54 @@
+#include "launcher/background/background_tasks.h"
+
+#include "launcher/background/start_up_tasks.h"
+#include "launcher/status/installed_cache.h"
+#include "launcher/status/project_queries.h"
+#include "launcher/status/project_status.h"
+#include "platform/clock.h"
+
+namespace kelvoranth::background {
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+steady::duration since(steady::time_point then, steady::time_point now) {
+    return now > then ? now - then : steady::duration::zero();
+}
+
+bool list_loading(const state::LauncherState& state) {
+    if (!state.project_list) return false;
+    auto held = state.project_list->lock();
+    return held && (*held)->status == state::ProjectList::Status::Loading;
+}
+
+}  // namespace
+
+void start_portal_refresh(state::LauncherState& state, const jobs::ChangeSignal& changed) {
+    state.kept_synced = false;
+    refresh_project_list(state.project_list, changed);
+}
+
+std::expected<void, std::string> start_update_check(state::LauncherState&, const jobs::ChangeSignal&,
+                                                    const records::Project&) {
+    return std::unexpected(std::string(update_check_unavailable));
+}
+
+bool periodic_project_checks(state::LauncherState& state, const jobs::ChangeSignal& changed) {
+    const bool loading = list_loading(state);
+    const auto now = platform::clock().steady_now();
+    const bool due = state.projects_checked_at ? since(*state.projects_checked_at, now) > project_checks_period
+                     : loading                 ? since(state.started_at, now) > first_checks_wait
+                                               : true;
+    if (!due) return false;
+    state.projects_checked_at = now;
+    for (const auto& project : status::all_projects(state)) {
+        if (!status::is_git_project(project)) continue;
+        if (!status::project_installed_now(*state.workspace, project)) continue;
+        // A declined start is silent, as for a check already running.
+        (void)start_update_check(state, changed, project);
+    }
+    return true;
+}
+
+}  // namespace kelvoranth::background

@@ -1,0 +1,100 @@
+// The background starters whose services come later decline without a
+// pretended result; the periodic project checks run when they are due.
+#include <gtest/gtest.h>
+
+#include "launcher/background/background_tasks.h"
+#include "launcher/background/start_up_tasks.h"
+#include "platform/clock.h"
+#include "state/state_bench.h"
+
+namespace kelvoranth::background {
+namespace {
+
+using state::LauncherState;
+using state::ProjectList;
+using state::testing_support::project_of;
+using state::testing_support::StateBench;
+using namespace std::chrono_literals;
+
+class StepClock : public platform::Clock {
+public:
+    [[nodiscard]] std::chrono::system_clock::time_point system_now() const override { return {}; }
+    [[nodiscard]] std::chrono::steady_clock::time_point steady_now() const override { return now; }
+    void sleep_for(std::chrono::nanoseconds) const override {}
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1000)};
+};
+
+TEST(PortalRefresh, EndsTheListFailedWithASentence) {
+    StateBench bench;
+    LauncherState state = bench.load();
+    {
+        auto held = state.project_list->lock();
+        (*held)->status = ProjectList::Status::Loaded;
+        (*held)->items = {project_of("a/b")};
+    }
+    state.kept_synced = true;
+    (void)bench.changed().take();
+
+    start_portal_refresh(state, bench.changed());
+
+    auto held = state.project_list->lock();
+    EXPECT_EQ((*held)->status, ProjectList::Status::Failed);
+    EXPECT_EQ((*held)->error, portal_unavailable);
+    EXPECT_TRUE((*held)->items.empty());
+    EXPECT_FALSE(state.kept_synced);
+    EXPECT_TRUE(bench.changed().take());
+}
+
+TEST(LaterServices, DeclineAndLeaveTheirRecordsAsTheyWere) {
+    StateBench bench;
+    LauncherState state = bench.load();
+    auto update = start_update_check(state, bench.changed(), project_of("a/b"));
+    ASSERT_FALSE(update);
+    EXPECT_EQ(update.error(), update_check_unavailable);
+    EXPECT_TRUE((*state.update_checks->lock())->empty());  // no check marked running
+
+    auto self = start_self_update_check(state.updater, bench.changed());
+    ASSERT_FALSE(self);
+    EXPECT_EQ(self.error(), self_update_unavailable);
+    EXPECT_EQ(state.updater.phase, state::SelfUpdate::Phase::Idle);
+
+    EXPECT_FALSE(start_pc_probe(state.pc, bench.changed()));
+    EXPECT_FALSE(**state.pc->lock());
+    EXPECT_FALSE(start_tool_discovery(state.main_job, bench.changed()));
+}
+
+struct DueCase {
+    const char* name;
+    std::optional<std::chrono::seconds> last_run;  // before now; negative: the clock went back
+    ProjectList::Status list;
+    std::chrono::seconds since_start;
+    bool runs;
+};
+
+TEST(PeriodicProjectChecks, RunWhenDue) {
+    const DueCase cases[] = {
+        {"900 s after the last run", 900s, ProjectList::Status::Loaded, 5000s, false},
+        {"901 s after the last run", 901s, ProjectList::Status::Loaded, 5000s, true},
+        {"clock went back", -5000s, ProjectList::Status::Loaded, 5000s, false},
+        {"list loading, 10 s after start", std::nullopt, ProjectList::Status::Loading, 10s, false},
+        {"list loading, 11 s after start", std::nullopt, ProjectList::Status::Loading, 11s, true},
+        {"list failed, at once", std::nullopt, ProjectList::Status::Failed, 0s, true},
+        {"list loaded, at once", std::nullopt, ProjectList::Status::Loaded, 0s, true},
+    };
+    for (const DueCase& c : cases) {
+        StepClock clock;
+        const platform::ClockOverride use_clock{clock};
+        StateBench bench;
+        LauncherState state = bench.load();
+        state.started_at = clock.now - c.since_start;
+        (*state.project_list->lock())->status = c.list;
+        if (c.last_run) state.projects_checked_at = clock.now - *c.last_run;
+        const auto before = state.projects_checked_at;
+
+        EXPECT_EQ(periodic_project_checks(state, bench.changed()), c.runs) << c.name;
+        EXPECT_EQ(state.projects_checked_at, c.runs ? std::optional(clock.now) : before) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace kelvoranth::background
