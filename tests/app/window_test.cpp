@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -144,11 +145,19 @@ protected:
 
     // The page-side result of an async function body, as JSON text.
     std::string in_page(const std::string& body) {
-        std::optional<std::expected<std::string, std::string>> result;
-        shell->call_page_function(body, [&](std::expected<std::string, std::string> r) { result = std::move(r); });
-        EXPECT_TRUE(spin_until([&] { return result.has_value(); })) << body;
-        if (!result) return "<no answer>";
-        return result->has_value() ? **result : "<exception> " + result->error();
+        std::optional<std::string> answer = try_in_page(body, std::chrono::seconds(30));
+        EXPECT_TRUE(answer.has_value()) << body;
+        return answer.value_or("<no answer>");
+    }
+
+    // The same, or none when no answer came in time (a call made while the
+    // page navigates may be answered late or never). The result lives on the
+    // heap, so a late answer lands in storage its callback still holds.
+    std::optional<std::string> try_in_page(const std::string& body, std::chrono::seconds limit) {
+        auto result = std::make_shared<std::optional<std::expected<std::string, std::string>>>();
+        shell->call_page_function(body, [result](std::expected<std::string, std::string> r) { *result = std::move(r); });
+        if (!spin_until([&] { return result->has_value(); }, limit)) return std::nullopt;
+        return (*result)->has_value() ? ***result : "<exception> " + (*result)->error();
     }
 
     // What `invoke` settles with: {"ok":value} or {"error":text}.
@@ -229,7 +238,10 @@ TEST_F(Window, NavigationAwayFromOurOriginIsRefused) {
     EXPECT_EQ(in_page("return location.origin;"), "\"kelvoranth://localhost\"");
     // A path of our origin that names no file still shows the start page.
     in_page("location.href = 'kelvoranth://localhost/library'; return null;");
-    EXPECT_TRUE(spin_until([&] { return in_page("return location.pathname;") == "\"/library\"" && shell->page_loaded(); }));
+    EXPECT_TRUE(spin_until([&] {
+        return try_in_page("return location.pathname;", std::chrono::seconds(2)) == "\"/library\"" &&
+               shell->page_loaded();
+    }, std::chrono::seconds(60)));
     EXPECT_EQ(in_page("return typeof window.kelvoranth.invoke;"), "\"function\"");
 }
 
