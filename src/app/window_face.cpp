@@ -11,17 +11,18 @@
 #include "app/start_up.h"
 #include "launcher/actions/dispatch.h"
 #include "launcher/background/background_tasks.h"
+#include "launcher/bulk/bulk_pump.h"
 #include "launcher/settings/settings.h"
 #include "platform/env.h"
 
 namespace kelvoranth::app {
 namespace {
 
-// The 60-second checks run for real; the bulk queue's turn waits for the
-// install and action starters, which come with the project actions.
+// The 60-second checks and the bulk queue's turn. The pump starts its
+// entries through the same dispatcher the page's actions use.
 class LauncherPeriodicWork final : public PeriodicWork {
 public:
-    void bulk_step(state::LauncherState&) override {}
+    void bulk_step(state::LauncherState& state) override { bulk::bulk_pump(state, actions::bulk_starters()); }
     void project_checks(state::LauncherState& state, const jobs::ChangeSignal& changed) override {
         (void)background::periodic_project_checks(state, changed);
     }

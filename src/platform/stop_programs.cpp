@@ -102,11 +102,20 @@ void stop_programs_in_folder(const fs::path& folder) {
     }
 }
 
-void stop_process_tree_blocking(pid_t pid, std::chrono::nanoseconds grace) {
-    if (pid <= 0) return;
-    UniqueFd leader = open_pidfd(pid);
-    if (!leader) return;
-    const bool own_group = ::getpgid(pid) == pid && pid != ::getpgrp();
+std::optional<HeldProcess> HeldProcess::hold(pid_t pid) {
+    if (pid <= 0) return std::nullopt;
+    UniqueFd pidfd = open_pidfd(pid);
+    if (!pidfd) return std::nullopt;
+    return HeldProcess(pid, std::move(pidfd));
+}
+
+bool HeldProcess::has_ended() const { return platform::has_ended(pidfd_); }
+
+void HeldProcess::signal(int signal_number) const { send(pidfd_, signal_number); }
+
+void stop_process_tree_blocking(const HeldProcess& process, std::chrono::nanoseconds grace) {
+    const pid_t pid = process.pid();
+    const bool own_group = !process.has_ended() && ::getpgid(pid) == pid && pid != ::getpgrp();
     std::vector<UniqueFd> members;
     for (const pid_t member : descendants(pid))
         if (member == pid)
@@ -116,13 +125,17 @@ void stop_process_tree_blocking(pid_t pid, std::chrono::nanoseconds grace) {
     const auto signal_all = [&](int signal) {
         // While the leader has not ended its id cannot be reused, so the
         // group id still names this group; after that only held pidfds count.
-        if (own_group && !has_ended(leader)) ::kill(-pid, signal);
-        send(leader, signal);
+        if (own_group && !process.has_ended()) ::kill(-pid, signal);
+        process.signal(signal);
         for (const UniqueFd& member : members) send(member, signal);
     };
     signal_all(SIGTERM);
     clock().sleep_for(grace);
     signal_all(SIGKILL);
+}
+
+void stop_process_tree_blocking(pid_t pid, std::chrono::nanoseconds grace) {
+    if (const std::optional<HeldProcess> held = HeldProcess::hold(pid)) stop_process_tree_blocking(*held, grace);
 }
 
 void stop_process_tree(pid_t pid) {

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActCase{"open_case", R"({"type":"open","what":"Logs"})", "ERROR: Nothing to open for Logs.", ""},
         ActCase{"open_project_without_repo", R"({"type":"open","what":"project_folder"})",
                 "ERROR: Nothing to open for project_folder.", ""},
-        ActCase{"not_built_yet", R"({"type":"refresh_projects"})", "ERROR: This action is not available yet.", ""},
+        ActCase{"not_built_yet", R"({"type":"check_update"})", "ERROR: This action is not available yet.", ""},
         ActCase{"advice_not_built_yet", R"({"type":"apply_advice","repo":"Owner/Game","id":"x"})",
                 "ERROR: This action is not available yet.", ""}),
     [](const ::testing::TestParamInfo<ActCase>& row) { return std::string(row.param.name); });
@@ -167,9 +167,9 @@ TEST(ActPath, OfflineDrivesRefuseOnlyTheStorageActionsInOrder) {
     EXPECT_EQ(bench.act(R"({"type":"warm","repo":"Owner/Game"})"),
               "ERROR: The drive with your saves folder (SAVES) is not connected. Plug it in, or choose another saves "
               "folder in Settings › Storage.");
-    // Only the game folder offline: the handler runs (and is not built yet).
+    // Only the game folder offline: the handler runs.
     bench.with_state([](state::LauncherState& s) { s.settings.saves_dir.clear(); });
-    EXPECT_EQ(bench.act(R"({"type":"warm","repo":"Owner/Game"})"), "ERROR: This action is not available yet.");
+    EXPECT_EQ(bench.act(R"({"type":"warm","repo":"Owner/Game"})"), "null");
 }
 
 TEST(ActPath, OpenUsesTheOpenerAndBindingsDoesNotRaise) {

@@ -4,13 +4,16 @@
 // state lock for the whole call; nothing below takes it again, so the bulk
 // pump may re-enter. Inner records are locked one at a time, briefly.
 
+#include <chrono>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "launcher/actions/action.h"
 #include "launcher/actions/outcome.h"
+#include "launcher/bulk/bulk_pump.h"
 #include "launcher/state/launcher_state.h"
 
 namespace kelvoranth::actions {
@@ -21,6 +24,12 @@ struct DispatchServices {
     std::function<bool(const std::filesystem::path&)> drive_reachable;
     // Opens a link or a folder with the desktop's default program.
     std::function<std::expected<void, std::string>(std::string_view target)> open;
+    // Test hook: `add_repo_link` also takes file:// clone links (a local
+    // repository). Settings, the page and the command line never set it.
+    bool allow_file_links = false;
+    // How long `stop` waits between asking the job's program to end and
+    // killing it; none: the usual 8 seconds.
+    std::optional<std::chrono::nanoseconds> stop_grace;
 };
 
 // Drive pre-check (for the eleven actions that touch storage folders), the
@@ -28,5 +37,10 @@ struct DispatchServices {
 // signal once; a refusal, a window request and `open` of "bindings" do not.
 [[nodiscard]] ActionOutcome run_action(state::LauncherState& state, Action action,
                                        const DispatchServices& services = {});
+
+// What the bulk pump starts its entries through: the project lookup, the
+// install road's starter, and `warm` or `uninstall` sent through
+// `run_action` with these services.
+[[nodiscard]] bulk::BulkStarters bulk_starters(const DispatchServices& services = {});
 
 }  // namespace kelvoranth::actions

@@ -97,4 +97,37 @@ Answer handle(Context&, Open&);
 Answer handle(Context&, ExportLog&);
 Answer handle(Context&, OpenLink&);
 
+// Project list and links.
+Answer handle(Context&, RefreshProjects&);
+Answer handle(Context&, CheckRepo&);
+Answer handle(Context&, AddRepoLink&);
+Answer handle(Context&, AddDownload&);
+Answer handle(Context&, ImportBuildZip&);
+Answer handle(Context&, DismissImportError&);
+Answer handle(Context&, RemoveCustom&);
+Answer handle(Context&, TrustProject&);
+
+// Jobs.
+Answer handle(Context&, Install&);
+Answer handle(Context&, Warm&);
+Answer handle(Context&, OpenOwnLauncher&);
+Answer handle(Context&, Fix&);
+Answer handle(Context&, ClearShaderCache&);
+Answer handle(Context&, Rollback&);
+Answer handle(Context&, Uninstall&);
+Answer handle(Context&, Stop&);
+Answer handle(Context&, InstallTools&);
+Answer handle(Context&, GetNvidiaFiles&);
+
+// The bulk queue.
+Answer handle(Context&, StartBulk&);
+Answer handle(Context&, StopBulk&);
+Answer handle(Context&, MoveQueued&);
+Answer handle(Context&, Unqueue&);
+
+// Play.
+Answer handle(Context&, Play&);
+Answer handle(Context&, ConfirmPreset&);
+Answer handle(Context&, StartWithSave&);
+
 }  // namespace kelvoranth::actions::handlers

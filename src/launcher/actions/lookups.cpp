@@ -1,27 +1,8 @@
 #include "launcher/actions/lookups.h"
 
-#include <algorithm>
-
 #include "launcher/state/job_start.h"
 
 namespace kelvoranth::actions {
-
-std::vector<records::Project> all_projects(const state::LauncherState& state) {
-    std::vector<records::Project> projects = state.settings.custom;
-    std::size_t listed_from = projects.size();
-    if (state.project_list) {
-        if (auto list = state.project_list->lock(); list)
-            projects.insert(projects.end(), (*list)->items.begin(), (*list)->items.end());
-    }
-    const auto listed_end = projects.size();
-    for (const auto& kept : state.settings.kept) {
-        const auto first = projects.begin() + static_cast<std::ptrdiff_t>(listed_from);
-        const auto last = projects.begin() + static_cast<std::ptrdiff_t>(listed_end);
-        if (std::none_of(first, last, [&](const records::Project& p) { return p.repo == kept.repo; }))
-            projects.push_back(kept);
-    }
-    return projects;
-}
 
 std::expected<records::Project, std::string> find_project(const state::LauncherState& state, std::string_view repo) {
     for (auto& project : all_projects(state))

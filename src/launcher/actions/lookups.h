@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launcher/state/launcher_state.h"
+#include "launcher/status/project_queries.h"
 #include "records/project.h"
 
 namespace kelvoranth::actions {
@@ -16,7 +17,7 @@ inline constexpr std::string_view busy_sentence = "Wait for the current job to f
 inline constexpr std::string_view not_listed_sentence = "That project is no longer in the list.";
 
 // The custom projects, the fetched list, then the kept ones it lacks.
-[[nodiscard]] std::vector<records::Project> all_projects(const state::LauncherState& state);
+using status::all_projects;
 
 // The first project whose repo equals `repo` byte for byte.
 [[nodiscard]] std::expected<records::Project, std::string> find_project(const state::LauncherState& state,

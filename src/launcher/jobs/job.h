@@ -18,6 +18,7 @@
 
 #include "launcher/guarded.h"
 #include "launcher/jobs/change_signal.h"
+#include "platform/stop_programs.h"
 #include "records/launch_choices.h"
 #include "records/project.h"
 #include "records/verdict.h"
@@ -58,6 +59,13 @@ struct Job {
     bool stoppable = false;
     bool stop_requested = false;
     bool closed_by_launcher = false;
+    // Launch settings a job found for a project (a fix keeps the graphics that
+    // worked, a run the switches it needed); the view moves them into the settings.
+    std::optional<std::pair<std::string, records::GraphicsSettings>> graphics_result;
+    std::optional<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> switches_result;
+    // The program the job runs, held by pidfd, so `stop` never signals a
+    // process id that another program has taken over since.
+    std::shared_ptr<const platform::HeldProcess> child;
 };
 
 using SharedJob = std::shared_ptr<Guarded<Job>>;
@@ -89,6 +97,24 @@ struct JobKind {
 // update check fills its fields, here only its place in the maps.
 struct UpdateCheck {
     bool checking = false;
+    // What a finished check found; a running one knows nothing yet.
+    struct OwnLauncher {
+        std::string name;
+        bool ready = false;
+        friend bool operator==(const OwnLauncher&, const OwnLauncher&) = default;
+    };
+    struct Activity {
+        std::uint64_t updated = 0;  // seconds since 1970
+        bool ran = false;
+        std::optional<std::uint64_t> last_run;
+        bool new_install = false;
+        friend bool operator==(const Activity&, const Activity&) = default;
+    };
+    std::optional<Activity> activity = std::nullopt;
+    std::optional<std::string> built = std::nullopt;
+    std::optional<std::string> latest = std::nullopt;
+    std::optional<OwnLauncher> own_launcher = std::nullopt;
+    bool installed = false;
 };
 using UpdateChecks = std::shared_ptr<Guarded<std::map<std::string, UpdateCheck, std::less<>>>>;
 struct InstalledAnswer {

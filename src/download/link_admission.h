@@ -1,0 +1,43 @@
+#pragma once
+// download/link_admission.h: whether a link may be downloaded at all, before
+// any request is sent: http or https, no user name or password, not this PC
+// or a private network, not a file host whose files need its own app. Also
+// the address-range rule the download agent's resolver shares. Pure; any
+// thread.
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "net/url.h"
+
+namespace kelvoranth::download {
+
+inline constexpr std::string_view only_web_links_sentence = "Only http and https links can be downloaded.";
+inline constexpr std::string_view private_network_sentence =
+    "That link points to this PC or a private network, which the launcher does not download from.";
+inline constexpr std::string_view mega_sentence =
+    "MEGA links need MEGA's own app: download the file there, then import it as a build ZIP.";
+
+// The file host whose links are refused, lower case: its main domain (and
+// every name under it) and its older country-code domain (exactly).
+struct RefusedFileHosts {
+    std::string mega_domain = "mega.nz";
+    std::string mega_older_domain = "mega.co.nz";
+};
+[[nodiscard]] const RefusedFileHosts& default_refused_file_hosts();
+
+// True for the private, loopback, link-local, shared, multicast and
+// unspecified ranges (IPv4-mapped IPv6 judged by its IPv4 part); false for
+// every other address, and for hosts that are no address.
+[[nodiscard]] bool is_private_address(const net::Host& address) noexcept;
+
+// "localhost" and names under it, names under ".local" and ".internal", and
+// single-label names; trailing dots and ASCII case ignored.
+[[nodiscard]] bool is_local_host_name(std::string_view name);
+
+// The link, trimmed of white space and parsed, or one of the three sentences.
+[[nodiscard]] std::expected<net::Url, std::string> check_download_link(
+    std::string_view link, const RefusedFileHosts& refused = default_refused_file_hosts());
+
+}  // namespace kelvoranth::download

@@ -1,0 +1,82 @@
+// Job actions: the install road, the other job starts, stop, and the starts
+// whose services have not come with this build.
+#include "launcher/actions/handlers.h"
+#include "launcher/actions/install_road.h"
+#include "launcher/actions/lookups.h"
+#include "launcher/bulk/bulk_queue.h"
+#include "launcher/state/job_start.h"
+#include "launcher/status/installed_cache.h"
+#include "platform/stop_programs.h"
+
+namespace kelvoranth::actions::handlers {
+namespace {
+
+constexpr std::string_view restore_unavailable = "Restoring a previous build is not available yet.";
+constexpr std::string_view tools_unavailable = "Installing the build tools is not available yet.";
+constexpr std::string_view nvidia_unavailable = "Downloading the NVIDIA files is not available yet.";
+
+// The job starter decides on its own whether anything starts; only an
+// internal error is an answer.
+Answer start(Context& c, const records::Project& project, jobs::KindId id) {
+    jobs::JobKind kind;
+    kind.id = id;
+    if (auto started = state::start_job(c.state, c.state.changed, project, kind); !started)
+        return refuse(std::move(started.error().message));
+    return answer();
+}
+
+Answer start_listed(Context& c, std::string_view repo, jobs::KindId id, bool busy_guard) {
+    auto project = find_project(c.state, repo);
+    if (!project) return refuse(std::move(project.error()));
+    if (busy_guard) {
+        if (auto idle = refuse_while_busy(c.state); !idle) return refuse(std::move(idle.error()));
+    }
+    return start(c, *project, id);
+}
+
+}  // namespace
+
+Answer handle(Context& c, Install& a) {
+    auto project = find_project(c.state, a.repo);
+    if (!project) return refuse(std::move(project.error()));
+    if (c.state.bulk && bulk::queue_contains(*c.state.bulk, project->repo)) return answer();
+    if (install_must_wait(c.state, *project)) {
+        if (auto allowed = check_install_allowed(c.state.settings.project_launch, *project); !allowed)
+            return refuse(std::move(allowed.error()));
+        const bool installed =
+            status::project_installed_cached(c.state.installed_cache, *c.state.workspace, *project);
+        bulk::queue_bulk_project(c.state, bulk_starters(c.services), project->repo,
+                                 installed ? BulkKind::update : BulkKind::install);
+        return answer();
+    }
+    if (auto started = start_install_job(c.state, *project); !started) return refuse(std::move(started.error()));
+    return answer();
+}
+
+Answer handle(Context& c, Warm& a) { return start_listed(c, a.repo, jobs::KindId::WarmUp, false); }
+Answer handle(Context& c, Fix& a) { return start_listed(c, a.repo, jobs::KindId::FixAndVerify, false); }
+Answer handle(Context& c, Uninstall& a) { return start_listed(c, a.repo, jobs::KindId::Uninstall, false); }
+Answer handle(Context& c, OpenOwnLauncher& a) { return start_listed(c, a.repo, jobs::KindId::OwnLauncher, true); }
+Answer handle(Context& c, ClearShaderCache& a) {
+    return start_listed(c, a.repo, jobs::KindId::ClearShaderCache, true);
+}
+
+// The kept-build lookup belongs to the install pipeline, which has not come
+// yet; the guards before it already hold.
+Answer handle(Context& c, Rollback& a) {
+    auto project = find_project(c.state, a.repo);
+    if (!project) return refuse(std::move(project.error()));
+    if (auto idle = refuse_while_busy(c.state); !idle) return refuse(std::move(idle.error()));
+    return refuse(std::string(restore_unavailable));
+}
+
+Answer handle(Context& c, Stop&) {
+    if (auto stopped = request_stop(c.state, c.services.stop_grace.value_or(platform::process_tree_grace)); !stopped)
+        return refuse(std::move(stopped.error()));
+    return answer();
+}
+
+Answer handle(Context&, InstallTools&) { return refuse(std::string(tools_unavailable)); }
+Answer handle(Context&, GetNvidiaFiles&) { return refuse(std::string(nvidia_unavailable)); }
+
+}  // namespace kelvoranth::actions::handlers
