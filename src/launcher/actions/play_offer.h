@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "launcher/links/installed_program.h"
 #include "launcher/state/launcher_state.h"
 #include "records/launch_choices.h"
 #include "records/project.h"
@@ -35,7 +36,9 @@ struct PresetChoice {
 
 // The project's program is a game of its own rather than the runtime's: an
 // archive program of another name, or an install record that says so.
-[[nodiscard]] bool project_standalone(const state::LauncherState& state, const records::Project& project);
+[[nodiscard]] inline bool project_standalone(const state::LauncherState& state, const records::Project& project) {
+    return links::project_standalone(project, *state.workspace);
+}
 
 // The runtime's own program: such a build gets the save question and its
 // launch scripts.

@@ -3,23 +3,16 @@
 #include <fstream>
 #include <system_error>
 
-#include "install/installed.h"
 #include "launcher/actions/handlers.h"
 #include "launcher/actions/launch_settings.h"
 #include "launcher/actions/lookups.h"
+#include "launcher/actions/play_offer.h"
 #include "launcher/links/links.h"
 #include "launcher/presets/presets.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
 
 namespace kelvoranth::actions {
-
-// The project's program is a game of its own rather than the runtime's.
-bool project_standalone(const state::LauncherState& state, const records::Project& project) {
-    if (project.archive_exe && !workspace::is_quastel_program(project.archive_exe->path())) return true;
-    const auto record = install::read_rust_install(state.workspace->target_dir(project.repo));
-    return record && !record->quastel;
-}
 
 // The project's first play script as a preset. Play scripts are launch
 // scripts, and until their reader exists none can be understood, so none is

@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "install/installed.h"
 #include "launcher/jobs/job_queries.h"
+#include "launcher/links/installed_program.h"
 #include "launcher/state/job_start.h"
 #include "launcher/status/installed_cache.h"
 #include "launcher/status/job_results.h"
@@ -101,10 +101,7 @@ Decision decide_entry(const LauncherState& state, const BulkEntry& entry, const 
             if (!status::installed_build_source(state, project)) return skip(no_update_sentence);
             return {Decision::Start::install, {}};
         case BulkKind::warm: {
-            if (project.archive_exe && !workspace::is_quastel_program(project.archive_exe->path()))
-                return skip(no_shaders_sentence);
-            const auto record = install::read_rust_install(state.workspace->target_dir(project.repo));
-            if (record && !record->quastel) return skip(no_shaders_sentence);
+            if (links::project_standalone(project, *state.workspace)) return skip(no_shaders_sentence);
             if (!game_files_ready(state)) return skip(no_game_files_sentence);
             return {Decision::Start::action, {}};
         }

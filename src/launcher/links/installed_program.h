@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,15 @@ namespace kelvoranth::links {
 // "this project is not installed yet: press Install".
 [[nodiscard]] std::expected<std::filesystem::path, std::string> installed_program(
     const records::Project& project, const workspace::Workspace& workspace);
+
+// The archive program inside the project's clone folder; none for a project
+// without one. An absolute archive text stands for itself.
+[[nodiscard]] std::optional<std::filesystem::path> project_program_path(const records::Project& project,
+                                                                       const workspace::Workspace& workspace);
+
+// The project runs a game program of its own rather than the runtime's: an
+// archive program of another name, or an install record that says so.
+[[nodiscard]] bool project_standalone(const records::Project& project, const workspace::Workspace& workspace);
 
 // Every entry equal to the text's `repo_key` removed (order kept); when `on`,
 // the key appended once at the end.

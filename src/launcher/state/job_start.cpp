@@ -7,6 +7,7 @@
 #include "install/installed.h"
 #include "launcher/jobs/job_run.h"
 #include "launcher/jobs/launch_args.h"
+#include "launcher/links/installed_program.h"
 #include "launcher/links/links.h"
 #include "launcher/state/launch_texts.h"
 #include "launcher/workspace/slug.h"
@@ -44,15 +45,6 @@ std::vector<std::string> read_last_run(const std::filesystem::path& file) {
 const records::ProjectLaunch* launch_entry(const settings::Saved& settings, std::string_view repo) {
     const auto found = settings.project_launch.find(links::repo_key(repo));
     return found == settings.project_launch.end() ? nullptr : &found->second;
-}
-
-// The project's program is not the runtime's own one: an archive program of
-// another name, or an install record that says so.
-bool project_standalone(const records::Project& project, const workspace::Workspace& workspace) {
-    if (project.archive_exe && !workspace::is_quastel_program(project.archive_exe->path())) return true;
-    if (!workspace::is_safe_repo_key(project.repo)) return false;
-    const auto record = install::read_rust_install(workspace.target_dir(project.repo));
-    return record && !record->quastel;
 }
 
 // A record reset and marked running stays so until its thread ends it; with
@@ -123,7 +115,7 @@ jobs::JobSettings job_settings_for(const LauncherState& state, const records::Pr
     out.keep_log_history = s.keep_log_history && s.developer();
     out.verbose_builds = s.verbose_builds && s.developer();
     out.diagnostics_builds = s.diagnostics_builds && s.developer();
-    out.standalone = project_standalone(project, *state.workspace);
+    out.standalone = links::project_standalone(project, *state.workspace);
     out.output = out.graphics.output;
     return out;
 }

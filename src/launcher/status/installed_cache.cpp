@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "install/installed.h"
+#include "launcher/links/installed_program.h"
 #include "platform/clock.h"
 
 namespace kelvoranth::status {
@@ -21,11 +22,10 @@ bool is_file(const fs::path& path) {
 }  // namespace
 
 bool project_installed_now(const workspace::Workspace& workspace, const records::Project& project) {
-    if (project.archive_exe) {
-        const fs::path program = workspace.repo_dir(project.repo) / project.archive_exe->path();
-        if (is_file(program)) return true;
+    if (const std::optional<fs::path> program = links::project_program_path(project, workspace)) {
+        if (is_file(*program)) return true;
         std::error_code ec;
-        if (program.extension() == ".app" && fs::is_directory(program, ec)) return true;
+        if (program->extension() == ".app" && fs::is_directory(*program, ec)) return true;
     }
     if (project.local_exe) return is_file(fs::path(*project.local_exe));
     if (project.archive_exe) return false;
