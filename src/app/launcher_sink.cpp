@@ -1,6 +1,7 @@
 #include "app/launcher_sink.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "i18n/i18n.h"
@@ -9,8 +10,8 @@
 
 namespace kelvoranth::app {
 
-LauncherSink::LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner)
-    : shared_(std::move(shared)), runner_(std::move(runner)) {}
+LauncherSink::LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner, view::ViewHooks view_hooks)
+    : shared_(std::move(shared)), runner_(std::move(runner)), view_hooks_(std::move(view_hooks)) {}
 
 CommandResult LauncherSink::act(const json::Value& message) {
     // A refused message takes no lock and writes nothing.
@@ -35,53 +36,33 @@ CommandResult LauncherSink::act(const json::Value& message) {
 }
 
 CommandResult LauncherSink::snapshot() {
-    auto state = shared_->state.lock();
-    if (!state) return std::unexpected(state.error().message);
-    // The save is the part of a snapshot that exists already: the settings as
-    // loaded (first-run defaults included) reach the file once, as they would
-    // after a view. Its failure never fails the command.
-    (void)state::save_settings_locked(**state, shared_->settings_text);
-    return std::unexpected(std::string(view_unavailable));
+    std::optional<view::View> built;
+    try {
+        auto state = shared_->state.lock();
+        if (!state) return std::unexpected(state.error().message);
+        built = view::build_view(**state, *view_memory_, view_hooks_);
+        // The view may have changed settings (a found game folder, the kept
+        // projects): saved like an action's, state lock first.
+        if (auto saved = state::save_settings_locked(**state, shared_->settings_text); !saved)
+            return std::unexpected(saved.error().message);
+    } catch (const std::exception& failure) {
+        return std::unexpected(std::string("internal error: the view failed: ") + failure.what());
+    }
+    // Written after the state lock is released: the view holds only copies.
+    std::expected<std::string, json::JsonWriteError> text = view::view_text(*built);
+    if (!text) return std::unexpected(text.error().message);
+    return std::move(*text);
 }
 
 CommandResult LauncherSink::log(std::uint64_t from, const std::optional<std::string>& repo) {
-    std::expected<LogReply, InternalError> reply = [&]() -> std::expected<LogReply, InternalError> {
+    std::expected<view::LogReply, InternalError> reply = [&]() -> std::expected<view::LogReply, InternalError> {
         auto state = shared_->state.lock();
         if (!state) return std::unexpected(state.error());
-        return job_log_since(**state, repo, from);
+        return view::job_log_since(**state, repo, from);
     }();
     // Written after the state lock is released.
     if (!reply) return std::unexpected(reply.error().message);
-    return log_reply_text(*reply);
-}
-
-std::expected<LogReply, InternalError> job_log_since(const state::LauncherState& state,
-                                                     const std::optional<std::string>& repo, std::uint64_t from) {
-    const jobs::SharedJob job = repo ? state::project_job(state, *repo) : state.main_job;
-    if (!job) return LogReply{};
-    auto record = job->lock();
-    if (!record) return std::unexpected(record.error());
-    const std::uint64_t dropped = (*record)->dropped_lines;
-    const std::vector<std::string>& kept = (*record)->log;
-    LogReply reply{std::max(from, dropped), {}, dropped};
-    const std::uint64_t first = reply.from - dropped;
-    if (first < kept.size()) reply.lines.assign(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end());
-    return reply;
-}
-
-std::string log_reply_text(const LogReply& reply) {
-    json::Writer writer;
-    writer.begin_object();
-    writer.key("from");
-    writer.unsigned_integer(reply.from);
-    writer.key("lines");
-    writer.begin_array();
-    for (const std::string& line : reply.lines) writer.string(line);
-    writer.end_array();
-    writer.key("omitted");
-    writer.unsigned_integer(reply.omitted);
-    writer.end_object();
-    return writer.take();
+    return view::log_reply_text(*reply);
 }
 
 }  // namespace kelvoranth::app

@@ -17,6 +17,7 @@
 #include "app/command_sink.h"
 #include "launcher/actions/actions.h"
 #include "launcher/state/shared.h"
+#include "launcher/view/view.h"
 
 namespace kelvoranth::app {
 
@@ -26,12 +27,12 @@ using ActionRunner =
     std::function<std::expected<std::string, std::string>(state::LauncherState&, const actions::Action&)>;
 
 inline constexpr std::string_view actions_unavailable = "Actions are not available in this build yet.";
-inline constexpr std::string_view view_unavailable = "The launcher's view is not available in this build yet.";
 
 class LauncherSink final : public CommandSink {
 public:
-    // An empty runner answers every decoded action with `actions_unavailable`.
-    explicit LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner = {});
+    // An empty runner answers every decoded action with `actions_unavailable`;
+    // `view_hooks` is the work the snapshot's folds reach through other modules.
+    explicit LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner = {}, view::ViewHooks view_hooks = {});
 
     CommandResult act(const json::Value& action) override;
     CommandResult snapshot() override;
@@ -40,25 +41,9 @@ public:
 private:
     std::shared_ptr<Shared> shared_;
     ActionRunner runner_;
+    view::ViewHooks view_hooks_;
+    // What the views of this state remember between snapshots.
+    std::unique_ptr<view::ViewMemory> view_memory_ = std::make_unique<view::ViewMemory>();
 };
-
-// A job's log from line `from` on. Lines are numbered from the job's start;
-// `omitted` lines were dropped from the front and can no longer be had.
-struct LogReply {
-    std::uint64_t from = 0;
-    std::vector<std::string> lines;
-    std::uint64_t omitted = 0;
-    friend bool operator==(const LogReply&, const LogReply&) = default;
-};
-
-// The main job without `repo`; with it, the project's build or the main job
-// working on exactly that repository; no such job: the empty reply. The
-// caller holds the state lock.
-[[nodiscard]] std::expected<LogReply, InternalError> job_log_since(const state::LauncherState& state,
-                                                                   const std::optional<std::string>& repo,
-                                                                   std::uint64_t from);
-
-// {"from":…,"lines":[…],"omitted":…}
-[[nodiscard]] std::string log_reply_text(const LogReply& reply);
 
 }  // namespace kelvoranth::app

@@ -61,9 +61,12 @@ int run_window(std::span<const std::string> args) {
     const jobs::ChangeSignal changed;
     std::shared_ptr<Shared> shared = load_shared_state(changed, args);
     auto sink = std::make_shared<LauncherSink>(
-        shared, [](state::LauncherState& state, const actions::Action& action) {
+        shared,
+        [](state::LauncherState& state, const actions::Action& action) {
             return actions::answer_text(actions::run_action(state, action));
-        });
+        },
+        // Each snapshot gives the bulk queue its turn, through the same dispatcher.
+        view::ViewHooks{[](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters()); }});
 
     std::expected<std::unique_ptr<Shell>, std::string> shell = Shell::open(*context, ShellOptions{sink, nullptr, data_folder});
     if (!shell) {

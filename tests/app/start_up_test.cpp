@@ -232,9 +232,11 @@ TEST_F(StateCommands, AnActionThatThrowsLeavesTheStateRefused) {
     EXPECT_FALSE(fs::exists(settings_file()));
 }
 
-TEST_F(StateCommands, SnapshotSavesTheSettingsAndSaysTheViewIsNotAvailable) {
+TEST_F(StateCommands, SnapshotAnswersTheViewAndSavesTheSettings) {
     LauncherSink sink(shared);
-    EXPECT_EQ(sink.snapshot(), std::unexpected(std::string(view_unavailable)));
+    const CommandResult view = sink.snapshot();
+    ASSERT_TRUE(view) << view.error();
+    EXPECT_TRUE(view->starts_with(R"({"version":"2.2.1","locale":)"));
     EXPECT_TRUE(fs::exists(settings_file()));
 }
 

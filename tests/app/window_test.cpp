@@ -286,8 +286,17 @@ TEST_F(Window, ChangeBurstsReachThePageCoalescedWithOneAfterTheLastRaise) {
 }
 
 // The real state commands behind the page: a main job with a log, no dispatcher.
+// The snapshot saves the settings and reads the data folders: both are the test's.
 class LauncherWindow : public Window {
 protected:
+    fs::path homes = fs::current_path() / ("window-homes-" + std::to_string(getpid()));
+    platform::EnvOverride env{platform::EnvValues{{"APPDATA", (homes / "roaming").string()},
+                                                  {"LOCALAPPDATA", (homes / "local").string()}}};
+
+    void TearDown() override {
+        Window::TearDown();
+        fs::remove_all(homes);
+    }
     std::shared_ptr<CommandSink> command_sink() override {
         state::LauncherState state;
         state.main_job = jobs::make_job();
@@ -314,6 +323,20 @@ TEST_F(LauncherWindow, StateCommandsAnswerThroughThePage) {
         {"'act'", "{action: {type: 'install', repo: 'a/b'}}", R"({"error":"Actions are not available in this build yet."})"},
     };
     for (const Case& c : cases) EXPECT_EQ(invoke(c.command, c.args), c.expected) << c.command << " " << c.args;
+}
+
+// The page receives the snapshot as a parsed object with the view's shape:
+// its top-level keys in writing order, and the main job as the state holds it.
+TEST_F(LauncherWindow, SnapshotReachesThePageAsTheView) {
+    const std::string shape = in_page(
+        "const v = await window.kelvoranth.invoke('snapshot', {});"
+        "return JSON.stringify({keys: Object.keys(v), job: v.job.log_lines, platform: v.brand.platform,"
+        " settings: Object.keys(v.settings).length, list: typeof v.list.status});");
+    EXPECT_EQ(shape,
+              R"("{\"keys\":[\"version\",\"locale\",\"notice_accepted\",\"brand\",\"list\",\"custom\",)"
+              R"(\"selected\",\"settings\",\"files\",\"offline\",\"tools\",\"job\",\"active_builds\",)"
+              R"(\"bulk\",\"updater\",\"pending_move\",\"presets\",\"backgrounds\",\"system\",)"
+              R"(\"autoplay\"],\"job\":7,\"platform\":\"linux\",\"settings\":37,\"list\":\"string\"}")");
 }
 
 // The real dispatcher behind the page: a refusal comes back as its sentence

@@ -1,0 +1,281 @@
+#include "launcher/view/project_row.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "i18n/i18n.h"
+#include "install/installed.h"
+#include "launcher/activity/build_activity.h"
+#include "launcher/background/background_tasks.h"
+#include "launcher/jobs/job_view.h"
+#include "launcher/links/links.h"
+#include "launcher/state/job_start.h"
+#include "launcher/status/installed_cache.h"
+#include "launcher/status/project_queries.h"
+#include "launcher/status/project_status.h"
+#include "platform/clock.h"
+#include "platform/program_kind.h"
+#include "records/replace_file.h"
+#include "launcher/workspace/slug.h"
+#include "launcher/workspace/workspace.h"
+#include "launcher/view/view.h"
+
+namespace kelvoranth::view {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// A line of the text sets the name to exactly 1.
+bool switches_all_on(std::string_view text, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        bool on = false;
+        std::size_t at = 0;
+        while (at <= text.size()) {
+            std::size_t end = text.find('\n', at);
+            if (end == std::string_view::npos) end = text.size();
+            std::string_view line = text.substr(at, end - at);
+            if (line.ends_with('\r')) line.remove_suffix(1);
+            const std::size_t equals = line.find('=');
+            if (equals != std::string_view::npos && trimmed(line.substr(0, equals)) == name)
+                on = trimmed(line.substr(equals + 1)) == "1";
+            at = end + 1;
+        }
+        if (!on) return false;
+    }
+    return true;
+}
+
+std::string_view binary_word(platform::ProgramKind kind) {
+    switch (kind) {
+    case platform::ProgramKind::Windows: return "windows";
+    // This system's own programs (ELF) count as native, as Mach-O does on a Mac.
+    case platform::ProgramKind::MachO:
+    case platform::ProgramKind::Elf: return "native";
+    case platform::ProgramKind::Script: return "script";
+    case platform::ProgramKind::Other: break;
+    }
+    return "unknown";
+}
+
+// The kept previous build: its commit when its exe-path.txt names a program
+// that is a file there, empty when built-from.txt cannot be read.
+std::optional<std::string> previous_build_info(const fs::path& folder) {
+    const std::optional<std::string> exe = records::read_whole_file(folder / "exe-path.txt");
+    if (!exe) return std::nullopt;
+    const std::string relative = trimmed(*exe);
+    if (relative.empty()) return std::nullopt;
+    // The program must be in that folder: a name that leads out of it is no kept build.
+    const fs::path program = folder / relative;
+    std::error_code ec;
+    if (!workspace::is_contained(program, folder) || !fs::is_regular_file(program, ec)) return std::nullopt;
+    const std::optional<std::string> built_from = records::read_whole_file(folder / activity::built_from_file);
+    return built_from ? trimmed(*built_from) : std::string();
+}
+
+std::optional<double> average_of(std::uint64_t samples, double mean) {
+    if (samples == 0) return std::nullopt;
+    return mean;
+}
+
+// The web link of step "web_url": the listing's mirror, a link cut before its
+// first "#" (kept whole when that is its last character), or the code host's page.
+std::string web_link(const records::Project& project) {
+    if (project.listing.mirror) return *project.listing.mirror;
+    if (project.repo.find("://") != std::string::npos) {
+        const std::size_t hash = project.repo.find('#');
+        if (hash == std::string::npos || hash + 1 == project.repo.size()) return project.repo;
+        return project.repo.substr(0, hash);
+    }
+    return std::string(code_host_web_base) + project.repo;
+}
+
+// Play time and the player's own frame rate, from the project's statistics.
+void fill_play_stats(const settings::Saved& saved, const std::string& key, ProjectRow& row) {
+    auto store = saved.play_stats.lock();
+    if (!store) return;
+    const auto found = (*store)->find(key);
+    if (found == (*store)->end()) return;
+    const play_stats::Record record = play_stats::clone_record(found->second, platform::clock().steady_now());
+    row.playtime = play_time_text(record.total_ms);
+    row.personal_fps = saved.include_exact_60_fps
+                           ? average_of(record.samples, record.mean_fps.value())
+                           : average_of(record.without_exact_60.samples, record.without_exact_60.mean.value());
+    row.sessions.assign(record.sessions.begin(), record.sessions.end());
+}
+
+// The launch settings and the switch text the row reads (the project's own
+// switches replace the global ones).
+std::string fill_launch(const settings::Saved& saved, const std::string& key, ProjectRow& row) {
+    LaunchView& launch = row.launch;
+    launch.graphics = state::project_launch_for(saved, key);
+    std::string switch_text = saved.extra_env;
+    if (const auto entry = saved.project_launch.find(key); entry != saved.project_launch.end()) {
+        const records::ProjectLaunch& own = entry->second;
+        launch.args = own.args;
+        launch.switches = own.switches;
+        launch.script_options = own.script_options;
+        launch.selected_preset = own.selected_preset;
+        launch.notes = own.notes;
+        launch.keep_game_settings = own.keep_game_settings;
+        launch.graphics_override = own.graphics.has_value();
+        if (own.switches) switch_text = *own.switches;
+    }
+    launch.script_state.ray_tracing = switches_all_on(switch_text, {"QUASTEL_BVH_BUILDER"});
+    launch.script_state.probe_rays = switches_all_on(switch_text, {"QUASTEL_ACTIVATE_RAYS", "QUASTEL_RT_RESOLVE"});
+    launch.script_state.hooks = switches_all_on(switch_text, {"QUASTEL_GPU_ONLY", "QUASTEL_KNOWN_WRITES"});
+    return switch_text;
+}
+
+BuildActivityView activity_view(const jobs::UpdateCheck::Activity& activity) {
+    BuildActivityView view;
+    const std::string age = activity::build_activity_note(activity.updated);
+    view.updated_ago = i18n::translate((activity.new_install ? "Installed " : "Updated ") + age);
+    view.updated_when = i18n::translate(age);
+    if (!activity.ran)
+        view.pending = i18n::translate(activity.new_install ? "New install \u00b7 Not run yet" : "Updated \u00b7 Not run yet");
+    view.new_install = activity.new_install;
+    if (activity.last_run) view.last_run = local_minute_text(*activity.last_run);
+    view.warm_up = !(activity.last_run && *activity.last_run >= activity.updated);
+    return view;
+}
+
+}  // namespace
+
+std::string play_time_text(std::uint64_t ms) {
+    if (ms < 1000) return "<1s";
+    if (ms < 60000) return std::to_string(ms / 1000) + "s";
+    if (ms < 3600000) return std::to_string(ms / 60000) + "m";
+    return std::to_string(ms / 3600000) + "h " + std::to_string(ms % 3600000 / 60000) + "m";
+}
+
+std::optional<std::string> local_minute_text(std::uint64_t seconds) {
+    if (seconds > static_cast<std::uint64_t>(std::numeric_limits<std::time_t>::max())) return std::nullopt;
+    const auto time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr) return std::nullopt;
+    char text[32];
+    const std::size_t written = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    if (written == 0 || local.tm_year + 1900 > 9999) return std::nullopt;
+    return std::string(text, written);
+}
+
+BuildFolders BuildFolders::list(const workspace::Workspace& folders) {
+    BuildFolders builds;
+    builds.data_dir = folders.data_dir();
+    auto list_into = [](const fs::path& parent, std::set<std::string, std::less<>>& names) {
+        std::error_code ec;
+        for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code entry_ec;
+            if (it->is_directory(entry_ec)) names.insert(it->path().filename().string());
+        }
+    };
+    list_into(builds.data_dir / "target", builds.targets);
+    list_into(builds.data_dir / "previous", builds.previous);
+    return builds;
+}
+
+ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& reported, const BuildFolders& builds,
+                             const records::Project& project) {
+    const settings::Saved& saved = state.settings;
+    const workspace::Workspace& folders = *state.workspace;
+    ProjectRow row;
+
+    // Installed and checking. A project shown installed or selected is
+    // checked once; its row says "checking" only while a check really runs.
+    const bool cached_installed = status::project_installed_cached(state.installed_cache, folders, project);
+    std::optional<jobs::UpdateCheck> check = status::update_check_result(state.update_checks, project.repo);
+    if (!check) {
+        const bool wanted = cached_installed || (saved.selected && *saved.selected == project.repo);
+        const bool started = wanted && background::start_update_check(state, state.changed, project).has_value();
+        row.checking = started;
+        // Without a check to ask, the cached answer is all that is known.
+        row.installed = cached_installed;
+    } else {
+        row.checking = check->checking;
+        row.installed = check->installed || (cached_installed && check->checking);
+    }
+
+    // Standalone and runnable. Without a build folder there are no files to read.
+    const std::string slug = workspace::slug(project.repo);
+    const bool has_build = builds.targets.contains(slug);
+    const fs::path build_folder = has_build ? builds.data_dir / "target" / slug : fs::path();
+    if (project.archive_exe && !workspace::is_quastel_program(project.archive_exe->path())) {
+        row.standalone = true;
+        row.runnable = true;
+    } else if (const std::optional<install::RustInstall> record =
+                   has_build ? install::read_rust_install(build_folder) : std::nullopt) {
+        row.standalone = !record->quastel;
+        row.runnable = project.archive_exe.has_value() || record->quastel || record->executable.has_value();
+    } else {
+        row.standalone = false;
+        row.runnable = true;
+    }
+
+    const std::string key = links::repo_key(project.repo);
+    fill_play_stats(saved, key, row);
+    (void)fill_launch(saved, key, row);
+
+    // The program file's kind.
+    std::optional<fs::path> program;
+    if (project.archive_exe)
+        program = folders.repo_dir(project.repo) / project.archive_exe->path();
+    else if (project.local_exe)
+        program = fs::path(*project.local_exe);
+    if (program) row.binary = std::string(binary_word(platform::program_file_kind(*program)));
+
+    row.kind = project.archive_exe ? "zip" : project.local_exe ? "local" : "git";
+    if (row.kind == "git" && project.repo.find("://") == std::string::npos)
+        row.owner = project.repo.substr(0, project.repo.find('/'));
+
+    row.reported = reported.reported_needs(project);
+    // The PC profile has no commit limit until the probe reports one.
+    row.commit_short = view::commit_short(row.reported, std::nullopt);
+
+    row.name = project.name;
+    row.repo = project.repo;
+    row.gpu = project.gpu;
+    row.fps = project.fps;
+
+    if (const jobs::SharedJob build = jobs::find_active_build(state.active_builds, project.repo)) {
+        if (auto held = build->lock()) row.build_job = jobs::activity_state(**held);
+    }
+
+    row.render = project.render;
+    row.verified = project.verified;
+    row.favorite = std::ranges::find(saved.favorites, key) != saved.favorites.end();
+    row.watched = std::ranges::find(saved.watched, key) != saved.watched.end();
+    row.summary = project.summary;
+    row.highlights = project.highlights;
+    row.blockers = project.blockers;
+    row.branch = project.branch;
+    row.branch_chosen = std::ranges::any_of(
+        saved.branches, [&](const auto& pair) { return links::repo_key(pair.first) == key; });
+    // The known-problems manifest is not built in yet, so no advice applies.
+    row.custom = project.custom;
+    if (row.kind == "git") {
+        std::string link = web_link(project);
+        if (link.starts_with("https://") || link.starts_with("http://")) row.web_url = std::move(link);
+    }
+    row.listing = project.listing;
+    if (check) {
+        row.built = check->built;
+        if (check->own_launcher) row.own_launcher = OwnLauncherState{check->own_launcher->name, check->own_launcher->ready};
+        if (check->activity) row.activity = activity_view(*check->activity);
+    }
+    row.update = status::installed_build_source(state, project);
+    if (builds.previous.contains(slug)) row.previous_build = previous_build_info(builds.data_dir / "previous" / slug);
+    if (has_build) row.release = release::read_record_file(build_folder);
+    return row;
+}
+
+}  // namespace kelvoranth::view

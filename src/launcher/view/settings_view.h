@@ -1,0 +1,31 @@
+#pragma once
+// launcher/view/settings_view.h: the snapshot's `settings` record: the saved
+// settings with the facts derived from them (folders in use, chosen files,
+// the Streamline files, the Developer pane). Caller holds the state lock;
+// the Streamline record and the program look-ups lock themselves briefly.
+// Changes nothing in the launcher state.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher/state/launcher_state.h"
+#include "launcher/view/dev_tools.h"
+#include "launcher/view/settings_records.h"
+
+namespace kelvoranth::view {
+
+[[nodiscard]] SettingsView build_settings_view(const state::LauncherState& state, ProgramLookups& programs);
+
+// A path as the page shows it: its UTF-8 text, ill-formed bytes as U+FFFD.
+[[nodiscard]] std::string display_text(const std::filesystem::path& path);
+
+// The custom backgrounds folder and the earlier launchers' ones, in the order
+// they are tried.
+[[nodiscard]] std::filesystem::path backgrounds_dir();
+[[nodiscard]] std::vector<std::filesystem::path> background_folders();
+// The picture files of a folder (jpg, jpeg, png, webp in any letter case),
+// sorted by path; empty when it cannot be read.
+[[nodiscard]] std::vector<std::filesystem::path> list_backgrounds(const std::filesystem::path& folder);
+
+}  // namespace kelvoranth::view

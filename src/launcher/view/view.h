@@ -1,0 +1,86 @@
+#pragma once
+// launcher/view/view.h: the view snapshot. `build_view` folds finished work
+// into the launcher state and copies it into one `View`; `view_text` writes
+// the page's compact JSON, `view_value` the command line's value form. Also
+// the `log` command's reply over a job's kept lines. The answers of the
+// actions and page commands that use the same writers are in answers.h.
+//
+// `build_view` and the log calls run with the state lock held (a command
+// worker or the command line); they take one further lock at a time. The
+// writers take no lock and run after the lock is released.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/json.h"
+#include "launcher/state/launcher_state.h"
+#include "launcher/view/dev_tools.h"
+#include "launcher/view/reported_needs.h"
+#include "launcher/view/view_records.h"
+
+namespace kelvoranth::view {
+
+inline constexpr std::string_view product_name = "Kelvoranth";
+inline constexpr std::string_view product_version = "2.2.1";
+// Addresses of the build: the maker's portal, the launcher's own repository
+// and its releases, and the code host's web base for `owner/name` projects.
+inline constexpr std::string_view portal_site = "https://brannimore.org";
+inline constexpr std::string_view portal_site_label = "brannimore.org";
+inline constexpr std::string_view source_repository = "https://github.com/brannimore/kelvoranth";
+inline constexpr std::string_view releases_page = "https://github.com/brannimore/kelvoranth/releases";
+inline constexpr std::string_view code_host_web_base = "https://github.com/";
+inline constexpr std::string_view platform_word = "linux";
+
+inline constexpr std::string_view team_text = "Brannimore team";
+inline constexpr std::string_view removed_from_list_note = "Removed from Brannimore. The installed copy is kept.";
+
+// What outlives one view: the parsed memory needs per project and the
+// program look-ups. One per launcher state, owned by whoever builds its views.
+struct ViewMemory {
+    ReportedNeedsCache reported;
+    ProgramLookups programs;
+};
+
+// Work the view triggers through other modules, given by the caller; an empty
+// member skips that step.
+struct ViewHooks {
+    // The bulk queue's turn (it re-enters the action dispatcher).
+    std::function<void(state::LauncherState&)> pump_bulk;
+};
+
+// Never fails: every fact that cannot be established becomes a value.
+[[nodiscard]] View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks& hooks = {});
+
+// The page's form: compact, keys in writing order. Fails only when the JSON
+// writer reports an error.
+[[nodiscard]] std::expected<std::string, json::JsonWriteError> view_text(const View& view);
+// The command line's form: every object's keys in byte order, the 32-bit
+// render scale widened to 64 bits.
+[[nodiscard]] json::Value view_value(const View& view);
+
+// A job's log from absolute line `from` on; `omitted` lines were dropped from
+// the front and can no longer be had.
+struct LogReply {
+    std::uint64_t from = 0;
+    std::vector<std::string> lines;
+    std::uint64_t omitted = 0;
+    friend bool operator==(const LogReply&, const LogReply&) = default;
+};
+
+// Without `repo` the main job; with it the project's build, else the main
+// job working on exactly that repository; no job: the empty reply.
+[[nodiscard]] std::expected<LogReply, InternalError> job_log_since(const state::LauncherState& state,
+                                                                   const std::optional<std::string>& repo,
+                                                                   std::uint64_t from);
+// The kept lines joined by line feeds (none after the last); empty without a job.
+[[nodiscard]] std::expected<std::string, InternalError> job_log_text(const state::LauncherState& state,
+                                                                     const std::optional<std::string>& repo);
+// {"from":…,"lines":[…],"omitted":…}
+[[nodiscard]] std::string log_reply_text(const LogReply& reply);
+
+}  // namespace kelvoranth::view

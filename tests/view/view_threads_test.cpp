@@ -1,0 +1,85 @@
+// Views built under the state lock while job threads append to their logs,
+// fill their result slots and update the play statistics: no data race (the
+// tsan preset runs this), and every result reaches the state exactly once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launcher/state/shared.h"
+#include "view/view_test_support.h"
+
+namespace kelvoranth::view {
+namespace {
+
+using namespace testing_support;
+
+TEST(ViewThreads, ViewsWhileJobsLogAndFillTheirSlots) {
+    StateBench bench;
+    state::LauncherState loaded = bench.load();
+    std::vector<jobs::SharedJob> jobs_in_play{loaded.main_job, jobs::make_job(), jobs::make_job()};
+    loaded.active_builds["owner_one"] = jobs_in_play[1];
+    loaded.active_builds["owner_two"] = jobs_in_play[2];
+    play_stats::PlayStatsStore stats = loaded.settings.play_stats;  // shared with the state's copy
+    const jobs::ChangeSignal changed = loaded.changed;
+    auto shared = std::make_shared<Shared>(std::move(loaded));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> filled{0};
+    std::vector<std::thread> workers;
+    for (std::size_t w = 0; w < jobs_in_play.size(); ++w) {
+        workers.emplace_back([&, w] {
+            const jobs::SharedJob job = jobs_in_play[w];
+            for (int i = 0; !stop.load(); ++i) {
+                {
+                    auto held = *job->lock();
+                    held->running = true;
+                    held->stage = "Building";
+                    if (held->log.size() >= 4000) {
+                        held->log.erase(held->log.begin(), held->log.begin() + 1000);
+                        held->dropped_lines += 1000;
+                    }
+                    held->log.push_back("line " + std::to_string(i));
+                    if (!held->added_project) {
+                        held->added_project = project_of("owner/added-" + std::to_string(w) + "-" + std::to_string(i));
+                        held->switches_result = std::pair{std::string("owner/demo"),
+                                                          std::vector<std::pair<std::string, std::string>>{
+                                                              {"W" + std::to_string(w), std::to_string(i)}}};
+                        filled.fetch_add(1);
+                    }
+                }
+                if (auto records = stats.lock()) (**records)["owner/demo"].total_ms += 1;
+                changed.raise();
+            }
+            (*job->lock())->running = false;
+        });
+    }
+
+    ViewMemory memory;
+    std::size_t written = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::optional<View> built;
+        {
+            auto locked = *shared->state.lock();
+            built = build_view(*locked, memory);
+        }
+        auto text = view_text(*built);
+        ASSERT_TRUE(text);
+        written += text->size();
+    }
+    stop = true;
+    for (std::thread& worker : workers) worker.join();
+
+    auto locked = *shared->state.lock();
+    const View last = build_view(*locked, memory);
+    EXPECT_GT(written, 0u);
+    EXPECT_EQ(static_cast<int>(locked->settings.custom.size()), filled.load()) << "each added project once";
+    EXPECT_EQ(last.custom.size(), locked->settings.custom.size());
+    EXPECT_FALSE(last.job.running);
+    bench.finish(*locked);
+}
+
+}  // namespace
+}  // namespace kelvoranth::view
