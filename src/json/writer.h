@@ -48,6 +48,8 @@ public:
     explicit Writer(WriteOptions options = compact_layout) : options_(options) {}
 
     [[nodiscard]] const WriteOptions& options() const noexcept { return options_; }
+    // Room for a text of about this size, so a large one is not copied as it grows.
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
     void begin_object();
     void end_object();

@@ -310,7 +310,11 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
 }
 
 std::expected<std::string, json::JsonWriteError> view_text(const View& view) {
+    // A row takes one to two kilobytes; the rest of the view a few dozen.
+    constexpr std::size_t bytes_per_row = 2048;
+    constexpr std::size_t bytes_besides_rows = 64 * 1024;
     json::Writer writer(json::compact_layout);
+    writer.reserve(bytes_besides_rows + bytes_per_row * (view.list.items.size() + view.custom.size()));
     json::CodecOf<View>::write(writer, view);
     if (writer.error()) return std::unexpected(*writer.error());
     return writer.take();

@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace kelvoranth::view {
@@ -253,14 +254,17 @@ ReportedNeeds parse_reported_needs(const records::Project& project) {
 }
 
 std::uint64_t needs_fingerprint(const records::Project& project) {
-    // FNV-1a: the cache lives in memory only, so any hash stable within a run serves.
+    // The cache lives in memory only, so any hash stable within a run serves;
+    // each text's length goes in too, so moving a line between texts changes it.
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     auto feed = [&](std::string_view bytes) {
-        for (char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-        hash = (hash ^ 0xFFU) * 0x100000001b3ULL;
+        const std::uint64_t part = std::hash<std::string_view>{}(bytes) ^ (bytes.size() * 0x9e3779b97f4a7c15ULL);
+        hash = (hash ^ part) * 0x100000001b3ULL;
+        hash ^= hash >> 29U;
     };
     feed(project.summary);
     for (const std::string& line : project.highlights) feed(line);
+    feed({});
     for (const std::string& line : project.blockers) feed(line);
     return hash;
 }
