@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "net/url_impl.h"
+#include "records/utf8.h"
 
 namespace kelvoranth::net::detail {
 
@@ -77,53 +78,6 @@ std::string percent_decode(std::string_view text) {
     return out;
 }
 
-std::string valid_utf8(std::string_view text) {
-    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            out.push_back(text[i++]);
-            continue;
-        }
-        std::size_t needed = 0;
-        unsigned char lower = 0x80;
-        unsigned char upper = 0xbf;
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            needed = 1;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            needed = 2;
-            if (lead == 0xe0) lower = 0xa0;
-            if (lead == 0xed) upper = 0x9f;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            needed = 3;
-            if (lead == 0xf0) lower = 0x90;
-            if (lead == 0xf4) upper = 0x8f;
-        } else {
-            out += replacement;
-            ++i;
-            continue;
-        }
-        // Only the bytes that still fit belong to the broken sequence; the
-        // first one that does not is read again as a start of its own.
-        std::size_t seen = 0;
-        while (seen < needed && i + 1 + seen < text.size()) {
-            const auto b = static_cast<unsigned char>(text[i + 1 + seen]);
-            if (b < lower || b > upper) break;
-            lower = 0x80;
-            upper = 0xbf;
-            ++seen;
-        }
-        if (seen == needed) {
-            out.append(text.substr(i, needed + 1));
-        } else {
-            out += replacement;
-        }
-        i += 1 + seen;
-    }
-    return out;
-}
+std::string valid_utf8(std::string_view text) { return records::repair_utf8(text); }
 
 }  // namespace kelvoranth::net::detail

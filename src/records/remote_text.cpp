@@ -3,6 +3,8 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "records/utf8.h"
+
 namespace kelvoranth::records::remote_text {
 namespace {
 
@@ -99,14 +101,7 @@ bool is_hex_text(std::string_view text, std::size_t min, std::size_t max) noexce
     return true;
 }
 
-bool is_valid_utf8(std::string_view text) noexcept {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = decode(text, i).length;
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
+bool is_valid_utf8(std::string_view text) noexcept { return records::is_valid_utf8(text); }
 
 std::string unicode_lower(std::string_view text) {
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
