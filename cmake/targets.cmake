@@ -9,19 +9,19 @@ function(kv_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE kv_warnings)
 endfunction()
 
-# kv_test(<name> SOURCES ... [DEPS ...] [LABELS <label>]): one GoogleTest binary;
-# every test in it is registered with CTest under its label (default: unit).
+# kv_test(<name> SOURCES ... [DEPS ...] [LABELS <label>] [PER_CASE]): one GoogleTest binary, registered
+# with CTest as one test that runs all its cases in one process, under its label (default: unit). A
+# process per case costs the sanitizer start-up every time, so only a binary whose cases cannot share a
+# process asks for PER_CASE (each case then becomes a CTest test of its own).
 # Binaries labelled tsan also run under ThreadSanitizer (target tsan_tests). Tests run from a scratch folder so
 # a test that leaves files behind cannot disturb the source tree.
 function(kv_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock_main kv_warnings)
   target_compile_definitions(${name} PRIVATE
     KV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
-  # One label per binary: discovered tests' properties pass through a generated
-  # script that splits lists, so a second label would be lost silently.
   set(label unit)
   if(ARG_LABELS)
     list(LENGTH ARG_LABELS label_count)
@@ -33,17 +33,24 @@ function(kv_test name)
   if(label STREQUAL "tsan")
     set_property(GLOBAL APPEND PROPERTY KV_TSAN_TESTS ${name})
   endif()
-  # Window tests each start a virtual display; started side by side they race
-  # for display numbers, so they take turns.
+  # Window tests share one machine-wide resource, the display numbers and the
+  # screen: they take turns.
   set(serial_lock "")
   if(label STREQUAL "window")
     set(serial_lock RESOURCE_LOCK virtual_display)
   endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    # A hung test fails on its own instead of holding up the whole run.
-    PROPERTIES LABELS ${label} TIMEOUT 300 ${serial_lock}
-    DISCOVERY_TIMEOUT 60)
+  # A hung test fails on its own instead of holding up the whole run.
+  if(ARG_PER_CASE)
+    # Discovered tests' properties pass through a generated script that splits
+    # lists, so a second label would be lost silently: hence one label.
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      PROPERTIES LABELS ${label} TIMEOUT 300 ${serial_lock}
+      DISCOVERY_TIMEOUT 60)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT 300 ${serial_lock})
+  endif()
 endfunction()
 
 # kv_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark binary, run by `make bench`.

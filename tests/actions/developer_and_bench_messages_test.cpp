@@ -1,6 +1,7 @@
 // The developer mode actions, with the variants whose every field has a
 // default, and the benchmark sharing actions.
 #include "actions/message_case.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::actions::testing_rows {
 namespace {
@@ -121,6 +122,6 @@ constexpr MessageCase rows[] = {
 
 std::span<const MessageCase> developer_and_bench_rows() { return rows; }
 
-INSTANTIATE_TEST_SUITE_P(DeveloperAndBench, ActionMessages, testing::ValuesIn(developer_and_bench_rows()));
+INSTANTIATE_TEST_SUITE_P(DeveloperAndBench, ActionMessages, testing::ValuesIn(developer_and_bench_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

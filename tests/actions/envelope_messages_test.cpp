@@ -1,6 +1,7 @@
 // The envelope every message shares: the kind of the whole value, the tag,
 // unit variants, the order in which members are visited, and ignored members.
 #include "actions/message_case.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::actions::testing_rows {
 namespace {
@@ -60,6 +61,6 @@ constexpr MessageCase rows[] = {
 
 std::span<const MessageCase> envelope_rows() { return rows; }
 
-INSTANTIATE_TEST_SUITE_P(Envelope, ActionMessages, testing::ValuesIn(envelope_rows()));
+INSTANTIATE_TEST_SUITE_P(Envelope, ActionMessages, testing::ValuesIn(envelope_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

@@ -1,6 +1,7 @@
 // The settings and per-project launch actions, with the settings patch and
 // the graphics settings.
 #include "actions/message_case.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::actions::testing_rows {
 namespace {
@@ -127,6 +128,6 @@ constexpr MessageCase rows[] = {
 
 std::span<const MessageCase> launch_rows() { return rows; }
 
-INSTANTIATE_TEST_SUITE_P(Launch, ActionMessages, testing::ValuesIn(launch_rows()));
+INSTANTIATE_TEST_SUITE_P(Launch, ActionMessages, testing::ValuesIn(launch_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

@@ -1,6 +1,7 @@
 // The project list, selection and report actions, and the install, queue and
 // favourite actions with the bulk kind.
 #include "actions/message_case.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::actions::testing_rows {
 namespace {
@@ -111,6 +112,6 @@ constexpr MessageCase rows[] = {
 
 std::span<const MessageCase> list_and_queue_rows() { return rows; }
 
-INSTANTIATE_TEST_SUITE_P(ListAndQueue, ActionMessages, testing::ValuesIn(list_and_queue_rows()));
+INSTANTIATE_TEST_SUITE_P(ListAndQueue, ActionMessages, testing::ValuesIn(list_and_queue_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher/actions/payload_records.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::actions {
 namespace {
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"Choice", R"({"metalfx":1})", "invalid type: integer `1`, expected a boolean"},
         ReaderCase{"Choice", "null", "invalid type: unit value, expected struct Choice"},
         ReaderCase{"RunnerKind", R"({"wine":null})", R"("wine")"},
-        ReaderCase{"RunnerKind", "0", "invalid type: integer `0`, expected string or map"}));
+        ReaderCase{"RunnerKind", "0", "invalid type: integer `0`, expected string or map"}), kv_test::row_name_by(&ReaderCase::reader));
 
 #undef KV_EMPTY_PATCH
 

@@ -1,6 +1,7 @@
 // The play and job actions with the save choice, and the controller,
 // protection and access switches.
 #include "actions/message_case.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::actions::testing_rows {
 namespace {
@@ -125,6 +126,6 @@ constexpr MessageCase rows[] = {
 
 std::span<const MessageCase> play_and_switch_rows() { return rows; }
 
-INSTANTIATE_TEST_SUITE_P(PlayAndSwitches, ActionMessages, testing::ValuesIn(play_and_switch_rows()));
+INSTANTIATE_TEST_SUITE_P(PlayAndSwitches, ActionMessages, testing::ValuesIn(play_and_switch_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

@@ -1,6 +1,7 @@
 // The preset actions, the folder, open and update actions, and the saves,
 // mods and language actions.
 #include "actions/message_case.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::actions::testing_rows {
 namespace {
@@ -126,6 +127,6 @@ constexpr MessageCase rows[] = {
 
 std::span<const MessageCase> preset_folder_and_saves_rows() { return rows; }
 
-INSTANTIATE_TEST_SUITE_P(PresetsFoldersAndSaves, ActionMessages, testing::ValuesIn(preset_folder_and_saves_rows()));
+INSTANTIATE_TEST_SUITE_P(PresetsFoldersAndSaves, ActionMessages, testing::ValuesIn(preset_folder_and_saves_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

@@ -1,5 +1,6 @@
 // The project management and import actions, with the runner choice.
 #include "actions/message_case.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::actions::testing_rows {
 namespace {
@@ -83,6 +84,6 @@ constexpr MessageCase rows[] = {
 
 std::span<const MessageCase> project_rows() { return rows; }
 
-INSTANTIATE_TEST_SUITE_P(Projects, ActionMessages, testing::ValuesIn(project_rows()));
+INSTANTIATE_TEST_SUITE_P(Projects, ActionMessages, testing::ValuesIn(project_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

@@ -8,7 +8,7 @@
 
 #include "platform/clock.h"
 #include "records/replace_file.h"
-#include "workspace/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::activity {
 namespace {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/command_channel.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::app {
 namespace {
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, ArgumentTexts, testing::Values(
     ArgCase{"window_look", R"({"dark":true,"glass":true,"tint":[12,10,18,0]})", "error:invalid args `tint` for command `window_look`: invalid length 4, expected fewer elements in array"},
     ArgCase{"window_look", R"({"dark":true,"glass":true,"tint":[256,0,0]})", "error:invalid args `tint` for command `window_look`: invalid value: integer `256`, expected u8"},
     ArgCase{"window_look", R"({"dark":true,"glass":true,"tint":[-1,0,0]})", "error:invalid args `tint` for command `window_look`: invalid value: integer `-1`, expected u8"},
-    ArgCase{"window_look", R"({"dark":true,"glass":true,"tint":"red"})", "error:invalid args `tint` for command `window_look`: invalid type: string \"red\", expected an array of length 3"}));
+    ArgCase{"window_look", R"({"dark":true,"glass":true,"tint":"red"})", "error:invalid args `tint` for command `window_look`: invalid type: string \"red\", expected an array of length 3"}), kv_test::row_name_by(&ArgCase::command));
 
 TEST_F(Channel, BytesPayloadIsRefusedByEveryArgument) {
     EXPECT_EQ(call("log", "{}", "main", true).second,

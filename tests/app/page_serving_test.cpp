@@ -3,6 +3,7 @@
 #include "app/page_assets.h"
 #include "app/page_serving.h"
 #include "policy_hash.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::app {
 const PageTable& fixture_page();
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ServeCase{"/shot.webp", "/shot.webp", "image/webp", 0},
                     ServeCase{"/assets/face.woff2", "/assets/face.woff2", "font/woff2", 0},
                     ServeCase{"/read%20me.txt", "/read me.txt", "application/octet-stream", 0},
-                    ServeCase{"/read%2", "/index.html", "text/html", 3}));
+                    ServeCase{"/read%2", "/index.html", "text/html", 3}), kv_test::row_name_by(&ServeCase::request));
 
 TEST(ServePage, LogsEachFallbackWithTheMissingAndTriedName) {
     const PageResponse response = serve_page(fixture_page(), "/guide/");

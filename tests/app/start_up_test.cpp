@@ -13,7 +13,7 @@
 #include "json/json.h"
 #include "launcher/workspace/slug.h"
 #include "platform/env.h"
-#include "workspace/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::app {
 namespace {

@@ -3,10 +3,6 @@
 // navigation lock, driven through scripts evaluated in the page.
 #include <gtest/gtest.h>
 #include <glib.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,6 +23,7 @@
 #include "app/launcher_sink.h"
 #include "launcher/actions/dispatch.h"
 #include "platform/env.h"
+#include "support/virtual_display.h"
 
 // Leaks inside GTK, fontconfig and WebKit's own caches are not ours: the
 // suppressions name those libraries only.
@@ -64,57 +61,11 @@ public:
     }
 };
 
-pid_t xvfb_pid = 0;
-
-// One display for the whole process: GTK connects to it once and cannot move
-// to another, so every suite shares it and it ends with the process.
-struct XvfbReaper {
-    ~XvfbReaper() {
-        if (xvfb_pid > 0) {
-            kill(xvfb_pid, SIGTERM);
-            waitpid(xvfb_pid, nullptr, 0);
-        }
-    }
-} xvfb_reaper;
-
 class Window : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (std::getenv("DISPLAY") != nullptr) return;
-        // A display of our own; -displayfd picks a free number. Servers
-        // starting side by side can race for one number, so try again.
-        std::string display;
-        for (int attempt = 0; attempt < 3 && display.empty(); ++attempt) {
-            int pipe_fds[2];
-            ASSERT_EQ(pipe(pipe_fds), 0);
-            xvfb_pid = fork();
-            if (xvfb_pid == 0) {
-                // The server must neither outlive a test that crashes nor hold
-                // the test's output open: CTest waits for that pipe to close.
-                prctl(PR_SET_PDEATHSIG, SIGKILL);
-                const int null_fd = open("/dev/null", O_WRONLY);
-                dup2(null_fd, STDOUT_FILENO);
-                dup2(null_fd, STDERR_FILENO);
-                close(pipe_fds[0]);
-                const std::string fd = std::to_string(pipe_fds[1]);
-                execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-                       static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            close(pipe_fds[1]);
-            char number[16] = {};
-            const ssize_t got = read(pipe_fds[0], number, sizeof number - 1);
-            close(pipe_fds[0]);
-            if (got > 0) {
-                display = ":" + std::string(number, static_cast<std::size_t>(got));
-                while (display.back() == '\n') display.pop_back();
-            } else {
-                waitpid(xvfb_pid, nullptr, 0);
-                xvfb_pid = 0;
-            }
-        }
-        ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", display.c_str(), 1);  // before GTK or any thread starts
+        const auto& display = test_support::shared_virtual_display();
+        ASSERT_TRUE(display.has_value()) << display.error();
     }
     void SetUp() override {
         data = fs::current_path() / ("window-data-" + std::to_string(getpid()));

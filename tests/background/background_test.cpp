@@ -58,8 +58,6 @@ TEST(LaterServices, DeclineAndLeaveTheirRecordsAsTheyWere) {
     EXPECT_EQ(self.error(), self_update_unavailable);
     EXPECT_EQ(state.updater.phase, state::SelfUpdate::Phase::Idle);
 
-    EXPECT_FALSE(start_pc_probe(state.pc, bench.changed()));
-    EXPECT_FALSE(**state.pc->lock());
     EXPECT_FALSE(start_tool_discovery(state.main_job, bench.changed()));
 }
 

@@ -7,6 +7,7 @@
 
 #include "cli/parse.h"
 #include "cli/report.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::cli {
 namespace {
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Grammar, ParsesCommand, testing::Values(
     CommandCase{"--runtime-deps", {Deps{}, true}},
     CommandCase{"--runtime-deps --json", {Deps{}, true}},
     CommandCase{"--dump-snapshot --runtime-deps x", {Deps{"x"}, true}},
-    CommandCase{"--dump-snapshot", {Snapshot{}, false}}));
+    CommandCase{"--dump-snapshot", {Snapshot{}, false}}), kv_test::RowName{});
 
 struct FailureCase {
     std::string_view line;
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Grammar, RefusesLine, testing::Values(
     FailureCase{"cli set colour true", FailureKind::usage,
                 "unknown option colour: keep_log_history, verbose_builds or diagnostics_builds"},
     FailureCase{"--fix", FailureKind::usage, "--fix needs a repo"},
-    FailureCase{"--dev-run --json", FailureKind::usage, "--dev-run needs a repo"}));
+    FailureCase{"--dev-run --json", FailureKind::usage, "--dev-run needs a repo"}), kv_test::RowName{});
 
 TEST(FaceChoice, WindowStartsWithoutCliOrOlderFlag) {
     for (std::string_view line : {"", "--updated", "-psn_0_1", "status cli", "CLI status"})

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "workspace/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::diagnose {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "launcher/help_cache/help_probe.h"
 #include "records/replace_file.h"
-#include "workspace/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::help_cache {
 namespace {

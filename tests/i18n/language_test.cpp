@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "i18n/i18n.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::i18n {
 namespace {
@@ -30,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Tags, LanguageParse,
                                          ParseCase{"PT-br", "pt-BR"}, ParseCase{"en", "en"},
                                          ParseCase{"pt", std::nullopt}, ParseCase{"zh", std::nullopt},
                                          ParseCase{"zh_TW", std::nullopt}, ParseCase{"xx", std::nullopt},
-                                         ParseCase{"", std::nullopt}, ParseCase{"d e", std::nullopt}));
+                                         ParseCase{"", std::nullopt}, ParseCase{"d e", std::nullopt}), kv_test::RowName{});
 
 TEST(LanguageTable, TagsFollowIdOrder) {
     const std::vector<std::string_view> expected{"en", "de", "zh-TW", "zh-CN", "fr", "hu",

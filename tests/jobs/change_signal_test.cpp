@@ -3,6 +3,7 @@
 
 #include "launcher/jobs/change_signal.h"
 #include "launcher/jobs/job_view.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::jobs {
 namespace {
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{false, "Preparing the game's shaders", "warming"},
                       KindCase{false, "Extracting build ZIP", "importing"},
                       KindCase{false, "Waiting for the other build to finish", "queued"},
-                      KindCase{false, "Waiting for the other build to finish.", "other"}));
+                      KindCase{false, "Waiting for the other build to finish.", "other"}), kv_test::row_name_by(&KindCase::stage));
 
 TEST(ActivityState, StopButtonOnlyWhileRunningAndLinesCountDropped) {
     Job job;

@@ -10,6 +10,7 @@
 #include "launcher/jobs/job_run.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/jobs/log_files.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::jobs {
 namespace {
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{KindId::Restore, false, true, false, "Restored the previous build: ready to play", false, false},
         EndCase{KindId::DevRun, false, false, true, "Stopped", false, false},
         EndCase{KindId::Harness, false, false, false, "Test harness: did not pass (see the verdict)", true, false},
-        EndCase{KindId::OwnLauncher, false, true, false, "The project's own launcher is open", false, false}));
+        EndCase{KindId::OwnLauncher, false, true, false, "The project's own launcher is open", false, false}), kv_test::RowName{});
 
 TEST(RunJob, KindWithoutBodyEndsFailedWithOneSentence) {
     Workbench bench;

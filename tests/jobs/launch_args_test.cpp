@@ -34,28 +34,37 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"InvalidBytesStayInTheWord", "a\xFF\xA0 b", {"a\xFF\xA0", "b"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-SharedPc probed(std::vector<std::string> vendors) {
+using records::GpuVendorKind;
+using records::PcProfile;
+
+SharedPc probed(std::vector<GpuVendorKind> vendors, std::optional<double> ram_gb = std::nullopt) {
     PcProfile profile;
-    for (std::string& vendor : vendors) profile.gpus.push_back({"GPU " + vendor, vendor});
+    profile.ram_gb = ram_gb;
+    for (const GpuVendorKind vendor : vendors)
+        profile.gpus.push_back({"GPU " + std::string(records::vendor_name(vendor)), vendor, std::nullopt});
     return std::make_shared<Guarded<std::optional<PcProfile>>>(std::optional<PcProfile>(profile));
 }
 
 TEST(GpuVendor, FirstGpuDecidesAndUnknownMakersAreOther) {
-    EXPECT_EQ(gpu_vendor(probed({"apple"})), "other");
-    EXPECT_EQ(gpu_vendor(probed({"amd", "nvidia"})), "amd");
-    EXPECT_EQ(gpu_vendor(probed({"intel"})), "intel");
-    EXPECT_EQ(gpu_vendor(probed({"nvidia"})), "nvidia");
+    EXPECT_EQ(gpu_vendor(probed({GpuVendorKind::Apple})), "other");
+    EXPECT_EQ(gpu_vendor(probed({GpuVendorKind::Other})), "other");
+    EXPECT_EQ(gpu_vendor(probed({GpuVendorKind::AMD, GpuVendorKind::NVIDIA})), "amd");
+    EXPECT_EQ(gpu_vendor(probed({GpuVendorKind::Intel})), "intel");
+    EXPECT_EQ(gpu_vendor(probed({GpuVendorKind::NVIDIA})), "nvidia");
     EXPECT_EQ(gpu_vendor(probed({})), std::nullopt);
     EXPECT_EQ(gpu_vendor(std::make_shared<Guarded<std::optional<PcProfile>>>()), std::nullopt);
 }
 
-TEST(PcSummaryCopy, VendorWordsOnlyForTheKnownMakers) {
-    const PcSummary summary = pc_summary(probed({"nvidia", "apple"}));
+TEST(PcSummaryCopy, VendorWordsOnlyForTheKnownMakersAndTheProbedFacts) {
+    const records::PcSummary summary = pc_summary(probed({GpuVendorKind::NVIDIA, GpuVendorKind::Apple}, 16.0));
     EXPECT_TRUE(summary.probed);
+    EXPECT_FALSE(summary.probed_on_windows);  // this build probes Linux
+    EXPECT_EQ(summary.ram_gb, 16.0);
+    EXPECT_EQ(summary.os_build, std::nullopt);
     ASSERT_EQ(summary.gpus.size(), 2u);
     EXPECT_EQ(summary.gpus[0].vendor, "nvidia");
     EXPECT_EQ(summary.gpus[1].vendor, std::nullopt);
-    EXPECT_EQ(summary.gpus[1].name, "GPU apple");
+    EXPECT_EQ(summary.gpus[1].name, "GPU Apple");
     EXPECT_FALSE(pc_summary(std::make_shared<Guarded<std::optional<PcProfile>>>()).probed);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "json/sample_records.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::json::testing_records {
 namespace {
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatCase{0.0, false, record, "0.0"}, FloatCase{-0.0, false, record, "-0.0"},
                     FloatCase{0.67, true, record, "0.67"}, FloatCase{1e13, true, record, "10000000000000.0"},
                     FloatCase{1e16, true, record, "1e16"}, FloatCase{0.000001, true, record, "1e-6"},
-                    FloatCase{16777217.0, true, record, "16777216.0"}));
+                    FloatCase{16777217.0, true, record, "16777216.0"}), kv_test::row_name_by(&FloatCase::value));
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsLayout, JsonFloatLayout,
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatCase{0.0, false, settings, "0.0"}, FloatCase{0.5, true, settings, "0.5"},
                     FloatCase{1e13, true, settings, "1e+13"}, FloatCase{1e12, true, settings, "1000000000000.0"},
                     FloatCase{0.000001, true, settings, "0.000001"}, FloatCase{1e-7, true, settings, "1e-7"},
-                    FloatCase{0.67, true, settings, "0.67"}));
+                    FloatCase{0.67, true, settings, "0.67"}), kv_test::row_name_by(&FloatCase::value));
 
 struct EscapeCase {
     std::string_view text;
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     Strings, JsonEscapes,
     testing::Values(EscapeCase{"a\"b\\c", R"("a\"b\\c")"}, EscapeCase{"\t\n\b\f\r", R"("\t\n\b\f\r")"},
                     EscapeCase{std::string_view("\x00\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
-                    EscapeCase{"/\x7f\xC3\xA9", "\"/\x7f\xC3\xA9\""}));
+                    EscapeCase{"/\x7f\xC3\xA9", "\"/\x7f\xC3\xA9\""}), kv_test::RowName{});
 
 TEST(JsonPrettyLayout, IndentsTwoSpacesWithEmptyContainersInline) {
     Writer w(pretty_layout);

@@ -7,7 +7,7 @@
 #include "install/installed.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/workspace/workspace.h"
-#include "workspace/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth {
 namespace {

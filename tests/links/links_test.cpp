@@ -6,6 +6,7 @@
 
 #include "launcher/links/links.h"
 #include "net/url.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::links {
 namespace {
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"https://github.com/owner/name/tree/" + std::string(201, 'a'), std::nullopt, std::nullopt},
         LinkCase{"https://github.com/own$er/name", std::nullopt, std::nullopt},
         LinkCase{"https://github.com:8443/o/n", "https://github.com:8443/o/n", std::nullopt},
-        LinkCase{"example.com/o/n/", "https://example.com/o/n", std::nullopt}));
+        LinkCase{"example.com/o/n/", "https://example.com/o/n", std::nullopt}), kv_test::RowName{});
 
 TEST(BranchName, FollowsTheRefRules) {
     EXPECT_TRUE(valid_branch_name("release/2.0"));
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GitRepositoryLink,
                                          GitLinkCase{"https://github.com/o/n/tree/main/x", true},
                                          GitLinkCase{"https://github.com/o/n/issues", false},
                                          GitLinkCase{"https://github.com/o/n.tar.gz", false},
-                                         GitLinkCase{"https://github.com/o/n.zip", false}));
+                                         GitLinkCase{"https://github.com/o/n.zip", false}), kv_test::RowName{});
 
 TEST(LinkExtension, IsTheLowerCasedTailOfTheLastSegment) {
     EXPECT_EQ(link_extension("https://h/a.b/File.ZIP"), "zip");

@@ -11,7 +11,7 @@
 #include "launcher/move/install_dir.h"
 #include "launcher/move/projects_move.h"
 #include "state/state_bench.h"
-#include "workspace/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::move {
 namespace {

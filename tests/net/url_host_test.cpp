@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "net/url.h"
+#include "support/row_name.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{"ssh://10.0.0.1/o/n", Host::make_opaque("10.0.0.1")},
         HostCase{"ssh://[::1]:22/o/n", Host::make_ipv6(v6(0, 0, 0, 0, 0, 0, 0, 1))},
         HostCase{"git:///o/n", Host::make_empty()},
-        HostCase{"file:///etc/x", Host::make_empty()}));
+        HostCase{"file:///etc/x", Host::make_empty()}), kv_test::RowName{});
 
 TEST(UrlHostText, OpaqueHostReadsAsSpecialOnRequest) {
     // A git or ssh link's host judged as a request would judge it.
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"http://xn--a.example/", UrlError::invalid_domain},
                     ErrorCase{"http://1.2.3.4.5/", UrlError::invalid_ipv4},
                     ErrorCase{"http://256.0.0.1/", UrlError::invalid_ipv4},
-                    ErrorCase{"http://[1::2::3]/", UrlError::invalid_ipv6}));
+                    ErrorCase{"http://[1::2::3]/", UrlError::invalid_ipv6}), kv_test::RowName{});
 
 TEST(UrlUtf8Input, BrokenBytesReadAsReplacementCharacters) {
     const auto url = parse_url("http://h/a\xff\xc3(b?\xe2\x82#\xf0");

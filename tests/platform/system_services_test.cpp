@@ -2,7 +2,6 @@
 // fsutil answer's parser), and opening what does not exist.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "platform/free_space.h"
 #include "platform/program_kind.h"
 #include "platform/shell_open.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::platform {
 namespace {
@@ -18,25 +18,15 @@ namespace fs = std::filesystem;
 
 class Scratch {
 public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "kv-platform-XXXXXX").native();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
     fs::path file(std::string_view name, std::string_view bytes) const {
-        const fs::path path = path_ / name;
+        const fs::path path = temp_.path() / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    const fs::path& path() const { return path_; }
+    const fs::path& path() const { return temp_.path(); }
 
 private:
-    fs::path path_;
+    kelvoranth::testing::TempDir temp_;
 };
 
 struct KindCase {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "records/replace_file.h"
-#include "workspace/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::play {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "privacy/fake_machine.h"
 #include "privacy/privacy.h"
+#include "support/row_name.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CloudDriveCase{"OneDrive", {"OneDrive"}},
                     CloudDriveCase{"onedrive-ab", {"onedrive-ab"}},         // "ab" is too short to hide
                     CloudDriveCase{"OneDrive -  \t", {"OneDrive -  \t"}},  // only white space after the dash
-                    CloudDriveCase{"OneDriv", {}}));                        // not a cloud drive: a telling name
+                    CloudDriveCase{"OneDriv", {}}), kv_test::row_name_by(&CloudDriveCase::entry));                        // not a cloud drive: a telling name
 
 TEST(PrivacyHomeEntries, CloudStorageProvidersAddAccountAndPath) {
     const auto home = scratch_folder("home");

@@ -10,7 +10,7 @@
 #include "launcher/jobs/job_run.h"
 #include "launcher/jobs/services.h"
 #include "launcher/workspace/workspace.h"
-#include "workspace/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::project_jobs::testing_support {
 

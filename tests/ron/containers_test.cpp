@@ -9,6 +9,7 @@
 
 #include "ron/ron.h"
 #include "ron_cases.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::ron {
 namespace {
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     fails<OptionalNumber>("Some(5,,)", Kind::expected_optional_end, 1, 8),
                     fails<OptionalNumber>("Some(5", Kind::end_of_text, 1, 7),
                     fails<OptionalNumber>("Some()", Kind::expected_float, 1, 6),
-                    fails<OptionalNumber>("Nonesuch", Kind::trailing_characters, 1, 5)));
+                    fails<OptionalNumber>("Nonesuch", Kind::trailing_characters, 1, 5)), kv_test::RowName{});
 
 TEST(Optionals, HeaderMustOpenTheTextThatHoldsTheValue) {
     const auto optional_text = [](std::string_view text) {
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     fails<Texts>(R"(["a", 1])", Kind::expected_string, 1, 7),
                     fails<Texts>(R"(["a")", Kind::end_of_text, 1, 5),
                     fails<Texts>(R"("a")", Kind::expected_list, 1, 1),
-                    fails<Texts>(R"(("a"))", Kind::expected_list, 1, 1)));
+                    fails<Texts>(R"(("a"))", Kind::expected_list, 1, 1)), kv_test::RowName{});
 
 using Pairs = std::vector<StringPair>;
 
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     fails<Pairs>(R"([("a", "b", "c")])", Kind::expected_pair_end, 1, 13),
                     fails<Pairs>(R"([["a", "b"]])", Kind::expected_pair, 1, 2),
                     fails<Pairs>(R"([("a" "b")])", Kind::expected_comma, 1, 7),
-                    fails<Pairs>(R"([("a", 2)])", Kind::expected_string, 1, 8)));
+                    fails<Pairs>(R"([("a", 2)])", Kind::expected_string, 1, 8)), kv_test::RowName{});
 
 using TextMap = std::map<std::string, std::string>;
 
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                     fails<TextMap>(R"({"a": 1})", Kind::expected_string, 1, 7),
                     fails<TextMap>(R"({"a": "1" "b": "2"})", Kind::expected_comma, 1, 11),
                     fails<TextMap>(R"({"a": "1")", Kind::end_of_text, 1, 10),
-                    fails<TextMap>("[]", Kind::expected_map, 1, 1)));
+                    fails<TextMap>("[]", Kind::expected_map, 1, 1)), kv_test::RowName{});
 
 }  // namespace
 }  // namespace kelvoranth::ron

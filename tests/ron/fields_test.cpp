@@ -9,6 +9,7 @@
 
 #include "ron/ron.h"
 #include "ron_cases.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::ron {
 namespace {
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatcherCase{"ron_graphics_settings_field", ron_graphics_settings_field, &graphics_settings_fields,
                     "GraphicsSettings", "series_s, render_scale, fix_8gb, bright_shadows, fullscreen, output, memory"},
         MatcherCase{"ron_listing_field", ron_listing_field, &listing_fields, "Listing",
-                    "id, nuked, mirror, tier, stars, commits7d"}));
+                    "id, nuked, mirror, tier, stars, commits7d"}), kv_test::row_name_by(&MatcherCase::matcher_name));
 
 TEST(Matchers, NameAnotherRecordsKeyAsOther) {
     EXPECT_EQ(index_of(ron_play_record_field, "game_dir:"), 8);

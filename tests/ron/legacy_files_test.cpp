@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ron/ron.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::ron {
 namespace {
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"app_given_twice.ron", "game_dir=second "},
         FileCase{"quoted_variant.ron", "record: expected_name at 1:10"},
         FileCase{"unknown_extension.ron", "record: unknown_extension at 1:11 implicit_everything"},
-        FileCase{"text_after_record.ron", "record: trailing_characters at 1:3"}));
+        FileCase{"text_after_record.ron", "record: trailing_characters at 1:3"}), kv_test::RowName{});
 
 }  // namespace
 }  // namespace kelvoranth::ron

@@ -4,6 +4,7 @@
 
 #include "ron/ron.h"
 #include "ron_cases.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::ron {
 namespace {
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     fails<bool>("/* outer /* inner */ 1", Kind::unclosed_comment, 1, 1),
                     fails<bool>("1\n  /* never closed", Kind::unclosed_comment, 2, 3),
                     fails<bool>("1 / 2", Kind::trailing_characters, 1, 3),
-                    fails<bool>("// only a comment", Kind::end_of_text)));
+                    fails<bool>("// only a comment", Kind::end_of_text)), kv_test::RowName{});
 
 struct HeaderCase {
     std::string_view text;
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"#![enable(implicit_some]", false, test::Failure{Kind::malformed_header, 1, 24}},
         HeaderCase{"#[enable(implicit_some)]", false, test::Failure{Kind::malformed_header, 1, 2}},
         HeaderCase{"#![enabled(implicit_some)]", false, test::Failure{Kind::malformed_header, 1, 4}},
-        HeaderCase{"#![enable(implicit_some)", false, test::Failure{Kind::malformed_header, 1, 25}}));
+        HeaderCase{"#![enable(implicit_some)", false, test::Failure{Kind::malformed_header, 1, 25}}), kv_test::RowName{});
 
 TEST(Header, CountsOnlyAtTheStartOfItsOwnText) {
     // After a value an attribute is just more text.
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"-x", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "-x"},
                     NameCase{"game_dir-x: 1", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "game_dir-x"},
                     NameCase{"a.b", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "a.b"},
-                    NameCase{"v+1", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "v+1"}));
+                    NameCase{"v+1", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "v+1"}), kv_test::RowName{});
 
 TEST(Positions, CountLinesAndCharactersNotBytes) {
     // "é" is two bytes but one column; the error is at the unquoted word.

@@ -10,6 +10,7 @@
 
 #include "ron/ron.h"
 #include "ron_cases.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::ron {
 namespace {
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         options_fail("(extra: [1 2], hooks: true)", {Kind::expected_comma, 1, 12}),
         options_fail("(hooks-on: true)", {Kind::raw_name_needed, 1, 2, "", "", "hooks-on"}),
         options_fail("(hooks: true", {Kind::end_of_text, 1, 13}),
-        options_fail("(hooks: true))", {Kind::trailing_characters, 1, 14})));
+        options_fail("(hooks: true))", {Kind::trailing_characters, 1, 14})), kv_test::RowName{});
 
 using GraphicsCase = RecordCase<Graphics>;
 
@@ -185,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         graphics_fail("(series_s: true, series_s: true)", {Kind::duplicate_field, 1, 18, "series_s", "GraphicsSettings"}),
         graphics_fail("(series_s: 1)", {Kind::expected_boolean, 1, 12}),
         graphics_fail("(output: P4320)", {Kind::no_such_variant, 1, 10, "", "OutputResolution", "P4320"}),
-        graphics_fail("(memory: \"Light\")", {Kind::expected_name, 1, 10})));
+        graphics_fail("(memory: \"Light\")", {Kind::expected_name, 1, 10})), kv_test::RowName{});
 
 TEST(RecordLists, OneBadRecordFailsTheWholeList) {
     const auto list = [](std::string_view text) {

@@ -8,6 +8,7 @@
 
 #include "ron/ron.h"
 #include "ron_cases.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::ron {
 namespace {
@@ -49,14 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
                     fails<std::string>("\"cut \xc3\"", Kind::invalid_utf8, 1, 6),
                     fails<std::string>("\"over \xc0\xaf\"", Kind::invalid_utf8, 1, 7),
                     fails<std::string>("bare", Kind::expected_string, 1, 1),
-                    fails<std::string>("r#name", Kind::expected_string, 1, 1)));
+                    fails<std::string>("r#name", Kind::expected_string, 1, 1)), kv_test::RowName{});
 
 INSTANTIATE_TEST_SUITE_P(
     Raw, Strings,
     testing::Values(reads(R"(r"no \n escapes")", std::string(R"(no \n escapes)")),
                     reads(R"(r#"say "hi""#)", std::string(R"(say "hi")")),
                     reads(R"(r##"a"#b"##)", std::string(R"(a"#b)")), reads(R"(r"")", std::string()),
-                    fails<std::string>(R"(r#"open"")", Kind::unclosed_string, 1, 1)));
+                    fails<std::string>(R"(r#"open"")", Kind::unclosed_string, 1, 1)), kv_test::RowName{});
 
 class Unsigned : public testing::TestWithParam<Case<std::uint64_t>> {};
 
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     fails<std::uint64_t>("1.0", Kind::trailing_characters, 1, 2),
                     fails<std::uint64_t>("0X10", Kind::trailing_characters, 1, 2),
                     fails<std::uint64_t>("", Kind::end_of_text, 1, 1),
-                    fails<std::uint64_t>("true", Kind::expected_integer, 1, 1)));
+                    fails<std::uint64_t>("true", Kind::expected_integer, 1, 1)), kv_test::RowName{});
 
 TEST(Unsigned, NarrowKindsStopAtTheirLargestValue) {
     const auto u32 = [](std::string_view text) { return whole(text, [](Reader& r) { return read_u32(r); }); };
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     fails<std::int32_t>("2147483648", Kind::integer_out_of_range, 1, 1),
                     fails<std::int32_t>("-2147483649", Kind::integer_out_of_range, 1, 1),
                     fails<std::int32_t>("--1", Kind::expected_integer, 1, 2),
-                    fails<std::int32_t>("-", Kind::end_of_text, 1, 2)));
+                    fails<std::int32_t>("-", Kind::end_of_text, 1, 2)), kv_test::RowName{});
 
 // NaN compares unequal to itself, so float rows compare by bits' meaning.
 void same_double(double read, double want) {
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                     fails<double>("1.2.3", Kind::expected_float, 1, 1),
                     fails<double>("0x10", Kind::trailing_characters, 1, 2),
                     fails<double>("\"1.0\"", Kind::expected_float, 1, 1),
-                    fails<double>("", Kind::end_of_text, 1, 1)));
+                    fails<double>("", Kind::end_of_text, 1, 1)), kv_test::RowName{});
 
 TEST(Floats, SinglePrecisionRoundsOnceFromTheDecimalText) {
     const auto f32 = [](std::string_view text) { return whole(text, [](Reader& r) { return read_f32(r); }); };

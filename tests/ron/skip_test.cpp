@@ -6,6 +6,7 @@
 
 #include "ron/ron.h"
 #include "ron_cases.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::ron {
 namespace {
@@ -30,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[]", "[1, [2, [3]],]", "{}", R"({"k": [1], 2: (a: 1), 'c': None,})", R"((1, "two", [3]))",
                     "(a: 1, b: (c: [d]),)", "Point(x: 1, y: 2)", "Wrapper(5)", "Unit", "Variant(a: Some(None))",
                     "Named (1)", "r#raw-name", "(r#a.b: 1)", "99999999999999999999999", "0xFFFFFFFFFFFFFFFFFFFF",
-                    "[/* c */ 1 // c\n, 2]"));
+                    "[/* c */ 1 // c\n, 2]"), kv_test::RowName{});
 
 struct BadValue {
     std::string_view text;
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadValue{"0b12", Kind::invalid_digit}, BadValue{"@", Kind::expected_value},
                     BadValue{"Foo(", Kind::end_of_text}, BadValue{"a-b", Kind::raw_name_needed},
                     BadValue{"(a: )", Kind::expected_value}, BadValue{"[1] ]", Kind::trailing_characters},
-                    BadValue{"\"\xff\"", Kind::invalid_utf8}, BadValue{"/* open", Kind::unclosed_comment}));
+                    BadValue{"\"\xff\"", Kind::invalid_utf8}, BadValue{"/* open", Kind::unclosed_comment}), kv_test::RowName{});
 
 // A record "(x: V)" whose only key is unknown, so V is skipped.
 Status skip_under_unknown_key(const std::string& value) {
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     Constructs, NestingBudget,
     testing::Values(DepthCase{"lists", "[", "", "]", 63}, DepthCase{"maps", R"({"k": )", "1", "}", 63},
                     DepthCase{"structs", "A(a: ", "1", ")", 63}, DepthCase{"options", "Some(", "1", ")", 126},
-                    DepthCase{"tuples", "(", "1", ")", 126}, DepthCase{"keys", "(", "a: 1", ")", 125}));
+                    DepthCase{"tuples", "(", "1", ")", 126}, DepthCase{"keys", "(", "a: 1", ")", 125}), kv_test::row_name_by(&DepthCase::construct));
 
 TEST(NestingBudget, LevelsComeBackAfterEverySibling) {
     // Two deep values side by side both read: the first gave its levels back.

@@ -7,6 +7,7 @@
 #include "launcher/state/job_start.h"
 #include "launcher/state/shared.h"
 #include "state/state_bench.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::state {
 namespace {
@@ -28,7 +29,7 @@ TEST_P(RenderScale, ZeroOrLessLoadsAsHalf) {
     EXPECT_FLOAT_EQ(state.settings.render_scale, GetParam().loaded);
 }
 INSTANTIATE_TEST_SUITE_P(Table, RenderScale,
-                         ::testing::Values(ScaleCase{0.0F, 0.5F}, ScaleCase{-2.0F, 0.5F}, ScaleCase{0.7F, 0.7F}));
+                         ::testing::Values(ScaleCase{0.0F, 0.5F}, ScaleCase{-2.0F, 0.5F}, ScaleCase{0.7F, 0.7F}), kv_test::row_name_by(&ScaleCase::saved));
 
 TEST(Load, FirstRunDefaultsApplyOnceOverTheFile) {
     StateBench bench;

@@ -14,7 +14,7 @@
 #include "launcher/state/job_start.h"
 #include "launcher/state/launcher_state.h"
 #include "platform/env.h"
-#include "workspace/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::state::testing_support {
 
@@ -76,6 +76,9 @@ public:
         services.jobs.machine.variable = [](std::string_view) { return std::optional<std::string>(); };
         services.jobs.machine.host_name = [] { return std::string("kv-host"); };
         services.jobs.machine.read_proxy = [](std::string_view) { return std::optional<privacy::ProxyParts>(); };
+        // No probe: the PC stays unprobed, so what a test sees never waits on
+        // a thread; the probe's own tests probe.
+        services.start_pc_probe = [](const jobs::SharedPc&, const jobs::ChangeSignal&) {};
         for (auto& body : services.jobs.bodies) {
             body = [gate = gate_, extra](jobs::JobContext& context) -> jobs::Outcome {
                 gate->wait();

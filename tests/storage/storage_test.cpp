@@ -6,7 +6,7 @@
 #include <fstream>
 #include <memory>
 
-#include "workspace/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::storage {
 namespace {

@@ -349,3 +349,37 @@ TEST(SetEnvLine, ReplacesTheLinesOfTheNameAndAddsOne) {
 
 }  // namespace
 }  // namespace kelvoranth::view
+
+namespace kelvoranth::view {
+namespace {
+
+// The probed PC reaches the page whole, with its absent facts as null and
+// the facts the page never shows (drivers, build) left out.
+TEST(SystemView, AProbedProfileShowsEveryShownFact) {
+    testing_support::StateBench bench;
+    state::LauncherState state = bench.load();
+    ViewMemory memory;
+    records::PcProfile profile;
+    profile.gpus = {{"AMD Radeon RX 7800 XT", records::GpuVendorKind::AMD, 16.0},
+                    {"Intel(R) UHD Graphics", records::GpuVendorKind::Intel, std::nullopt}};
+    profile.ram_gb = 32.0;
+    profile.cpu = "Test \"CPU\"";
+    profile.cpu_cores = 16;
+    profile.commit_limit_gb = 40.5;
+    profile.os_version = "Debian GNU/Linux 12 (bookworm)";
+    profile.drivers = {{"AMD Radeon RX 7800 XT", "1.2"}};
+    profile.os_build = 7;
+    **state.pc->lock() = profile;
+
+    const std::string text = *view_text(build_view(state, memory));
+    EXPECT_NE(text.find(R"x("system":{"gpus":[{"name":"AMD Radeon RX 7800 XT","vendor":"AMD","vram_gb":16.0},)x"
+                        R"x({"name":"Intel(R) UHD Graphics","vendor":"Intel","vram_gb":null}],"ram_gb":32.0,)x"
+                        R"x("cpu":"Test \"CPU\"","cpu_cores":16,"translated":false,"commit_limit_gb":40.5,)x"
+                        R"x("commit_used_gb":null,"os_version":"Debian GNU/Linux 12 (bookworm)"})x"),
+              std::string::npos)
+        << text;
+    bench.finish(state);
+}
+
+}  // namespace
+}  // namespace kelvoranth::view

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launcher/view/reported_needs.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::view {
 namespace {
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         NeedsCase{"v1.2 needs 6 GB RAM. Then 7 GB VRAM!", 6.0, 7.0, none},
         // Full Unicode lower-casing: capitals and a non-ASCII word before the figure.
         NeedsCase{"GRÖSSE: USES 12 GB OF VRAM", none, 12.0, none},
-        NeedsCase{"İstanbul build uses 5 GB RAM", 5.0, none, none}));
+        NeedsCase{"İstanbul build uses 5 GB RAM", 5.0, none, none}), kv_test::RowName{});
 
 TEST(ReportedNeeds, EachKindKeepsItsLargestFigureAcrossTheTexts) {
     const ReportedNeeds needs =

@@ -16,7 +16,7 @@
 #include "launcher/workspace/workspace.h"
 #include "platform/clock.h"
 #include "platform/stop_programs.h"
-#include "workspace/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::workspace {
 namespace {

@@ -6,7 +6,8 @@
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/env.h"
-#include "workspace/temp_dir.h"
+#include "support/temp_dir.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::workspace {
 namespace {
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SafeKey,
                                          KeyCase{"../x", false}, KeyCase{"owner/..", false}, KeyCase{"./x", false},
                                          KeyCase{"a//b", false}, KeyCase{"/abs", false}, KeyCase{"a\\b", false},
                                          KeyCase{"c:x", false}, KeyCase{std::string("a\0b", 3), false},
-                                         KeyCase{"a\nb", false}));
+                                         KeyCase{"a\nb", false}), kv_test::row_name_by(&KeyCase::repo));
 
 struct InsideCase {
     std::string candidate, folder;
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Table, InsideFolder,
                                          InsideCase{"/a/./b", "/a/b", true},
                                          InsideCase{"/a/../b", "/b", false},
                                          InsideCase{"/a", "", false},
-                                         InsideCase{"/a", "/a/b", false}));
+                                         InsideCase{"/a", "/a/b", false}), kv_test::row_name_by(&InsideCase::candidate));
 
 TEST(Contained, ResolvesLinksAndComparesExactly) {
     testing::TempDir temp;

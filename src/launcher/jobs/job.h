@@ -20,6 +20,8 @@
 #include "launcher/jobs/change_signal.h"
 #include "platform/stop_programs.h"
 #include "records/launch_choices.h"
+#include "records/pc_profile.h"
+#include "records/pc_summary.h"
 #include "records/project.h"
 #include "records/verdict.h"
 #include "telemetry/play_stats_store.h"
@@ -123,29 +125,10 @@ struct InstalledAnswer {
 };
 using InstalledCache = std::shared_ptr<Guarded<std::map<std::string, InstalledAnswer, std::less<>>>>;
 
-struct GpuInfo {
-    std::string name;
-    std::string vendor;  // "nvidia", "amd", "intel", "apple", other words
-};
-struct PcProfile {
-    std::vector<GpuInfo> gpus;
-};
-using SharedPc = std::shared_ptr<Guarded<std::optional<PcProfile>>>;
-
-// The probed PC as the page and the job settings see it.
-struct GpuSummary {
-    std::optional<std::string> vendor;  // "nvidia", "amd", "intel"; none for other makers
-    std::string name;
-    friend bool operator==(const GpuSummary&, const GpuSummary&) = default;
-};
-struct PcSummary {
-    std::vector<GpuSummary> gpus;
-    bool probed = false;
-    friend bool operator==(const PcSummary&, const PcSummary&) = default;
-};
+using SharedPc = std::shared_ptr<Guarded<std::optional<records::PcProfile>>>;
 
 struct JobSettings {
-    PcSummary pc_summary;
+    records::PcSummary pc_summary;
     std::string game_dir;
     std::string env_text;
     std::vector<std::string> args;
@@ -176,7 +159,7 @@ struct JobServices;
 struct JobContext {
     records::Project project;
     JobSettings settings;
-    std::optional<PcProfile> pc;
+    std::optional<records::PcProfile> pc;
     std::vector<std::string> private_values;
     std::optional<std::string> preset_label;
     JobKind kind;

@@ -1,6 +1,7 @@
 #include "launcher/jobs/job_queries.h"
 
 #include "launcher/workspace/slug.h"
+#include "platform/system.h"
 
 namespace kelvoranth::jobs {
 
@@ -21,28 +22,18 @@ std::size_t count_running_builds(const ActiveBuilds& builds) {
 std::optional<std::string> gpu_vendor(const SharedPc& pc) {
     auto held = pc->lock();
     if (!held || !**held || (**held)->gpus.empty()) return std::nullopt;
-    const std::string& vendor = (**held)->gpus.front().vendor;
-    if (vendor == "nvidia" || vendor == "amd" || vendor == "intel") return vendor;
-    return "other";
+    const std::optional<std::string_view> word = records::vendor_word((**held)->gpus.front().vendor);
+    return std::string(word.value_or("other"));
 }
 
-std::optional<PcProfile> probed_pc_profile(const SharedPc& pc) {
+std::optional<records::PcProfile> probed_pc_profile(const SharedPc& pc) {
     auto held = pc->lock();
     if (!held) return std::nullopt;
     return **held;
 }
 
-PcSummary pc_summary(const SharedPc& pc) {
-    PcSummary summary;
-    const std::optional<PcProfile> profile = probed_pc_profile(pc);
-    if (!profile) return summary;
-    summary.probed = true;
-    for (const GpuInfo& gpu : profile->gpus) {
-        std::optional<std::string> word;
-        if (gpu.vendor == "nvidia" || gpu.vendor == "amd" || gpu.vendor == "intel") word = gpu.vendor;
-        summary.gpus.push_back({std::move(word), gpu.name});
-    }
-    return summary;
+records::PcSummary pc_summary(const SharedPc& pc) {
+    return records::summarize_pc(probed_pc_profile(pc), platform::is_windows_system);
 }
 
 }  // namespace kelvoranth::jobs

@@ -29,10 +29,11 @@ using ActiveBuilds = std::map<std::string, SharedJob, std::less<>>;
 [[nodiscard]] std::optional<std::string> gpu_vendor(const SharedPc& pc);
 
 // A deep copy of the probed profile; none while nothing is probed.
-[[nodiscard]] std::optional<PcProfile> probed_pc_profile(const SharedPc& pc);
+[[nodiscard]] std::optional<records::PcProfile> probed_pc_profile(const SharedPc& pc);
 
-// The summary a job's settings carry: vendor words for the known three makers
-// (none for the rest) and `probed` set once a profile exists.
-[[nodiscard]] PcSummary pc_summary(const SharedPc& pc);
+// The summary a job's settings and advice conditions judge: vendor words for
+// the known three makers (none for the rest), memory, build, and `probed` set
+// once a profile exists.
+[[nodiscard]] records::PcSummary pc_summary(const SharedPc& pc);
 
 }  // namespace kelvoranth::jobs

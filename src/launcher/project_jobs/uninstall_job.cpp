@@ -7,6 +7,7 @@
 #include "launcher/jobs/job_run.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/workspace/workspace.h"
+#include "platform/build_env.h"
 #include "platform/clock.h"
 #include "platform/stop_programs.h"
 #include "play/pad_bridge_folders.h"
@@ -67,8 +68,11 @@ std::string trash_name(const fs::path& folder) {
 
 UninstallSteps system_uninstall_steps() {
     UninstallSteps steps;
-    steps.run_setup_elevated = [](const Uninstaller&) -> std::expected<int, std::string> {
-        return std::unexpected(std::string(no_elevation_text));
+    steps.run_setup_elevated = [](const Uninstaller& uninstaller) -> std::expected<int, std::string> {
+        const platform::SetupResult ran =
+            platform::run_setup_elevated(uninstaller.program.string(), uninstaller.arguments);
+        if (!ran) return std::unexpected(ran.error());
+        return static_cast<int>(*ran);
     };
     steps.rename = [](const fs::path& from, const fs::path& to) {
         std::error_code ec;

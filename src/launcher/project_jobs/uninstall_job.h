@@ -21,8 +21,6 @@
 namespace kelvoranth::project_jobs {
 
 inline constexpr const char* not_ours_text = "this build was not installed by Kelvoranth";
-// This system has no administrator prompt to run a setup program's uninstaller.
-inline constexpr const char* no_elevation_text = "not available on this system";
 
 // The program and its one argument text, as the release's kind chooses it.
 struct Uninstaller {

@@ -41,6 +41,8 @@ struct StartServices {
     std::shared_ptr<workspace::Workspace> workspace = std::make_shared<workspace::Workspace>();
     jobs::JobServices jobs;
     ControllerHooks controller;
+    // Starts the PC probe; empty: the launcher's own probe of this PC.
+    std::function<void(const jobs::SharedPc&, const jobs::ChangeSignal&)> start_pc_probe;
 };
 
 struct LauncherState {

@@ -1,6 +1,7 @@
 #include <system_error>
 
 #include "i18n/i18n.h"
+#include "launcher/background/pc_probe.h"
 #include "launcher/background/start_up_tasks.h"
 #include "launcher/project_jobs/restore_job.h"
 #include "launcher/project_jobs/uninstall_job.h"
@@ -52,7 +53,7 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
     state.game_search = empty_record<std::optional<GameSearchOutcome>>();
     state.update_checks = empty_record<std::map<std::string, jobs::UpdateCheck, std::less<>>>();
     state.installed_cache = empty_record<std::map<std::string, jobs::InstalledAnswer, std::less<>>>();
-    state.pc = empty_record<std::optional<jobs::PcProfile>>();
+    state.pc = empty_record<std::optional<records::PcProfile>>();
     state.row_cache = empty_record<std::map<std::string, CachedRow, std::less<>>>();
     state.started_at = platform::clock().steady_now();
     state.changed = std::move(changed);
@@ -91,11 +92,17 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
         services.jobs.machine = jobs::this_machine();
     state.job_services = std::make_shared<const jobs::JobServices>(std::move(services.jobs));
 
+    // A probe that cannot start leaves the PC unprobed, which the view shows
+    // as no system; nothing else waits for it.
+    if (services.start_pc_probe)
+        services.start_pc_probe(state.pc, state.changed);
+    else
+        (void)background::start_pc_probe(state.pc, state.changed);
+
     // The services behind these come later; each declines with a sentence and
     // leaves its record in its starting state, which is what the page shows.
     (void)background::start_self_update_check(state.updater, state.changed);
     background::refresh_project_list(state.project_list, state.changed);
-    (void)background::start_pc_probe(state.pc, state.changed);
     (void)background::start_tool_discovery(state.main_job, state.changed);
     return state;
 }

@@ -200,20 +200,19 @@ FilesView files_view(const state::LauncherState& state) {
     return files;
 }
 
-std::string_view vendor_word(std::string_view lower) {
-    if (lower == "nvidia") return "NVIDIA";
-    if (lower == "amd") return "AMD";
-    if (lower == "intel") return "Intel";
-    if (lower == "apple") return "Apple";
-    return "Other";
-}
-
 std::optional<SystemView> system_view(const state::LauncherState& state) {
-    const std::optional<jobs::PcProfile> profile = jobs::probed_pc_profile(state.pc);
+    const std::optional<records::PcProfile> profile = jobs::probed_pc_profile(state.pc);
     if (!profile) return std::nullopt;
     SystemView view;
-    for (const jobs::GpuInfo& gpu : profile->gpus)
-        view.gpus.push_back(GpuView{gpu.name, std::string(vendor_word(gpu.vendor)), std::nullopt});
+    for (const records::GpuInfo& gpu : profile->gpus)
+        view.gpus.push_back(GpuView{gpu.name, std::string(records::vendor_name(gpu.vendor)), gpu.vram_gb});
+    view.ram_gb = profile->ram_gb;
+    view.cpu = profile->cpu;
+    view.cpu_cores = profile->cpu_cores;
+    view.translated = profile->translated;
+    view.commit_limit_gb = profile->commit_limit_gb;
+    view.commit_used_gb = profile->commit_used_gb;
+    view.os_version = profile->os_version;
     return view;
 }
 
