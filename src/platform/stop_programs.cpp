@@ -2,8 +2,10 @@
 
 #include <poll.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <optional>
@@ -102,20 +104,37 @@ void stop_programs_in_folder(const fs::path& folder) {
     }
 }
 
-std::optional<HeldProcess> HeldProcess::hold(pid_t pid) {
+std::optional<HeldProcess> HeldProcess::hold(pid_t pid, Reaping reaping) {
     if (pid <= 0) return std::nullopt;
     UniqueFd pidfd = open_pidfd(pid);
     if (!pidfd) return std::nullopt;
-    return HeldProcess(pid, std::move(pidfd));
+    return HeldProcess(pid, std::move(pidfd), reaping);
 }
 
 bool HeldProcess::has_ended() const { return platform::has_ended(pidfd_); }
 
 void HeldProcess::signal(int signal_number) const { send(pidfd_, signal_number); }
 
+bool HeldProcess::signal_group(int signal_number) const {
+    const std::lock_guard<std::mutex> held(mark_->mutex);
+    // An unreaped child keeps its ids even as a zombie; any other program's
+    // ids are only sure while it runs.
+    const bool ids_are_its_own = reaping_ == Reaping::by_holder ? !mark_->is_reaped : !has_ended();
+    if (!ids_are_its_own || ::getpgid(pid_) != pid_ || pid_ == ::getpgrp()) return false;
+    return ::kill(-pid_, signal_number) == 0;
+}
+
+void HeldProcess::reap() const {
+    const std::lock_guard<std::mutex> held(mark_->mutex);
+    if (mark_->is_reaped) return;
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED) != 0 && errno == EINTR) {
+    }
+    mark_->is_reaped = true;
+}
+
 void stop_process_tree_blocking(const HeldProcess& process, std::chrono::nanoseconds grace) {
     const pid_t pid = process.pid();
-    const bool own_group = !process.has_ended() && ::getpgid(pid) == pid && pid != ::getpgrp();
     std::vector<UniqueFd> members;
     for (const pid_t member : descendants(pid))
         if (member == pid)
@@ -123,9 +142,7 @@ void stop_process_tree_blocking(const HeldProcess& process, std::chrono::nanosec
         else if (UniqueFd fd = open_pidfd(member))
             members.push_back(std::move(fd));
     const auto signal_all = [&](int signal) {
-        // While the leader has not ended its id cannot be reused, so the
-        // group id still names this group; after that only held pidfds count.
-        if (own_group && !process.has_ended()) ::kill(-pid, signal);
+        process.signal_group(signal);
         process.signal(signal);
         for (const UniqueFd& member : members) send(member, signal);
     };

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "platform/handles.h"
@@ -27,23 +29,47 @@ void stop_programs_in_folder(const std::filesystem::path& folder);
 // when its process id is given to another program.
 class HeldProcess {
 public:
+    // Who reaps the program. A child that only its holder reaps (`reap`)
+    // keeps its process and group ids for as long as it is not reaped, even
+    // after it ended, so its group can still be signalled then: the group
+    // may hold programs it left behind.
+    enum class Reaping : unsigned char { elsewhere, by_holder };
+
     // None when no such process exists (or pidfds are not available).
-    [[nodiscard]] static std::optional<HeldProcess> hold(pid_t pid);
+    [[nodiscard]] static std::optional<HeldProcess> hold(pid_t pid, Reaping reaping = Reaping::elsewhere);
 
     [[nodiscard]] pid_t pid() const noexcept { return pid_; }
     [[nodiscard]] bool has_ended() const;
     void signal(int signal_number) const;
 
+    // Signals the process group this program leads, when it leads one other
+    // than ours and its id cannot have passed to another group: the program
+    // still runs, or it is a child reaped by its holder that is not reaped
+    // yet. True when the signal went out.
+    bool signal_group(int signal_number) const;
+
+    // For the holder of an ended child (Reaping::by_holder): collects it and
+    // marks it reaped, under the lock that `signal_group` takes, so no group
+    // signal can follow the release of its ids. Once only.
+    void reap() const;
+
 private:
-    HeldProcess(pid_t pid, UniqueFd pidfd) noexcept : pid_(pid), pidfd_(std::move(pidfd)) {}
+    struct ReapMark {
+        std::mutex mutex;
+        bool is_reaped = false;  // under mutex
+    };
+    HeldProcess(pid_t pid, UniqueFd pidfd, Reaping reaping)
+        : pid_(pid), pidfd_(std::move(pidfd)), reaping_(reaping), mark_(std::make_unique<ReapMark>()) {}
     pid_t pid_ = -1;
     UniqueFd pidfd_;
+    Reaping reaping_ = Reaping::elsewhere;
+    std::unique_ptr<ReapMark> mark_;
 };
 
 // Ends the held program with its children: when it leads a process group
-// other than ours, the whole group (signalled by group only while the
-// leader has not ended, so the group id cannot have been reused); else the
-// program and its descendants found in /proc. SIGTERM, then after `grace`
+// other than ours, the whole group (signalled by group only while its id is
+// sure to be the program's, see `signal_group`); else the program and its
+// descendants found in /proc. SIGTERM, then after `grace`
 // SIGKILL to whatever of them still runs. Blocks.
 void stop_process_tree_blocking(const HeldProcess& process, std::chrono::nanoseconds grace);
 

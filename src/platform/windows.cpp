@@ -17,6 +17,7 @@
 #include "platform/child_command.h"
 #include "platform/stop_programs.h"
 #include "platform/utf8_text.h"
+#include "platform/windows_strings.h"
 #include "platform/windows_texts.h"
 
 namespace kelvoranth::platform {
@@ -28,24 +29,6 @@ struct HandleCloser {
     }
 };
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-std::wstring to_wide(std::string_view text) {
-    if (text.empty()) return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
-}
-
-std::string system_message(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string message = length == 0 ? std::string("unknown error") : lossy_utf16({buffer, length});
-    if (buffer != nullptr) LocalFree(buffer);
-    return message;
-}
 
 std::wstring_view variable_name(std::wstring_view entry) {
     // Entries such as "=C:=C:\games" keep their leading '=' in the name.

@@ -18,6 +18,9 @@
 
 #include "launcher/guarded.h"
 #include "launcher/jobs/change_signal.h"
+#include "launcher/jobs/harness_watch.h"
+#include "launcher/jobs/line_sink.h"
+#include "launcher/jobs/play_session.h"
 #include "platform/stop_programs.h"
 #include "records/launch_choices.h"
 #include "records/pc_profile.h"
@@ -68,6 +71,16 @@ struct Job {
     // The program the job runs, held by pidfd, so `stop` never signals a
     // process id that another program has taken over since.
     std::shared_ptr<const platform::HeldProcess> child;
+    // The job's programs go through a runner for other systems: their
+    // memory is not sampled (it would be the runner's).
+    bool through_runner = false;
+    // The output log of the newest console-run record; the runner copies
+    // every program line to it. Replaced by a newer record, never cleared.
+    std::shared_ptr<LineSink> console_run_log;
+    // The running play session of the job's project, and the monitor of a
+    // test-harness run; the runner feeds and closes them.
+    std::shared_ptr<PlaySession> session;
+    std::shared_ptr<HarnessWatch> harness_watch;
 };
 
 using SharedJob = std::shared_ptr<Guarded<Job>>;

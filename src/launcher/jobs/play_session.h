@@ -1,0 +1,55 @@
+#pragma once
+// launcher/jobs/play_session.h: the running play session a job may carry
+// (`Job::session`): what the process runner records of each run in it and
+// the play-statistics calls it makes. The play side implements it. Every
+// field and call is used with the job's lock held; the calls take the
+// play-statistics store's lock after it, never the other way round.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvoranth::jobs {
+
+// One start of the program within a session: made empty at the start, then
+// filled by the telemetry reading of that run's output.
+struct RuntimeStart {
+    friend bool operator==(const RuntimeStart&, const RuntimeStart&) = default;
+};
+
+// What a session that also reads the runtime's log keeps across its runs.
+struct RuntimeTelemetry {
+    static constexpr std::size_t max_starts = 16;
+    std::vector<RuntimeStart> starts;  // at most max_starts, oldest first
+    std::optional<std::chrono::steady_clock::time_point> first_start;
+    std::uint32_t switches = 0;  // the most runtime switches one run's command set
+};
+
+class PlaySession {
+public:
+    virtual ~PlaySession() = default;
+
+    // One line of the run's output, as the job's log receives it: a frame
+    // rate reading goes into the running statistics.
+    virtual void record_fps_line(std::string_view line) = 0;
+    // The same line for the telemetry of the newest start; called only while
+    // `telemetry` is present.
+    virtual void scan_runtime_line(std::string_view line) = 0;
+    // Closes the project's running session in the play statistics.
+    virtual void end_session() = 0;
+    // The end-of-run frame-rate summary, its lines separated by line feeds.
+    [[nodiscard]] virtual std::string summary_lines() const = 0;
+
+    std::optional<std::uint64_t> peak_ram;   // bytes
+    std::optional<std::uint64_t> peak_vram;  // bytes
+    // The last run's exit code; absent when it could not be read or a
+    // signal ended the program.
+    std::optional<std::int32_t> exit_code;
+    bool ended_by_launcher = false;
+    std::optional<RuntimeTelemetry> telemetry;
+};
+
+}  // namespace kelvoranth::jobs

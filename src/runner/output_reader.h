@@ -1,0 +1,59 @@
+#pragma once
+// runner/output_reader.h: the two output readers of a run. Each cuts its
+// pipe into lines, decodes them lossily, copies them to the console-run log
+// and the harness watch, and hands what the line handler keeps to the job's
+// log under the job's lock, raising the change signal after. One thread per
+// stream; the runner joins them.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "launcher/jobs/job.h"
+#include "platform/handles.h"
+#include "runner/runner.h"
+
+namespace kelvoranth::runner {
+
+// What an instance does with a decoded line before the job's log: the text
+// to log, or none to drop it. Empty: every line is logged as it is.
+using LineHandler = std::function<std::optional<std::string>(std::string line, bool is_stdout)>;
+
+// The job's log keeps at most this many reader lines: an append that finds
+// `log_limit` entries first drops the oldest `log_trim` (counted in
+// `dropped_lines`), so the front is moved once per thousand lines.
+inline constexpr std::size_t log_limit = 4000;
+inline constexpr std::size_t log_trim = 1000;
+
+// One reader line into the log by the rule above. Job lock held.
+void append_output_line(jobs::Job& job, std::string line);
+
+// Everything a reader thread owns or shares for one stream.
+struct ReaderContext {
+    platform::UniqueFd stream;
+    std::shared_ptr<const LineHandler> handler;  // shared by both readers of a run
+    jobs::SharedJob job;
+    jobs::ChangeSignal changed;
+    std::shared_ptr<jobs::LineSink> console_run_log;  // may be empty
+    std::shared_ptr<jobs::HarnessWatch> watch;        // only for a watched run
+    bool is_stdout = true;
+};
+
+// The reader thread's body: returns when the stream ends (every process
+// that held the pipe's other end has closed it) or a read fails; closes the
+// stream then. A last line without a line feed still counts. Never throws:
+// a reader that fails stops reading, and its closed pipe tells the child.
+void read_output(ReaderContext context) noexcept;
+
+// The cargo instance's handler: on standard output, an artifact message
+// naming an executable goes into `artifacts` (its lock taken alone), a
+// diagnostic's "rendered" text is logged in place of its JSON, other JSON
+// is dropped, and a line that is no JSON is logged unchanged. Standard
+// error's lines are all logged.
+[[nodiscard]] std::optional<std::string> cargo_line(const CargoArtifacts& artifacts, std::string line,
+                                                    bool is_stdout);
+
+}  // namespace kelvoranth::runner

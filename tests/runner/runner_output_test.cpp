@@ -1,0 +1,216 @@
+// The runner's output against real children: lines of both streams in the
+// job's log (cut, decoded, trimmed), the console-run log receiving the same
+// decoded lines, the result sentences, and cargo's JSON messages.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "runner/output_reader.h"
+#include "runner/runner.h"
+#include "runner_fakes.h"
+#include "support/temp_dir.h"
+
+namespace kelvoranth::runner {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_fakes;
+
+struct Stream {
+    const char* name;
+    const char* redirect;  // appended to the child's printing command
+};
+
+class BothStreams : public ::testing::TestWithParam<Stream> {
+protected:
+    // The log and the console-run log after running `script` with its
+    // output sent to the stream under test.
+    std::pair<std::vector<std::string>, std::vector<std::string>> run_printing(const std::string& script,
+                                                                               RunTarget& target) {
+        auto sink = std::make_shared<FakeSink>();
+        (*target.job->lock())->console_run_log = sink;
+        const RunOutcome outcome = run_logged(target, shell("{ " + script + "; } " + GetParam().redirect));
+        EXPECT_TRUE(outcome) << outcome.error();
+        return {log_of(target), sink->lines()};
+    }
+};
+
+TEST_P(BothStreams, CutsAtLineFeedsDropsOneCarriageReturnAndRepairsBytes) {
+    RunTarget target = fresh_target();
+    const auto [log, copied] = run_printing(R"(printf 'a\r\r\n\r\nbad \377 byte\n\nlast')", target);
+    const std::vector<std::string> expected{"a\r", "", "bad \xEF\xBF\xBD byte", "", "last"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(copied, expected) << "the console-run log gets the decoded lines too";
+}
+
+TEST_P(BothStreams, KeepsTheNewest3001Of4001LinesAndCountsTheRest) {
+    RunTarget target = fresh_target();
+    const auto [log, copied] = run_printing("seq 1 4001", target);
+    ASSERT_EQ(log.size(), 3001U);
+    EXPECT_EQ(log.front(), "1001");
+    EXPECT_EQ(log.back(), "4001");
+    EXPECT_EQ((*target.job->lock())->dropped_lines, 1000U);
+    EXPECT_EQ(copied.size(), 4001U) << "the console-run log keeps every line";
+}
+
+TEST_P(BothStreams, AMebibyteLineIsOneEntry) {
+    RunTarget target = fresh_target();
+    const auto [log, copied] = run_printing("head -c 1048576 /dev/zero | tr '\\0' x; echo; echo after", target);
+    ASSERT_EQ(log.size(), 2U);
+    EXPECT_EQ(log[0], std::string(1048576, 'x'));
+    EXPECT_EQ(log[1], "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, BothStreams,
+                         ::testing::Values(Stream{"standard_output", ""}, Stream{"standard_error", ">&2"}),
+                         [](const ::testing::TestParamInfo<Stream>& row) { return std::string(row.param.name); });
+
+TEST(RunnerOutput, MillionsOfLinesAllPassAndTheLastStays) {
+    RunTarget target = fresh_target();
+    ASSERT_TRUE(run_logged(target, shell("seq 1 2000000; seq 1 1000000 >&2")));
+    const auto job = target.job->lock();
+    EXPECT_EQ((*job)->log.size() + (*job)->dropped_lines, 3000000U);
+    EXPECT_LE((*job)->log.size(), log_limit);
+}
+
+TEST(RunnerOutput, EveryLineOfBothStreamsIsLoggedBeforeTheReturn) {
+    RunTarget target = fresh_target();
+    ASSERT_TRUE(run_logged(target, shell("echo out; echo err >&2; echo more")));
+    std::vector<std::string> log = log_of(target);
+    std::ranges::sort(log);
+    EXPECT_EQ(log, (std::vector<std::string>{"err", "more", "out"}));
+}
+
+struct Ending {
+    const char* name;
+    std::string program;  // "{dir}" stands for a fresh folder
+    std::vector<std::string> args;
+    std::string expected;  // empty: success
+};
+
+class RunnerResult : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(RunnerResult, IsTheExactSentenceAndNothingIsLogged) {
+    testing::TempDir dir;
+    const fs::path odd = dir.path() / "we\"ird\\sh";
+    fs::create_symlink("/bin/sh", odd);
+    const auto expand = [&](std::string text) {
+        for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir.path().string());
+        return text;
+    };
+    RunTarget target = fresh_target();
+    const RunOutcome outcome = run_logged(target, command_of(expand(GetParam().program), GetParam().args));
+    if (GetParam().expected.empty()) {
+        EXPECT_TRUE(outcome) << outcome.error();
+    } else {
+        ASSERT_FALSE(outcome);
+        EXPECT_EQ(outcome.error(), expand(GetParam().expected));
+    }
+    EXPECT_TRUE(log_of(target).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, RunnerResult,
+    ::testing::Values(
+        Ending{"exit_zero", "/bin/sh", {"-c", "exit 0"}, ""},
+        Ending{"bare_name_not_found", "kv-no-such-program-anywhere", {},
+               "could not start \"kv-no-such-program-anywhere\": program not found"},
+        Ending{"missing_path", "{dir}/absent", {},
+               "could not start \"{dir}/absent\": No such file or directory (os error 2)"},
+        Ending{"exit_three", "/bin/sh", {"-c", "exit 3"}, "\"/bin/sh\" ended with exit code: 3"},
+        Ending{"crash", "/bin/sh", {"-c", "kill -SEGV $$"}, "\"/bin/sh\" ended with signal: 11 (SIGSEGV)"},
+        Ending{"backslash_and_quote", "{dir}/we\"ird\\sh", {"-c", "exit 1"},
+               "\"{dir}/we\\\"ird\\\\sh\" ended with exit code: 1"}),
+    [](const ::testing::TestParamInfo<Ending>& row) { return std::string(row.param.name); });
+
+struct CargoCase {
+    const char* name;
+    std::string line;
+    bool is_stdout;
+    std::optional<std::string> logged;
+    bool is_artifact;
+};
+
+class CargoLines : public ::testing::TestWithParam<CargoCase> {};
+
+TEST_P(CargoLines, LogOnlyTextAndRenderedDiagnostics) {
+    const CargoArtifacts artifacts = std::make_shared<Guarded<std::vector<json::Value>>>();
+    EXPECT_EQ(cargo_line(artifacts, GetParam().line, GetParam().is_stdout), GetParam().logged);
+    EXPECT_EQ((*artifacts->lock())->size(), GetParam().is_artifact ? 1U : 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, CargoLines,
+    ::testing::Values(
+        CargoCase{"plain_text", "   Compiling tiny v0.1.0", true, "   Compiling tiny v0.1.0", false},
+        CargoCase{"bare_number", "42", true, std::nullopt, false},
+        CargoCase{"bare_true", "true", true, std::nullopt, false},
+        CargoCase{"artifact", R"({"reason":"compiler-artifact","executable":"/t/tiny"})", true, std::nullopt, true},
+        CargoCase{"artifact_without_program", R"({"reason":"compiler-artifact","executable":null})", true,
+                  std::nullopt, false},
+        CargoCase{"rendered_two_lines", R"({"reason":"compiler-message","message":{"rendered":"error: x\n --> y"}})",
+                  true, "error: x\n --> y", false},
+        CargoCase{"case_matters", R"({"Reason":"compiler-artifact","executable":"/t/tiny"})", true, std::nullopt,
+                  false},
+        CargoCase{"json_on_standard_error", R"({"reason":"compiler-artifact","executable":"/t/tiny"})", false,
+                  R"({"reason":"compiler-artifact","executable":"/t/tiny"})", false}),
+    [](const ::testing::TestParamInfo<CargoCase>& row) { return std::string(row.param.name); });
+
+// A tiny cargo project of one file, built offline into its own folder.
+// "json-render-diagnostics" has cargo print diagnostics as text on standard
+// error; plain "json" puts each one's rendered text into its message.
+platform::Command cargo_build(const fs::path& root, std::string_view main_rs,
+                              std::string format = "--message-format=json-render-diagnostics") {
+    fs::create_directories(root / "src");
+    std::ofstream(root / "Cargo.toml") << "[package]\nname = \"tiny\"\nversion = \"0.1.0\"\nedition = \"2021\"\n";
+    std::ofstream(root / "src" / "main.rs") << main_rs;
+    platform::Command command = command_of(
+        "cargo", {"build", std::move(format), "--manifest-path",
+                  (root / "Cargo.toml").string(), "--target-dir", (root / "target").string()});
+    command.set_env("CARGO_NET_OFFLINE", "true");
+    command.set_env("CARGO_TERM_COLOR", "never");
+    return command;
+}
+
+bool has_cargo() { return run_logged(fresh_target(), command_of("cargo", {"--version"})).has_value(); }
+
+TEST(RunLoggedCargo, BuiltProgramGoesToTheListAndNoJsonToTheLog) {
+    if (!has_cargo()) GTEST_SKIP() << "cargo is not installed";
+    testing::TempDir dir;
+    RunTarget target = fresh_target();
+    const CargoArtifacts artifacts = std::make_shared<Guarded<std::vector<json::Value>>>();
+    const RunOutcome outcome =
+        run_logged_cargo(target, cargo_build(dir.path(), "fn main() { println!(\"hi\"); }\n"), artifacts);
+    ASSERT_TRUE(outcome) << outcome.error();
+    const auto list = *artifacts->lock();
+    ASSERT_EQ(list->size(), 1U);
+    const json::Value* executable = (*list)[0].find("executable");
+    ASSERT_TRUE(executable && executable->if_string());
+    EXPECT_TRUE(fs::exists(*executable->if_string()));
+    for (const std::string& line : log_of(target)) EXPECT_FALSE(line.starts_with("{")) << line;
+}
+
+TEST(RunLoggedCargo, CompileErrorIsLoggedAsOneRenderedEntry) {
+    if (!has_cargo()) GTEST_SKIP() << "cargo is not installed";
+    testing::TempDir dir;
+    RunTarget target = fresh_target();
+    const CargoArtifacts artifacts = std::make_shared<Guarded<std::vector<json::Value>>>();
+    const RunOutcome outcome =
+        run_logged_cargo(target,
+                         cargo_build(dir.path(), "fn main() { let x: u32 = \"text\"; }\n", "--message-format=json"),
+                         artifacts);
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(), "\"cargo\" ended with exit code: 101");
+    const std::vector<std::string> log = log_of(target);
+    const auto rendered = std::ranges::find_if(log, [](const std::string& line) {
+        return line.starts_with("error[E0308]") && line.find('\n') != std::string::npos;
+    });
+    ASSERT_NE(rendered, log.end()) << "a multi-line rendered diagnostic";
+    EXPECT_NE(rendered->find("src/main.rs"), std::string::npos);
+    EXPECT_TRUE((*artifacts->lock())->empty());
+    for (const std::string& line : log) EXPECT_FALSE(line.starts_with("{")) << line;
+}
+
+}  // namespace
+}  // namespace kelvoranth::runner

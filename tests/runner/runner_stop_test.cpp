@@ -1,0 +1,98 @@
+// The job's stop against what a stoppable run started: a tree that ignores
+// TERM, and a leader that ended at once while a program it left behind
+// holds the output open. Both end through the stop the dispatcher uses, and
+// nothing of them is left running.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/stop_programs.h"
+#include "runner/runner.h"
+#include "runner_fakes.h"
+
+namespace kelvoranth::runner {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_fakes;
+using namespace std::chrono_literals;
+
+template <class Check>
+bool soon(Check check) {
+    for (int i = 0; i < 20000; ++i) {
+        if (check()) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return check();
+}
+
+// Processes of process group `group` that still run (zombies waiting for
+// their reaper do not count).
+std::vector<pid_t> running_in_group(pid_t group) {
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(it->path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        char state = 0;
+        long parent = 0, member_group = 0;
+        if (fields >> state >> parent >> member_group && member_group == group && state != 'Z')
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+struct StopCase {
+    const char* name;
+    std::string script;  // prints the id of the program it leaves running first
+    bool leader_ends_first;
+    std::string expected;
+};
+
+class StoppableRun : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppableRun, TheJobsStopEndsEverythingItStarted) {
+    RunTarget target = fresh_target();
+    RunOutcome outcome;
+    std::thread run([&] { outcome = run_logged_stoppable(target, shell(GetParam().script)); });
+
+    std::shared_ptr<const platform::HeldProcess> child;
+    std::optional<platform::HeldProcess> leftover;
+    ASSERT_TRUE(soon([&] {
+        auto job = *target.job->lock();
+        child = job->child;
+        if (!child || job->log.empty()) return false;
+        leftover = platform::HeldProcess::hold(static_cast<pid_t>(std::stol(job->log.front())));
+        return true;
+    }));
+    ASSERT_TRUE(leftover);
+    if (GetParam().leader_ends_first) {
+        ASSERT_TRUE(soon([&] { return child->has_ended(); }));
+    }
+
+    // What the dispatcher's stop does with the job's child.
+    platform::stop_process_tree_blocking(*child, 200ms);
+    run.join();
+
+    EXPECT_EQ(error_of(outcome), GetParam().expected);
+    EXPECT_TRUE(soon([&] { return leftover->has_ended(); }));
+    EXPECT_TRUE(soon([&] { return running_in_group(child->pid()).empty(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, StoppableRun,
+    ::testing::Values(StopCase{"ignores_term", "trap '' TERM; sleep 60 & echo $!; wait", false,
+                               "\"/bin/sh\" ended with signal: 9 (SIGKILL)"},
+                      StopCase{"leftover_holds_the_output", "sleep 30 & echo $!", true, "(success)"}),
+    [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace kelvoranth::runner
