@@ -1,0 +1,178 @@
+#include "support/loopback_http.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+namespace kv_test {
+namespace {
+
+std::string lower_cased(std::string text) {
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool names_equal(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// The library files the peer's address among the request headers; those
+// never came over the wire, so the log leaves them out.
+bool is_from_the_wire(const std::string& name) {
+    return name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT";
+}
+
+// N of "bytes=N-"; nothing for any other form, which is then answered whole.
+std::optional<std::size_t> open_range_start(const std::string& range) {
+    constexpr std::string_view prefix = "bytes=";
+    if (!range.starts_with(prefix) || !range.ends_with('-')) return std::nullopt;
+    const char* first = range.data() + prefix.size();
+    const char* last = range.data() + range.size() - 1;
+    std::size_t start = 0;
+    const auto [end, error] = std::from_chars(first, last, start);
+    if (error != std::errc{} || end != last || first == last) return std::nullopt;
+    return start;
+}
+
+}  // namespace
+
+struct LoopbackHttp::State {
+    httplib::Server server;
+    std::thread serving;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopping_changed;
+    bool stopping = false;
+    struct Script {
+        std::vector<Reply> replies;
+        std::size_t next = 0;
+    };
+    std::map<std::string, Script> scripts;
+    std::vector<Request> log;
+
+    // Logs the request and takes its path's next reply, in one step so that
+    // concurrent requests each get a reply of their own.
+    std::optional<Reply> take_reply(const httplib::Request& request) {
+        Request logged{request.method, request.path, {}};
+        for (const auto& [name, value] : request.headers) {
+            if (is_from_the_wire(name)) logged.headers.emplace(lower_cased(name), value);
+        }
+        const std::lock_guard lock(mutex);
+        log.push_back(std::move(logged));
+        const auto found = scripts.find(request.path);
+        if (found == scripts.end()) return std::nullopt;
+        Script& script = found->second;
+        const Reply& reply = script.replies[std::min(script.next, script.replies.size() - 1)];
+        ++script.next;
+        return reply;
+    }
+
+    // False when the server is stopping: the answer is then not worth sending.
+    bool hold(std::chrono::milliseconds delay) {
+        std::unique_lock lock(mutex);
+        return !stopping_changed.wait_for(lock, delay, [this] { return stopping; });
+    }
+
+    void answer(const httplib::Request& request, httplib::Response& response) {
+        // The library would cut the body to the requested range once more
+        // after this handler, and also cut a reply that set its own
+        // Content-Range; ranges are answered here alone. The request is the
+        // library's own non-const object, handed over as const.
+        const_cast<httplib::Request&>(request).ranges.clear();
+        std::optional<Reply> reply = take_reply(request);
+        if (!reply) {
+            response.status = 404;
+            response.set_content("not scripted", "text/plain");
+            return;
+        }
+        if (reply->delay.count() > 0 && !hold(reply->delay)) {
+            response.status = 503;
+            return;
+        }
+        std::string content_type = "application/octet-stream";
+        bool sets_content_range = false;
+        for (const auto& [name, value] : reply->headers) {
+            if (names_equal(name, "Content-Type")) {
+                content_type = value;
+                continue;
+            }
+            sets_content_range = sets_content_range || names_equal(name, "Content-Range");
+            response.set_header(name, value);
+        }
+        response.status = reply->status;
+        std::string body = std::move(reply->body);
+        const std::optional<std::size_t> start = request.has_header("Range") && reply->status == 200 && !sets_content_range
+                                                     ? open_range_start(request.get_header_value("Range"))
+                                                     : std::nullopt;
+        if (start) {
+            const std::string total = std::to_string(body.size());
+            if (*start >= body.size()) {
+                response.status = 416;
+                response.set_header("Content-Range", "bytes */" + total);
+                body.clear();
+            } else {
+                response.status = 206;
+                response.set_header("Content-Range",
+                                    "bytes " + std::to_string(*start) + "-" + std::to_string(body.size() - 1) + "/" + total);
+                body.erase(0, *start);
+            }
+        }
+        response.set_content(std::move(body), content_type.c_str());
+    }
+};
+
+LoopbackHttp::LoopbackHttp() : state_(std::make_unique<State>()) {
+    State& state = *state_;
+    // A GET handler answers HEAD too; the library then sends the headers only.
+    state.server.Get(".*", [&state](const httplib::Request& request, httplib::Response& response) {
+        state.answer(request, response);
+    });
+    // The library notices a stop only between requests, and waits out the
+    // keep-alive time of an idle connection first; kept at zero, a client
+    // keeps its connection only for requests that follow at once, and the
+    // destructor never waits on one that went quiet.
+    state.server.set_keep_alive_timeout(0);
+    port_ = state.server.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw std::runtime_error("cannot bind a port on 127.0.0.1");
+    state.serving = std::thread([&state] { state.server.listen_after_bind(); });
+    // stop() does nothing before the server runs, so the destructor would
+    // wait forever on a server that starts after it: wait for it here.
+    while (!state.server.is_running()) std::this_thread::yield();
+}
+
+LoopbackHttp::~LoopbackHttp() {
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->stopping_changed.notify_all();
+    state_->server.stop();
+    state_->serving.join();
+}
+
+std::string LoopbackHttp::url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+void LoopbackHttp::script(std::string path, std::vector<Reply> replies) {
+    const std::lock_guard lock(state_->mutex);
+    if (replies.empty()) {
+        state_->scripts.erase(path);
+    } else {
+        state_->scripts.insert_or_assign(std::move(path), State::Script{std::move(replies), 0});
+    }
+}
+
+std::vector<Request> LoopbackHttp::requests() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->log;
+}
+
+}  // namespace kv_test
