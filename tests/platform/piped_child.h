@@ -1,11 +1,7 @@
 #pragma once
-// A real child program for the process tests, started with posix_spawn: its
-// standard input and output are pipes to the test, its standard error is the
-// test's. Kept minimal on purpose: the product's own process start is not
-// what these tests are about.
+// A real child program for the process tests: its standard input and output
+// are pipes to the test, its standard error the null device.
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,9 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/handles.h"
-
-extern char** environ;
 
 namespace kelvoranth::platform::fixtures {
 
@@ -47,29 +42,19 @@ struct PipedChild {
     PipedChild& operator=(PipedChild&&) = delete;
 };
 
-// Starts `argv` (looked up in PATH); pid stays -1 when it cannot start.
-// Both pipes are opened close-on-exec, so the child holds only its own ends.
+// Starts `argv` (looked up in PATH) through the launcher's own process
+// start; pid stays -1 when it cannot start.
 inline PipedChild spawn_piped(const std::vector<std::string>& argv) {
     PipedChild child;
-    int to_child[2];
-    int from_child[2];
-    if (::pipe2(to_child, O_CLOEXEC) != 0) return child;
-    UniqueFd child_in(to_child[0]);
-    child.input.reset(to_child[1]);
-    if (::pipe2(from_child, O_CLOEXEC) != 0) return child;
-    UniqueFd child_out(from_child[1]);
-    child.output.reset(from_child[0]);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, child_in.get(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, child_out.get(), STDOUT_FILENO);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) child.pid = pid;
-    posix_spawn_file_actions_destroy(&actions);
+    Command command;
+    command.program = argv.front();
+    command.args.assign(argv.begin() + 1, argv.end());
+    command.input = ChildInput::pipe;
+    auto started = start_child(command, ChildStreams{ChildStream::pipe, ChildStream::null_device});
+    if (!started) return child;
+    child.pid = started->pid;
+    child.input = std::move(started->input);
+    child.output = std::move(started->output);
     return child;
 }
 

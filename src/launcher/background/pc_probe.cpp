@@ -10,7 +10,6 @@ records::PcProfile probe_pc(const PcProbeSources& sources) noexcept {
     records::PcProfile profile;
     try {
         profile = records::read_pc_probe_text(sources.facts ? sources.facts() : std::string());
-        records::sort_gpus(profile.gpus);
         if (const std::optional<platform::CommitMemory> commit = sources.commit ? sources.commit() : std::nullopt) {
             profile.commit_limit_gb = records::gib_one_decimal(commit->limit_bytes);
             profile.commit_used_gb = records::gib_one_decimal(commit->used_bytes);
