@@ -57,8 +57,6 @@ TEST(LaterServices, DeclineAndLeaveTheirRecordsAsTheyWere) {
     ASSERT_FALSE(self);
     EXPECT_EQ(self.error(), self_update_unavailable);
     EXPECT_EQ(state.updater.phase, state::SelfUpdate::Phase::Idle);
-
-    EXPECT_FALSE(start_tool_discovery(state.main_job, bench.changed()));
 }
 
 struct DueCase {

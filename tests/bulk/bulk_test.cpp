@@ -3,7 +3,7 @@
 // calls and take a job slot the way the real ones do, without a thread.
 #include <gtest/gtest.h>
 
-#include "install/installed.h"
+#include "records/rust_install.h"
 #include "launcher/bulk/bulk_queue.h"
 #include "launcher/workspace/slug.h"
 #include "state/state_bench.h"
@@ -65,7 +65,7 @@ records::Project project(std::string repo, bool custom = false) {
 }
 
 void install_build(const LauncherState& state, const std::string& repo) {
-    write_file(install::release_program_path(state.workspace->target_dir(repo)), "program");
+    write_file(records::release_program_path(state.workspace->target_dir(repo)), "program");
 }
 
 void end_job(const jobs::SharedJob& job, bool failed, bool stopped = false) {
@@ -115,7 +115,7 @@ TEST_P(BulkDecision, FirstMatchingRowDecides) {
     if (c.rust_record >= 0) {
         const auto target = state.workspace->target_dir(p.repo);
         std::filesystem::create_directories(target);
-        ASSERT_TRUE(install::write_rust_install(target, install::RustInstall{std::nullopt, c.rust_record == 1}));
+        ASSERT_TRUE(records::write_rust_install(target, records::RustInstall{std::nullopt, c.rust_record == 1}));
     }
     if (c.trusted) state.settings.trusted.push_back(p.repo);
     if (c.game_files) state.files_check = {{"game_zoridivt_master.exe", true}, {"common.rpf", true}};

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 
 #include "dispatch/dispatch_bench.h"
-#include "install/installed.h"
+#include "records/rust_install.h"
 #include "launcher/actions/dispatch.h"
 #include "launcher/bulk/bulk_pump.h"
 #include "launcher/jobs/job_queries.h"
@@ -186,7 +186,7 @@ TEST(JobStarts, ServicesOfLaterBuildsSaySo) {
 TEST(BulkStarters, UninstallRunReentersTheDispatcher) {
     ActBench bench;
     bench.with_state([](const state::LauncherState& s) {
-        state::testing_support::write_file(install::release_program_path(s.workspace->target_dir("Owner/Game")), "x");
+        state::testing_support::write_file(records::release_program_path(s.workspace->target_dir("Owner/Game")), "x");
     });
     EXPECT_EQ(bench.act(R"({"type":"start_bulk","kind":"uninstall","repos":["Owner/Game","Owner/Game"]})"), "null");
     bench.with_state([](const state::LauncherState& s) {

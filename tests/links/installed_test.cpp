@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "install/installed.h"
+#include "records/rust_install.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/workspace/workspace.h"
 #include "support/temp_dir.h"
@@ -30,8 +30,8 @@ class InstallRecordReading : public ::testing::TestWithParam<RecordCase> {};
 TEST_P(InstallRecordReading, Table) {
     const RecordCase& c = GetParam();
     testing::TempDir build;
-    write_file(install::rust_install_path(build.path()), c.text);
-    const auto record = install::read_rust_install(build.path());
+    write_file(records::rust_install_path(build.path()), c.text);
+    const auto record = records::read_rust_install(build.path());
     if (!c.executable) {
         EXPECT_FALSE(record);
         return;
@@ -59,13 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InstallRecord, WrittenCompactAndReadBack) {
     testing::TempDir build;
-    install::RustInstall record{*records::TextPath::from_text("from-release/game"), true};
-    ASSERT_TRUE(install::write_rust_install(build.path(), record));
-    std::ifstream in(install::rust_install_path(build.path()));
+    records::RustInstall record{*records::TextPath::from_text("from-release/game"), true};
+    ASSERT_TRUE(records::write_rust_install(build.path(), record));
+    std::ifstream in(records::rust_install_path(build.path()));
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, R"({"executable":"from-release/game","quastel":true})");
-    EXPECT_EQ(install::read_rust_install(build.path()), record);
-    const auto missing = install::write_rust_install(build.path() / "gone", record);
+    EXPECT_EQ(records::read_rust_install(build.path()), record);
+    const auto missing = records::write_rust_install(build.path() / "gone", record);
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().starts_with("Could not record the installed Rust project: ")) << missing.error();
 }
@@ -74,27 +74,27 @@ TEST(Installed, RecordProgramAndReleaseProgram) {
     testing::TempDir build;
     const fs::path b = build.path();
     // No record, no release program.
-    EXPECT_FALSE(install::project_installed(b));
-    EXPECT_EQ(install::installed_program_path(b), b / "release" / "quastel");
+    EXPECT_FALSE(records::project_installed(b));
+    EXPECT_EQ(records::installed_program_path(b), b / "release" / "quastel");
     // The release program as a folder does not count; as a file it does.
     fs::create_directories(b / "release" / "quastel");
-    EXPECT_FALSE(install::project_installed(b));
+    EXPECT_FALSE(records::project_installed(b));
     fs::remove(b / "release" / "quastel");
     write_file(b / "release" / "quastel", "x");
-    EXPECT_TRUE(install::project_installed(b));
+    EXPECT_TRUE(records::project_installed(b));
     // A record naming no program: installed, the release path, no program to run.
-    ASSERT_TRUE(install::write_rust_install(b, {}));
+    ASSERT_TRUE(records::write_rust_install(b, {}));
     fs::remove(b / "release" / "quastel");
-    EXPECT_TRUE(install::project_installed(b));
-    EXPECT_EQ(install::installed_program_path(b), b / "release" / "quastel");
-    EXPECT_EQ(install::rust_program_path(std::nullopt, b).error(), "This Rust workspace has no runnable binary.");
-    EXPECT_EQ(install::rust_program_path(fs::path("/chosen"), b), fs::path("/chosen"));
+    EXPECT_TRUE(records::project_installed(b));
+    EXPECT_EQ(records::installed_program_path(b), b / "release" / "quastel");
+    EXPECT_EQ(records::rust_program_path(std::nullopt, b).error(), "This Rust workspace has no runnable binary.");
+    EXPECT_EQ(records::rust_program_path(fs::path("/chosen"), b), fs::path("/chosen"));
     // A record naming a deleted program: not installed.
-    ASSERT_TRUE(install::write_rust_install(b, {*records::TextPath::from_text("bin/game"), false}));
-    EXPECT_FALSE(install::project_installed(b));
-    EXPECT_EQ(install::rust_program_path(std::nullopt, b), b / "bin/game");
+    ASSERT_TRUE(records::write_rust_install(b, {*records::TextPath::from_text("bin/game"), false}));
+    EXPECT_FALSE(records::project_installed(b));
+    EXPECT_EQ(records::rust_program_path(std::nullopt, b), b / "bin/game");
     write_file(b / "bin" / "game", "x");
-    EXPECT_TRUE(install::project_installed(b));
+    EXPECT_TRUE(records::project_installed(b));
 }
 
 struct LabelCase {
@@ -109,8 +109,8 @@ TEST_P(BuiltFromLabel, Table) {
     const LabelCase& c = GetParam();
     testing::TempDir build;
     if (c.archive) write_file(build.path() / "archive-sha256.txt", *c.archive);
-    if (c.commit) write_file(install::built_from_file(build.path()), *c.commit);
-    EXPECT_EQ(install::built_from_label(build.path()), c.label);
+    if (c.commit) write_file(records::built_from_file(build.path()), *c.commit);
+    EXPECT_EQ(records::built_from_label(build.path()), c.label);
 }
 
 const std::string digest_upper(64, 'A');

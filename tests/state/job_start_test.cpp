@@ -2,7 +2,7 @@
 // record starts with and the settings copy the job thread gets.
 #include <gtest/gtest.h>
 
-#include "install/installed.h"
+#include "records/rust_install.h"
 #include "state/state_bench.h"
 
 namespace kelvoranth::state {
@@ -150,7 +150,7 @@ TEST_P(PreviousOutputSkip, LastRunIsReadUnlessSkipped) {
     write_file(state.workspace->project_data_dir("o/n") / "last-run.txt", "earlier run");
     if (c.installed) {
         std::filesystem::create_directories(state.workspace->target_dir("o/n"));
-        ASSERT_TRUE(install::write_rust_install(state.workspace->target_dir("o/n"), {}));
+        ASSERT_TRUE(records::write_rust_install(state.workspace->target_dir("o/n"), {}));
     }
     ASSERT_TRUE(start_job(state, bench.changed(), project_of("o/n"), kind_of(c.kind)));
     const jobs::SharedJob job = project_job(state, "o/n");
@@ -186,7 +186,7 @@ TEST(JobStart, UpdateFlagFollowsTheInstallRecord) {
         if (context.update) ++updates;
     });
     std::filesystem::create_directories(state.workspace->target_dir("o/built"));
-    ASSERT_TRUE(install::write_rust_install(state.workspace->target_dir("o/built"), {}));
+    ASSERT_TRUE(records::write_rust_install(state.workspace->target_dir("o/built"), {}));
     ASSERT_TRUE(start_job(state, bench.changed(), project_of("o/built"), kind_of(KindId::Install)));
     ASSERT_TRUE(start_job(state, bench.changed(), project_of("o/fresh"), kind_of(KindId::Install)));
     bench.finish(state);

@@ -1,7 +1,7 @@
 // Whether a project is installed, and the two-second life of an answer.
 #include <gtest/gtest.h>
 
-#include "install/installed.h"
+#include "records/rust_install.h"
 #include "launcher/status/installed_cache.h"
 #include "platform/clock.h"
 #include "state/state_bench.h"
@@ -32,7 +32,7 @@ TEST(InstalledCache, AnswerLivesTwoSeconds) {
     StateBench bench;
     LauncherState state = bench.load();
     const records::Project p = project_of("a/game");
-    const auto program = install::release_program_path(state.workspace->target_dir(p.repo));
+    const auto program = records::release_program_path(state.workspace->target_dir(p.repo));
     write_file(program, "x");
 
     EXPECT_TRUE(project_installed_cached(state.installed_cache, *state.workspace, p));

@@ -143,6 +143,22 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Null until the first look for the tools has finished; then the missing
+// names in their fixed order, and ready only with nothing missing.
+TEST_F(BuildView, ToolsShowTheLastLookForTheBuildTools) {
+    EXPECT_FALSE(build().tools);
+    records::ToolState& tools = *state.job_services->tools;
+    tools.replace_tools(records::FoundTools{std::nullopt, std::nullopt, false}, {});
+    ASSERT_TRUE(build().tools);
+    EXPECT_FALSE(build().tools->ready);
+    EXPECT_EQ(build().tools->missing, (std::vector<std::string>{"C++ build tools", "Git", "Rust"}));
+    tools.replace_tools(records::FoundTools{std::filesystem::path("git"), std::nullopt, true}, {});
+    EXPECT_EQ(build().tools->missing, std::vector<std::string>{"Rust"});
+    tools.replace_tools(records::FoundTools{std::filesystem::path("git"), std::filesystem::path("/c/cargo"), true}, {});
+    EXPECT_TRUE(build().tools->ready);
+    EXPECT_TRUE(build().tools->missing.empty());
+}
+
 TEST_F(BuildView, FinishedJobResultsReachTheSettingsOnce) {
     state.active_builds["owner_demo"] = jobs::make_job();
     {

@@ -14,15 +14,12 @@
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
-#include "net/url.h"
 #include "play/pad_bridge_folders.h"
 
 namespace kelvoranth::actions {
 
 namespace {
 
-constexpr std::string_view clone_link_sentence =
-    "Enter an HTTPS, HTTP, SSH or Git clone link without a password in it.";
 constexpr std::string_view zip_import_unavailable = "Importing a build ZIP is not available yet.";
 constexpr std::size_t name_characters_kept = 80;
 
@@ -33,25 +30,6 @@ std::string name_from_repo(std::string_view repo) {
     if (const auto slash = repo.rfind('/'); slash != std::string_view::npos) repo.remove_prefix(slash + 1);
     while (repo.ends_with(".git")) repo.remove_suffix(4);
     return std::string(repo);
-}
-
-// A local repository's link, only under the test hook: git itself refuses
-// file:// everywhere else.
-std::optional<links::ParsedLink> file_clone_link(std::string_view text) {
-    const std::string_view trimmed = workspace::trim_unicode(text);
-    if (!trimmed.starts_with("file://")) return std::nullopt;
-    auto url = net::parse_url(trimmed);
-    if (!url || url->scheme() != "file" || url->query() || url->fragment() || url->path_segments().empty())
-        return std::nullopt;
-    return links::ParsedLink{url->href(), std::nullopt};
-}
-
-// A host that begins with "-" would reach git as an option of the program
-// it runs for ssh links; such a link is no clone link here.
-bool host_reads_as_option(std::string_view repo) {
-    if (repo.find("://") == std::string_view::npos) return false;
-    auto url = net::parse_url(repo);
-    return url && url->hostname().starts_with('-');
 }
 
 // Control characters dropped, at most 80 characters kept, white space trimmed.
@@ -101,9 +79,8 @@ Answer handle(Context& c, CheckRepo& a) {
 }
 
 Answer handle(Context& c, AddRepoLink& a) {
-    std::optional<links::ParsedLink> link = links::parse_link(a.link);
-    if (!link && c.services.allow_file_links) link = file_clone_link(a.link);
-    if (!link || host_reads_as_option(link->repo)) return refuse(std::string(clone_link_sentence));
+    auto link = links::admit_clone_link(a.link, c.services.allow_file_links);
+    if (!link) return refuse(std::move(link.error()));
     add_custom_project(c.state, link->repo, std::move(link->branch));
     return answer(std::move(link->repo));
 }

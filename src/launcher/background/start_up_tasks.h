@@ -20,7 +20,6 @@ namespace kelvoranth::background {
 
 inline constexpr std::string_view self_update_unavailable = "The launcher's update check is not available yet.";
 inline constexpr std::string_view portal_unavailable = "The project list is not available yet.";
-inline constexpr std::string_view tool_discovery_unavailable = "Finding the build tools is not available yet.";
 
 // The updater stays idle.
 [[nodiscard]] std::expected<void, std::string> start_self_update_check(state::SelfUpdate& updater,
@@ -29,10 +28,6 @@ inline constexpr std::string_view tool_discovery_unavailable = "Finding the buil
 // Until the portal exists the list ends failed with `portal_unavailable`,
 // its items dropped; the signal is raised.
 void refresh_project_list(const state::SharedProjectList& list, const jobs::ChangeSignal& changed);
-
-// The main job is left as it is.
-[[nodiscard]] std::expected<void, std::string> start_tool_discovery(const jobs::SharedJob& main_job,
-                                                                    const jobs::ChangeSignal& changed);
 
 // Remapping controller keys needs a system-wide keyboard hook, which Linux
 // does not offer to a desktop program: no thread starts and keys pass
@@ -52,10 +47,6 @@ inline void refresh_project_list(const state::SharedProjectList& list, const job
         (*held)->error = std::string(portal_unavailable);
     }
     changed.raise();
-}
-
-inline std::expected<void, std::string> start_tool_discovery(const jobs::SharedJob&, const jobs::ChangeSignal&) {
-    return std::unexpected(std::string(tool_discovery_unavailable));
 }
 
 inline void start_controller_key_hook() noexcept {}

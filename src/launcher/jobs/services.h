@@ -9,11 +9,13 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "launcher/jobs/job.h"
 #include "privacy/privacy.h"
+#include "records/found_tools.h"
 
 namespace kelvoranth::jobs {
 
@@ -35,6 +37,13 @@ struct JobServices {
     FollowUps follow_ups;
     std::shared_ptr<const workspace::Workspace> workspace;
     privacy::Machine machine;
+    // The found build tools and the Cargo folder override, one per run.
+    std::shared_ptr<records::ToolState> tools = std::make_shared<records::ToolState>();
+    // Test hook: git may fetch from file:// remotes (local repositories).
+    // Settings, the page and the command line never set it.
+    bool allow_file_remotes = false;
+    // Held for the whole of one cargo build: builds of every job run one at a time.
+    std::shared_ptr<std::mutex> build_lock = std::make_shared<std::mutex>();
 };
 
 // The machine's own private values, proxies read by the URL parser.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "install/installed.h"
+#include "records/rust_install.h"
 #include "launcher/links/links.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
@@ -18,7 +18,7 @@ std::expected<std::filesystem::path, std::string> installed_program(const record
     else if (project.local_exe)
         candidate = *project.local_exe;
     else
-        candidate = install::installed_program_path(workspace.target_dir(project.repo));
+        candidate = records::installed_program_path(workspace.target_dir(project.repo));
     std::error_code ec;
     if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
     if (candidate.extension() == ".app" && std::filesystem::is_directory(candidate, ec)) return candidate;
@@ -34,7 +34,7 @@ std::optional<std::filesystem::path> project_program_path(const records::Project
 bool project_standalone(const records::Project& project, const workspace::Workspace& workspace) {
     if (project.archive_exe && !workspace::is_quastel_program(project.archive_exe->path())) return true;
     if (!workspace::is_safe_repo_key(project.repo)) return false;
-    const auto record = install::read_rust_install(workspace.target_dir(project.repo));
+    const auto record = records::read_rust_install(workspace.target_dir(project.repo));
     return record && !record->quastel;
 }
 

@@ -57,6 +57,26 @@ std::string join(const std::vector<std::string>& parts, std::size_t from, std::s
 
 std::string host_text(const net::Url& url) { return url.host() ? ascii_lower(url.host()->serialize()) : std::string(); }
 
+constexpr std::string_view clone_link_sentence =
+    "Enter an HTTPS, HTTP, SSH or Git clone link without a password in it.";
+
+// A local repository's link, only under the test hook: git itself refuses
+// file:// everywhere else.
+std::optional<ParsedLink> file_clone_link(std::string_view text) {
+    const std::string_view trimmed = trim_unicode(text);
+    if (!trimmed.starts_with("file://")) return std::nullopt;
+    auto url = net::parse_url(trimmed);
+    if (!url || url->scheme() != "file" || url->query() || url->fragment() || url->path_segments().empty())
+        return std::nullopt;
+    return ParsedLink{url->href(), std::nullopt};
+}
+
+bool host_reads_as_option(std::string_view repo) {
+    if (!contains(repo, "://")) return false;
+    auto url = net::parse_url(repo);
+    return url && url->hostname().starts_with('-');
+}
+
 }  // namespace
 
 bool KnownHosts::is_forge(std::string_view host) const noexcept {
@@ -109,6 +129,14 @@ std::optional<std::string> normalize_repo_link(std::string_view input, const Kno
         return repo_url_parts(url.href(), hosts);
     url.set_pathname(path);
     return url.href();
+}
+
+std::expected<ParsedLink, std::string> admit_clone_link(std::string_view text, bool allow_file,
+                                                        const KnownHosts& hosts) {
+    std::optional<ParsedLink> link = parse_link(text, hosts);
+    if (!link && allow_file) link = file_clone_link(text);
+    if (!link || host_reads_as_option(link->repo)) return std::unexpected(std::string(clone_link_sentence));
+    return std::move(*link);
 }
 
 bool valid_branch_name(std::string_view name) noexcept {

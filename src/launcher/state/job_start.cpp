@@ -4,7 +4,7 @@
 #include <fstream>
 #include <array>
 
-#include "install/installed.h"
+#include "records/rust_install.h"
 #include "launcher/jobs/job_run.h"
 #include "launcher/jobs/launch_args.h"
 #include "launcher/links/installed_program.h"
@@ -154,7 +154,7 @@ std::expected<void, InternalError> start_job(LauncherState& state, const jobs::C
     // A repository text that is no plain folder name never becomes a path.
     const bool safe_key = workspace::is_safe_repo_key(project.repo);
     const workspace::Workspace& ws = *state.workspace;
-    const bool update = kind.id == KindId::Install && safe_key && install::project_installed(ws.target_dir(project.repo));
+    const bool update = kind.id == KindId::Install && safe_key && records::project_installed(ws.target_dir(project.repo));
     const bool skip_previous = !state.settings.save_protection && (update || kind.id == KindId::Restore);
 
     {

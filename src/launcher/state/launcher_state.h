@@ -43,6 +43,11 @@ struct StartServices {
     ControllerHooks controller;
     // Starts the PC probe; empty: the launcher's own probe of this PC.
     std::function<void(const jobs::SharedPc&, const jobs::ChangeSignal&)> start_pc_probe;
+    // Starts the look for the build tools into the job engine's tool record;
+    // empty: nothing looks, and the view shows the tools as not looked for.
+    std::function<void(const std::shared_ptr<records::ToolState>&, const jobs::SharedJob& main_job,
+                       const jobs::ChangeSignal&)>
+        start_tool_discovery;
 };
 
 struct LauncherState {

@@ -99,11 +99,13 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
     else
         (void)background::start_pc_probe(state.pc, state.changed);
 
+    if (services.start_tool_discovery)
+        services.start_tool_discovery(state.job_services->tools, state.main_job, state.changed);
+
     // The services behind these come later; each declines with a sentence and
     // leaves its record in its starting state, which is what the page shows.
     (void)background::start_self_update_check(state.updater, state.changed);
     background::refresh_project_list(state.project_list, state.changed);
-    (void)background::start_tool_discovery(state.main_job, state.changed);
     return state;
 }
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "install/installed.h"
+#include "records/rust_install.h"
 #include "launcher/links/installed_program.h"
 #include "platform/clock.h"
 
@@ -29,7 +29,7 @@ bool project_installed_now(const workspace::Workspace& workspace, const records:
     }
     if (project.local_exe) return is_file(fs::path(*project.local_exe));
     if (project.archive_exe) return false;
-    return install::project_installed(workspace.target_dir(project.repo));
+    return records::project_installed(workspace.target_dir(project.repo));
 }
 
 bool project_installed_cached(const jobs::InstalledCache& cache, const workspace::Workspace& workspace,

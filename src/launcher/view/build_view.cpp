@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "i18n/i18n.h"
-#include "install/installed.h"
 #include "launcher/activity/build_activity.h"
 #include "launcher/background/background_tasks.h"
 #include "launcher/drives/drives.h"
@@ -17,6 +16,8 @@
 #include "launcher/view/settings_view.h"
 #include "launcher/view/view.h"
 #include "launcher/workspace/text.h"
+#include "records/found_tools.h"
+#include "records/rust_install.h"
 #include "records/text_path.h"
 
 namespace kelvoranth::view {
@@ -84,7 +85,7 @@ void reconcile_kept(state::LauncherState& state, const std::vector<records::Proj
     // While the install folder's drive is away nothing reads as installed, and
     // reconciling then would drop every kept project for good.
     if (!drives::drive_reachable(folders.data_dir())) return;
-    auto installed = [&](const records::Project& p) { return install::project_installed(folders.target_dir(p.repo)); };
+    auto installed = [&](const records::Project& p) { return records::project_installed(folders.target_dir(p.repo)); };
     std::vector<records::Project> kept;
     for (const records::Project& p : fetched)
         if (installed(p)) kept.push_back(p);
@@ -184,6 +185,17 @@ std::optional<BulkView> bulk_view(const state::LauncherState& state) {
         view.failed.push_back(BulkFailureView{failure.repo, std::move(reason)});
     }
     return view;
+}
+
+// Null until the first look for the build tools has finished.
+std::optional<ToolsView> tools_view(const state::LauncherState& state) {
+    if (!state.job_services || !state.job_services->tools) return std::nullopt;
+    const auto found = state.job_services->tools->cached_tools();
+    if (!found) return std::nullopt;
+    ToolsView tools;
+    tools.ready = found->git_program && found->cargo_program && found->build_tools_ready;
+    for (const std::string& name : records::missing_build_tools(*found)) tools.missing.push_back(i18n::translate(name));
+    return tools;
 }
 
 FilesView files_view(const state::LauncherState& state) {
@@ -292,8 +304,7 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
          storage::offline_drives(storage::FolderChoices{saved.install_dir, saved.cache_dir, saved.saves_dir, saved.game_dir}))
         view.offline.push_back(OfflineDriveView{std::move(drive.what), std::move(drive.path), std::move(drive.drive)});
     view.files = files_view(state);
-    // The build tools are not looked for yet, so their record is never filled.
-    view.tools = std::nullopt;
+    view.tools = tools_view(state);
     view.active_builds = jobs::count_running_builds(state.active_builds);
     view.bulk = bulk_view(state);
     view.updater.releases = std::string(releases_page);

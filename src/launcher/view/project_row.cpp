@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "i18n/i18n.h"
-#include "install/installed.h"
+#include "records/rust_install.h"
 #include "launcher/activity/build_activity.h"
 #include "launcher/background/background_tasks.h"
 #include "launcher/jobs/job_view.h"
@@ -212,8 +212,8 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
     if (project.archive_exe && !workspace::is_quastel_program(project.archive_exe->path())) {
         row.standalone = true;
         row.runnable = true;
-    } else if (const std::optional<install::RustInstall> record =
-                   has_build ? install::read_rust_install(build_folder) : std::nullopt) {
+    } else if (const std::optional<records::RustInstall> record =
+                   has_build ? records::read_rust_install(build_folder) : std::nullopt) {
         row.standalone = !record->quastel;
         row.runnable = project.archive_exe.has_value() || record->quastel || record->executable.has_value();
     } else {

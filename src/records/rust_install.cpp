@@ -1,4 +1,4 @@
-#include "install/installed.h"
+#include "records/rust_install.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 
 #include "records/utf8.h"
 
-namespace kelvoranth::install {
+namespace kelvoranth::records {
 namespace {
 
 std::optional<std::string> read_file(const fs::path& file) {
@@ -116,4 +116,4 @@ std::optional<std::string> built_from_label(const fs::path& build_folder) {
     return std::nullopt;
 }
 
-}  // namespace kelvoranth::install
+}  // namespace kelvoranth::records

@@ -1,5 +1,5 @@
 #pragma once
-// install/installed.h: what a project's build folder says about its install:
+// records/rust_install.h: what a project's build folder says about its install:
 // the install record "torvelin-rust.json", whether the project counts as
 // installed, where its program is, and the short label of what a build was
 // made from. Any thread; no locks (the record is replaced by a rename, so a
@@ -16,7 +16,7 @@
 #include "json/json.h"
 #include "records/text_path.h"
 
-namespace kelvoranth::install {
+namespace kelvoranth::records {
 
 namespace fs = std::filesystem;
 
@@ -58,4 +58,4 @@ constexpr auto describe_json(json::Type<RustInstall>) {
 // 40 from built-from.txt, else none.
 [[nodiscard]] std::optional<std::string> built_from_label(const fs::path& build_folder);
 
-}  // namespace kelvoranth::install
+}  // namespace kelvoranth::records

@@ -1,0 +1,200 @@
+// The cargo build, step by step. Its failure sentences, in the order they
+// can arise: find_cargo_manifest's, the toolchain repair's, the three of
+// read_cargo_metadata, the build's (through classify_build_error), "the
+// build made no {program}", "prefix not found", "Cargo reported an
+// executable outside the install folder", the system's words when a stale
+// record cannot be deleted, write_rust_install's. Nothing is rolled back.
+#include "install/cargo_build.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <system_error>
+
+#include "install/build_errors.h"
+#include "install/cargo_home.h"
+#include "install/readme_scripts.h"
+#include "install/toolchain_repair.h"
+#include "launcher/jobs/job_steps.h"
+#include "platform/child_process.h"
+#include "platform/utf8_text.h"
+#include "records/rust_install.h"
+#include "records/text_path.h"
+
+namespace kelvoranth::install {
+namespace {
+
+constexpr std::string_view waiting_step = "Waiting for the other build to finish";
+constexpr std::string_view stale_lock_mark = "because --locked was passed to prevent this";
+constexpr std::string_view stale_lock_note =
+    "The project's Cargo.lock is out of date with its Cargo.toml (its maker did not update it), so the build runs "
+    "again without --locked.";
+
+using Outcome = std::expected<void, std::string>;
+
+bool is_file(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// Only one build runs at a time: the libraries cargo writes and the CPU it
+// takes are shared by every build. A build that must wait shows it, then
+// shows its own step again. The job's lock is never held while waiting.
+std::expected<std::unique_lock<std::mutex>, std::string> take_build_lock(const JobTools& tools) {
+    if (!tools.build_lock) return std::unexpected(std::string("internal error: the build lock is missing"));
+    std::unique_lock<std::mutex> held(*tools.build_lock, std::try_to_lock);
+    if (held.owns_lock()) return held;
+    std::string earlier_step;
+    {
+        auto job = tools.target.job->lock();
+        if (!job) return std::unexpected(job.error().message);
+        earlier_step = (*job)->stage;
+    }
+    if (auto shown = jobs::set_job_step(*tools.target.job, tools.target.changed, waiting_step); !shown)
+        return std::unexpected(shown.error().message);
+    held.lock();
+    if (auto shown = jobs::set_job_step(*tools.target.job, tools.target.changed, earlier_step); !shown)
+        return std::unexpected(shown.error().message);
+    return held;
+}
+
+Outcome log_line(const JobTools& tools, std::string_view line) {
+    if (auto added = jobs::append_job_line_and_signal(*tools.target.job, tools.target.changed, line); !added)
+        return std::unexpected(added.error().message);
+    return {};
+}
+
+// Every line the log has ever had, counting those it dropped from its front.
+std::optional<std::uint64_t> log_position(const JobTools& tools) {
+    auto job = tools.target.job->lock();
+    if (!job) return std::nullopt;
+    return (*job)->log.size() + (*job)->dropped_lines;
+}
+
+// Whether a line logged since `position` says cargo refused a stale lock file.
+bool refused_stale_lock(const JobTools& tools, std::uint64_t position) {
+    auto job = tools.target.job->lock();
+    if (!job) return false;
+    const std::vector<std::string>& log = (*job)->log;
+    const std::uint64_t total = log.size() + (*job)->dropped_lines;
+    const std::uint64_t added = total > position ? total - position : 0;
+    const std::size_t first = log.size() - static_cast<std::size_t>(std::min<std::uint64_t>(added, log.size()));
+    for (std::size_t at = first; at < log.size(); ++at)
+        if (log[at].find(stale_lock_mark) != std::string::npos) return true;
+    return false;
+}
+
+// One build, and once more without --locked when cargo refused only because
+// the lock file was out of date; a failure becomes its known cause's sentence.
+Outcome build_retrying_unlocked(const JobTools& tools, bool locked,
+                                const std::function<runner::RunOutcome(bool locked)>& build) {
+    const std::optional<std::uint64_t> position = log_position(tools);
+    runner::RunOutcome outcome = build(locked);
+    if (!outcome && locked && position && refused_stale_lock(tools, *position)) {
+        if (auto noted = log_line(tools, stale_lock_note); !noted) return noted;
+        outcome = build(false);
+    }
+    if (!outcome) return std::unexpected(classify_build_error(*tools.target.job, std::move(outcome.error())));
+    return {};
+}
+
+std::string system_error_text(const std::error_code& ec) {
+    if (ec.category() == std::system_category() || ec.category() == std::generic_category())
+        return platform::os_error_text(ec.value());
+    return ec.message();
+}
+
+Outcome record_program(const fs::path& build_folder, const fs::path& inside, bool quastel) {
+    auto text = records::TextPath::from_path(inside);
+    if (!text) return std::unexpected(std::move(text.error()));
+    return records::write_rust_install(build_folder, records::RustInstall{std::move(*text), quastel});
+}
+
+Outcome build_runtime_package(const JobTools& tools, const CargoBuildParams& params, const std::string& name,
+                              bool locked) {
+    const bool named = name != "quastel";
+    const bool bin_wanted = named || readme_play_scripts(params.project_folder).has_value();
+    if (auto built = build_retrying_unlocked(
+            tools, locked, [&](bool lock) { return run_build_tool(tools, params, bin_wanted, name, lock); });
+        !built)
+        return built;
+
+    const fs::path output = params.build_folder / params.profile;
+    const fs::path program = named ? output / name : runtime_program_in(output);
+    if (!is_file(program))
+        return std::unexpected(fmt::format("the build made no {}", platform::path_display_text(program)));
+    if (named || params.profile != "release") {
+        const std::optional<fs::path> inside = owned_text_or_none(params.build_folder, program);
+        if (!inside) return std::unexpected(prefix_not_found_error());
+        return record_program(params.build_folder, *inside, true);
+    }
+    // The runtime's own release program needs no record: without one, the
+    // launcher looks for exactly that program. An older record would point
+    // elsewhere.
+    std::error_code ec;
+    fs::remove(records::rust_install_path(params.build_folder), ec);
+    if (ec) return std::unexpected(system_error_text(ec));
+    return {};
+}
+
+Outcome build_workspace(const JobTools& tools, const CargoBuildParams& params, const json::Value& metadata,
+                        bool locked) {
+    const runner::CargoArtifacts artifacts = std::make_shared<Guarded<std::vector<json::Value>>>();
+    if (auto built = build_retrying_unlocked(
+            tools, locked, [&](bool lock) { return read_cargo_diagnostics(tools, artifacts, params, lock); });
+        !built)
+        return built;
+
+    auto held = artifacts->lock();
+    if (!held) return std::unexpected(held.error().message);
+    const std::optional<BinaryCandidate> winner = best_workspace_program(metadata, **held);
+    if (!winner) return records::write_rust_install(params.build_folder, records::RustInstall{std::nullopt, false});
+    const std::optional<fs::path> inside =
+        owned_text_or_none(params.build_folder, platform::path_from_utf8(winner->executable));
+    if (!inside) return std::unexpected(std::string("Cargo reported an executable outside the install folder"));
+    return record_program(params.build_folder, *inside, false);
+}
+
+}  // namespace
+
+std::expected<void, std::string> cargo_build_project(const JobTools& tools, const records::Project& project,
+                                                     const fs::path& clone_folder, const fs::path& build_folder,
+                                                     bool verbose, bool diagnostics) {
+    const auto project_folder = find_cargo_manifest(clone_folder);
+    if (!project_folder) return std::unexpected(project_folder.error());
+    // Held until this function returns, on every path.
+    const auto build_lock = take_build_lock(tools);
+    if (!build_lock) return std::unexpected(build_lock.error());
+
+    check_cargo_home(tools);
+    const RepairOutcome repaired = repair_rust_toolchain(tools, *project_folder);
+    if (!repaired) return std::unexpected(repaired.error());
+
+    CargoBuildParams params;
+    params.project_folder = *project_folder;
+    params.build_folder = build_folder;
+    params.verbose = verbose;
+    if (*repaired) params.toolchain = switch_to_msvc_toolchain(tools, *project_folder, **repaired);
+
+    const auto metadata = read_cargo_metadata(*tools.state, *project_folder);
+    if (!metadata) return std::unexpected(metadata.error());
+    const std::optional<std::string> runtime = runtime_package_for(project, *project_folder, *metadata);
+    params.profile = detect_build_profile(diagnostics, runtime.has_value(), *project_folder, *metadata);
+    params.diagnostics = params.profile == "diag";
+    const bool locked = is_file(*project_folder / "Cargo.lock");
+
+    if (params.diagnostics)
+        if (auto noted = log_line(
+                tools, fmt::format("Developer mode: diagnostics build (--profile {} --features diagnostics).",
+                                   params.profile));
+            !noted)
+            return noted;
+
+    if (runtime) return build_runtime_package(tools, params, *runtime, locked);
+    return build_workspace(tools, params, *metadata, locked);
+}
+
+}  // namespace kelvoranth::install

@@ -1,0 +1,168 @@
+#include "install/cargo_project.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string_view>
+#include <system_error>
+
+#include "diagnose/cargo_targets.h"
+#include "platform/child_process.h"
+#include "platform/utf8_text.h"
+
+namespace kelvoranth::install {
+namespace {
+
+constexpr std::string_view manifest_name = "Cargo.toml";
+constexpr std::string_view runtime_name = "quastel";
+
+bool is_file(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// Rust-style error words: the system's message and its number.
+std::string system_error_text(const std::error_code& ec) {
+    if (ec.category() == std::system_category() || ec.category() == std::generic_category())
+        return platform::os_error_text(ec.value());
+    return ec.message();
+}
+
+bool is_text(const json::Value* value, std::string_view text) {
+    return value != nullptr && value->if_string() != nullptr && *value->if_string() == text;
+}
+
+const json::Array* array_at(const json::Value& owner, std::string_view key) {
+    const json::Value* member = owner.find(key);
+    return member != nullptr ? member->if_array() : nullptr;
+}
+
+bool lists_bin_kind(const json::Value& target) {
+    const json::Array* kinds = array_at(target, "kind");
+    return kinds != nullptr &&
+           std::ranges::any_of(*kinds, [](const json::Value& kind) { return is_text(&kind, "bin"); });
+}
+
+// Absent reads as null, as cargo's own readers would see it.
+const json::Value& member_or_null(const json::Value& owner, std::string_view key) {
+    static const json::Value null_value;
+    const json::Value* member = owner.find(key);
+    return member != nullptr ? *member : null_value;
+}
+
+}  // namespace
+
+std::expected<std::vector<fs::path>, std::string> nested_cargo_projects(const fs::path& folder) {
+    const auto failed = [&](const std::error_code& ec) {
+        return std::unexpected(
+            fmt::format("Could not inspect {}: {}", platform::path_display_text(folder), system_error_text(ec)));
+    };
+    std::error_code ec;
+    fs::directory_iterator entries(folder, ec);
+    if (ec) return failed(ec);
+    std::vector<fs::path> projects;
+    std::vector<fs::path> runtime_projects;
+    for (; entries != fs::directory_iterator(); entries.increment(ec)) {
+        if (ec) return failed(ec);
+        // The listing's own type: a link to a folder is not a folder here,
+        // so a link cannot pull a project in from elsewhere.
+        std::error_code type_error;
+        if (entries->symlink_status(type_error).type() != fs::file_type::directory) continue;
+        const fs::path& sub_folder = entries->path();
+        if (!is_file(sub_folder / manifest_name)) continue;
+        projects.push_back(sub_folder);
+        if (is_file(sub_folder / "apps" / "quastel" / manifest_name)) runtime_projects.push_back(sub_folder);
+    }
+    if (ec) return failed(ec);
+    std::vector<fs::path> found = runtime_projects.empty() ? std::move(projects) : std::move(runtime_projects);
+    std::ranges::sort(found);
+    return found;
+}
+
+std::expected<fs::path, std::string> find_cargo_manifest(const fs::path& folder) {
+    if (is_file(folder / manifest_name)) return folder;
+    auto nested = nested_cargo_projects(folder);
+    if (!nested) return std::unexpected(std::move(nested.error()));
+    const std::string shown = platform::path_display_text(folder);
+    if (nested->empty())
+        return std::unexpected(fmt::format(
+            "No Cargo.toml found at {} or one folder down. The launcher builds Rust source only. This repo has no "
+            "Rust source, so it cannot be built here: it may ship ready-made programs instead. Ask its maker for the "
+            "source.",
+            shown));
+    if (nested->size() > 1)
+        return std::unexpected(fmt::format(
+            "Multiple nested Cargo projects found in {}. Put a workspace manifest at the repository root.", shown));
+    return std::move(nested->front());
+}
+
+bool has_hle_target(const json::Value& packages) {
+    const json::Array* list = packages.if_array();
+    if (list == nullptr) return false;
+    return std::ranges::any_of(*list, [](const json::Value& package) {
+        const json::Value* name = package.find("name");
+        return is_text(name, "quastel-hle") || is_text(name, "quastel-loader");
+    });
+}
+
+std::optional<std::string> find_runtime_package(const json::Value& metadata) {
+    const json::Value* packages = metadata.find("packages");
+    const json::Array* list = packages != nullptr ? packages->if_array() : nullptr;
+    if (list == nullptr || list->empty()) return std::nullopt;
+    // Only the first package of that name is the runtime's.
+    const auto runtime = std::ranges::find_if(
+        *list, [](const json::Value& package) { return is_text(package.find("name"), runtime_name); });
+    if (runtime == list->end()) return std::nullopt;
+    const json::Value& targets = member_or_null(*runtime, "targets");
+    if (diagnose::cargo_bin_target_name(targets)) return std::string(runtime_name);
+
+    std::vector<std::string> binaries;
+    if (const json::Array* target_list = targets.if_array())
+        for (const json::Value& target : *target_list) {
+            if (!lists_bin_kind(target)) continue;
+            const json::Value* name = target.find("name");
+            if (name != nullptr && name->if_string() != nullptr) binaries.push_back(*name->if_string());
+        }
+    if (binaries.size() != 1 || !has_hle_target(*packages)) return std::nullopt;
+    return std::move(binaries.front());
+}
+
+std::optional<BinaryCandidate> cargo_package_fields(const json::Value& packages, const json::Value& default_members,
+                                                    const json::Value& message) {
+    const json::Array* package_list = packages.if_array();
+    if (package_list == nullptr) return std::nullopt;
+    const json::Value& package_id = member_or_null(message, "package_id");
+    const auto package = std::ranges::find_if(*package_list, [&](const json::Value& entry) {
+        return entry.if_object() != nullptr && member_or_null(entry, "id") == package_id;
+    });
+    if (package == package_list->end()) return std::nullopt;
+
+    const json::Value* target = message.find("target");
+    const json::Value* target_name = target != nullptr ? target->find("name") : nullptr;
+    if (target_name == nullptr || target_name->if_string() == nullptr) return std::nullopt;
+    const std::string& name = *target_name->if_string();
+
+    const json::Array* targets = array_at(*package, "targets");
+    if (targets == nullptr || std::ranges::none_of(*targets, [&](const json::Value& entry) {
+            return lists_bin_kind(entry) && is_text(entry.find("name"), name);
+        }))
+        return std::nullopt;
+
+    const json::Value* executable = message.find("executable");
+    if (executable == nullptr || executable->if_string() == nullptr) return std::nullopt;
+
+    const json::Array* members = default_members.if_array();
+    const bool is_default_member =
+        members != nullptr && std::ranges::any_of(*members, [&](const json::Value& id) { return id == package_id; });
+    return BinaryCandidate{
+        .not_default_member = !is_default_member,
+        .not_default_run = !is_text(package->find("default_run"), name),
+        .name_differs = !is_text(package->find("name"), name),
+        .target_name = name,
+        .executable = *executable->if_string(),
+    };
+}
+
+fs::path runtime_program_in(const fs::path& folder) { return folder / runtime_name; }
+
+}  // namespace kelvoranth::install

@@ -1,0 +1,148 @@
+// The build error classes: which sentence a failed build's log earns, and
+// the order in which the causes are tried.
+#include "install/build_errors.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/row_name.h"
+
+namespace kelvoranth::install {
+namespace {
+
+const std::string drive_gone =
+    "The drive with the install folder stopped responding or was disconnected during the build, so the build could "
+    "not write its files. This is the drive, not the project: check its cable and power (an external drive works "
+    "best plugged straight into the PC), let Windows scan and repair it, or move the install folder to an internal "
+    "drive in Settings \u203a Storage. Then press Install again.";
+const std::string disk_full =
+    "The drive is full, so the build could not write its files. Free space on the drive with the install folder "
+    "(Settings \u203a Storage) and on the one with your user folder, where Rust keeps its downloads: a build needs "
+    "several GB. Then press Install again.";
+const std::string windows_sdk =
+    "The Windows SDK is missing or incomplete, so Rust cannot link the program (LNK1181: a Windows library such as "
+    "kernel32.lib or dbghelp.lib was not found). Press Fix and verify to install the C++ build tools with it, or add "
+    "the Windows 11 SDK in the Visual Studio Installer (Modify, Individual components), then press Install again.";
+const std::string application_control =
+    "Windows blocked the programs the build makes (os error 4551: an Application Control policy). Smart App "
+    "Control, or a policy set by your school or workplace, refuses new unsigned programs, and building a project "
+    "from source makes many. Check Windows Security, App & browser control, Smart App Control: while it is On, "
+    "projects cannot be built on this PC. Turning it off is your choice; on some Windows versions it cannot be "
+    "turned back on without resetting Windows. On a managed PC, ask its administrator. Antivirus exclusions do not "
+    "change this policy.";
+const std::string cargo_refused =
+    "Windows refused access to Rust's download folder (.cargo), so Cargo could not keep the project's libraries. "
+    "The launcher tried its own Cargo folder too. Antivirus may be holding the files: allow the launcher's install "
+    "folder and the .cargo folder in your user folder, or delete the .cargo\\registry folder there, then press "
+    "Install again.";
+const std::string mingw_libgcc =
+    "Rust is set up for MinGW (the -gnu toolchain), and its linker cannot find MinGW's libgcc. The launcher builds "
+    "with Visual C++ instead when the C++ build tools are installed: press Fix and verify to install them, then "
+    "press Install again. Or run `rustup default stable-msvc` in a terminal.";
+const std::string mingw_tools =
+    "Rust is set up for MinGW (the -gnu toolchain), and MinGW's tools (gcc, dlltool) are not on this PC. The "
+    "launcher builds with Visual C++ instead when the C++ build tools are installed: press Fix and verify to "
+    "install them, then press Install again. Or run `rustup default stable-msvc` in a terminal.";
+const std::string msvc_libs =
+    "The C++ build tools are missing their libraries, so Rust cannot link the program (LNK1104: msvcrt.lib). Press "
+    "Fix and verify to add them, or add the MSVC C++ x64/x86 build tools and a Windows SDK in the Visual Studio "
+    "Installer (Modify, Individual components), then press Install again.";
+const std::string own_failure = "cargo ended with exit code: 101";
+
+struct LogCase {
+    std::string name;
+    std::vector<std::string> log;
+    std::string expected;
+};
+
+class BuildLogClass : public testing::TestWithParam<LogCase> {};
+
+TEST_P(BuildLogClass, ReportsTheFirstMatchingClass) {
+    EXPECT_EQ(classify_build_lines(GetParam().log, own_failure), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, BuildLogClass,
+    testing::Values(
+        LogCase{"empty log keeps the build's text", {}, own_failure},
+        LogCase{"unknown cause keeps the build's text", {"error[E0308]: mismatched types"}, own_failure},
+        LogCase{"drive gone in a git line before the build",
+                {"error: unable to write file (os error 1167)", "   Compiling demo v0.1.0", "(os error 112)"},
+                drive_gone},
+        LogCase{"early disk full beats a later missing SDK",
+                {"error: failed to write C:\\p\\target\\x.rlib (os error 112)",
+                 "LINK : fatal error LNK1181: cannot open input file 'kernel32.lib'"},
+                disk_full},
+        LogCase{"disk full in capitals", {"error: write failed (OS ERROR 112)"}, disk_full},
+        LogCase{"linux disk full", {"error: No space left on device (os error 28)"}, disk_full},
+        LogCase{"LNK1181 with another library only",
+                {"LINK : fatal error LNK1181: cannot open input file 'gamecore.lib'"}, own_failure},
+        LogCase{"LNK1181 and the library in capitals",
+                {"LINK : FATAL ERROR LNK1181: CANNOT OPEN INPUT FILE 'KERNEL32.LIB'"}, windows_sdk},
+        LogCase{"application control by code", {"error: could not execute build script (os error 4551)"},
+                application_control},
+        LogCase{"application control by words",
+                {"An Application Control policy has blocked this file."}, application_control},
+        LogCase{"access denied and the cargo path on another line",
+                {"error: failed to open file: Access is denied. (os error 5)",
+                 "  in C:\\Users\\pat\\.cargo\\registry\\cache\\index.crates.io\\serde-1.0.crate"},
+                cargo_refused},
+        LogCase{"access denied in the launcher's own Cargo folder",
+                {"Access is denied. (os error 5): D:\\Kelvoranth\\cargo-home\\registry"}, cargo_refused},
+        LogCase{"access denied in lower case does not count",
+                {"error: access is denied. (os error 5) C:\\Users\\pat\\.cargo\\registry"}, own_failure},
+        LogCase{"access denied without a cargo folder goes on to later rules",
+                {"Access is denied. (os error 5)", "ld: cannot find -lgcc"}, mingw_libgcc},
+        LogCase{"libgcc_eh counts as libgcc", {"x86_64-w64-mingw32-ld: cannot find -lgcc_eh: No such file"},
+                mingw_libgcc},
+        LogCase{"libgcc by its other wording", {"error: unable to find library -lgcc"}, mingw_libgcc},
+        LogCase{"dlltool program not found", {"error: Error calling dlltool 'dlltool.exe': program not found"},
+                mingw_tools},
+        LogCase{"dlltool named with program not found",
+                {"warning: dlltool.exe: program not found"}, mingw_tools},
+        LogCase{"dlltool alone is no cause", {"note: running dlltool on lib.def"}, own_failure},
+        LogCase{"gcc tool not found",
+                {"error occurred: Failed to find tool. Is `x86_64-w64-mingw32-gcc` installed?"}, mingw_tools},
+        LogCase{"LNK1104 with the C runtime", {"LINK : fatal error LNK1104: cannot open file 'libcmt.lib'"},
+                msvc_libs},
+        LogCase{"LNK1104 with another file",
+                {"LINK : fatal error LNK1104: cannot open file 'target\\release\\deps\\game.exe'"}, own_failure}),
+    kv_test::RowName{});
+
+struct LinesCase {
+    std::string name;
+    std::vector<std::string> lines;
+    bool expected;
+};
+
+class CargoAccessDenied : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(CargoAccessDenied, NeedsTheRefusalAndTheFolderOnOneLine) {
+    EXPECT_EQ(mentions_cargo_access_denied(GetParam().lines), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CargoAccessDenied,
+    testing::Values(
+        LinesCase{"windows refusal in cargo folder", {"Access is denied. (os error 5) C:\\Users\\p\\.cargo\\bin"}, true},
+        LinesCase{"posix refusal in registry",
+                  {"error: Permission denied (os error 13) at /home/p/.cargo/registry/index"}, true},
+        LinesCase{"refusal and folder on two lines", {"Permission denied (os error 13)", "/home/p/.cargo/registry"},
+                  false},
+        LinesCase{"lower case refusal", {"access is denied. (os error 5) .cargo"}, false},
+        LinesCase{"refusal elsewhere", {"Permission denied (os error 13) /tmp/build"}, false}),
+    kv_test::RowName{});
+
+TEST(BuildErrorOfJob, ReadsTheJobsWholeLogAndLeavesItAlone) {
+    const jobs::SharedJob job = jobs::make_job();
+    const std::vector<std::string> lines{"== Building", "LINK : fatal error LNK1104: cannot open file 'msvcrt.lib'",
+                                         "error: could not compile `demo`"};
+    (*job->lock())->log = lines;
+    EXPECT_EQ(classify_build_error(*job, own_failure), msvc_libs);
+    EXPECT_EQ((*job->lock())->log, lines);
+}
+
+}  // namespace
+}  // namespace kelvoranth::install

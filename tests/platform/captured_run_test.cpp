@@ -1,0 +1,60 @@
+// Quiet runs against real children: both outputs kept apart and whole, the
+// exit told, a start failure's reason, and a time limit that ends the
+// program together with what it started.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/captured_run.h"
+
+namespace kelvoranth::platform {
+namespace {
+
+Command shell(std::string script) {
+    Command command;
+    command.program = "/bin/sh";
+    command.args = {"-c", std::move(script)};
+    return command;
+}
+
+TEST(CapturedRun, KeepsBothOutputsWholeAndTheExit) {
+    // More than a pipe holds on each stream, so reading one while the other
+    // fills would hang.
+    const auto run = run_captured(shell("head -c 200000 /dev/zero | tr '\\0' o; head -c 150000 /dev/zero | tr "
+                                        "'\\0' e >&2; exit 3"));
+    ASSERT_TRUE(run) << run.error();
+    EXPECT_EQ(run->output, std::string(200000, 'o'));
+    EXPECT_EQ(run->error, std::string(150000, 'e'));
+    EXPECT_EQ(run->exit, (ChildExit{3, std::nullopt}));
+    EXPECT_FALSE(run->succeeded());
+}
+
+TEST(CapturedRun, DroppedStreamsReachNothing) {
+    const auto run = run_captured(shell("echo out; echo err >&2"), {.output = false, .error = false, .time_limit = std::nullopt});
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->output.empty());
+    EXPECT_TRUE(run->error.empty());
+    EXPECT_TRUE(run->succeeded());
+}
+
+TEST(CapturedRun, AStartFailureNamesItsReason) {
+    Command command;
+    command.program = "/nonexistent/kv-tool";
+    const auto run = run_captured(command);
+    ASSERT_FALSE(run);
+    EXPECT_EQ(run.error().rfind("could not start", 0), 0u) << run.error();
+    EXPECT_EQ(start_failure_reason(command, run.error()), "No such file or directory (os error 2)");
+    EXPECT_EQ(start_failure_reason(command, "other words"), "other words");
+}
+
+TEST(CapturedRun, TheTimeLimitEndsTheProgramAndWhatItStarted) {
+    // The grandchild keeps the outputs open: only the group's end frees them.
+    const auto run = run_captured(shell("sleep 30 & sleep 30"), {.output = true, .error = true, .time_limit = std::chrono::milliseconds(200)});
+    ASSERT_FALSE(run);
+    EXPECT_EQ(run.error(), "it did not finish within 0.2 s");
+    EXPECT_EQ(timed_out_text(std::chrono::seconds(10)), "it did not finish within 10 s");
+}
+
+}  // namespace
+}  // namespace kelvoranth::platform
