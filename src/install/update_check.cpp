@@ -1,0 +1,110 @@
+#include "install/update_check.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "launcher/activity/build_activity.h"
+#include "launcher/links/installed_program.h"
+#include "launcher/links/links.h"
+#include "launcher/workspace/slug.h"
+#include "launcher/workspace/text.h"
+#include "launcher/workspace/workspace.h"
+#include "platform/utf8_text.h"
+#include "records/release.h"
+#include "records/replace_file.h"
+#include "records/rust_install.h"
+
+namespace kelvoranth::install {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<jobs::UpdateCheck::Activity> activity_of(const fs::path& build_folder) {
+    const std::optional<activity::BuildActivity> read = activity::read_build_activity(build_folder);
+    if (!read) return std::nullopt;
+    // A record derived from built-from.txt alone does not know whether the
+    // build ran; the view then keeps showing it as not run yet.
+    return jobs::UpdateCheck::Activity{read->updated, read->ran.value_or(false), read->last_run, read->new_install};
+}
+
+// The installed version as the view compares it: built-from.txt's text
+// without the white space around it.
+std::optional<std::string> built_from_text(const fs::path& build_folder) {
+    const std::optional<std::string> bytes = records::read_whole_file(records::built_from_file(build_folder));
+    if (!bytes) return std::nullopt;
+    const std::string text = platform::lossy_utf8(*bytes);
+    return std::string(workspace::trim_unicode(text));
+}
+
+bool is_file_or_bundle(const fs::path& program) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(program, ec);
+    if (ec) return false;
+    return fs::is_regular_file(status) || (fs::is_directory(status) && program.extension() == ".app");
+}
+
+bool is_file(const fs::path& program) {
+    std::error_code ec;
+    return fs::is_regular_file(program, ec);
+}
+
+// The commit the project's branch points at on its clone address, for a
+// project whose source is a git repository that is still up.
+std::optional<std::string> remote_commit(const records::Project& project, const fs::path& build_folder,
+                                         const UpdateCheckTools& with) {
+    if (project.repo.starts_with("archive://") || project.listing.nuked) return std::nullopt;
+    // Any release.json, even one that cannot be trusted, means the build did
+    // not come straight from the repository's branch.
+    std::error_code ec;
+    if (fs::exists(build_folder / release::record_file_name, ec) || ec) return std::nullopt;
+    if (links::is_download_project(project, build_folder)) return std::nullopt;
+    return git_remote_head(with.tools, project, with.allow_file_remotes, with.git_time_limit);
+}
+
+}  // namespace
+
+jobs::UpdateCheck check_project_update(const records::Project& project, const UpdateCheckTools& with) {
+    jobs::UpdateCheck check;
+    check.checking = false;
+
+    if (project.local_exe && !project.archive_exe) {
+        check.installed = is_file(*project.local_exe);
+        check.built = "local";
+        return check;
+    }
+    // A repository text that cannot be a folder name has no clone or build
+    // folder to read: nothing is installed.
+    if (!workspace::is_safe_repo_key(project.repo)) return check;
+
+    if (project.archive_exe) {
+        const std::optional<fs::path> program = links::project_program_path(project, with.workspace);
+        check.installed = program && is_file_or_bundle(*program);
+        check.activity = activity_of(with.workspace.target_dir(project.repo));
+        return check;
+    }
+
+    const fs::path build_folder = with.workspace.target_dir(project.repo);
+    check.installed = records::project_installed(build_folder);
+    check.built = built_from_text(build_folder);
+    check.activity = activity_of(build_folder);
+
+    const std::optional<release::Record> record = release::read_record_file(build_folder);
+    if (record && record->kind != release::InstallKind::repo) {
+        // Built from a release or a download link. The newest version those
+        // offer comes from the code host's release list or from resolving the
+        // link again; neither is part of this build yet, so `latest` stays
+        // empty rather than guessed, and no update is offered for them.
+        return check;
+    }
+    check.latest = remote_commit(project, build_folder, with);
+
+    // The project's own launcher (found on disk or offered as a release
+    // asset) needs the own-launcher rules and the code host's releases,
+    // which this build does not have yet: `own_launcher` stays empty.
+    return check;
+}
+
+}  // namespace kelvoranth::install

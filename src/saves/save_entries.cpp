@@ -1,0 +1,69 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "saves/save_entries_impl.h"
+
+namespace kelvoranth::saves {
+
+SaveError SaveError::from_system(std::error_code code) {
+    SaveErrorKind kind = SaveErrorKind::system;
+    if (code == std::errc::no_such_file_or_directory) kind = SaveErrorKind::not_found;
+    if (code == std::errc::file_exists) kind = SaveErrorKind::already_exists;
+    return SaveError{kind, code.message(), code};
+}
+
+namespace detail {
+
+EntryKind kind_of(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::directory: return EntryKind::folder;
+        case fs::file_type::regular: return EntryKind::file;
+        case fs::file_type::symlink: return EntryKind::link;
+        default: return EntryKind::other;
+    }
+}
+
+SaveError invalid_data(std::string_view message) {
+    return SaveError{SaveErrorKind::invalid_data, std::string(message), {}};
+}
+
+SaveResult<void> for_each_entry(const fs::path& folder,
+                                const std::function<SaveResult<void>(const fs::path&, EntryKind)>& visit) {
+    std::error_code ec;
+    fs::directory_iterator entries(folder, ec);
+    for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
+        const fs::file_status status = entries->symlink_status(ec);
+        if (ec) break;
+        if (auto visited = visit(entries->path(), kind_of(status.type())); !visited) return visited;
+    }
+    if (ec) return std::unexpected(SaveError::from_system(ec));
+    return {};
+}
+
+SaveResult<platform::UniqueFd> open_regular_file(const fs::path& file, bool follow_link) {
+    const int no_follow = follow_link ? 0 : O_NOFOLLOW;
+    platform::UniqueFd fd(::open(file.c_str(), O_RDONLY | no_follow | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd) {
+        if (errno == ELOOP) return std::unexpected(invalid_data(redirected_entry_text));
+        return std::unexpected(SaveError::from_system(std::error_code(errno, std::generic_category())));
+    }
+    struct stat facts {};
+    if (::fstat(fd.get(), &facts) != 0)
+        return std::unexpected(SaveError::from_system(std::error_code(errno, std::generic_category())));
+    if (!S_ISREG(facts.st_mode)) return std::unexpected(invalid_data(unsupported_entry_text));
+    // Back to blocking reads: the flag was only there to keep a FIFO's open from waiting.
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+SaveResult<void> create_new_folder(const fs::path& folder) {
+    if (::mkdir(folder.c_str(), 0777) != 0)
+        return std::unexpected(SaveError::from_system(std::error_code(errno, std::generic_category())));
+    return {};
+}
+
+}  // namespace detail
+}  // namespace kelvoranth::saves
