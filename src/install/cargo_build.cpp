@@ -23,6 +23,7 @@
 #include "platform/utf8_text.h"
 #include "records/rust_install.h"
 #include "records/text_path.h"
+#include "platform/file_tests.h"
 
 namespace kelvoranth::install {
 namespace {
@@ -34,11 +35,6 @@ constexpr std::string_view stale_lock_note =
     "again without --locked.";
 
 using Outcome = std::expected<void, std::string>;
-
-bool is_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
 
 // Only one build runs at a time: the libraries cargo writes and the CPU it
 // takes are shared by every build. A build that must wait shows it, then
@@ -67,31 +63,18 @@ Outcome log_line(const JobTools& tools, std::string_view line) {
     return {};
 }
 
-// Every line the log has ever had, counting those it dropped from its front.
-std::optional<std::uint64_t> log_position(const JobTools& tools) {
-    auto job = tools.target.job->lock();
-    if (!job) return std::nullopt;
-    return (*job)->log.size() + (*job)->dropped_lines;
-}
-
 // Whether a line logged since `position` says cargo refused a stale lock file.
 bool refused_stale_lock(const JobTools& tools, std::uint64_t position) {
-    auto job = tools.target.job->lock();
-    if (!job) return false;
-    const std::vector<std::string>& log = (*job)->log;
-    const std::uint64_t total = log.size() + (*job)->dropped_lines;
-    const std::uint64_t added = total > position ? total - position : 0;
-    const std::size_t first = log.size() - static_cast<std::size_t>(std::min<std::uint64_t>(added, log.size()));
-    for (std::size_t at = first; at < log.size(); ++at)
-        if (log[at].find(stale_lock_mark) != std::string::npos) return true;
-    return false;
+    return std::ranges::any_of(jobs::lines_since(*tools.target.job, position), [](const std::string& line) {
+        return line.find(stale_lock_mark) != std::string::npos;
+    });
 }
 
 // One build, and once more without --locked when cargo refused only because
 // the lock file was out of date; a failure becomes its known cause's sentence.
 Outcome build_retrying_unlocked(const JobTools& tools, bool locked,
                                 const std::function<runner::RunOutcome(bool locked)>& build) {
-    const std::optional<std::uint64_t> position = log_position(tools);
+    const std::optional<std::uint64_t> position = jobs::log_position(*tools.target.job);
     runner::RunOutcome outcome = build(locked);
     if (!outcome && locked && position && refused_stale_lock(tools, *position)) {
         if (auto noted = log_line(tools, stale_lock_note); !noted) return noted;
@@ -99,12 +82,6 @@ Outcome build_retrying_unlocked(const JobTools& tools, bool locked,
     }
     if (!outcome) return std::unexpected(classify_build_error(*tools.target.job, std::move(outcome.error())));
     return {};
-}
-
-std::string system_error_text(const std::error_code& ec) {
-    if (ec.category() == std::system_category() || ec.category() == std::generic_category())
-        return platform::os_error_text(ec.value());
-    return ec.message();
 }
 
 Outcome record_program(const fs::path& build_folder, const fs::path& inside, bool quastel) {
@@ -124,7 +101,7 @@ Outcome build_runtime_package(const JobTools& tools, const CargoBuildParams& par
 
     const fs::path output = params.build_folder / params.profile;
     const fs::path program = named ? output / name : runtime_program_in(output);
-    if (!is_file(program))
+    if (!platform::is_file(program))
         return std::unexpected(fmt::format("the build made no {}", platform::path_display_text(program)));
     if (named || params.profile != "release") {
         const std::optional<fs::path> inside = owned_text_or_none(params.build_folder, program);
@@ -136,7 +113,7 @@ Outcome build_runtime_package(const JobTools& tools, const CargoBuildParams& par
     // elsewhere.
     std::error_code ec;
     fs::remove(records::rust_install_path(params.build_folder), ec);
-    if (ec) return std::unexpected(system_error_text(ec));
+    if (ec) return std::unexpected(platform::error_code_text(ec));
     return {};
 }
 
@@ -184,7 +161,7 @@ std::expected<void, std::string> cargo_build_project(const JobTools& tools, cons
     const std::optional<std::string> runtime = runtime_package_for(project, *project_folder, *metadata);
     params.profile = detect_build_profile(diagnostics, runtime.has_value(), *project_folder, *metadata);
     params.diagnostics = params.profile == "diag";
-    const bool locked = is_file(*project_folder / "Cargo.lock");
+    const bool locked = platform::is_file(*project_folder / "Cargo.lock");
 
     if (params.diagnostics)
         if (auto noted = log_line(

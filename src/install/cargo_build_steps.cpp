@@ -11,14 +11,10 @@
 #include "platform/captured_run.h"
 #include "platform/child_process.h"
 #include "platform/utf8_text.h"
+#include "platform/file_tests.h"
 
 namespace kelvoranth::install {
 namespace {
-
-bool is_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
 
 bool is_text(const json::Value* value, std::string_view text) {
     return value != nullptr && value->if_string() != nullptr && *value->if_string() == text;
@@ -143,7 +139,7 @@ std::optional<std::string> runtime_package_for(const records::Project& project, 
     const json::Value* packages = metadata.find("packages");
     if (packages == nullptr || packages->if_array() == nullptr) return std::nullopt;
     for (const fs::path& folder : {fs::path("apps") / "quastel", fs::path("crates") / "quastel", fs::path("quastel")})
-        if (is_file(project_folder / folder / "Cargo.toml")) return name;
+        if (platform::is_file(project_folder / folder / "Cargo.toml")) return name;
     if (has_hle_target(*packages)) return name;
     return std::nullopt;
 }

@@ -9,24 +9,13 @@
 #include "diagnose/cargo_targets.h"
 #include "platform/child_process.h"
 #include "platform/utf8_text.h"
+#include "platform/file_tests.h"
 
 namespace kelvoranth::install {
 namespace {
 
 constexpr std::string_view manifest_name = "Cargo.toml";
 constexpr std::string_view runtime_name = "quastel";
-
-bool is_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
-// Rust-style error words: the system's message and its number.
-std::string system_error_text(const std::error_code& ec) {
-    if (ec.category() == std::system_category() || ec.category() == std::generic_category())
-        return platform::os_error_text(ec.value());
-    return ec.message();
-}
 
 bool is_text(const json::Value* value, std::string_view text) {
     return value != nullptr && value->if_string() != nullptr && *value->if_string() == text;
@@ -55,7 +44,7 @@ const json::Value& member_or_null(const json::Value& owner, std::string_view key
 std::expected<std::vector<fs::path>, std::string> nested_cargo_projects(const fs::path& folder) {
     const auto failed = [&](const std::error_code& ec) {
         return std::unexpected(
-            fmt::format("Could not inspect {}: {}", platform::path_display_text(folder), system_error_text(ec)));
+            fmt::format("Could not inspect {}: {}", platform::path_display_text(folder), platform::error_code_text(ec)));
     };
     std::error_code ec;
     fs::directory_iterator entries(folder, ec);
@@ -69,9 +58,9 @@ std::expected<std::vector<fs::path>, std::string> nested_cargo_projects(const fs
         std::error_code type_error;
         if (entries->symlink_status(type_error).type() != fs::file_type::directory) continue;
         const fs::path& sub_folder = entries->path();
-        if (!is_file(sub_folder / manifest_name)) continue;
+        if (!platform::is_file(sub_folder / manifest_name)) continue;
         projects.push_back(sub_folder);
-        if (is_file(sub_folder / "apps" / "quastel" / manifest_name)) runtime_projects.push_back(sub_folder);
+        if (platform::is_file(sub_folder / "apps" / "quastel" / manifest_name)) runtime_projects.push_back(sub_folder);
     }
     if (ec) return failed(ec);
     std::vector<fs::path> found = runtime_projects.empty() ? std::move(projects) : std::move(runtime_projects);
@@ -80,7 +69,7 @@ std::expected<std::vector<fs::path>, std::string> nested_cargo_projects(const fs
 }
 
 std::expected<fs::path, std::string> find_cargo_manifest(const fs::path& folder) {
-    if (is_file(folder / manifest_name)) return folder;
+    if (platform::is_file(folder / manifest_name)) return folder;
     auto nested = nested_cargo_projects(folder);
     if (!nested) return std::unexpected(std::move(nested.error()));
     const std::string shown = platform::path_display_text(folder);

@@ -21,24 +21,6 @@ constexpr int attempts = 3;
 // The waits before the second and the third attempt.
 constexpr std::array<std::chrono::seconds, attempts - 1> retry_waits{3s, 10s};
 
-std::uint64_t log_position(Guarded<jobs::Job>& job) {
-    auto held = job.lock();
-    if (!held) return 0;
-    return (*held)->log.size() + (*held)->dropped_lines;
-}
-
-// The lines since `noted`; the log may have dropped lines from its front
-// meanwhile, so never more than it still holds.
-std::vector<std::string> lines_since(Guarded<jobs::Job>& job, std::uint64_t noted) {
-    auto held = job.lock();
-    if (!held) return {};
-    const std::vector<std::string>& log = (*held)->log;
-    const std::uint64_t now = log.size() + (*held)->dropped_lines;
-    const std::uint64_t added = now > noted ? now - noted : 0;
-    const auto count = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(added, log.size()));
-    return {log.end() - count, log.end()};
-}
-
 // The shared rule of the network steps: a gone repository and a fault that
 // is not the network's end the step at once; a network fault is tried again
 // after a wait, up to three attempts in all.
@@ -79,9 +61,9 @@ platform::Command git_with(const JobTools& tools, const GitAccess& access, std::
 
 GitStepOutcome retry_git_step(const JobTools& tools, const platform::Command& command) {
     Guarded<jobs::Job>& job = *tools.target.job;
-    const std::uint64_t noted = log_position(job);
+    const std::uint64_t noted = jobs::log_position(job).value_or(0);
     runner::RunOutcome result = runner::run_logged(tools.target, command);
-    return {std::move(result), lines_since(job, noted)};
+    return {std::move(result), jobs::lines_since(job, noted)};
 }
 
 std::expected<void, std::string> clone_with_retries(const JobTools& tools, const records::Project& project,

@@ -6,10 +6,12 @@
 
 #include "install/path_list.h"
 #include "launcher/jobs/services.h"
+#include "launcher/workspace/text.h"
 #include "platform/build_env.h"
 #include "platform/captured_run.h"
 #include "platform/clock.h"
 #include "platform/env.h"
+#include "platform/file_tests.h"
 
 namespace kelvoranth::install {
 namespace {
@@ -23,20 +25,6 @@ std::optional<std::string> set_variable(std::string_view name) {
     auto value = platform::env_var(name);
     if (value && value->empty()) return std::nullopt;
     return value;
-}
-
-bool is_file(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 // The folders of the found programs, in the order git, cargo; a bare name
@@ -59,7 +47,7 @@ std::optional<std::string> apply_build_environment(platform::Command& command) {
     const auto environment = platform::msvc_env();
     if (!environment) return base;
     for (const platform::EnvPair& pair : *environment) {
-        if (ascii_equal_ignoring_case(pair.name, "PATH")) {
+        if (workspace::ascii_lower(pair.name) == "path") {
             if (!base) base = pair.value;
             continue;
         }
@@ -81,7 +69,7 @@ bool pins_toolchain(const fs::path& project) {
     fs::path folder = fs::absolute(project, error);
     if (error) folder = project;
     while (true) {
-        if (is_file(folder / "rust-toolchain.toml") || is_file(folder / "rust-toolchain")) return true;
+        if (platform::is_file(folder / "rust-toolchain.toml") || platform::is_file(folder / "rust-toolchain")) return true;
         if (!folder.has_relative_path()) return false;
         folder = folder.parent_path();
     }
@@ -92,7 +80,7 @@ bool pins_toolchain(const fs::path& project) {
 std::optional<fs::path> rustup_folder(const fs::path& rustup) {
     if (fs::path parent = rustup.parent_path(); !parent.empty()) return parent;
     for (const auto& candidate : cargo_bin_candidates("rustup"))
-        if (candidate && is_file(*candidate)) return candidate->parent_path();
+        if (candidate && platform::is_file(*candidate)) return candidate->parent_path();
     return std::nullopt;
 }
 
@@ -121,7 +109,7 @@ bool tool_runs(const fs::path& program) {
 std::optional<fs::path> find_tool(std::string_view name, const std::vector<std::optional<fs::path>>& candidates) {
     if (tool_runs(fs::path(name))) return fs::path(name);
     for (const auto& candidate : candidates)
-        if (candidate && is_file(*candidate) && tool_runs(*candidate)) return candidate;
+        if (candidate && platform::is_file(*candidate) && tool_runs(*candidate)) return candidate;
     return std::nullopt;
 }
 

@@ -15,6 +15,7 @@
 #include "records/release.h"
 #include "records/replace_file.h"
 #include "records/rust_install.h"
+#include "platform/file_tests.h"
 
 namespace kelvoranth::install {
 
@@ -46,11 +47,6 @@ bool is_file_or_bundle(const fs::path& program) {
     return fs::is_regular_file(status) || (fs::is_directory(status) && program.extension() == ".app");
 }
 
-bool is_file(const fs::path& program) {
-    std::error_code ec;
-    return fs::is_regular_file(program, ec);
-}
-
 // The commit the project's branch points at on its clone address, for a
 // project whose source is a git repository that is still up.
 std::optional<std::string> remote_commit(const records::Project& project, const fs::path& build_folder,
@@ -71,7 +67,7 @@ jobs::UpdateCheck check_project_update(const records::Project& project, const Up
     check.checking = false;
 
     if (project.local_exe && !project.archive_exe) {
-        check.installed = is_file(*project.local_exe);
+        check.installed = platform::is_file(*project.local_exe);
         check.built = "local";
         return check;
     }

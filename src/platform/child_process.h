@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -80,5 +81,11 @@ void reap_child(pid_t pid);
 
 // The system's message for an error number and "(os error N)".
 [[nodiscard]] std::string os_error_text(int error_number);
+// The same for a system error code; any other code's own message.
+[[nodiscard]] inline std::string error_code_text(const std::error_code& error) {
+    if (error.category() == std::system_category() || error.category() == std::generic_category())
+        return os_error_text(error.value());
+    return error.message();
+}
 
 }  // namespace kelvoranth::platform

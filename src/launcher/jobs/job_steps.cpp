@@ -1,5 +1,8 @@
 #include "launcher/jobs/job_steps.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace kelvoranth::jobs {
 
 std::expected<void, InternalError> set_job_step(Guarded<Job>& job, const ChangeSignal& changed, std::string_view text) {
@@ -23,6 +26,22 @@ std::expected<void, InternalError> append_job_line_and_signal(Guarded<Job>& job,
     if (auto appended = append_job_line(job, line); !appended) return appended;
     changed.raise();
     return {};
+}
+
+std::optional<std::uint64_t> log_position(Guarded<Job>& job) {
+    auto held = job.lock();
+    if (!held) return std::nullopt;
+    return (*held)->log.size() + (*held)->dropped_lines;
+}
+
+std::vector<std::string> lines_since(Guarded<Job>& job, std::uint64_t position) {
+    auto held = job.lock();
+    if (!held) return {};
+    const std::vector<std::string>& log = (*held)->log;
+    const std::uint64_t now = log.size() + (*held)->dropped_lines;
+    const std::uint64_t added = now > position ? now - position : 0;
+    const auto count = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(added, log.size()));
+    return {log.end() - count, log.end()};
 }
 
 }  // namespace kelvoranth::jobs

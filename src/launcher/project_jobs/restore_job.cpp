@@ -7,6 +7,7 @@
 #include "launcher/jobs/job_steps.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
+#include "platform/file_tests.h"
 
 namespace kelvoranth::project_jobs {
 namespace {
@@ -32,10 +33,6 @@ std::expected<void, std::string> write_file_or_message(const fs::path& file, con
     return {};
 }
 
-bool is_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
 bool is_folder(const fs::path& path) {
     std::error_code ec;
     return fs::is_directory(path, ec);
@@ -72,7 +69,7 @@ jobs::Outcome restore_body(jobs::JobContext& context) {
     if (!current_program.has_filename()) return std::unexpected(std::string("The kept build has no file name."));
     const fs::path name = current_program.filename();
     const fs::path kept_program = previous / name;
-    if (!is_file(kept_program))
+    if (!platform::is_file(kept_program))
         return std::unexpected("The previous build is missing its program (" + kept_program.string() +
                                "). Update again to keep a new one.");
 
@@ -80,7 +77,7 @@ jobs::Outcome restore_body(jobs::JobContext& context) {
     const fs::path current_d3d = current_program.parent_path() / "D3D12";
     const fs::path kept_d3d = previous / "D3D12";
     const fs::path parked_d3d = previous / "D3D12.swap";
-    const bool a = is_file(current_program);
+    const bool a = platform::is_file(current_program);
     const bool b = is_folder(current_d3d);
     const bool c = is_folder(kept_d3d);
 

@@ -12,16 +12,12 @@
 #include "platform/stop_programs.h"
 #include "play/pad_bridge_folders.h"
 #include "records/utf8.h"
+#include "platform/file_tests.h"
 
 namespace kelvoranth::project_jobs {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool is_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
 
 void log_line(const jobs::JobContext& context, const std::string& line) {
     (void)jobs::append_job_line(*context.job, line);
@@ -46,13 +42,13 @@ std::optional<Uninstaller> choose_uninstaller(const fs::path& build_folder, cons
     const fs::path app = build_folder / "from-release" / "app";
     switch (record.kind) {
         case release::InstallKind::setup:
-            if (is_file(app / "uninstall.exe")) return Uninstaller{app / "uninstall.exe", "/S _?=" + app.string()};
-            if (is_file(app / "unins000.exe"))
+            if (platform::is_file(app / "uninstall.exe")) return Uninstaller{app / "uninstall.exe", "/S _?=" + app.string()};
+            if (platform::is_file(app / "unins000.exe"))
                 return Uninstaller{app / "unins000.exe", "/VERYSILENT /SUPPRESSMSGBOXES /NORESTART"};
             return std::nullopt;
         case release::InstallKind::msi: {
             const fs::path msi = build_folder / "from-release" / "download" / record.asset;
-            if (!record.has_safe_names() || record.asset.empty() || !is_file(msi)) return std::nullopt;
+            if (!record.has_safe_names() || record.asset.empty() || !platform::is_file(msi)) return std::nullopt;
             return Uninstaller{"msiexec", "/x \"" + msi.string() + "\" /passive /norestart"};
         }
         default: return std::nullopt;

@@ -6,6 +6,7 @@
 #include "records/rust_install.h"
 #include "launcher/links/installed_program.h"
 #include "platform/clock.h"
+#include "platform/file_tests.h"
 
 namespace kelvoranth::status {
 namespace {
@@ -14,20 +15,15 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::duration<double> answer_life{2.0};
 
-bool is_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 bool project_installed_now(const workspace::Workspace& workspace, const records::Project& project) {
     if (const std::optional<fs::path> program = links::project_program_path(project, workspace)) {
-        if (is_file(*program)) return true;
+        if (platform::is_file(*program)) return true;
         std::error_code ec;
         if (program->extension() == ".app" && fs::is_directory(*program, ec)) return true;
     }
-    if (project.local_exe) return is_file(fs::path(*project.local_exe));
+    if (project.local_exe) return platform::is_file(fs::path(*project.local_exe));
     if (project.archive_exe) return false;
     return records::project_installed(workspace.target_dir(project.repo));
 }

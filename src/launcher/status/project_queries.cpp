@@ -11,6 +11,7 @@
 #include "launcher/status/project_status.h"
 #include "launcher/workspace/text.h"
 #include "platform/clock.h"
+#include "platform/file_tests.h"
 
 namespace kelvoranth::status {
 
@@ -74,11 +75,6 @@ std::string_view trim_quotes(std::string_view text) {
     return text;
 }
 
-bool is_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 // An entry that cannot be read still counts as an entry.
 bool lists_nothing(const fs::path& folder) {
     std::error_code ec;
@@ -103,8 +99,8 @@ void find_game_program(state::LauncherState& state) {
     fs::path folder(std::string(workspace::trim_unicode(trim_quotes(workspace::trim_unicode(game_dir)))));
     bool reachable = true;
     if (!folder.empty()) {
-        if (is_file(folder)) folder = folder.parent_path();
-        if (!is_file(folder / diagnose::required_game_files[0])) {
+        if (platform::is_file(folder)) folder = folder.parent_path();
+        if (!platform::is_file(folder / diagnose::required_game_files[0])) {
             std::optional<fs::path> found;
             if (changed) found = diagnose::search_game_program(folder, 2, [](const fs::path&) { return true; });
             if (!found) found = diagnose::game_folder_candidates(folder);
@@ -120,7 +116,7 @@ void find_game_program(state::LauncherState& state) {
     }
     state.files_check.clear();
     for (const std::string_view name : diagnose::required_game_files)
-        state.files_check.emplace_back(std::string(name), !folder.empty() && reachable && is_file(folder / name));
+        state.files_check.emplace_back(std::string(name), !folder.empty() && reachable && platform::is_file(folder / name));
     state.files_checked_dir = game_dir;
 }
 
