@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
-#include <fstream>
 #include <system_error>
 
 #include "install/cargo_build.h"
@@ -12,6 +10,7 @@
 #include "platform/child_process.h"
 #include "platform/utf8_text.h"
 #include "platform/file_tests.h"
+#include "records/replace_file.h"
 
 namespace kelvoranth::install {
 namespace {
@@ -27,16 +26,9 @@ const json::Array* array_at(const json::Value& owner, std::string_view key) {
 
 // The project's Cargo.toml declares the diagnostics profile on a line of its own.
 bool declares_diag_profile(const fs::path& project_folder) {
-    std::ifstream in(project_folder / "Cargo.toml", std::ios::binary);
-    if (!in) return false;
-    // istream::read turns a failed read (a folder of that name) into the bad
-    // state; the buffer's own exception would escape an iterator.
-    std::string text;
-    std::array<char, 1 << 14> chunk{};
-    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
-        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    if (in.bad() || !platform::is_valid_utf8(text)) return false;
-    std::string_view rest(text);
+    const std::optional<std::string> text = records::read_whole_file(project_folder / "Cargo.toml");
+    if (!text || !platform::is_valid_utf8(*text)) return false;
+    std::string_view rest(*text);
     while (!rest.empty()) {
         const std::size_t feed = rest.find('\n');
         const std::string_view line = rest.substr(0, feed);

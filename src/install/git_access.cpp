@@ -1,12 +1,11 @@
 #include "install/git_access.h"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "install/git_links.h"
 #include "launcher/links/links.h"
 #include "launcher/workspace/text.h"
+#include "records/replace_file.h"
 
 namespace kelvoranth::install {
 namespace {
@@ -30,15 +29,6 @@ std::string_view config_value(std::string_view text) {
         return close == std::string_view::npos ? std::string_view() : text.substr(1, close - 1);
     }
     return trim_ascii(text.substr(0, text.find_first_of("#;")));
-}
-
-std::string read_small_file(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return {};
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
 }
 
 fs::path without_trailing_separator(fs::path path) {
@@ -71,7 +61,7 @@ GitAccess clone_access(const JobTools& tools, const fs::path& clone) {
     if (error) canonical = absolute;
     canonical = without_trailing_separator(std::move(canonical));
     access.safe_directories.push_back(canonical);
-    for (const std::string& path : gitmodules_paths(read_small_file(clone / ".gitmodules"))) {
+    for (const std::string& path : gitmodules_paths(records::read_whole_file(clone / ".gitmodules").value_or(""))) {
         // Lexical, not resolved: a link inside the clone must not make a
         // folder outside it trusted.
         if (is_safe_relative_path(path))

@@ -3,28 +3,18 @@
 #include "install/readme_scripts.h"
 
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "launcher/workspace/text.h"
+#include "records/replace_file.h"
 
 namespace kelvoranth::install {
 namespace {
 
 constexpr std::string_view runtime_build_line = "cargo build --release --bin quastel";
 constexpr std::array<std::string_view, 2> play_script_names{"didizir-udo", "play-3070"};
-
-std::optional<std::string> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(text).str();
-}
 
 // Lines split at LF, a CR before it dropped.
 std::vector<std::string_view> lines_of(std::string_view text) {
@@ -77,7 +67,7 @@ bool runs_script(std::string_view line, std::string_view script_path) {
 }  // namespace
 
 std::optional<std::string> readme_play_scripts(const fs::path& clone) {
-    const std::optional<std::string> readme = read_file(clone / "README.md");
+    const std::optional<std::string> readme = records::read_whole_file(clone / "README.md");
     if (!readme) return std::nullopt;
     // Lower case and one kind of separator, so that "./Scripts/Play-3070.ps1"
     // reads like ".\scripts\play-3070.ps1".

@@ -51,7 +51,9 @@ std::expected<void, std::string> replace_file(const std::filesystem::path& folde
 }
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO for reading would wait for a writer; without blocking the
+    // open returns at once and the kind test below refuses it.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     std::optional<std::string> bytes;
     struct stat info {};
