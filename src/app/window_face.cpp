@@ -5,11 +5,11 @@
 
 #include "app/app_context.h"
 #include "app/background_loops.h"
+#include "app/job_bodies.h"
 #include "app/launcher_sink.h"
 #include "app/page_table.h"
 #include "app/shell.h"
 #include "app/start_up.h"
-#include "install/tool_discovery.h"
 #include "launcher/actions/dispatch.h"
 #include "launcher/background/background_tasks.h"
 #include "launcher/bulk/bulk_pump.h"
@@ -42,13 +42,7 @@ bool arms_autoplay(std::span<const std::string> args, bool play_on_open) {
 std::shared_ptr<Shared> load_shared_state(const jobs::ChangeSignal& changed, std::span<const std::string> args) {
     settings::Saved saved = settings::load_settings();
     const bool play_on_open = saved.play_on_open;
-    state::StartServices services;
-    services.start_tool_discovery = [](const std::shared_ptr<records::ToolState>& tools,
-                                       const jobs::SharedJob& main_job, const jobs::ChangeSignal& signal) {
-        // Without a thread the tools stay not looked for, which the page shows.
-        (void)install::start_tool_discovery(tools, main_job, signal);
-    };
-    state::LauncherState state = state::LauncherState::load(changed, std::move(saved), std::move(services));
+    state::LauncherState state = state::LauncherState::load(changed, std::move(saved), launcher_start_services());
     if (arms_autoplay(args, play_on_open)) state.autoplay = state::Autoplay{state::Autoplay::Mode::Armed, {}};
     return std::make_shared<Shared>(std::move(state));
 }

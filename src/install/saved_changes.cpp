@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <initializer_list>
+#include <string>
+#include <vector>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -33,8 +36,20 @@ struct CloneGit {
 
 // Every diff asks for binary content: without it a changed binary file is
 // only git's notice that it differs, and `git apply` then refuses the whole
-// patch, not just that file.
-constexpr std::string_view binary_option = "--binary";
+// patch, not just that file. The player's own git settings must not change
+// the patch either: colours, an external diff program or other path
+// prefixes would give a file `git apply` cannot read.
+std::vector<std::string> diff_args(std::initializer_list<std::string_view> rest) {
+    std::vector<std::string> args{"diff", "--binary", "--no-color", "--no-ext-diff", "--no-textconv",
+                                  "--src-prefix=a/", "--dst-prefix=b/"};
+    for (const std::string_view arg : rest) args.emplace_back(arg);
+    return args;
+}
+
+std::vector<std::string> with_path(std::vector<std::string> args, std::string path) {
+    args.push_back(std::move(path));
+    return args;
+}
 
 std::string trimmed(std::string_view bytes) {
     return std::string(platform::trim_white_space(platform::lossy_utf8(bytes)));
@@ -70,7 +85,7 @@ std::expected<TrackedChanges, std::string> tracked_file_by_file(const CloneGit& 
         std::string path = record.substr(3);
         if (std::ranges::find(seen, path) != seen.end()) continue;
         seen.push_back(path);
-        const auto run = git.raw({"diff", std::string(binary_option), "HEAD", "--", path});
+        const auto run = git.raw(with_path(diff_args({"HEAD", "--"}), path));
         if (!run) return std::unexpected(run.error());
         if (run->succeeded())
             changes.diff += run->output;
@@ -82,7 +97,7 @@ std::expected<TrackedChanges, std::string> tracked_file_by_file(const CloneGit& 
 }
 
 std::expected<TrackedChanges, std::string> tracked_changes(const CloneGit& git) {
-    const auto run = git.raw({"diff", std::string(binary_option), "HEAD"});
+    const auto run = git.raw(diff_args({"HEAD"}));
     if (!run) return std::unexpected(run.error());
     if (run->succeeded()) return TrackedChanges{run->output, {}};
     return tracked_file_by_file(git, *run);
@@ -137,7 +152,7 @@ std::expected<std::optional<SavedPatch>, std::string> save_local_changes(const J
     SavedPatch saved{{}, std::move(tracked->unreadable)};
     std::string untracked_diffs;
     for (const std::string& path : untracked) {
-        const auto run = git.raw({"diff", std::string(binary_option), "--no-index", "--", "/dev/null", path});
+        const auto run = git.raw(with_path(diff_args({"--no-index", "--", "/dev/null"}), path));
         if (!run) return std::unexpected(run.error());
         // --no-index exits with 1 when it found differences, as it does here.
         if (run->exit.code == 0 || run->exit.code == 1)

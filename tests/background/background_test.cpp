@@ -2,6 +2,10 @@
 // pretended result; the periodic project checks run when they are due.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 #include "launcher/background/background_tasks.h"
 #include "launcher/background/start_up_tasks.h"
 #include "platform/clock.h"
@@ -45,14 +49,50 @@ TEST(PortalRefresh, EndsTheListFailedWithASentence) {
     EXPECT_TRUE(bench.changed().take());
 }
 
-TEST(LaterServices, DeclineAndLeaveTheirRecordsAsTheyWere) {
+TEST(UpdateCheck, WithoutACheckNothingIsMarked) {
     StateBench bench;
     LauncherState state = bench.load();
     auto update = start_update_check(state, bench.changed(), project_of("a/b"));
     ASSERT_FALSE(update);
     EXPECT_EQ(update.error(), update_check_unavailable);
     EXPECT_TRUE((*state.update_checks->lock())->empty());  // no check marked running
+}
 
+// The check runs on its own thread through the job engine's one seam: the
+// entry is marked while it runs, a second start leaves it alone, and the
+// answer replaces the entry with the mark cleared.
+TEST(UpdateCheck, RunsOnceAtATimeAndStoresTheAnswer) {
+    StateBench bench;
+    auto gate = std::make_shared<state::testing_support::Gate>();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    bench.set_follow_ups(jobs::FollowUps{[gate, calls](const records::Project& project, const jobs::JobServices&) {
+        ++*calls;
+        gate->wait();
+        jobs::UpdateCheck found;
+        found.checking = true;  // the starter clears it whatever the check says
+        found.latest = project.repo + "@new";
+        return found;
+    }});
+    LauncherState state = bench.load();
+    ASSERT_TRUE(start_update_check(state, bench.changed(), project_of("a/b")));
+    ASSERT_TRUE(start_update_check(state, bench.changed(), project_of("a/b")));
+    EXPECT_TRUE((*state.update_checks->lock())->at("a/b").checking);
+    gate->open();
+
+    std::optional<jobs::UpdateCheck> stored;
+    for (int i = 0; i < 10000 && !(stored && !stored->checking); ++i) {
+        std::this_thread::sleep_for(1ms);
+        stored = (*state.update_checks->lock())->at("a/b");
+    }
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->checking);
+    EXPECT_EQ(stored->latest, "a/b@new");
+    EXPECT_EQ(calls->load(), 1);
+}
+
+TEST(LaterServices, DeclineAndLeaveTheirRecordsAsTheyWere) {
+    StateBench bench;
+    LauncherState state = bench.load();
     auto self = start_self_update_check(state.updater, bench.changed());
     ASSERT_FALSE(self);
     EXPECT_EQ(self.error(), self_update_unavailable);

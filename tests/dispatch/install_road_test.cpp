@@ -172,10 +172,33 @@ TEST(JobStarts, WarmBesideABuildStartsNothingButAnswersNull) {
     bench.with_state([](const state::LauncherState& s) { EXPECT_FALSE((*s.main_job->lock())->running); });
 }
 
-TEST(JobStarts, ServicesOfLaterBuildsSaySo) {
+// Rollback starts a Restore only over a build an update kept: its record
+// names the program's former place, and the kept folder holds the program.
+TEST(JobStarts, RollbackStartsARestoreOnlyOverAKeptBuild) {
     ActBench bench;
     EXPECT_EQ(bench.act(R"({"type":"rollback","repo":"Owner/Game"})"),
-              "ERROR: Restoring a previous build is not available yet.");
+              "ERROR: There is no previous build to restore for this project.");
+    const jobs::SharedJob job = bench.with_state([](const state::LauncherState& s) {
+        EXPECT_FALSE((*s.main_job->lock())->running);
+        const std::filesystem::path previous = s.workspace->previous_dir("Owner/Game");
+        state::testing_support::write_file(previous / "quastel", "old");
+        state::testing_support::write_file(
+            previous / "exe-path.txt", (s.workspace->target_dir("Owner/Game") / "release" / "quastel").string());
+        return s.main_job;
+    });
+    EXPECT_EQ(bench.act(R"({"type":"rollback","repo":"Owner/Game"})"), "null");
+    {
+        auto held = job->lock();
+        EXPECT_TRUE((*held)->running);
+        EXPECT_EQ((*held)->repo, "Owner/Game");
+    }
+    bench.bench().open_gate();
+    ASSERT_TRUE(wait_ended(job));
+    EXPECT_EQ((*job->lock())->stage, "Restored the previous build: ready to play");
+}
+
+TEST(JobStarts, ServicesOfLaterBuildsSaySo) {
+    ActBench bench;
     EXPECT_EQ(bench.act(R"({"type":"install_tools"})"), "ERROR: Installing the build tools is not available yet.");
     EXPECT_EQ(bench.act(R"({"type":"get_nvidia_files"})"), "ERROR: Downloading the NVIDIA files is not available yet.");
     EXPECT_EQ(bench.act(R"({"type":"import_build_zip","path":"/tmp/x.zip"})"),

@@ -80,7 +80,7 @@ protected:
     // `extra_cases` are more sh case branches over "$*".
     void use_git_failing_whole_tree_diff(const std::string& extra_cases = {}) const {
         const fs::path script = root() / "fake-bin" / "git";
-        write_text(script, "#!/bin/sh\ncase \"$*\" in\n*\" diff --binary HEAD\") echo 'fatal: the tree broke' >&2; "
+        write_text(script, "#!/bin/sh\ncase \"$*\" in\n*\" --dst-prefix=b/ HEAD\") echo 'fatal: the tree broke' >&2; "
                            "exit 128 ;;\n" +
                                extra_cases + "esac\nexec " + real_git().string() + " \"$@\"\n");
         fs::permissions(script, fs::perms::owner_all);
@@ -147,6 +147,35 @@ TEST_F(SavedChanges, TrackedUntrackedAndBinaryEditsGiveAPatchThatAppliesOnAFresh
         EXPECT_EQ(read_text(fresh / name), read_text(clone_ / name)) << name;
     EXPECT_FALSE(fs::exists(fresh / "keep.txt"));
     EXPECT_FALSE(fs::exists(fresh / "debug.log"));
+}
+
+// Settings a player may have in their own git configuration change what
+// `git diff` prints; none of them may reach the patch.
+TEST_F(SavedChanges, ThePlayersGitSettingsDoNotChangeThePatch) {
+    const fs::path config = root() / "player.gitconfig";
+    write_text(config,
+               "[color]\n\tui = always\n\tdiff = always\n"
+               "[diff]\n\tnoprefix = true\n\tmnemonicPrefix = true\n\texternal = /bin/false\n"
+               "[core]\n\tattributesFile = " + (root() / "player.attributes").string() + "\n"
+               "[diff \"upper\"]\n\ttextconv = tr a-z A-Z <\n");
+    write_text(root() / "player.attributes", "*.txt diff=upper\n");
+    const platform::EnvOverride player_config({{"GIT_CONFIG_GLOBAL", config.string()}});
+    write_text(clone_ / "notes.txt", "one\nchanged\n");
+    write_text(clone_ / "art.bin", binary_art_edited);
+    write_text(clone_ / "added.txt", "new\n");
+
+    const auto saved = save();
+    ASSERT_TRUE(saved) << saved.error();
+    ASSERT_TRUE(saved->has_value());
+    const std::string text = read_text((**saved).file);
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("\x1b[")));
+    EXPECT_THAT(text, HasSubstr("diff --git a/notes.txt b/notes.txt\n"));
+    EXPECT_THAT(text, HasSubstr("+changed\n"));
+    const fs::path fresh = clone_fresh("fresh");
+    git_in(fresh, {"apply", "--check", (**saved).file.string()});
+    git_in(fresh, {"apply", (**saved).file.string()});
+    for (const char* name : {"notes.txt", "art.bin", "added.txt"})
+        EXPECT_EQ(read_text(fresh / name), read_text(clone_ / name)) << name;
 }
 
 TEST_F(SavedChanges, OnlyUntrackedFilesGiveCreatingDiffsAndNoTrackedDiff) {

@@ -86,6 +86,7 @@ public:
                 return {};
             };
         }
+        services.jobs.follow_ups = follow_ups_;
         return LauncherState::load(changed_, std::move(saved), std::move(services));
     }
 
@@ -106,6 +107,8 @@ public:
     }
 
     void keep_install_dir_empty() { use_workspace_ = false; }
+    // The update check the next load's job engine runs (none by default).
+    void set_follow_ups(jobs::FollowUps follow_ups) { follow_ups_ = std::move(follow_ups); }
     void open_gate() { gate_->open(); }
     [[nodiscard]] const jobs::ChangeSignal& changed() const { return changed_; }
 
@@ -115,6 +118,7 @@ private:
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
     jobs::ChangeSignal changed_;
     bool use_workspace_ = true;
+    jobs::FollowUps follow_ups_;
 };
 
 }  // namespace kelvoranth::state::testing_support

@@ -2,11 +2,14 @@
 // support/file_text.h: whole files as text for tests that lay out fixtures
 // and read back what the code wrote.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace kv_test {
 
@@ -22,6 +25,15 @@ inline std::string read_text(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return std::move(text).str();
+}
+
+// The entry names of a folder, sorted; none when it cannot be listed.
+inline std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace kv_test

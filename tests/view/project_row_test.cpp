@@ -207,15 +207,22 @@ TEST_F(ProjectRows, PlayStatisticsGiveTimeFrameRateAndSessions) {
 TEST_F(ProjectRows, BuildFilesGiveReleasePreviousBuildAndTheRunningBuild) {
     const std::string repo = "owner/demo";
     const fs::path previous = state.workspace->previous_dir(repo);
-    write_file(state.workspace->previous_dir("owner/other") / "outside", "x");
-    write_file(previous / "exe-path.txt", "../owner_other/outside\n");
-    EXPECT_FALSE(row_of(project_of(repo)).previous_build) << "a program outside the kept build";
-    write_file(previous / "exe-path.txt", "bin/game\n");
+    // The record holds the program's full former path; the kept program is
+    // the kept folder's entry of that file name.
+    const fs::path former = state.workspace->target_dir(repo) / "release" / "quastel";
+    write_file(previous / "exe-path.txt", former.string() + "\n");
     EXPECT_FALSE(row_of(project_of(repo)).previous_build) << "the program is missing";
-    write_file(previous / "bin" / "game", "x");
+    write_file(previous / "quastel", "x");
     EXPECT_EQ(row_of(project_of(repo)).previous_build, "") << "no commit file";
     write_file(previous / "built-from.txt", "  abc123\n");
     EXPECT_EQ(row_of(project_of(repo)).previous_build, "abc123");
+    // A former path outside the project's own folders is no kept build,
+    // even with a file of its name in the kept folder.
+    write_file(previous / "passwd", "x");
+    write_file(previous / "exe-path.txt", "/etc/passwd");
+    EXPECT_FALSE(row_of(project_of(repo)).previous_build) << "a system file";
+    write_file(previous / "exe-path.txt", (state.workspace->target_dir("owner/other") / "quastel").string());
+    EXPECT_FALSE(row_of(project_of(repo)).previous_build) << "another project's program";
 
     write_file(state.workspace->target_dir(repo) / "release.json", R"({"tag":"v2","asset":"g.zip","kind":"zip"})");
     ASSERT_TRUE(row_of(project_of(repo)).release);

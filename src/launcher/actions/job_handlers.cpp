@@ -4,6 +4,7 @@
 #include "launcher/actions/install_road.h"
 #include "launcher/actions/lookups.h"
 #include "launcher/bulk/bulk_queue.h"
+#include "launcher/kept_build/kept_build.h"
 #include "launcher/state/job_start.h"
 #include "launcher/status/installed_cache.h"
 #include "platform/stop_programs.h"
@@ -11,7 +12,6 @@
 namespace kelvoranth::actions::handlers {
 namespace {
 
-constexpr std::string_view restore_unavailable = "Restoring a previous build is not available yet.";
 constexpr std::string_view tools_unavailable = "Installing the build tools is not available yet.";
 constexpr std::string_view nvidia_unavailable = "Downloading the NVIDIA files is not available yet.";
 
@@ -61,13 +61,15 @@ Answer handle(Context& c, ClearShaderCache& a) {
     return start_listed(c, a.repo, jobs::KindId::ClearShaderCache, true);
 }
 
-// The kept-build lookup belongs to the install pipeline, which has not come
-// yet; the guards before it already hold.
+// A Restore with nothing kept would only fail in the log; the page is told
+// at once instead.
 Answer handle(Context& c, Rollback& a) {
     auto project = find_project(c.state, a.repo);
     if (!project) return refuse(std::move(project.error()));
     if (auto idle = refuse_while_busy(c.state); !idle) return refuse(std::move(idle.error()));
-    return refuse(std::string(restore_unavailable));
+    if (!kept_build::previous_build_info(kept_build::kept_place(*c.state.workspace, project->repo)))
+        return refuse(std::string("There is no previous build to restore for this project."));
+    return start(c, *project, jobs::KindId::Restore);
 }
 
 Answer handle(Context& c, Stop&) {

@@ -1,5 +1,9 @@
 #include "launcher/background/background_tasks.h"
 
+#include <memory>
+#include <system_error>
+#include <thread>
+
 #include "launcher/background/start_up_tasks.h"
 #include "launcher/status/installed_cache.h"
 #include "launcher/status/project_queries.h"
@@ -29,9 +33,36 @@ void start_portal_refresh(state::LauncherState& state, const jobs::ChangeSignal&
     refresh_project_list(state.project_list, changed);
 }
 
-std::expected<void, std::string> start_update_check(state::LauncherState&, const jobs::ChangeSignal&,
-                                                    const records::Project&) {
-    return std::unexpected(std::string(update_check_unavailable));
+std::expected<void, std::string> start_update_check(state::LauncherState& state, const jobs::ChangeSignal& changed,
+                                                    const records::Project& project) {
+    const std::shared_ptr<const jobs::JobServices> services = state.job_services;
+    if (!services || !services->follow_ups.check_project_update)
+        return std::unexpected(std::string(update_check_unavailable));
+    const jobs::UpdateChecks checks = state.update_checks;
+    {
+        auto held = checks->lock();
+        if (!held) return std::unexpected(std::move(held.error().message));
+        jobs::UpdateCheck& entry = (**held)[project.repo];
+        if (entry.checking) return {};
+        entry.checking = true;
+    }
+    try {
+        std::thread([checks, changed, services, project] {
+            jobs::UpdateCheck found;
+            try {
+                found = services->follow_ups.check_project_update(project, *services);
+            } catch (...) {
+                // A check that broke finds nothing; the mark must still clear.
+            }
+            found.checking = false;
+            if (auto held = checks->lock()) (**held)[project.repo] = std::move(found);
+            changed.raise();
+        }).detach();
+    } catch (const std::system_error& error) {
+        if (auto held = checks->lock()) (**held)[project.repo].checking = false;
+        return std::unexpected("failed to spawn thread: " + std::string(error.what()));
+    }
+    return {};
 }
 
 bool periodic_project_checks(state::LauncherState& state, const jobs::ChangeSignal& changed) {

@@ -22,8 +22,10 @@ inline constexpr auto first_checks_wait = std::chrono::seconds(10);
 // once it arrives, and refreshes the list (refresh_project_list).
 void start_portal_refresh(state::LauncherState& state, const jobs::ChangeSignal& changed);
 
-// No check starts: the update-check map is left untouched, so no project
-// shows a check that never ends.
+// Marks the project's entry as checking (inserting a fresh one) and runs the
+// job engine's update check on a thread of its own, which stores the answer
+// and raises the signal. A check already running is left alone. Without an
+// update check in the job engine nothing is marked: the sentence says so.
 [[nodiscard]] std::expected<void, std::string> start_update_check(state::LauncherState& state,
                                                                   const jobs::ChangeSignal& changed,
                                                                   const records::Project& project);

@@ -160,9 +160,8 @@ void end_job(JobContext& context, const Outcome& outcome) {
         case KindId::Restore:
         case KindId::OwnLauncher: {
             if (services.follow_ups.check_project_update) {
-                if (auto entry = services.follow_ups.check_project_update(context)) {
-                    if (auto checks = context.update_checks->lock()) (**checks)[context.project.repo] = *entry;
-                }
+                jobs::UpdateCheck entry = services.follow_ups.check_project_update(context.project, services);
+                if (auto checks = context.update_checks->lock()) (**checks)[context.project.repo] = std::move(entry);
             }
             if (auto cache = context.installed_cache->lock()) (*cache)->erase(context.project.repo);
             break;

@@ -26,10 +26,15 @@ using JobBody = std::function<std::expected<void, std::string>(JobContext&)>;
 // The sentence of a kind whose body has not come with this build.
 inline constexpr const char* not_available_text = "This kind of job is not available in this build yet.";
 
-// The checks after a job that changed or used an install. Until the update
-// check lands, none gives no entry and only the installed answer is dropped.
+struct JobServices;
+
+// The checks after a job that changed or used an install, and the update
+// check that the background starter runs: one seam, so a test that wants no
+// git gives its own. Blocks (git asks the remote); runs on the calling job's
+// or check's own thread, with no lock held. Empty: no update check exists,
+// so no entry is stored and only the installed answer is dropped.
 struct FollowUps {
-    std::function<std::optional<UpdateCheck>(const JobContext&)> check_project_update;
+    std::function<UpdateCheck(const records::Project&, const JobServices&)> check_project_update;
 };
 
 struct JobServices {

@@ -3,7 +3,6 @@
 #include "i18n/i18n.h"
 #include "launcher/background/pc_probe.h"
 #include "launcher/background/start_up_tasks.h"
-#include "launcher/project_jobs/restore_job.h"
 #include "launcher/project_jobs/uninstall_job.h"
 #include "launcher/settings/settings.h"
 #include "launcher/state/launcher_state.h"
@@ -85,8 +84,6 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
     // The bodies a caller left empty get the launcher's own; tests give theirs.
     auto& uninstall = services.jobs.bodies[static_cast<std::size_t>(jobs::KindId::Uninstall)];
     if (!uninstall) uninstall = project_jobs::make_uninstall_body(state.trash_emptier_running);
-    auto& restore = services.jobs.bodies[static_cast<std::size_t>(jobs::KindId::Restore)];
-    if (!restore) restore = project_jobs::restore_body;
     // The end rules scrub every log with these; a job must never meet an empty one.
     if (!services.jobs.machine.variable || !services.jobs.machine.host_name || !services.jobs.machine.read_proxy)
         services.jobs.machine = jobs::this_machine();

@@ -1,6 +1,9 @@
 #include "launcher/status/project_status.h"
 
 #include "launcher/jobs/job_queries.h"
+#include "launcher/kept_build/kept_build.h"
+#include "launcher/status/project_queries.h"
+#include "records/rust_install.h"
 
 namespace kelvoranth::status {
 
@@ -18,7 +21,16 @@ std::optional<std::string> installed_build_source(const state::LauncherState& st
         auto held = state.main_job->lock();
         if (!held || ((*held)->running && (*held)->repo == project.repo)) return std::nullopt;
     }
-    return std::nullopt;
+    const std::optional<jobs::UpdateCheck> check = update_check_result(state.update_checks, project.repo);
+    if (!check || !check->latest) return std::nullopt;
+    const std::string& newest = *check->latest;
+    const std::filesystem::path build_folder = state.workspace->target_dir(project.repo);
+    if (!records::project_installed(build_folder)) return std::nullopt;
+    const std::optional<std::string> built = kept_build::read_text_trimmed(build_folder / "built-from.txt");
+    for (const auto& [repo, version] : state.settings.later)
+        if (repo == project.repo && version == newest) return std::nullopt;  // the player put it off
+    if (built && *built == newest) return std::nullopt;
+    return newest;
 }
 
 }  // namespace kelvoranth::status

@@ -14,10 +14,10 @@ namespace kelvoranth::status {
 // A project with neither a chosen nor an archive program.
 [[nodiscard]] bool is_git_project(const records::Project& project) noexcept;
 
-// The newer version waiting for an installed git project, or none. None while
-// its build or the main job works on it. Update-check entries carry no
-// newest version until the update check exists, so for now this is none for
-// every project: no update is ever offered that nothing has found.
+// The newer version waiting for an installed git project, or none: the
+// newest commit its update check found, when the installed build was made
+// from another one and the player did not put that version off. None while
+// its build or the main job works on it.
 [[nodiscard]] std::optional<std::string> installed_build_source(const state::LauncherState& state,
                                                                 const records::Project& project);
 

@@ -11,6 +11,7 @@
 #include "launcher/activity/build_activity.h"
 #include "launcher/background/background_tasks.h"
 #include "launcher/jobs/job_view.h"
+#include "launcher/kept_build/kept_build.h"
 #include "launcher/links/links.h"
 #include "launcher/state/job_start.h"
 #include "launcher/status/installed_cache.h"
@@ -18,7 +19,6 @@
 #include "launcher/status/project_status.h"
 #include "platform/clock.h"
 #include "platform/program_kind.h"
-#include "records/replace_file.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
 #include "launcher/view/view.h"
@@ -65,21 +65,6 @@ std::string_view binary_word(platform::ProgramKind kind) {
     case platform::ProgramKind::Other: break;
     }
     return "unknown";
-}
-
-// The kept previous build: its commit when its exe-path.txt names a program
-// that is a file there, empty when built-from.txt cannot be read.
-std::optional<std::string> previous_build_info(const fs::path& folder) {
-    const std::optional<std::string> exe = records::read_whole_file(folder / "exe-path.txt");
-    if (!exe) return std::nullopt;
-    const std::string relative = trimmed(*exe);
-    if (relative.empty()) return std::nullopt;
-    // The program must be in that folder: a name that leads out of it is no kept build.
-    const fs::path program = folder / relative;
-    std::error_code ec;
-    if (!workspace::is_contained(program, folder) || !fs::is_regular_file(program, ec)) return std::nullopt;
-    const std::optional<std::string> built_from = records::read_whole_file(folder / activity::built_from_file);
-    return built_from ? trimmed(*built_from) : std::string();
 }
 
 std::optional<double> average_of(std::uint64_t samples, double mean) {
@@ -273,7 +258,8 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
         if (check->activity) row.activity = activity_view(*check->activity);
     }
     row.update = status::installed_build_source(state, project);
-    if (builds.previous.contains(slug)) row.previous_build = previous_build_info(builds.data_dir / "previous" / slug);
+    if (builds.previous.contains(slug))
+        row.previous_build = kept_build::previous_build_info(kept_build::kept_place_in(builds.data_dir, slug));
     if (has_build) row.release = release::read_record_file(build_folder);
     return row;
 }

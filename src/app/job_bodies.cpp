@@ -1,0 +1,41 @@
+#include "app/job_bodies.h"
+
+#include "install/install_job.h"
+#include "install/restore_job.h"
+#include "install/tool_discovery.h"
+#include "install/update_check.h"
+
+namespace kelvoranth::app {
+namespace {
+
+void fill(jobs::JobServices& services, jobs::KindId kind, jobs::JobBody body) {
+    jobs::JobBody& slot = services.bodies[static_cast<std::size_t>(kind)];
+    if (!slot) slot = std::move(body);
+}
+
+jobs::UpdateCheck check_with_git(const records::Project& project, const jobs::JobServices& services) {
+    return install::check_project_update(project, install::UpdateCheckTools{*services.workspace, *services.tools,
+                                                                            services.allow_file_remotes,
+                                                                            update_check_git_limit});
+}
+
+}  // namespace
+
+void add_launcher_jobs(jobs::JobServices& services) {
+    fill(services, jobs::KindId::Install, install::install_job);
+    fill(services, jobs::KindId::Restore, install::restore_job);
+    if (!services.follow_ups.check_project_update) services.follow_ups.check_project_update = check_with_git;
+}
+
+state::StartServices launcher_start_services() {
+    state::StartServices services;
+    add_launcher_jobs(services.jobs);
+    services.start_tool_discovery = [](const std::shared_ptr<records::ToolState>& tools,
+                                       const jobs::SharedJob& main_job, const jobs::ChangeSignal& signal) {
+        // Without a thread the tools stay not looked for, which the page shows.
+        (void)install::start_tool_discovery(tools, main_job, signal);
+    };
+    return services;
+}
+
+}  // namespace kelvoranth::app

@@ -1,0 +1,131 @@
+#include "install/install_job.h"
+
+#include <system_error>
+
+#include "download/release_files.h"
+#include "install/build_errors.h"
+#include "install/buildability.h"
+#include "install/cargo_build.h"
+#include "install/cargo_home.h"
+#include "install/install_run.h"
+#include "launcher/drives/drives.h"
+#include "launcher/jobs/job_steps.h"
+#include "launcher/jobs/services.h"
+#include "launcher/links/links.h"
+#include "launcher/workspace/workspace.h"
+#include "platform/child_process.h"
+#include "records/release.h"
+#include "records/rust_install.h"
+#include "saves/save_protection.h"
+
+namespace kelvoranth::install {
+namespace {
+
+constexpr std::string_view drive_gone_sentence =
+    "The drive with the install folder is not connected or not responding. Plug it back in (an external drive "
+    "works best plugged straight into the PC), or choose an install folder on another drive in Settings › "
+    "Storage. Then press Install again.";
+
+// The workspace must take a clone; a drive that went away is told apart
+// here, before any other step can fail on it less clearly.
+jobs::Outcome make_repos_folder(const InstallRun& run) {
+    const fs::path repos = run.data / "repos";
+    std::error_code error;
+    fs::create_directories(repos, error);
+    if (!error) return {};
+    const std::string text = platform::error_code_text(error);
+    const std::string lines[] = {text};
+    if (!drives::drive_reachable(run.data) || mentions_drive_gone(lines))
+        return std::unexpected(std::string(drive_gone_sentence));
+    return std::unexpected("cannot make " + repos.string() + ": " + text);
+}
+
+// One more build with the launcher's own Cargo folder when the player's
+// refused cargo access; never a third.
+jobs::Outcome build_project(const InstallRun& run) {
+    const jobs::JobSettings& settings = run.context.settings;
+    auto build = [&] {
+        return cargo_build_project(run.tools, run.project, run.clone, run.build, settings.verbose_builds,
+                                   settings.diagnostics_builds);
+    };
+    jobs::Outcome built = build();
+    if (built || run.tools.state->cargo_home_override()) return built;
+    if (!needs_own_cargo_home(jobs::lines_since(*run.context.job, 0))) return built;
+    use_own_cargo_home(run.tools);
+    if (auto stepped = run.step("Building again with the launcher's own Cargo folder"); !stepped) return stepped;
+    return build();
+}
+
+}  // namespace
+
+InstallRun::InstallRun(jobs::JobContext& job_context)
+    : context(job_context),
+      project(job_context.project),
+      workspace(*job_context.services->workspace),
+      tools(job_tools(job_context)),
+      data(workspace.data_dir()),
+      clone(workspace.repo_dir(project.repo)),
+      build(workspace.target_dir(project.repo)),
+      kept(kept_build::kept_place(workspace, project.repo)) {}
+
+void InstallRun::log(std::string_view line) const {
+    // A broken record keeps no more lines; the job's end reports the fault.
+    (void)jobs::append_job_line_and_signal(*context.job, context.changed, line);
+}
+
+jobs::Outcome InstallRun::step(std::string_view text) const {
+    if (auto stepped = jobs::set_job_step(*context.job, context.changed, text); !stepped)
+        return std::unexpected(std::move(stepped.error().message));
+    return {};
+}
+
+jobs::Outcome install_job(jobs::JobContext& context) {
+    const InstallRun run(context);
+    const bool update = context.update;
+
+    if (update && context.settings.save_protection) {
+        if (auto backed = saves::backup_saves_before_change(*context.job, context.changed, run.project, "update",
+                                                            run.workspace);
+            !backed)
+            return backed;
+    }
+    if (auto made = make_repos_folder(run); !made) return made;
+
+    if (links::is_download_project(run.project, run.build)) {
+        if (auto stepped = run.step("Looking at the download link"); !stepped) return stepped;
+        return std::unexpected(std::string(download_links_unavailable));
+    }
+    // Installed from the maker's release: the update is the newest release.
+    if (auto record = release::read_record_file(run.build); record && record->kind != release::InstallKind::repo)
+        return std::unexpected(std::string(release_installs_unavailable));
+
+    // The program an update replaces, noted before the clone changes.
+    std::optional<fs::path> replaced;
+    if (update) replaced = records::installed_program_path(run.build);
+
+    if (auto fetched = fetch_project_files(run); !fetched) return fetched;
+    auto checked = check_buildable(run);
+    if (!checked) return std::unexpected(std::move(checked.error()));
+
+    if (auto stepped = run.step("Building (the first time takes several minutes)"); !stepped) return stepped;
+    if (replaced) {
+        if (auto kept = kept_build::keep_previous_build(run.kept, *replaced, run.build); !kept) return kept;
+    }
+
+    jobs::Outcome built = build_project(run);
+    if (!built) {
+        if (replaced) {
+            if (auto back = kept_build::restore_previous_build(run.kept); !back)
+                run.log("Could not put the old version back: " + back.error());
+        }
+        if (!checked->has_value() && download::is_app_bundle_failure(jobs::lines_since(*context.job, 0))) {
+            run.log("The build needs files that come only with the maker's release.");
+            run.log("Could not look at its release: " + std::string(release_installs_unavailable));
+        }
+        return built;
+    }
+    finish_good_build(run);
+    return {};
+}
+
+}  // namespace kelvoranth::install

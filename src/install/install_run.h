@@ -1,0 +1,64 @@
+#pragma once
+// install/install_run.h: what the steps of one install or update job share:
+// the job, its tools, the project's folders and the step and log writers.
+// Inside the install job only.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "install/tools.h"
+#include "launcher/jobs/job_run.h"
+#include "launcher/kept_build/kept_build.h"
+
+namespace kelvoranth::workspace {
+class Workspace;
+}
+
+namespace kelvoranth::install {
+
+namespace fs = std::filesystem;
+
+struct InstallRun {
+    explicit InstallRun(jobs::JobContext& job_context);
+
+    jobs::JobContext& context;
+    const records::Project& project;
+    const workspace::Workspace& workspace;
+    JobTools tools;
+    fs::path data;
+    fs::path clone;  // repos/<slug>
+    fs::path build;  // target/<slug>
+    kept_build::KeptPlace kept;
+
+    // One line into the job's log; the page hears of it.
+    void log(std::string_view line) const;
+    [[nodiscard]] jobs::Outcome step(std::string_view text) const;
+};
+
+// Step 5 and 6: the clone made or brought up to date, then, for a repository
+// with one folder per graphics card maker, the one for this PC checked out.
+// Skips everything but the check for an imported source folder.
+[[nodiscard]] jobs::Outcome fetch_project_files(const InstallRun& run);
+
+// Step 7: a failure, or go on and build, with the reason the launcher
+// thought it could not (none when it saw none).
+[[nodiscard]] std::expected<std::optional<std::string>, std::string> check_buildable(const InstallRun& run);
+
+// The release and download installs and the known-problems check have not
+// come with this build; where the job would use them it meets these answers
+// through their own failure paths.
+inline constexpr std::string_view download_links_unavailable = "Download links are not available yet.";
+inline constexpr std::string_view release_installs_unavailable = "Release installs are not available yet.";
+inline constexpr std::string_view found_program_unavailable =
+    "Installing a program found in the project's files is not available yet.";
+inline constexpr std::string_view known_problems_unavailable =
+    "Checking a new build for known problems is not available yet.";
+
+// Steps 11 and 12, after a good build: the checks of the new build and the
+// record of what it was built from. Never fails the job.
+void finish_good_build(const InstallRun& run);
+
+}  // namespace kelvoranth::install
