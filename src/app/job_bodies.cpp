@@ -4,6 +4,7 @@
 #include "install/restore_job.h"
 #include "install/tool_discovery.h"
 #include "install/update_check.h"
+#include "play/play_job.h"
 
 namespace kelvoranth::app {
 namespace {
@@ -24,6 +25,9 @@ jobs::UpdateCheck check_with_git(const records::Project& project, const jobs::Jo
 void add_launcher_jobs(jobs::JobServices& services) {
     fill(services, jobs::KindId::Install, install::install_job);
     fill(services, jobs::KindId::Restore, install::restore_job);
+    fill(services, jobs::KindId::Play, play::play_body);
+    fill(services, jobs::KindId::DevRun, play::console_run_body);
+    fill(services, jobs::KindId::WarmUp, play::warm_up_body);
     if (!services.follow_ups.check_project_update) services.follow_ups.check_project_update = check_with_git;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // app/job_bodies.h: the job bodies and follow-up checks of the subsystems
-// above the launcher's state (install and update, restore, the update
-// check, the start-up look for the build tools), put together once for every
-// face. The state cannot name them itself: they build on it.
+// above the launcher's state (install and update, restore, play, the console
+// run, the warm-up, the update check, the start-up look for the build
+// tools), put together once for every face. The state cannot name them
+// itself: they build on it.
 
 #include <chrono>
 

@@ -16,7 +16,7 @@
 
 #include "install/build_errors.h"
 #include "install/cargo_home.h"
-#include "install/readme_scripts.h"
+#include "launcher/project_files/readme_scripts.h"
 #include "install/toolchain_repair.h"
 #include "launcher/jobs/job_steps.h"
 #include "platform/child_process.h"
@@ -93,7 +93,7 @@ Outcome record_program(const fs::path& build_folder, const fs::path& inside, boo
 Outcome build_runtime_package(const JobTools& tools, const CargoBuildParams& params, const std::string& name,
                               bool locked) {
     const bool named = name != "quastel";
-    const bool bin_wanted = named || readme_play_scripts(params.project_folder).has_value();
+    const bool bin_wanted = named || project_files::readme_play_scripts(params.project_folder).has_value();
     if (auto built = build_retrying_unlocked(
             tools, locked, [&](bool lock) { return run_build_tool(tools, params, bin_wanted, name, lock); });
         !built)

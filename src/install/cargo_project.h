@@ -15,19 +15,16 @@
 #include <vector>
 
 #include "json/value.h"
+#include "launcher/project_files/cargo_folders.h"
 
 namespace kelvoranth::install {
 
 namespace fs = std::filesystem;
 
-// `folder` when it holds a file "Cargo.toml" (links followed), else the one
-// project `nested_cargo_projects` finds; fails when there is none or more
-// than one, naming `folder`.
-[[nodiscard]] std::expected<fs::path, std::string> find_cargo_manifest(const fs::path& folder);
-// The real sub-folders (links skipped) of `folder` holding a "Cargo.toml";
-// only those also holding "apps/quastel/Cargo.toml" when there are any.
-// Sorted by path. Fails when the folder cannot be listed.
-[[nodiscard]] std::expected<std::vector<fs::path>, std::string> nested_cargo_projects(const fs::path& folder);
+// The project's Cargo folders are found below the launcher, where the
+// presets look for play scripts too.
+using project_files::find_cargo_manifest;
+using project_files::nested_cargo_projects;
 
 // The runtime's binary name when the metadata describes a runtime workspace:
 // "quastel" when the first "quastel" package has a binary of that name, else

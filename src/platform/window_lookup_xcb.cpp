@@ -13,34 +13,15 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/xcb_handles.h"
 #include "platform/window_lookup.h"
 
 namespace kelvoranth::platform {
 namespace {
 
-struct Disconnect {
-    void operator()(xcb_connection_t* connection) const noexcept { xcb_disconnect(connection); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
-
-// XCB allocates every reply and error as one block for the caller to free.
-struct FreeBlock {
-    void operator()(void* block) const noexcept { std::free(block); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeBlock>;
-
-// The reply, or none when the request failed (the window is gone, the
-// connection broke). The error is dropped: a failed request only means the
-// window does not count.
-template <typename T, typename Cookie>
-Reply<T> reply_of(xcb_connection_t* connection, T* (*wait)(xcb_connection_t*, Cookie, xcb_generic_error_t**),
-                  Cookie cookie) {
-    xcb_generic_error_t* error = nullptr;
-    Reply<T> reply(wait(connection, cookie, &error));
-    std::free(error);
-    return reply;
-}
+using xcb::Connection;
+using xcb::Reply;
+using xcb::reply_of;
 
 struct Atoms {
     xcb_atom_t client_list_stacking = XCB_ATOM_NONE;

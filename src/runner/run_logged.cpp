@@ -190,8 +190,11 @@ RunOutcome run_logged_with(const RunTarget& target, const platform::Command& com
     else
         platform::reap_child(child.pid);
 
+    // A session without frame-rate readings has no summary to show.
     if (auto held = target.job->lock())
-        if ((*held)->session) (*held)->log.push_back((*held)->session->summary_lines());
+        if ((*held)->session)
+            if (std::string summary = (*held)->session->summary_lines(); !summary.empty())
+                (*held)->log.push_back(std::move(summary));
     if (threads.is_missing_a_reader)
         return std::unexpected(fmt::format("could not read the output of {}: no thread could be started for it",
                                            platform::program_debug_text(command.program)));

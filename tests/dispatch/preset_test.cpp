@@ -80,7 +80,7 @@ TEST(Presets, FileReadLimitsAndLaunchScripts) {
     EXPECT_EQ(presets::read_preset_or_script_file(write("bad.json", "\xFF")).error(),
               "Could not read preset: stream did not contain valid UTF-8");
     EXPECT_EQ(presets::read_preset_or_script_file(write("Play-x.PS1", "$set = @{}")).error(),
-              presets::script_reader_missing);
+              "Expected a $set or $settings PowerShell launch hashtable.");
     // A name that is only ".ps1" has no extension: it is preset JSON.
     EXPECT_TRUE(presets::read_preset_or_script_file(write(".ps1", "{\"name\":\"n\",\"args\":\"\"}")));
     EXPECT_TRUE(presets::read_preset_or_script_file(paths.root() / "none.json").error().starts_with("Could not open preset: "));

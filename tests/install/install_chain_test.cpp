@@ -164,5 +164,27 @@ TEST_F(InstallChain, SaveProtectionCheckpointsTheSaveBeforeTheUpdate) {
     EXPECT_TRUE(log_has(job, "Verified save checkpoint: " + checkpoints.front().string()));
 }
 
+// The main road's end: Play of a runtime build just installed, against a
+// game folder holding the game's files, runs it and keeps its output.
+TEST_F(InstallChain, PlayOfTheInstalledBuildEndsGameClosedWithItsOutput) {
+    const fs::path game = root() / "game";
+    kv_test::write_text(game / "game_zoridivt_master.exe", "MZ fake game");
+    for (const char* name : {"MicrosoftGame.Config", "common.rpf", "data.rpf", "levels.rpf", "script.rpf",
+                             "shaders.rpf", "textures.rpf"})
+        kv_test::write_text(game / name, "game file");
+    saved_.game_dir = game.string();
+    restart();
+    const fs::path bare = make_remote("played", runtime_crate("hello from the build"));
+    const std::string repo = add_remote(bare);
+    ASSERT_FALSE(install(repo).failed);
+
+    EXPECT_EQ(act(R"({"type":"start_with_save",)" + repo_field(repo) + R"(,"choice":{"kind":"continue"}})"), "null");
+    const jobs::Job job = wait_for_end(with_state([](state::LauncherState& s) { return s.main_job; }));
+    ASSERT_FALSE(job.failed) << log_text(job);
+    EXPECT_EQ(job.stage, "Game closed");
+    EXPECT_TRUE(log_has(job, "== Playing"));
+    EXPECT_TRUE(log_has(job, "hello from the build"));
+}
+
 }  // namespace
 }  // namespace kelvoranth::install::chain_testing

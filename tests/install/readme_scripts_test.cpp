@@ -1,5 +1,5 @@
 // Which play script a runtime project's README tells players to run.
-#include "install/readme_scripts.h"
+#include "launcher/project_files/readme_scripts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "support/row_name.h"
 #include "support/temp_dir.h"
 
-namespace kelvoranth::install {
+namespace kelvoranth::project_files {
 namespace {
 
 struct ReadmeCase {
@@ -61,4 +61,4 @@ INSTANTIATE_TEST_SUITE_P(
     kv_test::RowName{});
 
 }  // namespace
-}  // namespace kelvoranth::install
+}  // namespace kelvoranth::project_files

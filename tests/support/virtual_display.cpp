@@ -119,7 +119,7 @@ void VirtualDisplay::stop() noexcept {
     server_ = -1;
 }
 
-std::expected<VirtualDisplay, std::string> VirtualDisplay::try_start() {
+std::expected<VirtualDisplay, std::string> VirtualDisplay::try_start(std::string_view screen) {
     const auto deadline = Clock::now() + try_limit;
     int fds[2];
     // Close-on-exec, so no program another thread starts inherits the pipe.
@@ -132,8 +132,8 @@ std::expected<VirtualDisplay, std::string> VirtualDisplay::try_start() {
     // -noreset: an X server resets when its last client leaves and refuses
     // clients while it does, so the readiness check's own disconnect would
     // turn away the test's first client.
-    std::vector<std::string> words{"Xvfb",         "-displayfd", display_fd, "-screen", "0",
-                                   "1600x1000x24", "-nolisten",  "tcp",      "-noreset"};
+    std::vector<std::string> words{"Xvfb",     "-displayfd", display_fd, "-screen", "0", std::string(screen) + "x24",
+                                   "-nolisten", "tcp",       "-noreset"};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -162,10 +162,10 @@ std::expected<VirtualDisplay, std::string> VirtualDisplay::try_start() {
     return server;
 }
 
-std::expected<VirtualDisplay, std::string> VirtualDisplay::start() {
+std::expected<VirtualDisplay, std::string> VirtualDisplay::start(std::string_view screen) {
     std::string failures;
     for (int attempt = 1; attempt <= tries; ++attempt) {
-        auto server = try_start();  // a failed try's server is ended on the way out
+        auto server = try_start(screen);  // a failed try's server is ended on the way out
         if (server) return server;
         failures += (failures.empty() ? "" : "; ") + server.error();
     }

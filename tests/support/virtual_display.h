@@ -8,10 +8,12 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 namespace kelvoranth::test_support {
 
-// An Xvfb server of our own: one 1600×1000 screen at 24 bits, reachable only
+// An Xvfb server of our own: one screen at 24 bits (1600×1000 unless a test
+// needs another largest size for its RandR modes), reachable only
 // through its local socket, its number chosen by the server itself so that
 // servers started side by side never collide. Ready means a client has
 // connected to it, not only that it named its display.
@@ -19,7 +21,7 @@ class VirtualDisplay {
 public:
     // A few servers in turn, each given a bounded time to become ready and
     // ended when it does not; fails with what went wrong in each try.
-    [[nodiscard]] static std::expected<VirtualDisplay, std::string> start();
+    [[nodiscard]] static std::expected<VirtualDisplay, std::string> start(std::string_view screen = "1600x1000");
 
     VirtualDisplay(VirtualDisplay&& other) noexcept;
     VirtualDisplay& operator=(VirtualDisplay&& other) noexcept;
@@ -34,7 +36,7 @@ public:
 
 private:
     explicit VirtualDisplay(pid_t server) noexcept : server_(server) {}
-    [[nodiscard]] static std::expected<VirtualDisplay, std::string> try_start();
+    [[nodiscard]] static std::expected<VirtualDisplay, std::string> try_start(std::string_view screen);
     void stop() noexcept;
 
     pid_t server_ = -1;

@@ -58,6 +58,7 @@ Answer handle(Context&, SetDefaultGraphics&);
 Answer handle(Context&, SetGameDir&);
 Answer handle(Context&, SetSettings&);
 Answer handle(Context&, SetFsrDll&);
+Answer handle(Context&, SetMacRunner&);
 Answer handle(Context&, SetLanguage&);
 Answer handle(Context&, SetSystemLanguages&);
 

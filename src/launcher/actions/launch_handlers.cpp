@@ -1,11 +1,11 @@
 // Per-project launch settings: the record under the project's key, its
 // plain setters, the branch choice and the launch-script switch groups.
-#include <array>
 #include <string_view>
 
 #include "launcher/actions/handlers.h"
 #include "launcher/actions/launch_settings.h"
 #include "launcher/links/links.h"
+#include "launcher/presets/launch_script.h"
 #include "launcher/workspace/text.h"
 
 namespace kelvoranth::actions {
@@ -35,29 +35,6 @@ bool is_valid_branch_name(std::string_view name) noexcept {
     if (name.front() == '-' || name.front() == '/' || name.back() == '.' || name.back() == '/') return false;
     return !name.ends_with(".lock") && name.find("..") == std::string_view::npos &&
            name.find("//") == std::string_view::npos;
-}
-
-std::string replace_env_lines(std::string_view text, std::span<const std::string_view> names, bool on) {
-    std::string out;
-    bool first = true;
-    const auto append = [&](std::string_view line) {
-        if (!first) out += '\n';
-        out += line;
-        first = false;
-    };
-    std::size_t start = 0;
-    while (true) {
-        const auto end = text.find('\n', start);
-        const std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
-        bool sets_one = false;
-        for (const auto name : names)
-            if (line.starts_with(name) && line.size() > name.size() && line[name.size()] == '=') sets_one = true;
-        if (!sets_one) append(line);
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    for (const auto name : names) append(std::string(name) + (on ? "=1" : "=0"));
-    return out;
 }
 
 namespace handlers {
@@ -105,21 +82,18 @@ Answer handle(Context& c, SetProjectBranch& a) {
 }
 
 Answer handle(Context& c, SetScriptOption& a) {
-    static constexpr std::array<std::string_view, 2> hooks{"QUASTEL_GPU_ONLY", "QUASTEL_KNOWN_WRITES"};
-    static constexpr std::array<std::string_view, 2> probe_rays{"QUASTEL_ACTIVATE_RAYS", "QUASTEL_RT_RESOLVE"};
-    static constexpr std::array<std::string_view, 1> ray_tracing{"QUASTEL_BVH_BUILDER"};
     const std::string defaults = c.state.settings.extra_env;
     auto& entry = project_launch_mut(c.state, a.repo);
     const bool probe_rays_on = entry.script_options && entry.script_options->probe_rays;
     const std::string& start = entry.switches ? *entry.switches : defaults;
-    std::string text;
+    std::string text = start;
     if (a.option == "hooks") {
-        text = replace_env_lines(start, hooks, a.enabled);
+        presets::replace_env_lines(text, presets::hooks_switches, a.enabled);
     } else if (a.option == "probe_rays") {
-        text = replace_env_lines(start, probe_rays, a.enabled);
+        presets::replace_env_lines(text, presets::probe_rays_switches, a.enabled);
     } else if (a.option == "ray_tracing") {
-        text = replace_env_lines(start, ray_tracing, a.enabled);
-        if (a.enabled && probe_rays_on) text = replace_env_lines(text, probe_rays, false);
+        presets::replace_env_lines(text, presets::ray_tracing_switches, a.enabled);
+        if (a.enabled && probe_rays_on) presets::replace_env_lines(text, presets::probe_rays_switches, false);
     } else {
         return refuse("Unknown switch " + a.option + ".");
     }

@@ -4,17 +4,18 @@
 
 #include "i18n/i18n.h"
 #include "launcher/links/links.h"
+#include "launcher/presets/play_scripts.h"
 #include "launcher/presets/presets.h"
 
 namespace kelvoranth::actions {
 
 namespace {
 
-// The project's launch scripts as presets, the one to preselect first. Each
-// is read as a launch script, and until that reader comes with the play
-// subsystem none can be read, so none is offered (an unreadable script is
-// skipped, never an error).
-std::vector<records::LaunchPreset> play_scripts(const state::LauncherState&, const records::Project&) { return {}; }
+// The project's play scripts as presets, the one to preselect first (an
+// unreadable script is skipped, never an error).
+std::vector<records::LaunchPreset> play_scripts(const state::LauncherState& state, const records::Project& project) {
+    return presets::list_play_scripts(presets::project_scripts_dir(*state.workspace, project.repo), project.name);
+}
 
 std::string with_script(std::string_view pattern, std::string_view script) {
     std::string text(pattern);

@@ -8,17 +8,20 @@
 #include "launcher/actions/lookups.h"
 #include "launcher/actions/play_offer.h"
 #include "launcher/links/links.h"
+#include "launcher/presets/play_scripts.h"
 #include "launcher/presets/presets.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
 
 namespace kelvoranth::actions {
 
-// The project's first play script as a preset. Play scripts are launch
-// scripts, and until their reader exists none can be understood, so none is
-// offered (an unreadable script is skipped, never an error).
-std::optional<records::LaunchPreset> detected_launch_preset(const state::LauncherState&, const records::Project&) {
-    return std::nullopt;
+// The project's best play script as a preset, taken only when it has a
+// play-script name (a plain "play" script is never detected).
+std::optional<records::LaunchPreset> detected_launch_preset(const state::LauncherState& state,
+                                                            const records::Project& project) {
+    auto scripts = presets::list_play_scripts(presets::project_scripts_dir(*state.workspace, project.repo), project.name);
+    if (scripts.empty() || !presets::is_play_script_name(scripts.front().name)) return std::nullopt;
+    return std::move(scripts.front());
 }
 
 namespace handlers {

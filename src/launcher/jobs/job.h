@@ -26,6 +26,7 @@
 #include "records/pc_profile.h"
 #include "records/pc_summary.h"
 #include "records/project.h"
+#include "records/runner_choice.h"
 #include "records/verdict.h"
 #include "telemetry/play_stats_store.h"
 
@@ -80,6 +81,12 @@ struct Job {
     // The running play session of the job's project, and the monitor of a
     // test-harness run; the runner feeds and closes them.
     std::shared_ptr<PlaySession> session;
+    // A play job's telemetry from its start until the game's first start
+    // moves it into the play session.
+    std::optional<RuntimeTelemetry> run_telemetry;
+    // After a direct start: the runtime's settings text (else the F1 menu's),
+    // read by the session's end.
+    std::optional<std::string> menu_text;
     std::shared_ptr<HarnessWatch> harness_watch;
 };
 
@@ -164,6 +171,10 @@ struct JobSettings {
     bool verbose_builds = false;
     bool diagnostics_builds = false;
     bool standalone = false;  // the project runs its own program, not the runtime's
+    bool ps_pads = false;     // the PlayStation-pad bridge switch
+    // How a Windows program runs here (the Wine program and prefix); the
+    // session end reports it too.
+    records::Choice mac_runner;
     records::OutputResolution output = records::OutputResolution::Default;
 };
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "launcher/help_cache/help_cache.h"
 #include "launcher/jobs/job.h"
 #include "privacy/privacy.h"
 #include "records/found_tools.h"
@@ -49,6 +50,8 @@ struct JobServices {
     bool allow_file_remotes = false;
     // Held for the whole of one cargo build: builds of every job run one at a time.
     std::shared_ptr<std::mutex> build_lock = std::make_shared<std::mutex>();
+    // The builds' help texts per subcommand, probed once per program file.
+    std::shared_ptr<help_cache::HelpCache> help = std::make_shared<help_cache::HelpCache>();
 };
 
 // The machine's own private values, proxies read by the URL parser.

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "launcher/presets/launch_script.h"
 #include "launcher/presets/presets.h"
 #include "launcher/workspace/text.h"
 
@@ -50,8 +51,15 @@ std::expected<records::LaunchPreset, std::string> read_preset_or_script_file(con
     // oversized file must not read as a text-encoding fault.
     if (text.size() > max_preset_bytes) return std::unexpected(std::string("Preset or script exceeds 128 KiB."));
     if (!valid_utf8(text)) return std::unexpected(std::string("Could not read preset: stream did not contain valid UTF-8"));
-    if (is_launch_script(path)) return std::unexpected(std::string(script_reader_missing));
-    return preset_from_text(text);
+    if (!is_launch_script(path)) return preset_from_text(text);
+    auto defaults = read_script_defaults(text);
+    if (!defaults) return std::unexpected(std::move(defaults.error()));
+    const std::string stem = path.stem().string();
+    records::LaunchPreset preset;
+    preset.name = !stem.empty() && valid_utf8(stem) ? stem : std::string("Launch script");
+    preset.switches = std::move(defaults->switches);
+    preset.script_options = defaults->script_options;
+    return preset;
 }
 
 }  // namespace kelvoranth::presets

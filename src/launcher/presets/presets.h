@@ -42,14 +42,13 @@ inline constexpr std::size_t max_preset_bytes = 131072;
                                                                           records::LaunchPreset preset);
 
 // A preset file (JSON) or a launch script (".ps1", ASCII case ignored, the
-// dot not first in the name), read up to 128 KiB and one byte.
+// dot not first in the name), read up to 128 KiB and one byte. A script
+// gives its literal switches and options under its file stem's name
+// ("Launch script" when that is not UTF-8), or the reader's refusal.
 [[nodiscard]] std::expected<records::LaunchPreset, std::string> read_preset_or_script_file(
     const std::filesystem::path& path);
 
 // "didizir-udo", or longer than "play-" and starting with it (ASCII case ignored).
 [[nodiscard]] bool is_play_script_name(std::string_view name) noexcept;
-
-// What a launch script import answers until the launch-script reader exists.
-inline constexpr std::string_view script_reader_missing = "Reading launch scripts is not available yet.";
 
 }  // namespace kelvoranth::presets

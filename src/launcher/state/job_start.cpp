@@ -8,6 +8,7 @@
 #include "launcher/jobs/job_run.h"
 #include "launcher/jobs/launch_args.h"
 #include "launcher/links/installed_program.h"
+#include "launcher/other_system/program_runner.h"
 #include "launcher/links/links.h"
 #include "launcher/state/launch_texts.h"
 #include "launcher/workspace/slug.h"
@@ -117,6 +118,8 @@ jobs::JobSettings job_settings_for(const LauncherState& state, const records::Pr
     out.diagnostics_builds = s.diagnostics_builds && s.developer();
     out.standalone = links::project_standalone(project, *state.workspace);
     out.output = out.graphics.output;
+    out.ps_pads = s.ps_pads_on;
+    out.mac_runner = s.mac_runner;
     return out;
 }
 
@@ -127,6 +130,9 @@ std::expected<void, InternalError> start_job(LauncherState& state, const jobs::C
         if (!main) return std::unexpected(main.error());
         if ((*main)->running) return {};
     }
+    // The runner record follows the settings' choice before any job may
+    // start a Windows program; what is missing shows in the settings view.
+    if (state.runner_slot) (void)other_system::runner_command(*state.runner_slot, state.settings.mac_runner);
     const std::uint64_t generation = ++state.job_generation;
     const std::string key = workspace::job_key(project.repo);
 

@@ -26,6 +26,22 @@ constexpr Entry very_light_entries[] = {
     {"TEXTURE_STAGE_MB", "64"}, {"CARD_BUFFERS_MB", "128"}, {"TEXTURE_MAX_DIM", "512"},
     {"TEXTURE_MAX_DIM_AUX", "256"}, {"TEXTURE_PRESSURE_CAP", "1"}, {"CARD_WINDOWS_MB", "0"}};
 
+// What the direct start asks of the pipeline builder for each memory mode.
+constexpr Entry light_pipeline[] = {{"QUASTEL_PIPELINE_WORKERS", "2"}};
+constexpr Entry very_light_pipeline[] = {{"QUASTEL_PIPELINE_WORKERS", "2"},
+                                         {"QUASTEL_CARD_ROOM_FOR_TARGETS_MB", "768"},
+                                         {"QUASTEL_CARD_ROOM_FOR_TARGETS_SETTLE_MS", "8000"},
+                                         {"QUASTEL_CARD_WINDOWS_MB", "0"}};
+
+std::span<const Entry> pipeline_of(records::MemorySaver mode) {
+    switch (mode) {
+        case records::MemorySaver::Light: return light_pipeline;
+        case records::MemorySaver::VeryLight: return very_light_pipeline;
+        case records::MemorySaver::Normal: break;
+    }
+    return {};
+}
+
 std::span<const Entry> table_of(records::MemorySaver mode) {
     switch (mode) {
         case records::MemorySaver::Light: return light_entries;
@@ -64,6 +80,25 @@ LaunchTexts project_env_text(const settings::Saved& settings, std::string_view r
     out.switch_lines += memory_mode_env(graphics.memory);
     if (own_switches) out.switch_lines += "\n" + *entry->switches;
     return out;
+}
+
+std::string pipeline_env_defaults(const jobs::JobSettings& plan, bool direct_start) {
+    std::string text = plan.env_text;
+    if (!direct_start) return text;
+    for (const auto& [name, value] : pipeline_of(plan.graphics.memory)) {
+        text += '\n';
+        text += name;
+        text += '=';
+        text += value;
+    }
+    return text;
+}
+
+records::ProjectLaunch& project_launch_or_default(
+    std::map<std::string, records::ProjectLaunch, std::less<>>& project_launch, std::string_view key) {
+    auto found = project_launch.find(key);
+    if (found == project_launch.end()) found = project_launch.emplace(std::string(key), records::ProjectLaunch{}).first;
+    return found->second;
 }
 
 }  // namespace kelvoranth::state

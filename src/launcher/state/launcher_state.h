@@ -21,6 +21,7 @@
 #include "launcher/jobs/job.h"
 #include "launcher/jobs/job_queries.h"
 #include "launcher/jobs/services.h"
+#include "launcher/other_system/program_runner.h"
 #include "launcher/settings/saved.h"
 #include "launcher/state/records.h"
 #include "launcher/workspace/workspace.h"
@@ -84,6 +85,9 @@ struct LauncherState {
     std::shared_ptr<workspace::Workspace> workspace;
     std::shared_ptr<const jobs::JobServices> job_services;
     std::shared_ptr<std::atomic<bool>> trash_emptier_running;
+    // The runner record for Windows programs, replaced from the settings'
+    // runner choice by `set_mac_runner`, each snapshot and each job start.
+    std::shared_ptr<other_system::RunnerSlot> runner_slot = std::make_shared<other_system::RunnerSlot>();
 
     // Builds the first state (steps: controller keys, pad switch, render
     // scale, shared records, language, first-run defaults, an earlier

@@ -13,6 +13,7 @@
 #include "launcher/jobs/job_view.h"
 #include "launcher/kept_build/kept_build.h"
 #include "launcher/links/links.h"
+#include "launcher/presets/launch_script.h"
 #include "launcher/state/job_start.h"
 #include "launcher/status/installed_cache.h"
 #include "launcher/status/project_queries.h"
@@ -27,33 +28,6 @@ namespace kelvoranth::view {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
-
-// A line of the text sets the name to exactly 1.
-bool switches_all_on(std::string_view text, std::initializer_list<std::string_view> names) {
-    for (std::string_view name : names) {
-        bool on = false;
-        std::size_t at = 0;
-        while (at <= text.size()) {
-            std::size_t end = text.find('\n', at);
-            if (end == std::string_view::npos) end = text.size();
-            std::string_view line = text.substr(at, end - at);
-            if (line.ends_with('\r')) line.remove_suffix(1);
-            const std::size_t equals = line.find('=');
-            if (equals != std::string_view::npos && trimmed(line.substr(0, equals)) == name)
-                on = trimmed(line.substr(equals + 1)) == "1";
-            at = end + 1;
-        }
-        if (!on) return false;
-    }
-    return true;
-}
 
 std::string_view binary_word(platform::ProgramKind kind) {
     switch (kind) {
@@ -115,9 +89,9 @@ std::string fill_launch(const settings::Saved& saved, const std::string& key, Pr
         launch.graphics_override = own.graphics.has_value();
         if (own.switches) switch_text = *own.switches;
     }
-    launch.script_state.ray_tracing = switches_all_on(switch_text, {"QUASTEL_BVH_BUILDER"});
-    launch.script_state.probe_rays = switches_all_on(switch_text, {"QUASTEL_ACTIVATE_RAYS", "QUASTEL_RT_RESOLVE"});
-    launch.script_state.hooks = switches_all_on(switch_text, {"QUASTEL_GPU_ONLY", "QUASTEL_KNOWN_WRITES"});
+    launch.script_state.ray_tracing = presets::env_switches_all_on(switch_text, presets::ray_tracing_switches);
+    launch.script_state.probe_rays = presets::env_switches_all_on(switch_text, presets::probe_rays_switches);
+    launch.script_state.hooks = presets::env_switches_all_on(switch_text, presets::hooks_switches);
     return switch_text;
 }
 

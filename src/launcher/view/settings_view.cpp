@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "i18n/i18n.h"
+#include "launcher/other_system/program_runner.h"
 #include "launcher/view/controls.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/env.h"
@@ -156,6 +157,28 @@ LocalModsView local_mods(const fs::path& home) {
     return view;
 }
 
+// The stored choice with what keeps it from working; checking it also
+// brings the launcher's runner record up to date with the settings. No
+// Wine program is looked for, and the Streamline files are not checked here.
+MacRunnerView mac_runner_view(const records::Choice& choice, other_system::RunnerSlot& slot) {
+    MacRunnerView view;
+    switch (choice.kind) {
+        case records::Kind::none: view.kind = "none"; break;
+        case records::Kind::crossover: view.kind = "crossover"; break;
+        case records::Kind::wine: view.kind = "wine"; break;
+    }
+    view.bottle = choice.bottle;
+    view.wine = choice.wine;
+    view.prefix = choice.prefix;
+    view.metalfx = choice.metalfx;
+    view.streamline_dir = choice.streamline_dir;
+    view.problem = other_system::runner_command(slot, choice);
+    other_system::RunnerFindings findings = other_system::runner_findings();
+    view.crossover = findings.crossover;
+    view.bottles = std::move(findings.bottles);
+    return view;
+}
+
 }  // namespace
 
 std::string display_text(const fs::path& path) { return records::repair_utf8(path.string()); }
@@ -210,8 +233,7 @@ SettingsView build_settings_view(const state::LauncherState& state, ProgramLooku
     view.graphics = records::GraphicsSettings{saved.series_s,       saved.render_scale, saved.fix_8gb,
                                               saved.bright_shadows, saved.fullscreen,   saved.output,
                                               saved.memory};
-    // The Mac runner does not exist on this system: the same empty record every time.
-    view.mac_runner = MacRunnerView{};
+    view.mac_runner = mac_runner_view(saved.mac_runner, *state.runner_slot);
     view.gpu_filter = std::min<std::uint64_t>(saved.gpu_filter, 2);
     view.show_nuked = saved.show_nuked;
     view.list_sort = std::min<std::uint64_t>(saved.list_sort, 5);

@@ -1,6 +1,6 @@
 // A README counts only when it builds the runtime itself and runs the script
 // from a PowerShell command line; a script merely named in prose does not.
-#include "install/readme_scripts.h"
+#include "launcher/project_files/readme_scripts.h"
 
 #include <array>
 #include <string_view>
@@ -10,7 +10,7 @@
 #include "launcher/workspace/text.h"
 #include "records/replace_file.h"
 
-namespace kelvoranth::install {
+namespace kelvoranth::project_files {
 namespace {
 
 constexpr std::string_view runtime_build_line = "cargo build --release --bin quastel";
@@ -91,4 +91,4 @@ std::optional<std::string> readme_play_scripts(const fs::path& clone) {
     return std::nullopt;
 }
 
-}  // namespace kelvoranth::install
+}  // namespace kelvoranth::project_files

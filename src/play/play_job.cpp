@@ -1,0 +1,196 @@
+// The play job's start, its choice of road and the program road: a built
+// program that is not the runtime, started with the project's own arguments
+// or with the game folder when its run command offers that.
+#include "play/play_job.h"
+
+#include <system_error>
+
+#include "launcher/project_files/cargo_folders.h"
+#include "install/program_lookup.h"
+#include "install/tools.h"
+#include "launcher/jobs/job_steps.h"
+#include "launcher/jobs/services.h"
+#include "launcher/links/links.h"
+#include "launcher/other_system/program_runner.h"
+#include "launcher/workspace/slug.h"
+#include "launcher/workspace/workspace.h"
+#include "play/pad_bridge_deploy.h"
+#include "play/play_run.h"
+#include "play/session_end.h"
+#include "play/session_start.h"
+#include "play/warm_up.h"
+#include "platform/program_kind.h"
+#include "records/rust_install.h"
+
+namespace kelvoranth::play {
+namespace {
+
+bool is_folder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+// The runtime's own build, or one that says it is the runtime.
+bool runtime_mark(const PlayRun& run, const StartAnswer& start) {
+    if (run.project.archive_exe && !workspace::is_quastel_program(run.project.archive_exe->path()))
+        return start.archive_run;
+    const std::optional<records::RustInstall> record =
+        records::read_rust_install(run.workspace.target_dir(run.project.repo));
+    if (!record) return true;
+    return record->quastel || start.archive_run;
+}
+
+// The program gets the game folder, the launcher's folders and cargo's
+// PATH, as its run command asks.
+void add_game_dir_run(const PlayRun& run, const StartAnswer& start, platform::Command& command) {
+    const fs::path clone = run.workspace.repo_dir(run.project.repo);
+    std::optional<fs::path> manifest_folder;
+    if (is_folder(clone)) {
+        if (auto found = project_files::find_cargo_manifest(clone)) manifest_folder = *found;
+    }
+    command.args.insert(command.args.end(), {"run", "--game-dir", run.plan.game_dir});
+    if (start.console && run.plan.graphics.series_s) command.args.insert(command.args.end(), {"--console", "series-s"});
+    if (start.takes_repo && manifest_folder) command.args.insert(command.args.end(), {"--repo", manifest_folder->string()});
+
+    const records::ToolState& tools = *run.context.services->tools;
+    const std::optional<records::FoundTools> found = tools.cached_tools();
+    const platform::Command cargo =
+        install::set_tool_path_env(tools, found ? found->cargo_program : std::nullopt, "cargo");
+    for (const platform::EnvChange& change : cargo.env()) {
+        if (change.value)
+            command.set_env(change.name, *change.value);
+        else
+            command.remove_env(change.name);
+    }
+    const fs::path data = run.workspace.saves_dir_override().value_or(run.workspace.project_data_dir(run.project.repo));
+    std::error_code ignored;
+    fs::create_directories(data, ignored);
+    command.set_env("QUASTEL_DATA_DIR", data.string());
+    command.set_env("QUASTEL_CACHE_DIR",
+                    run.workspace.choose_shader_cache_dir(run.project.repo, run.plan.game_dir).string());
+    run.log("This build starts the game with run --game-dir: giving it the game folder.");
+}
+
+}  // namespace
+
+PlayRun::PlayRun(jobs::JobContext& job_context, const jobs::SaveChoice& save_choice)
+    : context(job_context),
+      save(save_choice),
+      project(job_context.project),
+      plan(job_context.settings),
+      workspace(*job_context.services->workspace),
+      help(*job_context.services->help),
+      target(runner::run_target(job_context)) {}
+
+void PlayRun::log(std::string_view line) const { (void)jobs::append_job_line(job(), line); }
+
+jobs::Outcome PlayRun::step(std::string_view text) const {
+    if (auto stepped = jobs::set_job_step(job(), context.changed, text); !stepped)
+        return std::unexpected(std::move(stepped.error().message));
+    return {};
+}
+
+jobs::Outcome PlayRun::check_known_problems() const {
+    if (auto stepped = step("Checking known problems"); !stepped) return stepped;
+    log(known_problems_unavailable);
+    return {};
+}
+
+void PlayRun::mark_game_starting() const {
+    if (auto held = job().lock()) {
+        (*held)->stoppable = true;
+        (*held)->previous_output.clear();
+    }
+    std::error_code ignored;
+    fs::remove(workspace.project_data_dir(project.repo) / "last-run.txt", ignored);
+}
+
+bool PlayRun::mark_game_ended() const {
+    auto held = job().lock();
+    if (!held) return false;
+    (*held)->stoppable = false;
+    (*held)->pid.reset();
+    (*held)->child.reset();
+    return (*held)->stop_requested;
+}
+
+std::expected<platform::Command, std::string> for_this_system(const PlayRun& run, platform::Command command) {
+    if (platform::program_file_kind(command.program) != platform::ProgramKind::Windows) return command;
+    auto through = other_system::command_for_windows_program(command, run.plan.mac_runner);
+    if (!through) return through;
+    // Its memory would be the runner's, not the game's.
+    if (auto held = run.job().lock()) (*held)->through_runner = true;
+    return through;
+}
+
+// The first start takes the job's fresh telemetry into the new session.
+runner::OnStarted game_start_hook(const PlayRun& run) {
+    return [job = run.context.job, key = links::repo_key(run.project.repo)](const runner::StartedProgram& started) {
+        std::optional<jobs::RuntimeTelemetry> telemetry;
+        if (auto held = job->lock()) telemetry = std::exchange((*held)->run_telemetry, std::nullopt);
+        open_play_session(job, key, started, std::move(telemetry));
+    };
+}
+
+
+jobs::Outcome play_program(const PlayRun& run, const StartAnswer& start) {
+    const fs::path build = run.workspace.target_dir(run.project.repo);
+    const std::optional<fs::path> chosen =
+        run.project.local_exe ? std::optional<fs::path>(*run.project.local_exe) : std::nullopt;
+    auto recorded = records::rust_program_path(chosen, build);
+    if (!recorded) return std::unexpected(std::move(recorded.error()));
+    auto program = check_program_exists(*recorded);
+    if (!program) return std::unexpected(std::move(program.error()));
+    const install::ProgramInFolder found = install::find_program_in_folder(*program);
+
+    platform::Command command;
+    command.program = found.program;
+    command.working_dir = found.working_folder;
+    command.args = run.plan.project_args;
+    if (start.kind == StartKind::game_dir) add_game_dir_run(run, start, command);
+
+    if (auto checked = run.check_known_problems(); !checked) return checked;
+    deploy_pad_bridge(run.job(), run.plan.ps_pads, run.workspace.data_dir(), found.program);
+    if (auto stepped = run.step("Playing"); !stepped) return stepped;
+    auto ready = for_this_system(run, std::move(command));
+    if (!ready) return std::unexpected(std::move(ready.error()));
+    run.mark_game_starting();
+    jobs::Outcome result = runner::run_logged_console(run.target, *ready, game_start_hook(run));
+    (void)run.mark_game_ended();
+    return result;
+}
+
+jobs::Outcome play_job(jobs::JobContext& context, const jobs::SaveChoice& save) {
+    const PlayRun run(context, save);
+    if (auto held = context.job->lock())
+        (*held)->run_telemetry = jobs::fresh_run_telemetry(workspace::slug(context.project.repo),
+                                                           context.settings.env_text, context.settings.gpu_vendor);
+
+    const StartAnswer start =
+        game_start_command(context.project, context.settings.project_args.size(), run.workspace, run.help);
+    if (start.kind == StartKind::execute)
+        run.log("This build has Quastel's run command: starting it with run and the game.");
+    if (start.kind == StartKind::execute || runtime_mark(run, start)) return play_runtime(run, start);
+    return play_program(run, start);
+}
+
+jobs::Outcome play_body(jobs::JobContext& context) {
+    jobs::Outcome outcome = play_job(context, context.kind.save);
+    SessionEndRequest request;
+    request.project_key = links::repo_key(context.project.repo);
+    request.build_folder = context.services->workspace->target_dir(context.project.repo);
+    request.mac_runner = false;  // no runner with MetalFX on this system
+    request.memory_mode = context.settings.graphics.memory;
+    request.pc = context.pc;
+    request.preset = context.preset_label;
+    finish_play_session(context.job, request);
+    return outcome;
+}
+
+jobs::Outcome console_run_body(jobs::JobContext& context) { return play_job(context, jobs::SaveChoice{}); }
+
+jobs::Outcome warm_up_body(jobs::JobContext& context) {
+    return warm_up_job(runner::run_target(context), context.project, context.settings, *context.services->help);
+}
+
+}  // namespace kelvoranth::play

@@ -1,0 +1,64 @@
+#pragma once
+// play/play_run.h: what the steps of one play job share. Inside the play job only.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "launcher/help_cache/help_cache.h"
+#include "launcher/jobs/job_run.h"
+#include "play/game_start.h"
+#include "play/output_size.h"
+#include "runner/runner.h"
+
+namespace kelvoranth::workspace {
+class Workspace;
+}
+
+namespace kelvoranth::play {
+
+namespace fs = std::filesystem;
+
+inline constexpr std::string_view known_problems_unavailable =
+    "Checking known problems before play is not available yet.";
+
+struct PlayRun {
+    PlayRun(jobs::JobContext& job_context, const jobs::SaveChoice& save_choice);
+
+    jobs::JobContext& context;
+    const jobs::SaveChoice& save;
+    const records::Project& project;
+    const jobs::JobSettings& plan;
+    const workspace::Workspace& workspace;
+    help_cache::HelpCache& help;
+    runner::RunTarget target;
+    ScreenQuery screen = real_screen();
+
+    [[nodiscard]] Guarded<jobs::Job>& job() const { return *context.job; }
+    // A plain line: the page hears of it with the next step or run line.
+    void log(std::string_view line) const;
+    [[nodiscard]] jobs::Outcome step(std::string_view text) const;
+    // The light check before every start; its own sentence says it is not
+    // part of this build yet, and the start goes on.
+    [[nodiscard]] jobs::Outcome check_known_problems() const;
+    // Just before the game starts: stoppable, the earlier run's lines gone,
+    // no record of a failed last run.
+    void mark_game_starting() const;
+    // After it: neither stoppable nor holding a process; whether Stop was asked.
+    bool mark_game_ended() const;
+};
+
+// The program road: a built program that is not the runtime.
+[[nodiscard]] jobs::Outcome play_program(const PlayRun& run, const StartAnswer& start);
+// The runtime road: the runtime's own build, or a program with its run command.
+[[nodiscard]] jobs::Outcome play_runtime(const PlayRun& run, const StartAnswer& start);
+
+// Opens the play session when the runner has started the game (or the
+// program of a console run).
+[[nodiscard]] runner::OnStarted game_start_hook(const PlayRun& run);
+
+// A Windows program goes through the player's runner (Wine); others as they are.
+[[nodiscard]] std::expected<platform::Command, std::string> for_this_system(const PlayRun& run,
+                                                                           platform::Command command);
+
+}  // namespace kelvoranth::play

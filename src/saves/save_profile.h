@@ -1,0 +1,24 @@
+#pragma once
+// saves/save_profile.h: the save profile a game start uses, and whether a
+// save folder holds anything. Any thread; no locks, no state beyond the files.
+
+#include <filesystem>
+
+#include "launcher/jobs/job.h"
+#include "saves/save_trees.h"
+
+namespace kelvoranth::saves {
+
+// True when the folder or one of its subfolders holds a file. Links are
+// neither followed nor counted; a folder that cannot be listed holds none.
+[[nodiscard]] bool folder_has_files(const fs::path& folder);
+
+// The profile folder the game is to use. Keep going: the active profile
+// (nothing is made). Fresh or copy: a new folder profiles/<nanoseconds since
+// 1970>, for a copy filled with the chosen save ("The selected save is empty
+// or missing" when it holds no file), then made active by renaming
+// "active-save-<id>.tmp" onto "active-save". A failure leaves no new profile
+// and no temporary file, and the old "active-save" as it was.
+[[nodiscard]] SaveResult<fs::path> begin_save_profile(const fs::path& workspace, const jobs::SaveChoice& choice);
+
+}  // namespace kelvoranth::saves

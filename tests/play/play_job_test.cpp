@@ -1,0 +1,74 @@
+// The play job's runtime road over a fake runtime build: the shader
+// translation done once per translator and ray-tracing switches, a Stop
+// during it, and the record of a failed run.
+#include <sstream>
+
+#include "play/play_bench.h"
+
+namespace kelvoranth::play::testing_support {
+namespace {
+
+constexpr std::string_view shader_step = "== Preparing the game's shaders for this build (once per build)";
+
+TEST_F(PlayTest, TranslatesTheShadersOncePerKeyAndAgainWhenTheRaySwitchChanges) {
+    write_text(beside("fingerprint"), "0123abcd\n");
+    jobs::Job job = play();
+    ASSERT_FALSE(job.failed) << log_text(job);
+    EXPECT_EQ(job.stage, "Game closed");
+    EXPECT_TRUE(log_has(job, std::string(shader_step)));
+    EXPECT_TRUE(log_has(job, "the game says hello"));
+    EXPECT_EQ(calls("shaders").size(), 1U);
+    EXPECT_EQ(read_text(cache() / "shaders-ahead.txt"), "translator|0123abcd|probe=|rays=");
+    ASSERT_EQ(calls("run").size(), 1U);
+    EXPECT_TRUE(calls("run").front().starts_with("run " + (game() / "game_zoridivt_master.exe").string() +
+                                                 " --execute"));
+
+    job = play();
+    ASSERT_FALSE(job.failed) << log_text(job);
+    EXPECT_FALSE(log_has(job, std::string(shader_step))) << "the same key: the translation is skipped";
+    EXPECT_EQ(calls("shaders").size(), 1U);
+
+    settings.env_text = "QUASTEL_BVH_BUILDER=1\n";
+    job = play();
+    ASSERT_FALSE(job.failed) << log_text(job);
+    EXPECT_TRUE(log_has(job, std::string(shader_step))) << "the ray-tracing switch is part of the key";
+    EXPECT_EQ(calls("shaders").size(), 2U);
+    EXPECT_EQ(read_text(cache() / "shaders-ahead.txt"), "translator|0123abcd|probe=|rays=1");
+}
+
+TEST_F(PlayTest, StopDuringTheTranslationEndsStoppedWithoutStartingTheGame) {
+    write_text(beside("hold-shaders"), "");
+    const jobs::SharedJob running = start_play();
+    ASSERT_TRUE(wait_for_file(beside("holding-shaders")));
+    stop(running);
+    const jobs::Job job = wait(running);
+    EXPECT_EQ(job.stage, "Stopped");
+    EXPECT_TRUE(calls("run").empty()) << "the game is not started";
+    EXPECT_FALSE(fs::exists(cache() / "shaders-ahead.txt"));
+    EXPECT_FALSE(fs::exists(last_run()));
+}
+
+TEST_F(PlayTest, AFailedRunKeepsItsOutputAndAGoodRunRemovesIt) {
+    write_text(beside("exit-code"), "3");
+    jobs::Job job = play();
+    EXPECT_TRUE(job.failed);
+    ASSERT_TRUE(fs::exists(last_run())) << log_text(job);
+    EXPECT_NE(read_text(last_run()).find("the game says hello"), std::string::npos);
+
+    fs::remove(beside("exit-code"));
+    job = play();
+    ASSERT_FALSE(job.failed) << log_text(job);
+    EXPECT_FALSE(fs::exists(last_run()));
+}
+
+TEST_F(PlayTest, AGameProgramThatIsNoWindowsProgramStopsThePlay) {
+    write_text(game() / "game_zoridivt_master.exe", "#!/bin/sh\n");
+    const jobs::Job job = play();
+    EXPECT_TRUE(job.failed);
+    EXPECT_TRUE(log_has(job, "ERROR: The game's program " + (game() / "game_zoridivt_master.exe").string() +
+                                 " is not a Windows program, so the game cannot load it."));
+    EXPECT_TRUE(calls("run").empty());
+}
+
+}  // namespace
+}  // namespace kelvoranth::play::testing_support
