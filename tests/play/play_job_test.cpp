@@ -70,5 +70,34 @@ TEST_F(PlayTest, AGameProgramThatIsNoWindowsProgramStopsThePlay) {
     EXPECT_TRUE(calls("run").empty());
 }
 
+// A build whose program is a Windows program runs through the player's
+// Wine program, the game's program first, in the prefix the player chose.
+TEST_F(PlayTest, AWindowsProgramStartsThroughTheChosenWine) {
+    const fs::path game_exe = ws().target_dir(repo) / "app" / "Game.exe";
+    write_text(game_exe, std::string("MZ\x90\x00", 4) + std::string(60, '\0'));
+    write_text(ws().target_dir(repo) / "torvelin-rust.json", R"({"executable":"app/Game.exe","quastel":false})");
+    const fs::path wine = beside("wine");
+    write_text(wine, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/wine-args.txt\"\n"
+                     "echo \"$WINEPREFIX\" > \"$(dirname \"$0\")/wine-prefix.txt\"\necho started through wine\n");
+    fs::permissions(wine, fs::perms::owner_all);
+    const fs::path prefix = beside("prefix");
+    fs::create_directories(prefix);
+
+    jobs::Job job = play();
+    EXPECT_TRUE(job.failed);
+    EXPECT_TRUE(log_has(job, "ERROR: This is a Windows program: choose a Wine program and prefix in Settings to run "
+                             "it here."));
+
+    settings.mac_runner.kind = records::Kind::wine;
+    settings.mac_runner.wine = wine.string();
+    settings.mac_runner.prefix = prefix.string();
+    job = play();
+    ASSERT_FALSE(job.failed) << log_text(job);
+    EXPECT_TRUE(job.through_runner);
+    EXPECT_TRUE(log_has(job, "started through wine"));
+    EXPECT_EQ(read_text(beside("wine-args.txt")), game_exe.string() + "\n");
+    EXPECT_EQ(read_text(beside("wine-prefix.txt")), prefix.string() + "\n");
+}
+
 }  // namespace
 }  // namespace kelvoranth::play::testing_support
