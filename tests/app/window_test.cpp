@@ -68,8 +68,11 @@ protected:
         ASSERT_TRUE(display.has_value()) << display.error();
     }
     void SetUp() override {
-        data = fs::current_path() / ("window-data-" + std::to_string(getpid()));
-        fs::remove_all(data);
+        // A folder of each test's own: WebKit's helper processes may still be
+        // writing into the previous one after its window has closed.
+        static int tests_run = 0;
+        data = fs::current_path() / ("window-data-" + std::to_string(getpid()) + "-" + std::to_string(++tests_run));
+        remove_quietly(data);
         context = build_app_context(embedded_page());
         sink = std::make_shared<RecordingSink>();
         auto opened = Shell::open(context, ShellOptions{command_sink(), nullptr, data});
@@ -81,7 +84,14 @@ protected:
 
     void TearDown() override {
         shell.reset();
-        fs::remove_all(data);
+        remove_quietly(data);
+    }
+
+    // Cleaning up after a test is no part of what it checks; a folder still
+    // being written by a helper process that is ending stays behind.
+    static void remove_quietly(const fs::path& folder) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
     }
 
     bool spin_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
@@ -246,7 +256,7 @@ protected:
 
     void TearDown() override {
         Window::TearDown();
-        fs::remove_all(homes);
+        remove_quietly(homes);
     }
     std::shared_ptr<CommandSink> command_sink() override {
         state::LauncherState state;
@@ -308,7 +318,7 @@ protected:
     }
     void TearDown() override {
         Window::TearDown();
-        fs::remove_all(settings_home);
+        remove_quietly(settings_home);
     }
 };
 
