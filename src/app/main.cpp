@@ -1,10 +1,12 @@
-// The program's one entry: settings, proxy, then the headless or the window face.
+// The program's one entry: settings, proxy, then the headless or the window
+// face. The window face lives in a module beside the program, opened only
+// here, so the headless face never loads GTK or WebKit.
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "app/start_up.h"
-#include "app/window_face.h"
+#include "app/window_module.h"
 #include "cli/parse.h"
 #include "launcher/settings/settings.h"
 
@@ -16,5 +18,5 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
     const cli::ParseOutcome outcome = cli::parse_arguments(args);
     if (!std::holds_alternative<cli::WindowStart>(outcome)) return app::run_headless(outcome, args);
-    return app::run_window(args);
+    return app::run_window_from_module(args);
 }

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <variant>
 
+#include "app/job_bodies.h"
+#include "cli/headless.h"
 #include "cli/report.h"
 #include "launcher/folder_copy/folder_tree.h"
 #include "launcher/settings/settings.h"
@@ -119,17 +121,30 @@ void export_proxy(const settings::Saved& saved) {
     for (const std::string_view name : proxy_variables) setenv(std::string(name).c_str(), proxy->c_str(), 1);
 }
 
+cli::HeadlessServices headless_services() {
+    cli::HeadlessServices services;
+    services.start_services = [] {
+        state::StartServices start = launcher_start_services();
+        // No update check from the command line, neither a row's nor the
+        // periodic one: nothing waits for them, and their git children would
+        // outlive the process.
+        start.jobs.follow_ups.check_project_update = nullptr;
+        return start;
+    };
+    return services;
+}
+
 int run_headless(const cli::ParseOutcome& outcome, std::span<const std::string> args, std::FILE* out,
                  std::FILE* err) {
+    cli::attach_parent_console();
     int code = 0;
     if (const auto* failure = std::get_if<cli::CliFailure>(&outcome)) {
         code = cli::report_parse_failure(*failure, args, err);
-    } else {
-        // Never a pretended success: until the commands exist, say so.
-        cli::report_failure(cli::FailureKind::error, cli_unavailable, cli::args_have_json_flag(args), err);
-        code = cli_failure_exit_code;
+    } else if (const auto* parsed = std::get_if<cli::CliCommand>(&outcome)) {
+        cli::CliCommand command = *parsed;
+        code = static_cast<int>(cli::main(command, headless_services(), cli::Streams{out, err}));
     }
-    std::fflush(out);
+    std::fflush(out);  // a flush error changes nothing: the code tells the result
     std::fflush(err);
     return code;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/headless.h"
 #include "cli/parse.h"
 #include "launcher/settings/saved.h"
 
@@ -29,14 +30,15 @@ inline constexpr std::string_view proxy_variables[] = {"ALL_PROXY",   "all_proxy
 // Sets the process environment. Only before any thread starts.
 void export_proxy(const settings::Saved& saved);
 
-// The headless face's whole answer: prints to `out`/`err` and gives the exit
-// code. The command line's own commands are not in this build yet, so a
-// parsed command is answered with one sentence and the failure code.
+// What the command line's launcher state is loaded with: the launcher's job
+// bodies, without any update check.
+[[nodiscard]] cli::HeadlessServices headless_services();
+
+// The headless face's whole answer: a parse failure's report, or the command
+// run by `cli::main`; prints to `out`/`err`, flushes both and gives the exit
+// code.
 [[nodiscard]] int run_headless(const cli::ParseOutcome& outcome, std::span<const std::string> args,
                                std::FILE* out = stdout, std::FILE* err = stderr);
-
-inline constexpr std::string_view cli_unavailable = "The command line is not available in this build yet.";
-inline constexpr int cli_failure_exit_code = 3;
 
 // The base of the settings folder: APPDATA, else the per-user data folder
 // (an empty variable counts as unset); likewise LOCALAPPDATA for the workspace.

@@ -10,6 +10,7 @@
 #include "app/launcher_sink.h"
 #include "app/start_up.h"
 #include "app/window_face.h"
+#include "cli/gates.h"
 #include "json/json.h"
 #include "launcher/workspace/slug.h"
 #include "platform/env.h"
@@ -116,20 +117,25 @@ std::string captured(const std::function<int(std::FILE*, std::FILE*)>& run, int&
     return text;
 }
 
-TEST(HeadlessFace, AParsedCommandSaysItIsNotAvailableAndFailsWhileUsageErrorsKeepTheirCode) {
+// The headless face answers through the command line's own entry: a
+// refusal, a usage error and a gate each keep their text and code. The
+// commands that load the state do so in a home of the test's own.
+TEST(HeadlessFace, ParsedCommandsGoThroughTheCommandLineWithTheirCodes) {
+    kelvoranth::testing::TempDir home;
+    const platform::EnvOverride env({{"HOME", home.path().string()},
+                                     {"XDG_DATA_HOME", (home.path() / "xdg").string()},
+                                     {"APPDATA", std::nullopt},
+                                     {"LOCALAPPDATA", std::nullopt}});
     struct Case {
         std::vector<std::string> args;
         std::string err;
         int code;
     };
     const std::vector<Case> cases{
-        {{"kelvoranth", "cli", "status"}, "error: The command line is not available in this build yet.\n", 3},
-        {{"kelvoranth", "cli", "status", "--json"},
-         R"({"error":"The command line is not available in this build yet.","kind":"error","ok":false})" "\n", 3},
-        {{"kelvoranth", "--dump-snapshot"}, "error: The command line is not available in this build yet.\n", 3},
         {{"kelvoranth", "cli", "bogus"}, "usage: unknown command \"bogus\". Run: Kelvoranth cli help\n", 2},
         {{"kelvoranth", "cli", "set", "developer_mode", "true"},
          "refused: developer_mode can only be changed in the window, after its warning.\n", 1},
+        {{"kelvoranth", "cli", "install", "x"}, "refused: " + std::string(cli::developer_mode_off_text) + "\n", 1},
     };
     for (const Case& c : cases) {
         int code = -1;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <system_error>
 
 #include "platform/handles.h"
@@ -12,32 +13,111 @@
 namespace kelvoranth::settings::files {
 namespace {
 
-void sync_folder(const std::filesystem::path& folder) {
+namespace fs = std::filesystem;
+
+// As many links as the kernel follows in one path before it gives up.
+constexpr int max_link_hops = 40;
+
+void sync_folder(const fs::path& folder) {
     const platform::UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // The rename is durable only once the folder is on disk; a failure here
     // leaves the new file in place and is not worth failing the save for.
     if (dir.get() >= 0) (void)::fsync(dir.get());
 }
 
-bool name_taken(const std::filesystem::path& p) {
+bool name_taken(const fs::path& p) {
     struct stat st {};
     return ::lstat(p.c_str(), &st) == 0;
 }
 
-}  // namespace
+std::string temp_stem(std::string_view name) { return std::string(name) + ".tmp"; }
 
-std::optional<std::string> read_whole(const std::filesystem::path& file) { return records::read_whole_file(file); }
-
-bool replace_atomically(const std::filesystem::path& folder, std::string_view name, std::string_view text) {
-    return records::replace_file(folder, name, std::string(name) + ".tmp", text).has_value();
+// The six letters and digits mkostemp puts after the stem and its dash.
+bool is_temporary_suffix(std::string_view suffix) {
+    if (suffix.size() != 6) return false;
+    for (const char c : suffix) {
+        const bool letter_or_digit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter_or_digit) return false;
+    }
+    return true;
 }
 
-bool keep_aside(const std::filesystem::path& folder, std::string_view name,
-                const std::optional<std::string>& content, std::string_view stamp) {
+std::chrono::system_clock::time_point modified_at(const struct stat& st) {
+    const auto since_epoch = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(since_epoch));
+}
+
+}  // namespace
+
+std::optional<std::string> read_whole(const fs::path& file) { return records::read_whole_file(file); }
+
+std::optional<std::string> read_whole_no_follow(const fs::path& file) {
+    // Without blocking: opening a FIFO for reading would wait for a writer
+    // for ever; the kind test below then refuses it.
+    const platform::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (!fd) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+std::optional<FileSpot> resolve_links(const fs::path& folder, std::string_view name) {
+    fs::path current = folder / name;
+    for (int hop = 0; hop <= max_link_hops; ++hop) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            const fs::path file_name = current.filename();
+            if (file_name.empty() || file_name == "." || file_name == "..") return std::nullopt;
+            return FileSpot{current.parent_path(), file_name.native()};
+        }
+        std::error_code error;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error || target.empty()) return std::nullopt;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
+FileKind kind_of(const fs::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT ? FileKind::missing : FileKind::other;
+    return S_ISREG(st.st_mode) ? FileKind::regular : FileKind::other;
+}
+
+bool replace_atomically(const fs::path& folder, std::string_view name, std::string_view text) {
+    return records::replace_file(folder, name, temp_stem(name), text).has_value();
+}
+
+void remove_stale_temporaries(const fs::path& folder, std::string_view name, std::chrono::system_clock::time_point now,
+                              std::chrono::seconds older_than) {
+    const std::string prefix = temp_stem(name) + "-";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string file = entry.path().filename().native();
+        if (!file.starts_with(prefix) || !is_temporary_suffix(std::string_view(file).substr(prefix.size()))) continue;
+        struct stat st {};
+        // Only a plain file is ours to remove; a link of that name is left
+        // alone rather than judged by its target.
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - modified_at(st) > older_than) (void)::unlink(entry.path().c_str());
+    }
+}
+
+bool keep_aside(const fs::path& folder, std::string_view name, const std::optional<std::string>& content,
+                std::string_view stamp) {
     const std::string prefix = std::string(name) + ".unreadable-";
     if (content) {
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
             const std::string file = entry.path().filename().native();
             if (file.starts_with(prefix) && read_whole(entry.path()) == content) return true;
         }

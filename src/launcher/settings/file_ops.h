@@ -1,6 +1,7 @@
 #pragma once
 // File work of the settings store (private to launcher/settings). Any thread.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,14 +10,45 @@
 namespace kelvoranth::settings::files {
 
 // The whole file, or none when it is missing, not a regular file or unreadable.
+// Never waits: a FIFO is refused without being opened for a writer.
 [[nodiscard]] std::optional<std::string> read_whole(const std::filesystem::path& file);
 
+// Like read_whole, but a symbolic link as the last component is refused too
+// (for a path that resolve_links has already followed).
+[[nodiscard]] std::optional<std::string> read_whole_no_follow(const std::filesystem::path& file);
+
+// Where a file really lives: `folder/name`, or, when that is a symbolic link
+// (or a chain of them), the link's final target, so that a save replaces the
+// target and the player's link keeps pointing at the settings.
+struct FileSpot {
+    std::filesystem::path folder;
+    std::string name;
+    [[nodiscard]] std::filesystem::path path() const { return folder / name; }
+};
+
+// `folder/name` followed through its links. None when a link cannot be read,
+// the chain loops or goes on too long, or it ends in a name that is no file
+// name ("..", "/"). The target need not exist.
+[[nodiscard]] std::optional<FileSpot> resolve_links(const std::filesystem::path& folder, std::string_view name);
+
+// What is at `file` itself (a link is not followed). `other` covers folders,
+// FIFOs, devices, sockets, links and anything that cannot be looked at.
+enum class FileKind { missing, regular, other };
+[[nodiscard]] FileKind kind_of(const std::filesystem::path& file);
+
 // Writes `text` to a new temporary file of a unique name beside `folder/name`
-// (created with O_EXCL, mode 0600), flushes it to disk, renames it over
-// `folder/name` and flushes the folder. Two writers never share a temporary
-// file, and the rename is atomic, so `folder/name` is always one whole text.
-// On failure the temporary file is removed and false returned.
+// (`<name>.tmp-XXXXXX`, created with O_EXCL, mode 0600), flushes it to disk,
+// renames it over `folder/name` and flushes the folder. Two writers never
+// share a temporary file, and the rename is atomic, so `folder/name` is always
+// one whole text. On failure the temporary file is removed and false returned.
 [[nodiscard]] bool replace_atomically(const std::filesystem::path& folder, std::string_view name, std::string_view text);
+
+// Removes the temporary files of replace_atomically (`<name>.tmp-` and six
+// letters or digits) that are regular files last written more than
+// `older_than` before `now`: saves killed midway leave them behind, and a live
+// save of another process never takes that long.
+void remove_stale_temporaries(const std::filesystem::path& folder, std::string_view name,
+                              std::chrono::system_clock::time_point now, std::chrono::seconds older_than);
 
 // Keeps `folder/name` under `<name>.unreadable-<stamp>` (a hard link, else a
 // copy), unless a kept file of the same content exists. `content` is the file's

@@ -27,7 +27,10 @@ namespace kelvoranth::settings {
 // user_data_home()/Kelvoranth. Computed anew on every call.
 [[nodiscard]] std::filesystem::path settings_dir();
 
-// settings.json, else the older file (see legacy.h), else Saved{}.
+// settings.json, else the older file (see legacy.h), else Saved{}. A link
+// named settings.json is read through; anything but a regular file at its end
+// (a FIFO, a folder) is passed over without waiting and left as it is. Each
+// load first removes the temporary files of saves killed more than a minute ago.
 [[nodiscard]] Saved load_settings();
 [[nodiscard]] Saved load_settings_in(const std::filesystem::path& folder);
 
@@ -36,7 +39,10 @@ namespace kelvoranth::settings {
 // or a second process saving at once leaves a whole old or new file. After a
 // successful write `last_written` holds the new text. The first save of a
 // process copies an unreadable settings.json aside
-// (settings.json.unreadable-<UTC stamp>) before replacing it.
+// (settings.json.unreadable-<UTC stamp>) before replacing it. Through a link
+// named settings.json the link's target is replaced, beside it; a settings.json
+// that is neither a regular file nor a link to one (or to nothing) is never
+// replaced, so such a save writes nothing.
 void save_settings(const Saved& saved, std::string& last_written);
 void save_settings_in(const std::filesystem::path& folder, const Saved& saved, std::string& last_written);
 

@@ -15,8 +15,11 @@ namespace {
 
 constexpr std::string_view file_name = "settings.json";
 
-std::optional<Saved> read_settings_file(const std::filesystem::path& file) {
-    auto text = files::read_whole(file);
+// Saves killed midway (their temporary files) older than this are debris.
+constexpr std::chrono::seconds stale_temporary_age{60};
+
+std::optional<Saved> read_settings_file(const files::FileSpot& spot) {
+    auto text = files::read_whole_no_follow(spot.path());
     if (!text || !records::is_valid_utf8(*text)) return std::nullopt;
     auto saved = read_settings_text(*text);
     if (!saved) return std::nullopt;
@@ -34,15 +37,10 @@ std::string utc_stamp() {
 // Before this process first replaces settings.json: a file there that yields
 // no record (the record that was loaded came from elsewhere) is kept aside,
 // so a hand edit gone wrong or a file from a newer version is not lost.
-bool keep_unreadable_file(const std::filesystem::path& folder) {
-    const std::filesystem::path file = folder / file_name;
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(file, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return true;
-    if (status.type() != std::filesystem::file_type::regular) return !ec;
-    const auto content = files::read_whole(file);
+bool keep_unreadable_file(const files::FileSpot& spot) {
+    const auto content = files::read_whole_no_follow(spot.path());
     if (content && records::is_valid_utf8(*content) && read_settings_text(*content)) return true;
-    return files::keep_aside(folder, file_name, content, utc_stamp());
+    return files::keep_aside(spot.folder, spot.name, content, utc_stamp());
 }
 
 }  // namespace
@@ -50,7 +48,15 @@ bool keep_unreadable_file(const std::filesystem::path& folder) {
 Saved load_settings() { return load_settings_in(settings_dir()); }
 
 Saved load_settings_in(const std::filesystem::path& folder) {
-    if (auto saved = read_settings_file(folder / file_name)) return std::move(*saved);
+    const std::optional<files::FileSpot> spot = files::resolve_links(folder, file_name);
+    const auto now = platform::clock().system_now();
+    files::remove_stale_temporaries(folder, file_name, now, stale_temporary_age);
+    // Through a link the saves land beside its target, and so do their leftovers.
+    if (spot && spot->path() != folder / file_name)
+        files::remove_stale_temporaries(spot->folder, spot->name, now, stale_temporary_age);
+    if (spot) {
+        if (auto saved = read_settings_file(*spot)) return std::move(*saved);
+    }
     if (auto saved = load_legacy_settings(folder)) return std::move(*saved);
     return Saved{};
 }
@@ -64,8 +70,17 @@ void save_settings_in(const std::filesystem::path& folder, const Saved& saved, s
     if (!text || *text == last_written) return;
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    if (last_written.empty() && !keep_unreadable_file(folder)) return;
-    if (!files::replace_atomically(folder, file_name, *text)) return;
+    // A link named settings.json is the player's: the target is replaced (a
+    // temporary file beside it, renamed there), so the link keeps pointing at
+    // the settings instead of being swapped for a plain file.
+    const std::optional<files::FileSpot> spot = files::resolve_links(folder, file_name);
+    if (!spot) return;
+    const files::FileKind kind = files::kind_of(spot->path());
+    // A FIFO, folder or device of that name was put there on purpose by
+    // someone; it is never replaced, and the settings stay in memory.
+    if (kind == files::FileKind::other) return;
+    if (last_written.empty() && kind == files::FileKind::regular && !keep_unreadable_file(*spot)) return;
+    if (!files::replace_atomically(spot->folder, spot->name, *text)) return;
     last_written = std::move(*text);
 }
 

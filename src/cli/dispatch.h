@@ -1,0 +1,21 @@
+// cli/dispatch.h: the headless dispatcher. Builds a launcher state of its own
+// (settings, change drain, personal values), owned without a lock, runs one
+// command against it and gives the exit code. Main thread of a headless run.
+#pragma once
+
+#include <cstdint>
+
+#include "cli/command.h"
+#include "cli/headless.h"
+
+namespace kelvoranth::cli {
+
+// For status, projects, project, logs, deps, snapshot and the listing
+// commands; the changing commands answer that they are not available yet.
+// Help, version and settings do nothing here and give 0.
+[[nodiscard]] std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& services = {},
+                                     Streams streams = {});
+
+inline constexpr std::string_view changing_unavailable = "The changing commands are not available yet.";
+
+}  // namespace kelvoranth::cli

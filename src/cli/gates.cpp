@@ -1,0 +1,72 @@
+#include "cli/gates.h"
+
+#include <fmt/core.h>
+
+#include <type_traits>
+#include <variant>
+
+#include "cli/window_check.h"
+
+namespace kelvoranth::cli {
+namespace {
+
+bool is_changing(const CommandKind& command) {
+    return std::holds_alternative<Job>(command) || std::holds_alternative<Set>(command) ||
+           std::holds_alternative<Harness>(command);
+}
+
+bool needs_harness(const CommandKind& command) {
+    return std::holds_alternative<Harness>(command) || std::holds_alternative<HarnessList>(command) ||
+           std::holds_alternative<HarnessResults>(command);
+}
+
+// The name a failed window check gives the command that did not start.
+std::string_view started_name(const CommandKind& command) {
+    if (const auto* job = std::get_if<Job>(&command)) {
+        switch (job->kind) {
+        case JobKind::install: return "Install";
+        case JobKind::update: return "Update";
+        case JobKind::play: return "Play";
+        case JobKind::fix: return "Fix";
+        case JobKind::dev_run: return "Dev-run";
+        }
+    }
+    if (std::holds_alternative<Set>(command)) return "Set";
+    return "Harness";
+}
+
+CliFailure refused(std::string_view message) { return CliFailure{FailureKind::refused, std::string(message)}; }
+
+}  // namespace
+
+bool setting_is_true(const json::Value& settings, std::string_view key) {
+    const json::Value* member = settings.find(key);
+    const bool* value = member ? member->if_bool() : nullptr;
+    return value && *value;
+}
+
+bool developer_mode_on(const json::Value& settings) {
+    return setting_is_true(settings, "developer_mode") || setting_is_true(settings, "agent_access");
+}
+
+std::string window_check_failure_text(const CommandKind& command) {
+    return fmt::format("could not check whether Kelvoranth is running ({}), so {} was not started",
+                       process_list_unreadable, started_name(command));
+}
+
+std::optional<CliFailure> gate_failure(const CliCommand& command, const json::Value& settings,
+                                       const WindowCheck& window_check) {
+    const CommandKind& kind = command.command;
+    if (needs_harness(kind) && !setting_is_true(settings, "harness_on")) return refused(harness_off_text);
+    if (!is_changing(kind)) return std::nullopt;
+    // The check runs (and can fail) before the switches are looked at, but
+    // what it found is reported last.
+    const std::expected<bool, std::string> running = window_check();
+    if (!running) return CliFailure{FailureKind::error, window_check_failure_text(kind)};
+    if (!developer_mode_on(settings)) return refused(developer_mode_off_text);
+    if (!setting_is_true(settings, "agent_access")) return refused(agent_access_off_text);
+    if (*running) return refused(window_open_text);
+    return std::nullopt;
+}
+
+}  // namespace kelvoranth::cli

@@ -1,0 +1,48 @@
+// cli/gates.h: which commands a script may run without the player. The
+// settings are read from the file as it is on disk, never from a loaded
+// state. Main thread of a headless run.
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "cli/command.h"
+#include "json/json.h"
+
+namespace kelvoranth::cli {
+
+// The window check: whether another instance of the program runs, or the
+// failure "the process list could not be read".
+using WindowCheck = std::function<std::expected<bool, std::string>()>;
+
+// The gates in their order: harness switch (harness, harness-list,
+// harness-results); then, for the changing commands, the window check (a
+// failure is kind error), Developer mode, AI agent access and last what the
+// window check found. None: the command may run.
+[[nodiscard]] std::optional<CliFailure> gate_failure(const CliCommand& command, const json::Value& settings,
+                                                      const WindowCheck& window_check);
+
+// The sentence of a window check that could not run, naming the command that
+// was not started.
+[[nodiscard]] std::string window_check_failure_text(const CommandKind& command);
+
+// A settings member counts as on only when it is the JSON value true.
+[[nodiscard]] bool setting_is_true(const json::Value& settings, std::string_view key);
+// Developer mode: `developer_mode` or `agent_access` is true.
+[[nodiscard]] bool developer_mode_on(const json::Value& settings);
+
+inline constexpr std::string_view harness_off_text =
+    "The test harness is off. Ask the player to turn on Settings > Developer > Test harness in Kelvoranth. "
+    "Nothing was run.";
+inline constexpr std::string_view developer_mode_off_text =
+    "Developer mode is off. Ask the player to turn on Developer mode and 'AI agent access' in Kelvoranth "
+    "Settings. Nothing was changed.";
+inline constexpr std::string_view agent_access_off_text =
+    "AI agent access is off. Ask the player to turn on 'AI agent access' in Kelvoranth Settings. Nothing was "
+    "changed.";
+inline constexpr std::string_view window_open_text =
+    "Kelvoranth is running. Close it first: it may hold the files, and it would overwrite the settings.";
+
+}  // namespace kelvoranth::cli

@@ -1,0 +1,51 @@
+// cli/headless.h: the headless face's entry after parsing. `cli::main` runs the
+// gates, answers help, version and settings itself and hands every other
+// command to the dispatcher. Main thread of a headless run; one command per
+// process.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "cli/command.h"
+#include "launcher/jobs/change_signal.h"
+#include "launcher/state/launcher_state.h"
+
+namespace kelvoranth::cli {
+
+// What the face above gives the command line: the services its launcher
+// state is loaded with (job bodies and the like). cli/ cannot name them
+// itself: they live above it. Empty: the state's own defaults.
+struct HeadlessServices {
+    std::function<state::StartServices()> start_services;
+};
+
+// Where results and failures go: standard output and error unless a test
+// gives other streams.
+struct Streams {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+};
+
+// Gates, then help/version/settings here, else `dispatch`; the exit code.
+[[nodiscard]] std::uint32_t main(CliCommand& command, const HeadlessServices& services = {},
+                                 Streams streams = {});
+
+// Connects standard output and error to the parent's console where the
+// system needs that; here they are inherited already, so it does nothing.
+void attach_parent_console();
+
+// The drain thread's body: consumes the run's change signal forever (swap,
+// 50 ms pause while raises keep coming, else park). Emits nothing.
+[[noreturn]] void drain_changes_headless(jobs::ChangeSignal changed);
+
+// "boot": the harness scenario when none is given.
+[[nodiscard]] std::string default_harness_scenario();
+
+// A path's display text; bytes that are not UTF-8 become U+FFFD.
+[[nodiscard]] std::string path_text(std::filesystem::path path);
+
+}  // namespace kelvoranth::cli

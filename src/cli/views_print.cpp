@@ -1,0 +1,58 @@
+// The one printer of command results and the scrubbing of printed values.
+#include <utility>
+#include <vector>
+
+#include "cli/views.h"
+#include "json/writer.h"
+#include "privacy/privacy.h"
+
+namespace kelvoranth::cli {
+namespace {
+
+void write_all(std::FILE* out, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), out);
+}
+
+}  // namespace
+
+std::string pretty_json_line(const json::Value& value) {
+    std::string text = json::to_text(value, json::pretty_value_layout);
+    text += '\n';
+    return text;
+}
+
+void scrub_json_value(json::Value& value, std::span<const std::string> personal_values) {
+    // An explicit work list: values from outside (agent output) may nest
+    // deeper than the stack allows.
+    std::vector<json::Value*> pending{&value};
+    while (!pending.empty()) {
+        json::Value* next = pending.back();
+        pending.pop_back();
+        if (const std::string* text = next->if_string()) {
+            *next = json::Value(privacy::scrub_private_tokens(*text, personal_values));
+        } else if (json::Array* array = next->if_array()) {
+            for (auto it = array->rbegin(); it != array->rend(); ++it) pending.push_back(&*it);
+        } else if (json::Object* object = next->if_object()) {
+            for (auto it = object->rbegin(); it != object->rend(); ++it) pending.push_back(&it->second);
+        }
+    }
+}
+
+void print_output(bool json, const json::Value& value, std::span<const std::string> lines,
+                  std::span<const std::string> personal_values, std::FILE* out) {
+    if (json) {
+        json::Value scrubbed = value;
+        scrub_json_value(scrubbed, personal_values);
+        write_all(out, pretty_json_line(scrubbed));
+    } else {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += privacy::scrub_private_tokens(line, personal_values);
+            text += '\n';
+        }
+        write_all(out, text);
+    }
+    std::fflush(out);
+}
+
+}  // namespace kelvoranth::cli

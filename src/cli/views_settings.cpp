@@ -1,0 +1,34 @@
+// The settings file as the command line sees it: a generic value, read only.
+#include <fmt/format.h>
+
+#include "cli/views.h"
+#include "json/json.h"
+#include "launcher/settings/settings.h"
+#include "records/replace_file.h"
+
+namespace kelvoranth::cli {
+
+json::Value read_settings_value_in(const std::filesystem::path& folder) {
+    const std::optional<std::string> text = records::read_whole_file(folder / "settings.json");
+    if (!text) return json::Value();
+    // The bytes form: a file that is not UTF-8 cannot be read as text, and
+    // counts as unreadable like any other broken file.
+    auto parsed = json::parse_bytes(*text);
+    if (!parsed) return json::Value();
+    return std::move(*parsed);
+}
+
+json::Value read_settings_value() { return read_settings_value_in(settings::settings_dir()); }
+
+std::vector<std::string> settings_lines(const json::Value& object) {
+    std::vector<std::string> lines;
+    const json::Object* members = object.if_object();
+    if (members == nullptr) return lines;
+    for (const auto& [key, value] : *members) {
+        if (key == "ok") continue;
+        lines.push_back(fmt::format("{:<20} {}", key, json::to_text(value)));
+    }
+    return lines;
+}
+
+}  // namespace kelvoranth::cli

@@ -1,0 +1,360 @@
+// The headless face over the real program: each case runs the built
+// `kelvoranth` as a child with a home folder of its own and compares its
+// exact outputs and exit code.
+#include <signal.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "cli/report.h"
+#include "platform/child_process.h"
+#include "program_home.h"
+#include "support/row_name.h"
+
+namespace kv_cli_test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+using ::testing::EndsWith;
+
+const fs::path program = KV_PROGRAM;
+
+std::vector<std::string> cli(std::initializer_list<std::string> words) {
+    std::vector<std::string> args{"cli"};
+    args.insert(args.end(), words);
+    return args;
+}
+
+// Developer mode off but agent access on (which counts as Developer mode),
+// one switch of the builds on, and one project the player added.
+constexpr std::string_view agent_settings = R"({
+  "agent_access": true,
+  "developer_mode": false,
+  "verbose_builds": true,
+  "custom": [{"name": "Owner Game", "repo": "Owner/Game", "gpu": [], "verified": false, "summary": "", "custom": true}]
+})";
+constexpr std::string_view both_switches = R"({"agent_access": true, "developer_mode": true})";
+constexpr std::string_view harness_on = R"({"harness_on": true})";
+constexpr std::string_view broken_settings = R"({"agent_access": true, "developer_mode": tr)";
+
+constexpr std::string_view status_without_settings =
+    "Kelvoranth 2.2.1\n"
+    "Developer mode:  off\n"
+    "Agent access:    off\n"
+    "Workspace:       default\n"
+    "Job:             none running\n"
+    "Projects:        0 (0 installed, list error)\n";
+
+constexpr std::string_view developer_mode_refusal =
+    "refused: Developer mode is off. Ask the player to turn on Developer mode and 'AI agent access' in Kelvoranth "
+    "Settings. Nothing was changed.\n";
+
+struct Case {
+    std::string name;
+    std::string_view settings;  // empty: no settings file
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int code;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+};
+
+class MustShow : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MustShow, PrintsExactlyThisAndEndsWithItsCode) {
+    const Case& c = GetParam();
+    ProgramHome home;
+    if (!c.settings.empty()) home.write_settings(c.settings);
+    home.write_log("owner_name", "first line\nsecond line\nthird line\n");
+    const Outcome run = home.run(program, c.args);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.code, c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealProgram, MustShow,
+    ::testing::Values(
+        Case{"unknown_command_as_json", {}, cli({"bogus", "--json"}), "",
+             R"({"error":"unknown command \"bogus\". Run: Kelvoranth cli help","kind":"usage","ok":false})" "\n", 2},
+        Case{"bare_cli_prints_usage", {}, cli({}), std::string(kelvoranth::cli::usage_text()) + "\n", "", 0},
+        Case{"version", {}, cli({"version"}), "Kelvoranth 2.2.1\n", "", 0},
+        Case{"version_as_json", {}, cli({"version", "--json"}), "{\n  \"ok\": true,\n  \"version\": \"2.2.1\"\n}\n", "", 0},
+        Case{"settings_agent_access_turns_developer_mode_on", agent_settings, cli({"settings"}),
+             "agent_access         true\n"
+             "developer_mode       true\n"
+             "diagnostics_builds   false\n"
+             "keep_log_history     false\n"
+             "verbose_builds       true\n",
+             "", 0},
+        Case{"broken_settings_are_all_off", broken_settings, cli({"settings", "--json"}),
+             "{\n  \"agent_access\": false,\n  \"developer_mode\": false,\n  \"diagnostics_builds\": false,\n"
+             "  \"keep_log_history\": false,\n  \"ok\": true,\n  \"verbose_builds\": false\n}\n",
+             "", 0},
+        Case{"status_without_settings", {}, cli({"status"}), std::string(status_without_settings), "", 0},
+        Case{"status_counts_added_projects", agent_settings, cli({"status"}),
+             "Kelvoranth 2.2.1\n"
+             "Developer mode:  on\n"
+             "Agent access:    on\n"
+             "Workspace:       default\n"
+             "Job:             none running\n"
+             "Projects:        1 (0 installed, list error)\n",
+             "", 0},
+        Case{"status_as_json", {}, cli({"status", "--json"}),
+             "{\n"
+             "  \"agent_access\": false,\n"
+             "  \"developer_mode\": false,\n"
+             "  \"installed\": 0,\n"
+             "  \"job\": {\n"
+             "    \"active_builds\": 0,\n"
+             "    \"failed\": false,\n"
+             "    \"repo\": null,\n"
+             "    \"running\": false,\n"
+             "    \"stage\": \"\"\n"
+             "  },\n"
+             "  \"list\": \"error\",\n"
+             "  \"ok\": true,\n"
+             "  \"projects\": 0,\n"
+             "  \"version\": \"2.2.1\",\n"
+             "  \"workspace\": \"default\"\n"
+             "}\n",
+             "", 0},
+        Case{"logs_tail", {}, cli({"logs", "owner/name", "--tail", "2"}), "second line\nthird line\n", "", 0},
+        Case{"logs_tail_as_json", {}, cli({"logs", "owner/name", "--tail", "+1", "--json"}),
+             "{\n  \"lines\": [\n    \"third line\"\n  ],\n  \"ok\": true,\n  \"repo\": \"owner/name\"\n}\n", "", 0},
+        Case{"logs_tail_zero", {}, cli({"logs", "owner/name", "--tail", "0", "--json"}),
+             "{\n  \"lines\": [],\n  \"ok\": true,\n  \"repo\": \"owner/name\"\n}\n", "", 0},
+        Case{"no_log", {}, cli({"logs", "other/name"}), "No job log for other/name yet.\n", "", 0},
+        Case{"no_log_as_json", {}, cli({"logs", "other/name", "--json"}),
+             "{\n  \"lines\": null,\n  \"ok\": true,\n  \"repo\": \"other/name\"\n}\n", "", 0},
+        Case{"unlisted_project", {}, cli({"project", "x"}), "", "error: no project x in the list\n", 3},
+        Case{"projects_lists_added_ones", agent_settings, cli({"projects"}),
+             "Owner/Game                                   no    -            git    Owner Game\n", "", 0},
+        Case{"projects_installed_only_prints_nothing", agent_settings, cli({"projects", "--installed"}), "", "", 0},
+        Case{"install_without_settings", {}, cli({"install", "x"}), "", std::string(developer_mode_refusal), 1},
+        Case{"install_with_broken_settings", broken_settings, cli({"install", "x"}), "",
+             std::string(developer_mode_refusal), 1},
+        Case{"harness_list_with_harness_off", both_switches, cli({"harness-list", "x"}), "",
+             "refused: The test harness is off. Ask the player to turn on Settings > Developer > Test harness in "
+             "Kelvoranth. Nothing was run.\n",
+             1},
+        Case{"harness_list_not_available", harness_on, cli({"harness-list", "x"}), "",
+             "error: This action is not available yet.\n", 3},
+        Case{"harness_results_not_available", harness_on, cli({"harness-results", "x", "--json"}), "",
+             R"({"error":"This action is not available yet.","kind":"error","ok":false})" "\n", 3},
+        Case{"deps_not_available", {}, cli({"deps"}), "", "error: This action is not available yet.\n", 3},
+        Case{"older_runtime_deps_flag_reports_as_json", {}, {"--runtime-deps"}, "",
+             R"({"error":"This action is not available yet.","kind":"error","ok":false})" "\n", 3},
+        Case{"set_agent_access_is_refused", {}, cli({"set", "agent_access", "true"}), "",
+             "refused: agent_access can only be changed in the window, after its warning.\n", 1}),
+    kv_test::RowName{});
+
+TEST(RealProgram, HelpAsJsonIsOneCompactObjectOfTheUsageLines) {
+    ProgramHome home;
+    const Outcome run = home.run(program, cli({"--json"}));
+    EXPECT_THAT(run.out, StartsWith(R"({"help":["Usage: Kelvoranth cli <command> [arguments] [--json]","",)"));
+    EXPECT_THAT(run.out, EndsWith(R"("Exit codes: 0 ok, 1 refused, 2 usage error, 3 failure. Errors go to stderr."],"ok":true})"
+                                  "\n"));
+    EXPECT_THAT(run.out, HasSubstr(R"x("                                the newest test harness verdicts (harness on)")x"));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.code, 0);
+}
+
+TEST(RealProgram, ProjectFoundWithoutRegardToCaseIsPrintedAsItsRow) {
+    ProgramHome home;
+    home.write_settings(agent_settings);
+    const Outcome text = home.run(program, cli({"project", "owner/game"}));
+    EXPECT_EQ(text.code, 0) << text.err;
+    EXPECT_THAT(text.out, StartsWith("{\n  \""));
+    EXPECT_THAT(text.out, HasSubstr("\n  \"repo\": \"Owner/Game\",\n"));
+    EXPECT_THAT(text.out, Not(HasSubstr("\"ok\"")));
+    const Outcome json = home.run(program, cli({"project", "owner/game", "--json"}));
+    EXPECT_THAT(json.out, HasSubstr("\n  \"ok\": true,\n  \"project\": {\n"));
+    EXPECT_THAT(json.out, HasSubstr("\n    \"repo\": \"Owner/Game\",\n"));
+}
+
+// A log name built from the typed text stays one file inside logs/.
+TEST(RealProgram, LogsOfAPathLikeNameReadOnlyInsideTheLogsFolder) {
+    ProgramHome home;
+    write_bytes(home.folder() / "logs" / ".." / ".." / "etc" / "passwd.log", "escaped the logs folder\n");
+    write_bytes(home.folder() / "logs" / ".." / ".." / "etc" / "passwd", "escaped the logs folder\n");
+    const Outcome run = home.run(program, cli({"logs", "../../etc/passwd"}));
+    EXPECT_EQ(run.out, "No job log for ../../etc/passwd yet.\n");
+    EXPECT_EQ(run.code, 0);
+    home.write_log(".._.._etc_passwd", "kept under its own name\n");
+    EXPECT_EQ(home.run(program, cli({"logs", "../../etc/passwd"})).out, "kept under its own name\n");
+}
+
+TEST(RealProgram, SnapshotHidesTheHomeFolderTheUserAndProxyAndTokenSecrets) {
+    ProgramHome home;
+    home.write_settings(R"({"proxy_url": "http://proxyuser:pw-s3cret@proxy.invalid:8080/",
+                            "extra_env": "API_TOKEN=tok-s3cret"})");
+    const Outcome run = home.run(program, cli({"snapshot", "--json"}));
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_THAT(run.out, StartsWith("{\n  \"active_builds\": "));
+    EXPECT_THAT(run.out, HasSubstr("<private>"));
+    for (const std::string& secret : {std::string("pw-s3cret"), std::string("tok-s3cret"), std::string("proxyuser"),
+                                     std::string("kvtester"), home.home().native()})
+        EXPECT_THAT(run.out, Not(HasSubstr(secret))) << secret;
+}
+
+TEST(RealProgram, ReadOnlyCommandsLeaveSettingsByteForByte) {
+    ProgramHome home;
+    // Spacing and key order no save would write, so any rewrite shows.
+    const std::string settings =
+        "{ \"harness_on\":true,  \"agent_access\" : true,\n\"custom\": [{\"name\": \"Owner Game\", \"repo\": "
+        "\"Owner/Game\", \"gpu\": [], \"verified\": false, \"summary\": \"\", \"custom\": true}]}";
+    home.write_settings(settings);
+    home.write_log("owner_name", "a line\n");
+    const std::vector<std::vector<std::string>> commands{
+        cli({"help"}),           cli({"version"}),          cli({"status"}),
+        cli({"projects"}),       cli({"project", "Owner/Game"}), cli({"logs", "owner/name"}),
+        cli({"deps", "Owner/Game"}), cli({"snapshot"}),     cli({"settings", "--json"}),
+        cli({"harness-list", "Owner/Game"}), cli({"harness-results", "Owner/Game"}), {"--dump-snapshot"}};
+    for (const auto& args : commands) {
+        const Outcome run = home.run(program, args);
+        EXPECT_EQ(read_bytes(home.settings_file()), settings) << args[1];
+        EXPECT_NE(run.code, -1) << args[1];
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(home.folder()))
+        EXPECT_THAT(entry.path().filename().native(), Not(StartsWith("settings.json."))) << entry.path();
+}
+
+TEST(RealProgram, VersionLoadsNoWindowLibraries) {
+    ProgramHome home;
+    const Outcome run = home.run(program, cli({"version"}), {{"LD_DEBUG", "files"}});
+    EXPECT_EQ(run.out, "Kelvoranth 2.2.1\n");
+    EXPECT_THAT(run.err, HasSubstr("file="));  // the loader did report
+    EXPECT_THAT(run.err, Not(HasSubstr("libgtk-3")));
+    EXPECT_THAT(run.err, Not(HasSubstr("libwebkit2gtk")));
+}
+
+struct ParseFailure {
+    std::vector<std::string> args;
+    std::string err;
+    int code;
+};
+
+TEST(RealProgram, EachParseFailureIsReportedWithItsCode) {
+    const std::vector<ParseFailure> failures{
+        {{"--fix"}, "usage: --fix needs a repo\n", 2},
+        {{"--dev-run", "--json"}, R"({"error":"--dev-run needs a repo","kind":"usage","ok":false})" "\n", 2},
+        {cli({"--verbose", "status"}), "usage: unknown option --verbose\n", 2},
+        {cli({"logs", "a/b", "--tail", "-5"}), "usage: --tail needs a number\n", 2},
+        {cli({"harness-results", "a/b", "--last", "0"}), "usage: --last needs a number\n", 2},
+        {cli({"harness", "a/b", "--minutes", "4294967296"}), "usage: --minutes needs a number\n", 2},
+        {cli({"harness", "a/b", "--scenario", "--json"}),
+         R"({"error":"--scenario needs a name","kind":"usage","ok":false})" "\n", 2},
+        {cli({"project", "x", "--installed"}), "usage: project does not take --installed\n", 2},
+        {cli({"projects", "--tail", "3"}), "usage: projects does not take --tail\n", 2},
+        {cli({"help", "--minutes", "5"}), "usage: help does not take --scenario or --minutes\n", 2},
+        {cli({"harness", "x", "--last", "2"}), "usage: harness does not take --last\n", 2},
+        {cli({"-v"}), "usage: unknown command \"-v\". Run: Kelvoranth cli help\n", 2},
+        {cli({"deps", "a", "b"}), "usage: deps takes 0 or 1 argument(s). Run: Kelvoranth cli help\n", 2},
+        {cli({"status", "--help"}), "usage: help takes 0 argument(s). Run: Kelvoranth cli help\n", 2},
+        {cli({"set", "colour", "true"}),
+         "usage: unknown option colour: keep_log_history, verbose_builds or diagnostics_builds\n", 2},
+        {cli({"set", "developer_mode", "yes"}),
+         "refused: developer_mode can only be changed in the window, after its warning.\n", 1},
+        {cli({"set", "verbose_builds", "yes"}), "usage: yes is not true or false\n", 2},
+        {cli({"--tail", "x", "--json"}), R"({"error":"--tail needs a number","kind":"usage","ok":false})" "\n", 2},
+    };
+    ProgramHome home;
+    for (const ParseFailure& f : failures) {
+        const Outcome run = home.run(program, f.args);
+        EXPECT_EQ(run.err, f.err) << f.args.back();
+        EXPECT_EQ(run.out, "") << f.args.back();
+        EXPECT_EQ(run.code, f.code) << f.err;
+    }
+}
+
+// A program copy (hard link where the folders allow) under `name` in a
+// folder of its own below the test's working folder; removed afterwards.
+class ProgramCopy {
+public:
+    ProgramCopy(const fs::path& source, const fs::path& folder, std::string_view name) : folder_(folder) {
+        fs::create_directories(folder_);
+        path_ = folder_ / name;
+        std::error_code error;
+        fs::create_hard_link(source, path_, error);
+        if (error) fs::copy_file(source, path_, fs::copy_options::overwrite_existing);
+    }
+    ~ProgramCopy() {
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+    [[nodiscard]] const fs::path& path() const { return path_; }
+
+private:
+    fs::path folder_;
+    fs::path path_;
+};
+
+// A running process whose program file is named like ours: /bin/sleep.
+class Decoy {
+public:
+    Decoy(const fs::path& folder, std::string_view name) : copy_("/bin/sleep", folder, name) {
+        kelvoranth::platform::Command command;
+        command.program = copy_.path();
+        command.args = {"600"};
+        auto started = kelvoranth::platform::start_child(
+            command, {kelvoranth::platform::ChildStream::null_device, kelvoranth::platform::ChildStream::null_device});
+        if (!started) {
+            ADD_FAILURE() << started.error();
+            return;
+        }
+        pid_ = started->pid;
+    }
+    ~Decoy() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        kelvoranth::platform::reap_child(pid_);
+    }
+    Decoy(const Decoy&) = delete;
+    Decoy& operator=(const Decoy&) = delete;
+
+private:
+    ProgramCopy copy_;
+    pid_t pid_ = -1;
+};
+
+TEST(RealProgram, ARunningInstanceIsReportedOnlyAfterTheSwitchGates) {
+    ProgramHome home;
+    const fs::path scratch = fs::current_path() / ("running-check-" + std::to_string(::getpid()));
+    const Decoy decoy(scratch / "decoy", "kelvoranth");
+
+    EXPECT_EQ(home.run(program, cli({"install", "x"})).err, developer_mode_refusal);
+    home.write_settings(both_switches);
+    const Outcome running = home.run(program, cli({"install", "x"}));
+    EXPECT_EQ(running.err,
+              "refused: Kelvoranth is running. Close it first: it may hold the files, and it would overwrite the "
+              "settings.\n");
+    EXPECT_EQ(running.code, 1);
+    EXPECT_EQ(running.out, "");
+}
+
+// Under a name no other process on the machine has, nothing else runs: the
+// gates pass and the changing command says it is not built yet.
+TEST(RealProgram, WithoutARunningInstanceTheChangingCommandsAreNotAvailableYet) {
+    ProgramHome home;
+    home.write_settings(both_switches);
+    const std::string name = "kv-headless-" + std::to_string(::getpid());
+    const ProgramCopy alone(program, fs::current_path() / (name + "-program"), name);
+    for (const auto& args : {cli({"install", "x"}), cli({"set", "verbose_builds", "on"}), std::vector<std::string>{"--fix", "x"}}) {
+        const Outcome run = home.run(alone.path(), args);
+        EXPECT_EQ(run.err, "error: The changing commands are not available yet.\n") << args[1];
+        EXPECT_EQ(run.code, 3);
+    }
+    const Decoy decoy(fs::current_path() / (name + "-decoy"), name);
+    EXPECT_EQ(home.run(alone.path(), cli({"update", "x", "--json"})).err,
+              R"({"error":"Kelvoranth is running. Close it first: it may hold the files, and it would overwrite the settings.","kind":"refused","ok":false})"
+              "\n");
+}
+
+}  // namespace
+}  // namespace kv_cli_test
