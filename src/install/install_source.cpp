@@ -18,12 +18,6 @@
 namespace kelvoranth::install {
 namespace {
 
-// A real folder, not a link to one.
-bool is_real_folder(const fs::path& path) {
-    std::error_code error;
-    return fs::symlink_status(path, error).type() == fs::file_type::directory;
-}
-
 bool exists_at_all(const fs::path& path) {
     std::error_code error;
     return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
@@ -88,7 +82,7 @@ jobs::Outcome new_clone(const InstallRun& run) {
 // its top builds the one for this PC's card.
 jobs::Outcome choose_maker_folder(const InstallRun& run) {
     if (link_names_subfolder(run.project.repo)) return {};
-    if (!is_real_folder(run.clone / ".git") || platform::is_file(run.clone / "Cargo.toml")) return {};
+    if (!platform::is_real_folder(run.clone / ".git") || platform::is_file(run.clone / "Cargo.toml")) return {};
     auto folders = nested_cargo_projects(run.clone);
     if (!folders) return std::unexpected(std::move(folders.error()));
     if (folders->size() < 2) return {};
@@ -104,10 +98,10 @@ jobs::Outcome choose_maker_folder(const InstallRun& run) {
 
 jobs::Outcome fetch_project_files(const InstallRun& run) {
     if (is_unbuilt_archive_import(run.project)) {
-        if (is_real_folder(run.clone)) return {};
+        if (platform::is_real_folder(run.clone)) return {};
         return std::unexpected(std::string("the imported source folder is missing; import the ZIP again"));
     }
-    jobs::Outcome fetched = is_real_folder(run.clone / ".git") ? update_clone(run) : new_clone(run);
+    jobs::Outcome fetched = platform::is_real_folder(run.clone / ".git") ? update_clone(run) : new_clone(run);
     if (!fetched) return fetched;
     return choose_maker_folder(run);
 }

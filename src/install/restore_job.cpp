@@ -14,11 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool is_folder(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
-}
-
 fs::path with_swap_suffix(const fs::path& path) { return fs::path(path.native() + ".swap"); }
 
 }  // namespace
@@ -49,8 +44,8 @@ jobs::Outcome restore_job(jobs::JobContext& context) {
     const fs::path kept_d3d12 = place.folder / "D3D12";
     const fs::path parked_d3d12 = with_swap_suffix(kept_d3d12);
     const bool has_current_program = platform::is_file(*current_program);
-    const bool has_current_d3d12 = is_folder(current_d3d12);
-    const bool has_kept_d3d12 = is_folder(kept_d3d12);
+    const bool has_current_d3d12 = platform::is_folder(current_d3d12);
+    const bool has_kept_d3d12 = platform::is_folder(kept_d3d12);
 
     // The current build is parked under ".swap" names first, so the kept
     // one can take its place before the parked one takes the kept place.

@@ -21,14 +21,10 @@
 #include "play/warm_up.h"
 #include "platform/program_kind.h"
 #include "records/rust_install.h"
+#include "platform/file_tests.h"
 
 namespace kelvoranth::play {
 namespace {
-
-bool is_folder(const fs::path& path) {
-    std::error_code error;
-    return fs::is_directory(path, error);
-}
 
 // The runtime's own build, or one that says it is the runtime.
 bool runtime_mark(const PlayRun& run, const StartAnswer& start) {
@@ -45,7 +41,7 @@ bool runtime_mark(const PlayRun& run, const StartAnswer& start) {
 void add_game_dir_run(const PlayRun& run, const StartAnswer& start, platform::Command& command) {
     const fs::path clone = run.workspace.repo_dir(run.project.repo);
     std::optional<fs::path> manifest_folder;
-    if (is_folder(clone)) {
+    if (platform::is_folder(clone)) {
         if (auto found = project_files::find_cargo_manifest(clone)) manifest_folder = *found;
     }
     command.args.insert(command.args.end(), {"run", "--game-dir", run.plan.game_dir});

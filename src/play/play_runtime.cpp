@@ -61,14 +61,9 @@ jobs::Outcome check_game_program(const fs::path& game_folder) {
                            "files closed to other programs), choose that folder in Settings, then press Play.");
 }
 
-bool is_folder(const fs::path& path) {
-    std::error_code error;
-    return fs::is_directory(path, error);
-}
-
 // Where the direct start runs: the project's Cargo folder in its clone.
 fs::path project_folder(const fs::path& clone, const fs::path& program) {
-    if (is_folder(clone)) {
+    if (platform::is_folder(clone)) {
         if (auto found = project_files::find_cargo_manifest(clone)) return *found;
         return clone;
     }

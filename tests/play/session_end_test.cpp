@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "platform/clock.h"
+#include "play/manual_clock.h"
 #include "play/play_stats_session.h"
 #include "play/session_start.h"
 #include "support/row_name.h"
@@ -17,15 +18,6 @@ namespace kelvoranth::play {
 namespace {
 
 using namespace std::chrono_literals;
-
-class ManualClock final : public platform::Clock {
-public:
-    std::chrono::system_clock::time_point system_now() const override { return wall; }
-    std::chrono::steady_clock::time_point steady_now() const override { return now; }
-    void sleep_for(std::chrono::nanoseconds) const override {}
-    std::chrono::system_clock::time_point wall{std::chrono::seconds(1'700'000'000)};
-    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
-};
 
 constexpr std::uint64_t gib = std::uint64_t{1} << 30;
 

@@ -19,14 +19,6 @@ bool is_plain_file(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(fs::symlink_status(path, ec));
 }
-bool is_folder(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
-}
-bool is_real_folder(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_directory(fs::symlink_status(path, ec));
-}
 
 // Only a program inside the project's own folders is kept: the readers
 // trust no other former path, so a program kept from elsewhere could never
@@ -63,7 +55,7 @@ std::expected<void, std::string> keep_previous_build(const KeptPlace& place, con
 
     std::vector<Move> moves{{former, place.folder / former.filename()}};
     const fs::path beside = former.parent_path() / d3d12_folder;
-    if (is_folder(beside)) moves.emplace_back(beside, place.folder / d3d12_folder);
+    if (platform::is_folder(beside)) moves.emplace_back(beside, place.folder / d3d12_folder);
     if (auto moved = move_all_or_undo(moves); !moved) {
         if (auto cleared = clear_previous_build(place.folder); !cleared) return cleared;
         return moved;
@@ -81,14 +73,14 @@ std::expected<void, std::string> restore_previous_build(const KeptPlace& place) 
         if (ec) return std::unexpected(remove_failure(*former, ec));
     }
     const fs::path beside = former->parent_path() / d3d12_folder;
-    if (is_real_folder(beside)) {
+    if (platform::is_real_folder(beside)) {
         fs::remove_all(beside, ec);
         if (ec) return std::unexpected(remove_failure(beside, ec));
     }
 
     std::vector<Move> moves{{place.folder / former->filename(), *former}};
     const fs::path kept_d3d12 = place.folder / d3d12_folder;
-    if (is_real_folder(kept_d3d12)) moves.emplace_back(kept_d3d12, beside);
+    if (platform::is_real_folder(kept_d3d12)) moves.emplace_back(kept_d3d12, beside);
     if (auto moved = move_all_or_undo(moves); !moved) return moved;
     return clear_previous_build(place.folder);
 }
