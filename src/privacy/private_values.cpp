@@ -1,7 +1,6 @@
 // The private values of this PC, built anew on every call.
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "platform/env.h"
 #include "privacy/privacy.h"
 #include "privacy/text_impl.h"
 
@@ -103,11 +103,7 @@ std::vector<std::string> proxy_values(const Machine& machine) {
 
 Machine this_machine(ProxyReader read_proxy) {
     Machine machine;
-    machine.variable = [](std::string_view name) -> std::optional<std::string> {
-        const char* value = std::getenv(std::string(name).c_str());
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
-    };
+    machine.variable = [](std::string_view name) { return platform::env_var(name); };
     machine.host_name = [] {
         std::array<char, 256> buffer{};
         if (gethostname(buffer.data(), buffer.size() - 1) != 0) return std::string();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "app/job_bodies.h"
 #include "app/launcher_sink.h"
 #include "app/start_up.h"
 #include "app/window_face.h"
@@ -144,6 +145,16 @@ TEST(HeadlessFace, ParsedCommandsGoThroughTheCommandLineWithTheirCodes) {
         EXPECT_EQ(err, c.err) << c.args[2 % c.args.size()];
         EXPECT_EQ(code, c.code) << err;
     }
+}
+
+// A headless command must not start an update check: nothing waits for its
+// answer, and its git children would outlive the process. The window's
+// services keep theirs.
+TEST(HeadlessFace, StartsNoUpdateCheckWhileTheWindowDoes) {
+    const state::StartServices window = launcher_start_services();
+    const state::StartServices headless = headless_services().start_services();
+    EXPECT_TRUE(window.jobs.follow_ups.check_project_update);
+    EXPECT_FALSE(headless.jobs.follow_ups.check_project_update);
 }
 
 TEST(Autoplay, ArmsOnlyForABareStartWithPlayOnOpen) {
