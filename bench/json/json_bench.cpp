@@ -139,6 +139,19 @@ void write_tree(benchmark::State& state) {
 }
 BENCHMARK(write_tree)->Unit(benchmark::kMillisecond);
 
+// The indented layout the command line prints.
+void write_tree_pretty(benchmark::State& state) {
+    const auto tree = json::parse_bytes(document()).value();
+    std::size_t size = 0;
+    for (auto _ : state) {
+        std::string text = json::to_text(tree, json::pretty_value_layout);
+        size = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+}
+BENCHMARK(write_tree_pretty)->Unit(benchmark::kMillisecond);
+
 #ifdef KV_BENCH_NLOHMANN
 void nlohmann_read(benchmark::State& state) {
     const std::string& text = document();
@@ -161,6 +174,18 @@ void nlohmann_write(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 BENCHMARK(nlohmann_write)->Unit(benchmark::kMillisecond);
+
+void nlohmann_write_pretty(benchmark::State& state) {
+    const auto tree = nlohmann::json::parse(document());
+    std::size_t size = 0;
+    for (auto _ : state) {
+        std::string text = tree.dump(2);
+        size = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+}
+BENCHMARK(nlohmann_write_pretty)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace bench

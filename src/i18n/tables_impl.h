@@ -52,7 +52,8 @@ using Translations = std::array<std::optional<TranslationTables>, Language::coun
 // others wait), then only read.
 [[nodiscard]] const Translations& translations();
 
-// How many times the compiled-in tables were built in this process: 1 after any translate().
+// How many times the compiled-in tables were built in this process: 1 after any translate()
+// into a language that has a catalogue.
 [[nodiscard]] std::size_t translations_build_count() noexcept;
 
 }  // namespace kelvoranth::i18n::detail

@@ -368,13 +368,50 @@ struct RecordCodec {
         w.end_object();
     }
 
-    static void insert_members(Object& object, const R& r, ValueSink& sink) {
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
-            ((omitted<I>(r) ? void()
-                            : (sink.key = keys[I],
-                               void(object.insert_or_assign(std::string(keys[I]), field_codec<I>::to_value(member<I>(r), sink))))),
+    // The field indices in ascending byte order of their keys (stable: of a
+    // repeated key the later field comes later, and so wins).
+    static constexpr std::array<std::size_t, field_count> key_order = [] {
+        std::array<std::size_t, field_count> order{};
+        for (std::size_t i = 0; i < field_count; ++i) order[i] = i;
+        for (std::size_t i = 1; i < field_count; ++i)
+            for (std::size_t j = i; j > 0 && keys[order[j]] < keys[order[j - 1]]; --j) std::swap(order[j], order[j - 1]);
+        return order;
+    }();
+
+    static constexpr bool keys_unique = [] {
+        for (std::size_t i = 1; i < field_count; ++i)
+            if (keys[key_order[i]] == keys[key_order[i - 1]]) return false;
+        return true;
+    }();
+
+    // Straight into an empty object, in key order. Not where floats may be
+    // refused: there the values are made in declaration order, so a refusal
+    // names the first such field whatever the keys are.
+    static void append_members_in_key_order(Object& object, const R& r, ValueSink& sink) {
+        [&]<std::size_t... J>(std::index_sequence<J...>) {
+            ((omitted<key_order[J]>(r)
+                  ? void()
+                  : (sink.key = keys[key_order[J]],
+                     object.append_in_order(std::string(keys[key_order[J]]),
+                                            field_codec<key_order[J]>::to_value(member<key_order[J]>(r), sink)))),
              ...);
         }(std::make_index_sequence<field_count>{});
+    }
+
+    static void insert_members(Object& object, const R& r, ValueSink& sink) {
+        object.reserve(object.size() + field_count);
+        if (keys_unique && object.empty() && sink.non_finite == NonFinite::null)
+            return append_members_in_key_order(object, r, sink);
+        std::array<Value, field_count> values;
+        std::array<bool, field_count> present{};
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            ((omitted<I>(r) ? void()
+                            : (sink.key = keys[I], values[I] = field_codec<I>::to_value(member<I>(r), sink),
+                               present[I] = true, void())),
+             ...);
+        }(std::make_index_sequence<field_count>{});
+        for (const std::size_t i : key_order)
+            if (present[i]) object.insert_or_assign(std::string(keys[i]), std::move(values[i]));
     }
 
     static Value to_value(const R& r, ValueSink& sink) {

@@ -182,7 +182,8 @@ ReadResult<Value> Cursor::read_tree_inner() {
     }
     case '{': {
         if (auto ok = begin_object(); !ok) return std::unexpected(ok.error());
-        Object object;
+        // Members in text order first; sorted once at the end.
+        Object::Members members;
         bool first = true;
         std::string scratch;
         while (true) {
@@ -193,10 +194,10 @@ ReadResult<Value> Cursor::read_tree_inner() {
             skip_whitespace();
             auto member = read_tree_inner();
             if (!member) return member;
-            object.insert_or_assign(std::move(name), std::move(*member));
+            members.emplace_back(std::move(name), std::move(*member));
         }
         leave();
-        return Value(std::move(object));
+        return Value(Object::from_unordered(std::move(members)));
     }
     default: break;
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -25,12 +26,55 @@ constexpr auto escape_table = [] {
     return table;
 }();
 
+// The index of the first byte that needs an escape, eight bytes at a time:
+// most keys and strings have none, so they are copied in one piece.
+std::size_t plain_prefix(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        // Non-zero exactly when some byte is below 0x20, a quotation mark or a
+        // backslash (the classic zero-byte test, once per kind).
+        const std::uint64_t quote = word ^ (ones * '"');
+        const std::uint64_t backslash = word ^ (ones * '\\');
+        const std::uint64_t found = (((word - ones * 0x20) & ~word) | ((quote - ones) & ~quote) |
+                                     ((backslash - ones) & ~backslash)) &
+                                    highs;
+        if (found != 0) break;
+    }
+    while (i < text.size() && escape_table[static_cast<unsigned char>(text[i])] == 0) ++i;
+    return i;
+}
+
+// Asks for the heap part of a value ahead of its turn: a tree's strings and
+// containers lie scattered, and the walk is bound by waiting for them.
+void prefetch_heap(const Value& value) {
+    if (const std::string* text = value.if_string())
+        __builtin_prefetch(text->data());
+    else if (const Array* array = value.if_array())
+        __builtin_prefetch(array->data());
+    else if (const Object* object = value.if_object(); object != nullptr && !object->empty())
+        __builtin_prefetch(&*object->begin());
+}
+
 }  // namespace
 
 void append_escaped(std::string& out, std::string_view text) {
+    const std::size_t plain = plain_prefix(text);
+    if (plain == text.size()) {
+        const std::size_t at = out.size();
+        out.resize(at + text.size() + 2);
+        char* place = out.data() + at;
+        place[0] = '"';
+        std::memcpy(place + 1, text.data(), text.size());
+        place[text.size() + 1] = '"';
+        return;
+    }
     out += '"';
     std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = plain; i < text.size(); ++i) {
         const char kind = escape_table[static_cast<unsigned char>(text[i])];
         if (kind == 0) continue;
         out.append(text.data() + run, i - run);
@@ -49,10 +93,7 @@ void append_escaped(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void Writer::new_line() {
-    out_ += '\n';
-    out_.append(has_value_.size() * 2, ' ');
-}
+void Writer::new_line() { indent_line(has_value_.size()); }
 
 void Writer::before_value() {
     if (after_key_) {
@@ -147,12 +188,20 @@ void Writer::string(std::string_view text) {
 }
 
 void Writer::value(const Value& tree) {
-    // An explicit stack of open containers and where each one stands.
+    before_value();
+    write_tree(tree);
+}
+
+// The whole tree in one loop over an explicit stack of open containers. The
+// separators are known from where each container stands, so the per-value
+// bookkeeping of the streaming calls is not needed here.
+void Writer::write_tree(const Value& tree) {
     struct Frame {
         const Value* container;
         std::size_t index;
-        Object::const_iterator member;
     };
+    const bool indented = options_.indent == Indent::two_spaces;
+    const std::size_t outer_depth = has_value_.size();
     std::vector<Frame> stack;
     const Value* next = &tree;
     while (true) {
@@ -160,54 +209,133 @@ void Writer::value(const Value& tree) {
             const Value& v = *next;
             next = nullptr;
             switch (v.kind()) {
-            case Value::Kind::null: null(); break;
-            case Value::Kind::boolean: boolean(*v.if_bool()); break;
-            case Value::Kind::unsigned_integer: unsigned_integer(*v.if_unsigned()); break;
-            case Value::Kind::negative_integer: signed_integer(*v.if_negative()); break;
+            case Value::Kind::null: out_ += "null"; break;
+            case Value::Kind::boolean: out_ += *v.if_bool() ? "true" : "false"; break;
+            case Value::Kind::unsigned_integer: {
+                char buffer[24];
+                out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, *v.if_unsigned()).ptr);
+                break;
+            }
+            case Value::Kind::negative_integer: {
+                char buffer[24];
+                out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, *v.if_negative()).ptr);
+                break;
+            }
             case Value::Kind::floating: {
+                // A tree's non-finite float is null in every layout.
                 const double d = *v.if_float();
-                before_value();
                 if (std::isfinite(d))
                     append_f64(out_, d, options_.floats);
                 else
                     out_ += "null";
                 break;
             }
-            case Value::Kind::string: string(*v.if_string()); break;
+            case Value::Kind::string: append_escaped(out_, *v.if_string()); break;
             case Value::Kind::array:
-                begin_array();
-                stack.push_back(Frame{&v, 0, {}});
+                if (v.if_array()->empty()) {
+                    out_ += "[]";
+                } else {
+                    out_ += '[';
+                    stack.push_back(Frame{&v, 0});
+                }
                 break;
             case Value::Kind::object:
-                begin_object();
-                stack.push_back(Frame{&v, 0, v.if_object()->begin()});
+                if (v.if_object()->empty()) {
+                    out_ += "{}";
+                } else {
+                    out_ += '{';
+                    stack.push_back(Frame{&v, 0});
+                }
                 break;
             }
         }
         if (stack.empty()) return;
         Frame& top = stack.back();
+        const std::size_t depth = outer_depth + stack.size();
         if (const Array* array = top.container->if_array()) {
             if (top.index < array->size()) {
+                if (top.index != 0) out_ += ',';
+                if (indented) indent_line(depth);
                 next = &(*array)[top.index++];
+                if (top.index < array->size()) prefetch_heap((*array)[top.index]);
                 continue;
             }
-            end_array();
+            if (indented) indent_line(depth - 1);
+            out_ += ']';
         } else {
-            const Object* object = top.container->if_object();
-            if (top.member != object->end()) {
-                key(top.member->first);
-                next = &top.member->second;
-                ++top.member;
+            const Object& object = *top.container->if_object();
+            if (top.index < object.size()) {
+                if (top.index != 0) out_ += ',';
+                if (indented) indent_line(depth);
+                const auto& member = *(object.begin() + static_cast<std::ptrdiff_t>(top.index++));
+                if (top.index < object.size())
+                    prefetch_heap((object.begin() + static_cast<std::ptrdiff_t>(top.index))->second);
+                append_escaped(out_, member.first);
+                out_ += indented ? ": " : ":";
+                last_key_ = member.first;
+                next = &member.second;
                 continue;
             }
-            end_object();
+            if (indented) indent_line(depth - 1);
+            out_ += '}';
         }
         stack.pop_back();
     }
 }
 
+void Writer::indent_line(std::size_t depth) {
+    out_ += '\n';
+    out_.append(depth * 2, ' ');
+}
+
+namespace {
+
+// About the length of a tree's text, without reading a string's bytes: the
+// text is then written into one allocation instead of a series of doublings,
+// each one copied and faulted in afresh. Escapes may make the text longer; it
+// then grows as usual.
+std::size_t estimated_size(const Value& tree, bool indented) {
+    struct Pending {
+        const Value* value;
+        std::size_t depth;
+    };
+    std::size_t size = 0;
+    std::vector<Pending> pending{{&tree, 0}};
+    while (!pending.empty()) {
+        const auto [v, depth] = pending.back();
+        pending.pop_back();
+        // Each member or element: its separator, and in the indented layout
+        // its own line; then the closing line.
+        const std::size_t line = indented ? 2 + 2 * (depth + 1) : 1;
+        switch (v->kind()) {
+        case Value::Kind::null:
+        case Value::Kind::boolean: size += 5; break;
+        case Value::Kind::unsigned_integer:
+        case Value::Kind::negative_integer: size += 8; break;
+        case Value::Kind::floating: size += 12; break;
+        case Value::Kind::string: size += v->if_string()->size() + 2; break;
+        case Value::Kind::array:
+            size += 2 + line * v->if_array()->size() + (indented ? 1 + 2 * depth : 0);
+            for (const Value& element : *v->if_array()) pending.push_back({&element, depth + 1});
+            break;
+        case Value::Kind::object:
+            size += 2 + (line + 3) * v->if_object()->size() + (indented ? 1 + 2 * depth : 0);
+            for (const auto& member : *v->if_object()) {
+                size += member.first.size();
+                pending.push_back({&member.second, depth + 1});
+            }
+            break;
+        }
+    }
+    return size;
+}
+
+}  // namespace
+
 std::string to_text(const Value& tree, WriteOptions options) {
     Writer writer(options);
+    if (tree.if_array() != nullptr || tree.if_object() != nullptr)
+        writer.reserve(estimated_size(tree, options.indent == Indent::two_spaces));
     writer.value(tree);
     return writer.take();
 }

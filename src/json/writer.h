@@ -86,6 +86,8 @@ private:
 
     void before_value();
     void new_line();
+    void indent_line(std::size_t depth);
+    void write_tree(const Value& tree);
     void not_finite();
 };
 

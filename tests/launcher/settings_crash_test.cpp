@@ -86,7 +86,10 @@ TEST(SettingsCrash, KilledSaverAlwaysLeavesAWholeOldOrNewFile) {
     std::mt19937 random(20240601);
     std::uniform_int_distribution<int> delay_us(0, 120000);
     std::uniform_int_distribution<int> short_delay_us(0, 2000);
-    int found = 0;
+    // An old file is there from the start, so every kill is checked, however
+    // slowly a loaded machine lets a saver reach its first rename.
+    std::string last_written;
+    save_settings_in(temp.path(), first, last_written);
     for (int round = 0; round < 40; ++round) {
         const int left_before = temporaries_in(temp.path());
         const pid_t pid = spawn_saver(temp.path(), first, second);
@@ -98,14 +101,10 @@ TEST(SettingsCrash, KilledSaverAlwaysLeavesAWholeOldOrNewFile) {
             platform::clock().sleep_for(std::chrono::microseconds(short_delay_us(random)));
         }
         kill_and_reap(pid);
-        const auto file = temp.path() / "settings.json";
-        if (!std::filesystem::exists(file)) continue;  // killed before its first rename
-        ++found;
-        const std::string text = read_file(file);
+        const std::string text = read_file(temp.path() / "settings.json");
         ASSERT_EQ(whole.count(text), 1U) << "round " << round << ": " << text.size() << " bytes";
         ASSERT_TRUE(read_settings_text(text));
     }
-    EXPECT_GT(found, 0);
     // Each kill that landed mid-save left its own temporary file behind.
     EXPECT_GT(temporaries_in(temp.path()), 0);
 }
