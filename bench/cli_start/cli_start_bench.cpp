@@ -1,9 +1,11 @@
 // The median of 50 cold starts of `cli version --json` and `cli status --json`
-// over a fixture home, beside `/bin/true`. Prints; never asserts. A first
-// argument names another program to measure instead of the built one.
+// over a fixture home, beside `/bin/true`, and the dynamic loader's share of
+// each start (LD_DEBUG=statistics). Prints; never asserts. A first argument
+// names another program to measure instead of the built one.
 #include <stdlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,10 @@
 #include <fmt/format.h>
 
 #include "platform/captured_run.h"
+
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
 
 namespace {
 
@@ -74,6 +80,47 @@ std::string median_start(const platform::Command& run) {
     return fmt::format("{:7.2f} ms", (times[starts / 2 - 1] + times[starts / 2]) / 2);
 }
 
+#if defined(__x86_64__)
+// The loader's "total startup time in dynamic loader: N cycles" line of one
+// start's standard error; 0 when it is not there.
+std::uint64_t loader_cycles(std::string_view error) {
+    constexpr std::string_view label = "total startup time in dynamic loader: ";
+    const std::size_t at = error.find(label);
+    if (at == std::string_view::npos) return 0;
+    const char* digits = error.data() + at + label.size();
+    std::uint64_t cycles = 0;
+    std::from_chars(digits, error.data() + error.size(), cycles);
+    return cycles;
+}
+
+// The median share of the loader's time-stamp cycles in whole starts (the
+// counter the loader reads, so both sides are in the same unit).
+std::string loader_share(platform::Command run) {
+    run.set_env("LD_DEBUG", "statistics");
+    std::vector<double> shares;
+    std::vector<double> loader_ms;
+    for (int i = 0; i < starts; ++i) {
+        const auto begin_time = std::chrono::steady_clock::now();
+        const std::uint64_t begin = __rdtsc();
+        auto result = platform::run_captured(run, platform::CaptureChoice{.time_limit = std::chrono::seconds(30)});
+        const std::uint64_t end = __rdtsc();
+        const auto end_time = std::chrono::steady_clock::now();
+        if (!result) return fmt::format("failed: {}", result.error());
+        const std::uint64_t cycles = loader_cycles(result->error);
+        if (cycles == 0 || end <= begin) return "no loader statistics";
+        const double share = static_cast<double>(cycles) / static_cast<double>(end - begin);
+        shares.push_back(share);
+        loader_ms.push_back(share * std::chrono::duration<double, std::milli>(end_time - begin_time).count());
+    }
+    std::sort(shares.begin(), shares.end());
+    std::sort(loader_ms.begin(), loader_ms.end());
+    return fmt::format("{:7.2f} ms in the loader ({:.0f}% of the start)", loader_ms[starts / 2],
+                       100 * shares[starts / 2]);
+}
+#else
+std::string loader_share(const platform::Command&) { return "not measured on this processor"; }
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,5 +130,8 @@ int main(int argc, char** argv) {
     fmt::print("  {:<22} {}\n", "/bin/true", median_start(command("/bin/true", {}, fixture)));
     fmt::print("  {:<22} {}\n", "cli version --json", median_start(command(program, {"cli", "version", "--json"}, fixture)));
     fmt::print("  {:<22} {}\n", "cli status --json", median_start(command(program, {"cli", "status", "--json"}, fixture)));
+    fmt::print("dynamic loader, median of {} starts\n", starts);
+    fmt::print("  {:<22} {}\n", "cli version --json", loader_share(command(program, {"cli", "version", "--json"}, fixture)));
+    fmt::print("  {:<22} {}\n", "cli status --json", loader_share(command(program, {"cli", "status", "--json"}, fixture)));
     return 0;
 }

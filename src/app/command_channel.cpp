@@ -102,14 +102,16 @@ bool invoke_handler(CommandServices& services, CommandCall& call, Responder& res
             return failed(probe_link_unavailable);
         });
     } else {
-        post(services, call, responder, [](const CommandArgs& args, const std::string& name) -> CommandResult {
+        post(services, call, responder, [sink](const CommandArgs& args, const std::string& name) -> CommandResult {
             auto repo = read_text_arg(args, name, "repo");
             if (!repo) return failed(repo.error());
-            return failed(update_notes_unavailable);
+            return sink->update_notes(*repo);
         });
     }
     return true;
 }
+
+CommandResult CommandSink::update_notes(const std::string&) { return failed(update_notes_unavailable); }
 
 CommandResult UnavailableCommandSink::act(const json::Value&) { return failed(act_unavailable); }
 CommandResult UnavailableCommandSink::snapshot() { return failed(snapshot_unavailable); }

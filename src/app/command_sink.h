@@ -23,6 +23,10 @@ public:
     virtual CommandResult act(const json::Value& action) = 0;
     virtual CommandResult snapshot() = 0;
     virtual CommandResult log(std::uint64_t from, const std::optional<std::string>& repo) = 0;
+    // The "What's new" account of an installed project's pending update, or
+    // one of the notes' state words. Blocks on the code host: called on the
+    // pool for blocking work. Without the network services: not available yet.
+    virtual CommandResult update_notes(const std::string& repo);
 };
 
 // The page's agent-run events; none recorded yet is the no-run answer.

@@ -14,26 +14,31 @@ void fill(jobs::JobServices& services, jobs::KindId kind, jobs::JobBody body) {
     if (!slot) slot = std::move(body);
 }
 
-jobs::UpdateCheck check_with_git(const records::Project& project, const jobs::JobServices& services) {
+jobs::UpdateCheck check_with_git(const records::Project& project, const jobs::JobServices& services,
+                                 net::NetServices* net) {
     return install::check_project_update(project, install::UpdateCheckTools{*services.workspace, *services.tools,
                                                                             services.allow_file_remotes,
-                                                                            update_check_git_limit});
+                                                                            update_check_git_limit, net});
 }
 
 }  // namespace
 
-void add_launcher_jobs(jobs::JobServices& services) {
+void add_launcher_jobs(jobs::JobServices& services, std::shared_ptr<net::NetServices> net) {
     fill(services, jobs::KindId::Install, install::install_job);
     fill(services, jobs::KindId::Restore, install::restore_job);
     fill(services, jobs::KindId::Play, play::play_body);
     fill(services, jobs::KindId::DevRun, play::console_run_body);
     fill(services, jobs::KindId::WarmUp, play::warm_up_body);
-    if (!services.follow_ups.check_project_update) services.follow_ups.check_project_update = check_with_git;
+    if (!services.follow_ups.check_project_update)
+        services.follow_ups.check_project_update = [net](const records::Project& project,
+                                                         const jobs::JobServices& with) {
+            return check_with_git(project, with, net.get());
+        };
 }
 
-state::StartServices launcher_start_services() {
+state::StartServices launcher_start_services(std::shared_ptr<net::NetServices> net) {
     state::StartServices services;
-    add_launcher_jobs(services.jobs);
+    add_launcher_jobs(services.jobs, std::move(net));
     services.start_tool_discovery = [](const std::shared_ptr<records::ToolState>& tools,
                                        const jobs::SharedJob& main_job, const jobs::ChangeSignal& signal) {
         // Without a thread the tools stay not looked for, which the page shows.

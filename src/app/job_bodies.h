@@ -6,9 +6,14 @@
 // itself: they build on it.
 
 #include <chrono>
+#include <memory>
 
 #include "launcher/jobs/services.h"
 #include "launcher/state/launcher_state.h"
+
+namespace kelvoranth::net {
+struct NetServices;
+}
 
 namespace kelvoranth::app {
 
@@ -16,9 +21,10 @@ namespace kelvoranth::app {
 inline constexpr auto update_check_git_limit = std::chrono::seconds(60);
 
 // Fills the bodies left empty and an empty update check; a test's own stay.
-void add_launcher_jobs(jobs::JobServices& services);
+// `net` serves the update check's release step; none: it is skipped.
+void add_launcher_jobs(jobs::JobServices& services, std::shared_ptr<net::NetServices> net = nullptr);
 
 // The services every face loads the state with.
-[[nodiscard]] state::StartServices launcher_start_services();
+[[nodiscard]] state::StartServices launcher_start_services(std::shared_ptr<net::NetServices> net = nullptr);
 
 }  // namespace kelvoranth::app

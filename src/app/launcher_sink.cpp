@@ -10,8 +10,9 @@
 
 namespace kelvoranth::app {
 
-LauncherSink::LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner, view::ViewHooks view_hooks)
-    : shared_(std::move(shared)), runner_(std::move(runner)), view_hooks_(std::move(view_hooks)) {}
+LauncherSink::LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner, view::ViewHooks view_hooks,
+                           std::shared_ptr<net::NetServices> net)
+    : shared_(std::move(shared)), net_(std::move(net)), runner_(std::move(runner)), view_hooks_(std::move(view_hooks)) {}
 
 CommandResult LauncherSink::act(const json::Value& message) {
     // A refused message takes no lock and writes nothing.

@@ -19,6 +19,10 @@
 #include "launcher/state/shared.h"
 #include "launcher/view/view.h"
 
+namespace kelvoranth::net {
+struct NetServices;
+}
+
 namespace kelvoranth::app {
 
 // Runs one decoded action on the locked state: the compact JSON answer, or
@@ -31,15 +35,20 @@ inline constexpr std::string_view actions_unavailable = "Actions are not availab
 class LauncherSink final : public CommandSink {
 public:
     // An empty runner answers every decoded action with `actions_unavailable`;
-    // `view_hooks` is the work the snapshot's folds reach through other modules.
-    explicit LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner = {}, view::ViewHooks view_hooks = {});
+    // `view_hooks` is the work the snapshot's folds reach through other
+    // modules; `net` serves the update notes (none: not available yet).
+    explicit LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner = {}, view::ViewHooks view_hooks = {},
+                          std::shared_ptr<net::NetServices> net = nullptr);
 
     CommandResult act(const json::Value& action) override;
     CommandResult snapshot() override;
     CommandResult log(std::uint64_t from, const std::optional<std::string>& repo) override;
+    // The state lock is held only to read the two commits, never during the request.
+    CommandResult update_notes(const std::string& repo) override;
 
 private:
     std::shared_ptr<Shared> shared_;
+    std::shared_ptr<net::NetServices> net_;
     ActionRunner runner_;
     view::ViewHooks view_hooks_;
     // What the views of this state remember between snapshots.

@@ -10,7 +10,7 @@
 #include "cli/report.h"
 #include "launcher/folder_copy/folder_tree.h"
 #include "launcher/settings/settings.h"
-#include "net/url.h"
+#include "net/http/http.h"
 #include "platform/env.h"
 
 namespace kelvoranth::app {
@@ -58,20 +58,6 @@ std::string_view trim_white_space(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-bool written_port_is_valid(std::string_view text) {
-    while (!text.empty() && text.back() == '/') text.remove_suffix(1);
-    const std::size_t colon = text.rfind(':');
-    if (colon == std::string_view::npos) return false;
-    const std::string_view digits = text.substr(colon + 1);
-    if (digits.empty() || digits.size() > 5) return false;
-    std::uint32_t value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return value >= 1 && value <= 65535;
-}
-
 std::optional<fs::path> variable_folder(std::string_view name) {
     std::optional<std::string> value = platform::env_var(name);
     if (!value || value->empty()) return std::nullopt;
@@ -95,20 +81,9 @@ bool copy_settings_files(const fs::path& source, const fs::path& target) {
 
 }  // namespace
 
-bool valid_proxy_url(std::string_view text) {
-    const auto url = net::parse_url(text);
-    if (!url) return false;
-    if (url->scheme() != "http" || url->hostname().empty()) return false;
-    if (!written_port_is_valid(text)) return false;
-    if (url->has_credentials() || url->pathname() != "/" || url->query() || url->fragment()) return false;
-    // The HTTP client's own acceptance of the address is the last check; the
-    // client takes any http URL that passed the rules above.
-    return true;
-}
-
 std::optional<std::string> proxy_to_export(const settings::Saved& saved) {
     const std::string_view trimmed = trim_white_space(saved.proxy_url);
-    if (!valid_proxy_url(trimmed)) return std::nullopt;
+    if (!net::http::valid_proxy_url(trimmed)) return std::nullopt;
     return std::string(trimmed);
 }
 

@@ -15,11 +15,6 @@
 
 namespace kelvoranth::app {
 
-// Whether a proxy setting may be exported: an absolute http URL with a host,
-// a written-out port from 1 to 65535, no credentials, the path "/" and no
-// query or fragment.
-[[nodiscard]] bool valid_proxy_url(std::string_view text);
-
 // The six proxy variables, in the order they are set.
 inline constexpr std::string_view proxy_variables[] = {"ALL_PROXY",   "all_proxy",  "HTTPS_PROXY",
                                                        "https_proxy", "HTTP_PROXY", "http_proxy"};

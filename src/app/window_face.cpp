@@ -14,6 +14,7 @@
 #include "launcher/background/background_tasks.h"
 #include "launcher/bulk/bulk_pump.h"
 #include "launcher/settings/settings.h"
+#include "net/services/net_services.h"
 #include "platform/env.h"
 
 namespace kelvoranth::app {
@@ -39,10 +40,12 @@ bool arms_autoplay(std::span<const std::string> args, bool play_on_open) {
     return true;
 }
 
-std::shared_ptr<Shared> load_shared_state(const jobs::ChangeSignal& changed, std::span<const std::string> args) {
+std::shared_ptr<Shared> load_shared_state(const jobs::ChangeSignal& changed, std::span<const std::string> args,
+                                          std::shared_ptr<net::NetServices> net) {
     settings::Saved saved = settings::load_settings();
     const bool play_on_open = saved.play_on_open;
-    state::LauncherState state = state::LauncherState::load(changed, std::move(saved), launcher_start_services());
+    state::LauncherState state =
+        state::LauncherState::load(changed, std::move(saved), launcher_start_services(std::move(net)));
     if (arms_autoplay(args, play_on_open)) state.autoplay = state::Autoplay{state::Autoplay::Mode::Armed, {}};
     return std::make_shared<Shared>(std::move(state));
 }
@@ -60,14 +63,17 @@ int run_window(std::span<const std::string> args) {
     }
 
     const jobs::ChangeSignal changed;
-    std::shared_ptr<Shared> shared = load_shared_state(changed, args);
+    // One set for the life of the window: the code host's rate-limit horizon
+    // and the answer, page and notes caches are shared by every caller.
+    auto net = std::make_shared<net::NetServices>();
+    std::shared_ptr<Shared> shared = load_shared_state(changed, args, net);
     auto sink = std::make_shared<LauncherSink>(
         shared,
         [](state::LauncherState& state, const actions::Action& action) {
             return actions::answer_text(actions::run_action(state, action));
         },
         // Each snapshot gives the bulk queue its turn, through the same dispatcher.
-        view::ViewHooks{[](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters()); }});
+        view::ViewHooks{[](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters()); }}, net);
 
     std::expected<std::unique_ptr<Shell>, std::string> shell = Shell::open(*context, ShellOptions{sink, nullptr, data_folder});
     if (!shell) {

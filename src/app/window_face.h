@@ -11,6 +11,10 @@
 #include "launcher/jobs/change_signal.h"
 #include "launcher/state/shared.h"
 
+namespace kelvoranth::net {
+struct NetServices;
+}
+
 namespace kelvoranth::app {
 
 // True when no argument follows the program path but ones that begin with
@@ -18,9 +22,10 @@ namespace kelvoranth::app {
 [[nodiscard]] bool arms_autoplay(std::span<const std::string> args, bool play_on_open);
 
 // The settings read again (after the folder adoption), the state loaded with
-// `changed`, autoplay armed as the arguments say.
+// `changed` and the network services, autoplay armed as the arguments say.
 [[nodiscard]] std::shared_ptr<Shared> load_shared_state(const jobs::ChangeSignal& changed,
-                                                        std::span<const std::string> args);
+                                                        std::span<const std::string> args,
+                                                        std::shared_ptr<net::NetServices> net = nullptr);
 
 // Runs the window until it closes; the exit code.
 [[nodiscard]] int run_window(std::span<const std::string> args);

@@ -51,11 +51,6 @@ bool is_under(std::string_view name, std::string_view domain) {
 
 }  // namespace
 
-const RefusedFileHosts& default_refused_file_hosts() {
-    static const RefusedFileHosts hosts;
-    return hosts;
-}
-
 bool is_private_address(const net::Host& address) noexcept {
     switch (address.kind) {
         case net::HostKind::ipv4: return is_private_v4(address.ipv4);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/hosts/service_hosts.h"
 #include "net/url.h"
 
 namespace kelvoranth::download {
@@ -19,13 +20,9 @@ inline constexpr std::string_view private_network_sentence =
 inline constexpr std::string_view mega_sentence =
     "MEGA links need MEGA's own app: download the file there, then import it as a build ZIP.";
 
-// The file host whose links are refused, lower case: its main domain (and
-// every name under it) and its older country-code domain (exactly).
-struct RefusedFileHosts {
-    std::string mega_domain = "mega.nz";
-    std::string mega_older_domain = "mega.co.nz";
-};
-[[nodiscard]] const RefusedFileHosts& default_refused_file_hosts();
+// The file host whose links are refused is one of the service hosts.
+using RefusedFileHosts = net::ServiceHosts;
+[[nodiscard]] inline const RefusedFileHosts& default_refused_file_hosts() { return net::public_service_hosts(); }
 
 // True for the private, loopback, link-local, shared, multicast and
 // unspecified ranges (IPv4-mapped IPv6 judged by its IPv4 part); false for

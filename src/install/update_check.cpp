@@ -11,6 +11,9 @@
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
+#include "net/releases/release_listing.h"
+#include "net/releases/repo_slug.h"
+#include "net/services/net_services.h"
 #include "platform/utf8_text.h"
 #include "records/release.h"
 #include "records/replace_file.h"
@@ -60,6 +63,17 @@ std::optional<std::string> remote_commit(const records::Project& project, const 
     return git_remote_head(with.tools, project, with.allow_file_remotes, with.git_time_limit);
 }
 
+// The tag of the newest release of the project's code-host repository; a
+// failure or no release is nothing to report.
+std::optional<std::string> newest_release_tag(const records::Project& project, net::NetServices& net) {
+    if (project.listing.nuked || project.listing.mirror) return std::nullopt;
+    const std::optional<std::string> slug = release::repo_slug(project.repo, net.hosts.code_host);
+    if (!slug) return std::nullopt;
+    releases::ReleaseOutcome outcome = releases::list_releases(net, *slug);
+    if (!outcome || !*outcome) return std::nullopt;
+    return std::move((*outcome)->tag);
+}
+
 }  // namespace
 
 jobs::UpdateCheck check_project_update(const records::Project& project, const UpdateCheckTools& with) {
@@ -89,10 +103,11 @@ jobs::UpdateCheck check_project_update(const records::Project& project, const Up
 
     const std::optional<release::Record> record = release::read_record_file(build_folder);
     if (record && record->kind != release::InstallKind::repo) {
-        // Built from a release or a download link. The newest version those
-        // offer comes from the code host's release list or from resolving the
-        // link again; neither is part of this build yet, so `latest` stays
-        // empty rather than guessed, and no update is offered for them.
+        // Built from a release or a download link. A release's newest version
+        // is the code host's newest release; a download link would be
+        // resolved again, which is not part of this build yet, so its
+        // `latest` stays empty rather than guessed.
+        if (!record->source && with.net != nullptr) check.latest = newest_release_tag(project, *with.net);
         return check;
     }
     check.latest = remote_commit(project, build_folder, with);

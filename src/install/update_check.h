@@ -1,7 +1,7 @@
 #pragma once
 // install/update_check.h: what a project has installed and what its source
 // offers now, as the record the view reads (`jobs::UpdateCheck`). Blocks on
-// git, so it runs on a thread of its own (the update-check thread or a job's
+// git and the code host, so it runs on a thread of its own (the update-check thread or a job's
 // thread); takes no lock, writes nothing, logs nothing. Every failure leaves
 // its field empty.
 
@@ -13,6 +13,9 @@
 namespace kelvoranth::workspace {
 class Workspace;
 }
+namespace kelvoranth::net {
+struct NetServices;
+}
 
 namespace kelvoranth::install {
 
@@ -23,6 +26,9 @@ struct UpdateCheckTools {
     bool allow_file_remotes = false;
     // The longest the remote-head question may take.
     QuietLimit git_time_limit;
+    // The code host's services, for a build installed from its releases;
+    // none: such a build's newest release is not looked for.
+    net::NetServices* net = nullptr;
 };
 
 // The check for one project (its own copy of the record); `checking` is

@@ -60,6 +60,31 @@ bool is_plain_path_part(std::string_view name) noexcept {
     return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
+bool is_safe_file_name(std::string_view name) noexcept {
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.back() == ' ' || name.back() == '.') return false;
+    for (std::size_t at = 0; at < name.size();) {
+        const Decoded d = decode(name, at);
+        if (d.length == 0) return false;
+        if (d.c < 0x20 || (d.c >= 0x7F && d.c <= 0x9F)) return false;
+        if (d.c < 0x80 && std::string_view("<>:\"/\\|?*").find(static_cast<char>(d.c)) != std::string_view::npos)
+            return false;
+        at += d.length;
+    }
+    std::string base(name.substr(0, name.find('.')));
+    for (char& c : base)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (const std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (base == device) return false;
+    if (base.starts_with("COM") || base.starts_with("LPT")) {
+        const std::string_view number = std::string_view(base).substr(3);
+        if (number.size() == 1 && number[0] >= '0' && number[0] <= '9') return false;
+        // The superscript digits one, two and three.
+        if (number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3") return false;
+    }
+    return true;
+}
+
 bool is_white_space(char32_t c) noexcept {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;

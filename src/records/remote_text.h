@@ -13,6 +13,14 @@ namespace kelvoranth::records::remote_text {
 // what turn a name into a path that can leave its folder.
 [[nodiscard]] bool is_plain_path_part(std::string_view name) noexcept;
 
+// One file name that can stand inside a folder on Windows too: not empty,
+// "." or ".."; no blank or "." at its end; no control character (U+0000 to
+// U+001F, U+007F to U+009F) and none of < > : " / \ | ? *; and the part
+// before its first ".", upper-cased in ASCII, no device name (CON, PRN, AUX,
+// NUL, CONIN$, CONOUT$, COM or LPT with one digit 0-9 or one of ¹ ² ³).
+// A text that is not well-formed UTF-8 is no safe name.
+[[nodiscard]] bool is_safe_file_name(std::string_view name) noexcept;
+
 // Unicode White_Space (the property, not just ASCII blanks).
 [[nodiscard]] bool is_white_space(char32_t c) noexcept;
 // The text without Unicode white space at either end.

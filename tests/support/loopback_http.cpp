@@ -9,7 +9,11 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <fstream>
 #include <thread>
+
+#include "support/loopback_tls.h"
+#include "support/temp_dir.h"
 
 namespace kv_test {
 namespace {
@@ -44,7 +48,8 @@ std::optional<std::size_t> open_range_start(const std::string& range) {
 }  // namespace
 
 struct LoopbackHttp::State {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
+    std::optional<kelvoranth::testing::TempDir> authority_folder;
     std::thread serving;
 
     mutable std::mutex mutex;
@@ -60,7 +65,7 @@ struct LoopbackHttp::State {
     // Logs the request and takes its path's next reply, in one step so that
     // concurrent requests each get a reply of their own.
     std::optional<Reply> take_reply(const httplib::Request& request) {
-        Request logged{request.method, request.path, {}};
+        Request logged{request.method, request.path, request.target, {}};
         for (const auto& [name, value] : request.headers) {
             if (is_from_the_wire(name)) logged.headers.emplace(lower_cased(name), value);
         }
@@ -124,27 +129,55 @@ struct LoopbackHttp::State {
                 body.erase(0, *start);
             }
         }
+        if (reply->announced_length) {
+            // The provider ends the answer early: the library then closes the
+            // connection with the announced length still owed.
+            auto sent = std::make_shared<std::string>(std::move(body));
+            response.set_content_provider(*reply->announced_length, content_type,
+                                          [sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                              if (offset < sent->size())
+                                                  sink.write(sent->data() + offset, sent->size() - offset);
+                                              return false;
+                                          });
+            return;
+        }
         response.set_content(std::move(body), content_type.c_str());
     }
 };
 
 LoopbackHttp::LoopbackHttp() : state_(std::make_unique<State>()) {
+    state_->server = std::make_unique<httplib::Server>();
+    start();
+}
+
+LoopbackHttp::LoopbackHttp(Tls tls) : state_(std::make_unique<State>()), tls_(true) {
+    const detail::TestAuthority authority = detail::make_test_authority(tls.dns_names);
+    state_->server =
+        std::make_unique<httplib::SSLServer>(authority.server_certificate.get(), authority.server_key.get());
+    if (!state_->server->is_valid()) throw std::runtime_error("the TLS server refused its certificate");
+    state_->authority_folder.emplace();
+    authority_file_ = state_->authority_folder->path() / "authority.pem";
+    std::ofstream(authority_file_) << authority.authority_pem;
+    start();
+}
+
+void LoopbackHttp::start() {
     State& state = *state_;
     // A GET handler answers HEAD too; the library then sends the headers only.
-    state.server.Get(".*", [&state](const httplib::Request& request, httplib::Response& response) {
+    state.server->Get(".*", [&state](const httplib::Request& request, httplib::Response& response) {
         state.answer(request, response);
     });
     // The library notices a stop only between requests, and waits out the
     // keep-alive time of an idle connection first; kept at zero, a client
     // keeps its connection only for requests that follow at once, and the
     // destructor never waits on one that went quiet.
-    state.server.set_keep_alive_timeout(0);
-    port_ = state.server.bind_to_any_port("127.0.0.1");
+    state.server->set_keep_alive_timeout(0);
+    port_ = state.server->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("cannot bind a port on 127.0.0.1");
-    state.serving = std::thread([&state] { state.server.listen_after_bind(); });
+    state.serving = std::thread([&state] { state.server->listen_after_bind(); });
     // stop() does nothing before the server runs, so the destructor would
     // wait forever on a server that starts after it: wait for it here.
-    while (!state.server.is_running()) std::this_thread::yield();
+    while (!state.server->is_running()) std::this_thread::yield();
 }
 
 LoopbackHttp::~LoopbackHttp() {
@@ -153,12 +186,14 @@ LoopbackHttp::~LoopbackHttp() {
         state_->stopping = true;
     }
     state_->stopping_changed.notify_all();
-    state_->server.stop();
+    state_->server->stop();
     state_->serving.join();
 }
 
+std::string LoopbackHttp::host() const { return "127.0.0.1:" + std::to_string(port_); }
+
 std::string LoopbackHttp::url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    return (tls_ ? "https://" : "http://") + host() + std::string(path);
 }
 
 void LoopbackHttp::script(std::string path, std::vector<Reply> replies) {

@@ -5,8 +5,11 @@
 // from the test's thread (scripting while requests arrive is safe too).
 
 #include <chrono>
+#include <cstddef>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,12 +25,24 @@ struct Reply {
     std::string body = {};
     // Held after the request has been logged and before the answer is sent.
     std::chrono::milliseconds delay{0};
+    // A lying Content-Length: the answer announces this many bytes, sends
+    // only `body`, and closes the connection.
+    std::optional<std::size_t> announced_length = std::nullopt;
 };
 
-// A request as it arrived; header names lower-cased, the path without its query.
+// The TLS mode: the host speaks https with a certificate for 127.0.0.1 (and
+// these names) from an authority the test made; only a client told to trust
+// `trusted_authorities()` accepts it.
+struct Tls {
+    std::vector<std::string> dns_names = {};
+};
+
+// A request as it arrived; header names lower-cased, the path decoded and
+// without its query, the target exactly as sent (query included).
 struct Request {
     std::string method = {};
     std::string path = {};
+    std::string target = {};
     std::map<std::string, std::string> headers = {};
 };
 
@@ -43,13 +58,18 @@ public:
     // Throws std::runtime_error when no loopback port can be bound: the
     // machine, not the test, is at fault then.
     LoopbackHttp();
+    explicit LoopbackHttp(Tls tls);
     ~LoopbackHttp();
     LoopbackHttp(const LoopbackHttp&) = delete;
     LoopbackHttp& operator=(const LoopbackHttp&) = delete;
 
     [[nodiscard]] int port() const noexcept { return port_; }
-    // "http://127.0.0.1:<port><path>"; path starts with '/'.
+    // "127.0.0.1:<port>".
+    [[nodiscard]] std::string host() const;
+    // "http://127.0.0.1:<port><path>" ("https://" in the TLS mode); path starts with '/'.
     [[nodiscard]] std::string url(std::string_view path) const;
+    // The PEM file of the authority behind the TLS mode's certificate; empty otherwise.
+    [[nodiscard]] const std::filesystem::path& trusted_authorities() const noexcept { return authority_file_; }
 
     // Successive requests to path get these replies in turn, the last one
     // repeating. Scripting a path again starts its new list from the top;
@@ -61,8 +81,12 @@ public:
 
 private:
     struct State;
+    void start();
+
     std::unique_ptr<State> state_;
     int port_ = 0;
+    bool tls_ = false;
+    std::filesystem::path authority_file_;
 };
 
 }  // namespace kv_test

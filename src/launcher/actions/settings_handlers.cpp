@@ -1,6 +1,5 @@
 // Selection, list and settings actions, and the two language actions.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 
@@ -9,7 +8,7 @@
 #include "launcher/actions/lookups.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/workspace/text.h"
-#include "net/url.h"
+#include "net/http/http.h"
 
 namespace kelvoranth::actions::handlers {
 
@@ -18,27 +17,6 @@ namespace {
 std::optional<double> spec_size(std::optional<double> given) {
     if (given && std::isfinite(*given) && *given > 0 && *given <= 1024) return given;
     return std::nullopt;
-}
-
-// An http URL with a host and an explicit, non-zero port, no user name or
-// password, and nothing after the port but an optional "/".
-bool valid_proxy_url(std::string_view text) {
-    auto url = net::parse_url(text);
-    if (!url || url->scheme() != "http" || url->has_credentials() || url->hostname().empty()) return false;
-    // The URL reader drops the scheme's default port, so the port is read from the text.
-    const auto after_scheme = text.find("://");
-    if (after_scheme == std::string_view::npos) return false;
-    std::string_view rest = text.substr(after_scheme + 3);
-    const auto authority_end = rest.find_first_of("/?#");
-    const std::string_view authority = rest.substr(0, authority_end);
-    const std::string_view tail = authority_end == std::string_view::npos ? "" : rest.substr(authority_end);
-    if (!tail.empty() && tail != "/") return false;
-    const auto colon = authority.rfind(':');
-    if (colon == std::string_view::npos || authority.find(']', colon) != std::string_view::npos) return false;
-    const std::string_view digits = authority.substr(colon + 1);
-    unsigned port = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-    return ec == std::errc() && end == digits.data() + digits.size() && !digits.empty() && port != 0 && port <= 65535;
 }
 
 constexpr std::string_view acknowledgement_keys[] = {"import-repo", "agent-access", "agent-patch", "dev-mode",
@@ -158,7 +136,7 @@ Answer handle(Context& c, SetSettings& a) {
     std::optional<std::string> proxy;
     if (patch.proxy_url) {
         proxy = std::string(workspace::trim_unicode(*patch.proxy_url));
-        if (!proxy->empty() && !valid_proxy_url(*proxy))
+        if (!proxy->empty() && !net::http::valid_proxy_url(*proxy))
             return refuse(
                 "Enter an HTTP proxy URL with a host and port, such as http://127.0.0.1:7890, without credentials.");
     }

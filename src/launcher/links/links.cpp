@@ -79,16 +79,6 @@ bool host_reads_as_option(std::string_view repo) {
 
 }  // namespace
 
-bool KnownHosts::is_forge(std::string_view host) const noexcept {
-    return host == code_host || host == gitlab || host == gitea || host == sourcehut || host == codeberg ||
-           host == bitbucket;
-}
-
-const KnownHosts& default_hosts() {
-    static const KnownHosts hosts;
-    return hosts;
-}
-
 std::optional<std::string> repo_url_parts(std::string_view input, const KnownHosts& hosts) {
     std::string_view text = strip_trailing_slashes(trim_unicode(input));
     while (text.ends_with(".git")) text.remove_suffix(4);

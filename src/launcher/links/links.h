@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/hosts/service_hosts.h"
 #include "records/project.h"
 
 namespace kelvoranth::net {
@@ -18,20 +19,9 @@ class Url;
 
 namespace kelvoranth::links {
 
-// The host names the rules know, lower case. Defaults are the public hosts.
-struct KnownHosts {
-    std::string code_host = "github.com";
-    std::string gitlab = "gitlab.com";
-    std::string gitea = "gitea.com";
-    std::string sourcehut = "git.sr.ht";
-    std::string codeberg = "codeberg.org";
-    std::string bitbucket = "bitbucket.org";
-    std::string drive_web = "drive.google.com";
-    std::string drive_download = "drive.usercontent.google.com";
-    std::string dropbox = "dropbox.com";
-    [[nodiscard]] bool is_forge(std::string_view host) const noexcept;
-};
-[[nodiscard]] const KnownHosts& default_hosts();
+// The host names the rules know: the service hosts, lower case.
+using KnownHosts = net::ServiceHosts;
+[[nodiscard]] inline const KnownHosts& default_hosts() { return net::public_service_hosts(); }
 
 struct ParsedLink {
     std::string repo;

@@ -1,0 +1,43 @@
+#pragma once
+// net/hosts/service_hosts.h: the outside services' host names, which are
+// settings: the code host's API base and web host, the maker's portal and the
+// tracker, the cloud drives, the forges and the refused file host. Defaults
+// are the public hosts. A plain value made at start-up and handed down with
+// the services; pure, any thread.
+
+#include <string>
+#include <string_view>
+
+namespace kelvoranth::net {
+
+struct ServiceHosts {
+    // Scheme and host of the code host's REST API, no trailing "/".
+    std::string api_base = "https://api.github.com";
+    // The code host's web host (a host, optionally with ":port"), lower case.
+    std::string code_host = "github.com";
+    std::string portal = "brannimore.com";
+    std::string tracker = "wendrift.com";
+    // Forges other than the code host.
+    std::string gitlab = "gitlab.com";
+    std::string gitea = "gitea.com";
+    std::string sourcehut = "git.sr.ht";
+    std::string codeberg = "codeberg.org";
+    std::string bitbucket = "bitbucket.org";
+    // Cloud drives.
+    std::string drive_web = "drive.google.com";
+    std::string drive_download = "drive.usercontent.google.com";
+    std::string dropbox = "dropbox.com";
+    // The file host whose links are refused: its main domain (and every name
+    // under it) and its older country-code domain (exactly).
+    std::string mega_domain = "mega.nz";
+    std::string mega_older_domain = "mega.co.nz";
+
+    // The code host or one of the other forges.
+    [[nodiscard]] bool is_forge(std::string_view host) const noexcept;
+    // "https://" + the web host + "/".
+    [[nodiscard]] std::string web_prefix() const { return "https://" + code_host + "/"; }
+};
+
+[[nodiscard]] const ServiceHosts& public_service_hosts();
+
+}  // namespace kelvoranth::net
