@@ -4,7 +4,7 @@
 FUZZ_SECONDS ?= 60
 BUILD := build
 
-WEB_SOURCES := $(shell find web/src web/public -type f 2>/dev/null) \
+WEB_SOURCES := $(shell find web/src web/public web/build-plugins tools/backdrop-pictures -type f 2>/dev/null) \
   $(wildcard web/index.html web/package.json web/package-lock.json web/*.config.ts web/tsconfig*.json)
 
 .PHONY: setup page build run test test-cpp test-tsan test-web fuzz bench clean

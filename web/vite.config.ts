@@ -1,11 +1,13 @@
 import { fileURLToPath } from 'node:url';
 import tailwindcss from '@tailwindcss/vite';
 import { defineConfig } from 'vitest/config';
+import { backdropPictures } from './build-plugins/backdrop-pictures';
+import { renderBlockingEntry } from './build-plugins/render-blocking-entry';
 
 export default defineConfig({
   // The program serves dist from its own origin, keyed by absolute paths.
   base: '/',
-  plugins: [tailwindcss()],
+  plugins: [tailwindcss(), renderBlockingEntry(), backdropPictures()],
   resolve: {
     alias: { '@': fileURLToPath(new URL('./src', import.meta.url)) },
   },

@@ -4,8 +4,9 @@
 
 namespace kelvoranth::app {
 
-std::string_view bridge_script() {
-    return R"JS((() => {
+namespace {
+
+constexpr std::string_view script_start = R"JS((() => {
   if (window.kelvoranth) return;
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kelvoranth;
   const listeners = new Map();
@@ -27,8 +28,19 @@ std::string_view bridge_script() {
     }
   };
   Object.defineProperty(window, '__kelvoranthDeliver', { value: deliver });
-  Object.defineProperty(window, 'kelvoranth', { value: Object.freeze({ invoke, listen }) });
+  Object.defineProperty(window, 'kelvoranth', { value: Object.freeze({ invoke, listen, label }) });
 })();)JS";
+
+}  // namespace
+
+std::string bridge_script(std::string_view window_label) {
+    // The page decides which of its roots to show by the window it runs in.
+    json::Writer label(json::compact_layout);
+    label.string(window_label);
+    std::string script(script_start);
+    const std::string_view opening = "(() => {\n";
+    script.insert(opening.size(), "  const label = " + label.take() + ";\n");
+    return script;
 }
 
 std::string event_script(std::string_view event, std::string_view payload_json) {

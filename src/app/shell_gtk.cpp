@@ -246,7 +246,7 @@ std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext&
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     std::unique_ptr<WebKitUserScript, FreeWith<webkit_user_script_unref>> bridge(webkit_user_script_new(
-        std::string(bridge_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        bridge_script(config.label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(content.get(), bridge.get());
     g_signal_connect(content.get(), "script-message-with-reply-received::kelvoranth", G_CALLBACK(on_message), native.get());

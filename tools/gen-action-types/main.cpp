@@ -1,6 +1,9 @@
 // gen-action-types FILE: writes the page's TypeScript `Action` type to FILE
 // (only when its text changes, so the page is not rebuilt for nothing).
-// gen-action-types --check FILE: fails when FILE differs from what would be written.
+// gen-action-types --view FILE: the same for the view snapshot's types.
+// gen-action-types --check [--view] FILE: fails when FILE differs from what
+// would be written (and, for the view, when a hand-written answer's keys no
+// longer match the generator's mirror of it).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,7 @@
 #include <system_error>
 
 #include "typescript.h"
+#include "view_types.h"
 
 namespace {
 
@@ -40,21 +44,33 @@ bool write_file(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::string_view(argv[1]) == "--check";
-    if (argc != 2 && !check) {
-        std::fputs("usage: gen-action-types [--check] FILE\n", stderr);
+    int next = 1;
+    const bool check = next < argc && std::string_view(argv[next]) == "--check";
+    if (check) ++next;
+    const bool view = next < argc && std::string_view(argv[next]) == "--view";
+    if (view) ++next;
+    if (next + 1 != argc) {
+        std::fputs("usage: gen-action-types [--check] [--view] FILE\n", stderr);
         return 2;
     }
-    const std::filesystem::path path = argv[argc - 1];
-    const std::string wanted = gen_action_types::action_module();
+    const std::filesystem::path path = argv[next];
+    if (view) {
+        if (const std::string drift = gen_action_types::answer_drift(); !drift.empty()) {
+            std::fprintf(stderr, "The answers' writers and their mirrors in the generator differ:\n%s",
+                         drift.c_str());
+            return 1;
+        }
+    }
+    const std::string wanted = view ? gen_action_types::view_module() : gen_action_types::action_module();
     bool found = false;
     const std::string current = read_file(path, found);
     if (found && current == wanted) return 0;
     if (check) {
         std::fprintf(stderr,
-                     "%s is stale: line %zu differs from what the action table gives. Build the target "
-                     "action_types (or run gen-action-types on the file) and commit the result.\n",
-                     path.string().c_str(), first_differing_line(current, wanted));
+                     "%s is stale: line %zu differs from what the %s give%s. Build the target "
+                     "%s (or run gen-action-types on the file) and commit the result.\n",
+                     path.string().c_str(), first_differing_line(current, wanted),
+                     view ? "view records" : "action table", view ? "" : "s", view ? "view_types" : "action_types");
         return 1;
     }
     if (!write_file(path, wanted)) {

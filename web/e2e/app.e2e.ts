@@ -1,34 +1,15 @@
-import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
+import { readFile } from 'node:fs/promises';
 import { request } from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { type BrowserContext, type Page, chromium } from 'playwright-core';
+import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { ARTIFACTS_DIR, DIST_DIR, type PersistentBrowser, launchPersistent, requireBuiltPage } from './browser';
 import { CONTENT_SECURITY_POLICY, type StaticServer, startStaticServer } from './static-server';
-
-const WEB_DIR = fileURLToPath(new URL('..', import.meta.url));
-const DIST_DIR = path.join(WEB_DIR, 'dist');
-const ARTIFACTS_DIR = path.join(WEB_DIR, 'e2e', 'artifacts');
-const CHROMIUM = '/usr/bin/chromium';
-const CHROMIUM_ARGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 
 let server: StaticServer;
 
 beforeAll(async () => {
-  if (!existsSync(path.join(DIST_DIR, 'index.html'))) {
-    throw new Error(`${DIST_DIR}/index.html not found: run \`npm run build\` first`);
-  }
+  requireBuiltPage();
   server = await startStaticServer(DIST_DIR);
 });
 
@@ -64,22 +45,16 @@ describe('static test server', () => {
   });
 });
 
-describe('start page in Chromium', () => {
-  let userDataDir: string;
+describe('main frame in Chromium', () => {
+  let browser: PersistentBrowser;
   let context: BrowserContext;
   let page: Page;
   const consoleErrors: string[] = [];
   const pageErrors: string[] = [];
 
   beforeAll(async () => {
-    if (!existsSync(CHROMIUM)) throw new Error(`${CHROMIUM} not found: install Debian's chromium package`);
-    userDataDir = await mkdtemp(path.join(os.tmpdir(), 'kelvoranth-e2e-'));
-    context = await chromium.launchPersistentContext(userDataDir, {
-      executablePath: CHROMIUM,
-      headless: true,
-      args: CHROMIUM_ARGS,
-      viewport: { width: 1280, height: 800 },
-    });
+    browser = await launchPersistent();
+    context = browser.context;
     // Recorded from inside the page, so a blocked resource is caught even if
     // the browser words its console message differently.
     await context.addInitScript(() => {
@@ -97,21 +72,17 @@ describe('start page in Chromium', () => {
 
     await page.goto(`${server.origin}/`, { waitUntil: 'networkidle' });
     await page.evaluate(() => document.fonts.ready);
-    await mkdir(ARTIFACTS_DIR, { recursive: true });
-    await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'start-page.png') });
+    await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'main-frame.png') });
   });
 
   afterAll(async () => {
-    await context?.close();
-    if (userDataDir) await rm(userDataDir, { recursive: true, force: true });
+    await browser?.close();
   });
 
-  it('shows the product name and logo', async () => {
+  it('shows the product name as the frame heading and title', async () => {
     const heading = page.getByRole('heading', { level: 1 });
     expect(await heading.textContent()).toBe('Kelvoranth');
     expect(await page.title()).toBe('Kelvoranth');
-    const logoWidth = await page.locator('img[src="/logo.svg"]').evaluate((img: HTMLImageElement) => img.naturalWidth);
-    expect(logoWidth).toBeGreaterThan(0);
   });
 
   it('draws text in the bundled Inter font', async () => {

@@ -1,5 +1,13 @@
 import { type ClassValue, clsx } from 'clsx';
-import { twMerge } from 'tailwind-merge';
+import { extendTailwindMerge } from 'tailwind-merge';
+
+/**
+ * The style sheet's own type scale: without it `text-caption` reads as a colour and a later
+ * `text-fg-3` would drop the size.
+ */
+const twMerge = extendTailwindMerge({
+  extend: { theme: { text: ['caption', 'secondary', 'body', 'lead', 'section', 'title', 'hero'] } },
+});
 
 /**
  * Joins class names and lets later Tailwind utilities override earlier ones,

@@ -10,6 +10,8 @@ describe('cn', () => {
       input: ['base', false, null, undefined, '', { 'opacity-50': true, hidden: false }],
       expected: 'base opacity-50',
     },
+    { name: 'a type-scale size and a token colour both stay', input: ['text-caption text-fg-3'], expected: 'text-caption text-fg-3' },
+    { name: 'a later type-scale size wins', input: ['text-caption', 'text-hero'], expected: 'text-hero' },
   ])('$name', ({ input, expected }) => {
     expect(cn(...input)).toBe(expected);
   });

@@ -1,0 +1,110 @@
+import { existsSync } from 'node:fs';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import tailwindcss from '@tailwindcss/vite';
+import { type Browser, type BrowserContext, chromium } from 'playwright-core';
+import { build } from 'vite';
+import { renderBlockingEntry } from '../build-plugins/render-blocking-entry';
+
+// What every browser test shares: where the page and the screenshots live,
+// Debian's Chromium with the switches that keep it quiet and offline, and the
+// build of a test-only page.
+
+export const WEB_DIR = fileURLToPath(new URL('..', import.meta.url));
+export const DIST_DIR = process.env.KV_E2E_DIST ?? path.join(WEB_DIR, 'dist');
+export const ARTIFACTS_DIR = path.join(WEB_DIR, 'e2e', 'artifacts');
+export const CHROMIUM = '/usr/bin/chromium';
+
+export const CHROMIUM_ARGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+/** WebGL drawn in software, for the brand mark. */
+export const WEBGL_ARGS = [...CHROMIUM_ARGS.filter((arg) => arg !== '--disable-gpu'), '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+
+/** No WebGL at all, for the mark's fallback. */
+export const NO_WEBGL_ARGS = [...CHROMIUM_ARGS, '--disable-webgl'];
+
+export function requireChromium(): void {
+  if (!existsSync(CHROMIUM)) throw new Error(`${CHROMIUM} not found: install Debian's chromium package`);
+}
+
+export function requireBuiltPage(): void {
+  if (!existsSync(path.join(DIST_DIR, 'index.html'))) {
+    throw new Error(`${DIST_DIR}/index.html not found: run \`npm run build\` first`);
+  }
+}
+
+// Screenshots go to ARTIFACTS_DIR, made before any browser opens.
+async function prepare(): Promise<void> {
+  requireChromium();
+  await mkdir(ARTIFACTS_DIR, { recursive: true });
+}
+
+export async function launchChromium(args: readonly string[] = CHROMIUM_ARGS): Promise<Browser> {
+  await prepare();
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: [...args] });
+}
+
+export interface PersistentBrowser {
+  context: BrowserContext;
+  /** Closes the browser and removes its profile folder. */
+  close: () => Promise<void>;
+}
+
+/** A browser with a profile folder of its own, for storage that lasts across reloads. */
+export async function launchPersistent(options: { locale?: string } = {}): Promise<PersistentBrowser> {
+  await prepare();
+  const profile = await mkdtemp(path.join(os.tmpdir(), 'kelvoranth-e2e-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: CHROMIUM_ARGS,
+    viewport: { width: 1280, height: 800 },
+    ...options,
+  });
+  return {
+    context,
+    close: async () => {
+      await context.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * Builds a test-only page (its own Vite entry under web/e2e, never part of
+ * web/dist) into a fresh temporary folder and returns that folder.
+ */
+export async function buildTestPage(pageFolder: string): Promise<string> {
+  const outDir = await mkdtemp(path.join(os.tmpdir(), `kelvoranth-${pageFolder}-`));
+  await build({
+    configFile: false,
+    root: path.join(WEB_DIR, 'e2e', pageFolder),
+    base: '/',
+    logLevel: 'warn',
+    plugins: [tailwindcss(), renderBlockingEntry()],
+    resolve: { alias: { '@': path.join(WEB_DIR, 'src') } },
+    esbuild: { jsx: 'automatic' },
+    build: {
+      outDir,
+      emptyOutDir: true,
+      modulePreload: { polyfill: false },
+      rollupOptions: {
+        onwarn(warning, warn) {
+          if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
+        },
+      },
+    },
+  });
+  return outDir;
+}

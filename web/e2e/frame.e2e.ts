@@ -1,0 +1,168 @@
+import path from 'node:path';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { ARTIFACTS_DIR, DIST_DIR, launchChromium, requireBuiltPage } from './browser';
+import { type StaticServer, startStaticServer } from './static-server';
+
+// The main window's frame against the browser mock: its sides in both writing
+// directions, the update card's clock time, the release toast, the keyboard
+// path through it and the hidden look.
+let server: StaticServer;
+let browser: Browser;
+
+beforeAll(async () => {
+  requireBuiltPage();
+  server = await startStaticServer(DIST_DIR);
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+/** A fresh context each time, so local storage starts empty unless a test keeps it. */
+async function openPage(query: string, setUp?: (context: BrowserContext) => Promise<void>) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
+  await setUp?.(context);
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/${query}`, { waitUntil: 'networkidle' });
+  await page.getByRole('heading', { level: 1 }).waitFor();
+  return { context, page };
+}
+
+async function box(page: Page, selector: string) {
+  const found = await page.locator(selector).first().boundingBox();
+  if (!found) throw new Error(`${selector} is not on the page`);
+  return found;
+}
+
+describe('frame sides', () => {
+  it.each([
+    { query: '?lang=en', dir: 'ltr', shot: 'frame-en.png' },
+    { query: '?lang=fa', dir: 'rtl', shot: 'frame-fa.png' },
+  ])('$query keeps the sidebar left and the window buttons right', async ({ query, dir, shot }) => {
+    const { context, page } = await openPage(query);
+    try {
+      expect(await page.evaluate(() => document.documentElement.dir)).toBe(dir);
+      const sidebar = await box(page, '[data-testid=sidebar]');
+      const main = await box(page, '[data-testid=main-area]');
+      const controls = await box(page, '[data-testid=window-controls]');
+      const nav = await box(page, 'nav[aria-label]');
+      expect(sidebar.x).toBe(0);
+      expect(main.x).toBeGreaterThanOrEqual(sidebar.x + sidebar.width);
+      expect(controls.x + controls.width).toBe(1280);
+      // The navigation keeps its place 53 px in from the right edge.
+      expect(Math.round(1280 - (nav.x + nav.width))).toBe(53);
+      // The buttons keep the desktop's order: minimise, size, close from left to right.
+      const order = await page
+        .locator('[data-testid=window-controls] button')
+        .evaluateAll((buttons) => buttons.map((b) => [Math.round(b.getBoundingClientRect().x), b.getAttribute('aria-label')]));
+      // Untranslated English labels reach Farsi wrapped in direction isolates.
+      expect(order.map(([, label]) => String(label).replace(/[\u2068\u2069]/g, ''))).toEqual(['Minimise', 'Maximise', 'Close']);
+      const xs = order.map(([x]) => Number(x));
+      expect(xs).toEqual([...xs].sort((a, b) => a - b));
+      // Inside the main area the pages follow the language: Builds comes first in reading order.
+      const pages = await page
+        .locator('nav[aria-label] button')
+        .evaluateAll((buttons) => buttons.map((b) => Math.round(b.getBoundingClientRect().x)));
+      expect(pages[0]).toBe(dir === 'rtl' ? Math.max(...pages) : Math.min(...pages));
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, shot) });
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('update card', () => {
+  it('names the clock time while the code host limits requests', async () => {
+    // 10:00 UTC; the mock limits requests for 37 minutes from the moment it starts.
+    const { context, page } = await openPage('?update=limited', async (ctx) => {
+      await ctx.addInitScript(() => {
+        const fixed = Date.UTC(2026, 11, 16, 10, 0, 0);
+        const offset = fixed - Date.now();
+        const realNow = Date.now;
+        Date.now = () => realNow() + offset;
+      });
+    });
+    try {
+      const detail = page.getByTestId('update-detail');
+      await detail.waitFor();
+      expect(await detail.textContent()).toBe(
+        'GitHub is limiting requests from your network right now. Try again after 10:37 AM, or download the update from the releases page.',
+      );
+      expect(await page.getByText('Could not update to').textContent()).toMatch(/^Could not update to v\d/);
+      await page.locator('[data-testid=sidebar]').screenshot({ path: path.join(ARTIFACTS_DIR, 'frame-update-limited.png') });
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('announces a release once, across reloads', async () => {
+    const { context, page } = await openPage('?update=available');
+    try {
+      const toast = page.locator('[data-sonner-toast]').filter({ hasText: 'is out' });
+      await toast.waitFor();
+      expect(await toast.textContent()).toContain('Update now, or later from the sidebar.');
+      const tag = await page.evaluate(() => localStorage.getItem('kelvoranth.launcher-update-announced'));
+      expect(tag).toMatch(/^v\d/);
+      await page.reload({ waitUntil: 'networkidle' });
+      await page.getByRole('heading', { level: 1 }).waitFor();
+      // The card still offers the release; only the toast is not repeated.
+      await page.getByRole('button', { name: 'Later' }).waitFor();
+      expect(await page.locator('[data-sonner-toast]').count()).toBe(0);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('keyboard', () => {
+  it('Tab reaches every control of the frame, each with the focus ring', async () => {
+    const { context, page } = await openPage('?update=available');
+    try {
+      await page.getByRole('button', { name: 'Later' }).waitFor();
+      // One pass in document order: from the first control to the toast area.
+      const reached: string[] = [];
+      for (let i = 0; i < 30; i += 1) {
+        await page.keyboard.press('Tab');
+        const focused = await page.evaluate(() => {
+          const el = document.activeElement as HTMLElement | null;
+          if (!el || el === document.body) return null;
+          if (el.closest('[data-sonner-toaster]')) return 'toasts';
+          const style = getComputedStyle(el);
+          return { name: el.getAttribute('aria-label') ?? el.textContent?.trim() ?? '', ring: `${style.outlineStyle} ${style.outlineWidth}` };
+        });
+        if (focused === 'toasts') break;
+        if (!focused) continue;
+        expect(focused.ring, focused.name).toBe('solid 2px');
+        reached.push(focused.name);
+      }
+      expect(reached).toEqual(['Kelvoranth', 'Update', 'Later', 'Notes', 'Minimise', 'Maximise', 'Close', 'Builds', 'Mods', 'Settings']);
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'frame-focus.png') });
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('brand mark', () => {
+  it('seven clicks unlock the hidden look with one toast; more clicks add nothing', async () => {
+    const { context, page } = await openPage('');
+    try {
+      const mark = page.getByRole('heading', { level: 1 }).getByRole('button');
+      for (let i = 0; i < 6; i += 1) await mark.click();
+      expect(await page.evaluate(() => localStorage.getItem('kelvoranth.paws'))).toBeNull();
+      await mark.click();
+      const unlocked = page.locator('[data-sonner-toast]').filter({ hasText: 'A new look is unlocked.' });
+      await unlocked.waitFor();
+      for (let i = 0; i < 3; i += 1) await mark.click();
+      expect(await unlocked.count()).toBe(1);
+      expect(await page.evaluate(() => localStorage.getItem('kelvoranth.paws'))).toBe('1');
+      expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe('paws');
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'frame-paws.png') });
+    } finally {
+      await context.close();
+    }
+  });
+});

@@ -1,0 +1,126 @@
+import { cleanup, render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { useState, type ReactNode } from 'react';
+import { describe, expect, it, vi } from 'vitest';
+import { Button } from '../button';
+import { DialogFrame } from '../dialog-frame';
+
+/** An opener on the page and the dialog it opens, the way screens open dialogs from state. */
+function Opener({
+  dismissable,
+  onOpenChange,
+  children,
+}: {
+  dismissable?: boolean;
+  onOpenChange?: (open: boolean) => void;
+  children?: ReactNode;
+}) {
+  const [open, setOpen] = useState(false);
+  return (
+    <>
+      <button type="button" onClick={() => setOpen(true)}>
+        Rename
+      </button>
+      <button type="button">Elsewhere</button>
+      <DialogFrame
+        open={open}
+        onOpenChange={(next) => {
+          onOpenChange?.(next);
+          setOpen(next);
+        }}
+        eyebrow="Project"
+        title="Rename the project"
+        description="The folder keeps its name."
+        dismissable={dismissable}
+        footer={<Button onClick={() => setOpen(false)}>Done</Button>}
+      >
+        {children}
+      </DialogFrame>
+    </>
+  );
+}
+
+async function openDialog(node: ReactNode) {
+  const user = userEvent.setup();
+  render(node);
+  await user.click(screen.getByRole('button', { name: 'Rename' }));
+  return { user, dialog: await screen.findByRole('dialog') };
+}
+
+describe('DialogFrame', () => {
+  it.each([
+    {
+      name: 'the first text input, past a check box and a button',
+      body: (
+        <>
+          <input type="checkbox" aria-label="Keep" />
+          <button type="button">Pick</button>
+          <input type="text" aria-label="Name" />
+          <input aria-label="Second" />
+        </>
+      ),
+      focused: 'Name',
+    },
+    {
+      name: 'a text area when it comes first',
+      body: (
+        <>
+          <input type="text" aria-label="Off" disabled />
+          <textarea aria-label="Notes" />
+          <input type="search" aria-label="Find" />
+        </>
+      ),
+      focused: 'Notes',
+    },
+  ])('focuses $name on opening', async ({ body, focused }) => {
+    await openDialog(<Opener>{body}</Opener>);
+    await waitFor(() => expect(screen.getByLabelText(focused)).toHaveFocus());
+  });
+
+  it('shows its header and gives the focus back to the opener on close', async () => {
+    const { user, dialog } = await openDialog(
+      <Opener>
+        <input aria-label="Name" />
+      </Opener>,
+    );
+    expect(dialog).toHaveAccessibleName('Rename the project');
+    expect(dialog).toHaveAccessibleDescription('The folder keeps its name.');
+    expect(screen.getByText('Project')).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Done' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Rename' })).toHaveFocus());
+  });
+
+  const dismissals = {
+    Escape: (user: ReturnType<typeof userEvent.setup>) => user.keyboard('{Escape}'),
+    'a click outside': (user: ReturnType<typeof userEvent.setup>) =>
+      user.click(document.querySelector('[data-dialog-overlay]') as HTMLElement),
+  };
+
+  it.each([
+    { how: 'Escape', dismissable: true },
+    { how: 'a click outside', dismissable: true },
+    { how: 'Escape', dismissable: false },
+    { how: 'a click outside', dismissable: false },
+  ] as const)('$how, with dismissable $dismissable', async ({ how, dismissable }) => {
+    const onOpenChange = vi.fn();
+    const { user } = await openDialog(<Opener dismissable={dismissable} onOpenChange={onOpenChange} />);
+    await dismissals[how](user);
+    if (dismissable) {
+      expect(onOpenChange).toHaveBeenCalledExactlyOnceWith(false);
+      await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    } else {
+      expect(onOpenChange).not.toHaveBeenCalled();
+      expect(screen.getByRole('dialog')).toBeInTheDocument();
+    }
+  });
+
+  it('has a close button named "Close" that closes it, and none when not dismissable', async () => {
+    const { user } = await openDialog(<Opener />);
+    await user.click(screen.getByRole('button', { name: 'Close' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    cleanup();
+    await openDialog(<Opener dismissable={false} />);
+    expect(screen.queryByRole('button', { name: 'Close' })).toBeNull();
+  });
+});

@@ -1,0 +1,124 @@
+import * as Dialog from '@radix-ui/react-dialog';
+import { X } from 'lucide-react';
+import { motion, useReducedMotion } from 'motion/react';
+import { useRef, type ReactNode } from 'react';
+import { useT } from '@/i18n';
+import { cn } from '@/lib/utils/cn';
+import { Button } from './button';
+
+export type DialogFrameProps = {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  title: ReactNode;
+  /** A small line above the title. */
+  eyebrow?: ReactNode;
+  description?: ReactNode;
+  /** Without it, Escape and clicks outside do nothing and there is no close button. */
+  dismissable?: boolean;
+  /** The buttons, laid out from the end side. */
+  footer?: ReactNode;
+  children?: ReactNode;
+  className?: string;
+};
+
+/** Fields that take typing; the first of them gets the focus when the dialog opens. */
+const TEXT_FIELD = [
+  'textarea',
+  'input:not([type])',
+  ...['text', 'search', 'url', 'email', 'password', 'number', 'tel'].map((type) => `input[type=${type}]`),
+]
+  .map((selector) => `${selector}:not(:disabled)`)
+  .join(', ');
+
+export function DialogFrame({
+  open,
+  onOpenChange,
+  title,
+  eyebrow,
+  description,
+  dismissable = true,
+  footer,
+  children,
+  className,
+}: DialogFrameProps) {
+  const t = useT();
+  const reduceMotion = useReducedMotion();
+  const panel = useRef<HTMLDivElement>(null);
+  // Dialogs open from the store, not from a Radix trigger, so the element to give the focus
+  // back to is noted here as the dialog opens.
+  const returnFocusTo = useRef<HTMLElement | null>(null);
+  const keepOpen = (event: Event) => {
+    if (!dismissable) event.preventDefault();
+  };
+
+  return (
+    <Dialog.Root open={open} onOpenChange={onOpenChange}>
+      <Dialog.Portal>
+        <Dialog.Overlay data-dialog-overlay="" className="fixed inset-0 z-50 animate-fade-in-fast bg-black/55 backdrop-blur-[3px]" />
+        <Dialog.Content
+          asChild
+          // Without a description the panel is named by its title alone.
+          {...(description ? {} : { 'aria-describedby': undefined })}
+          onOpenAutoFocus={(event) => {
+            const active = document.activeElement;
+            returnFocusTo.current = active instanceof HTMLElement && active !== document.body ? active : null;
+            const field = panel.current?.querySelector<HTMLElement>(TEXT_FIELD);
+            if (field) {
+              event.preventDefault();
+              field.focus();
+            }
+          }}
+          onCloseAutoFocus={(event) => {
+            event.preventDefault();
+            const target = returnFocusTo.current;
+            returnFocusTo.current = null;
+            if (target?.isConnected) target.focus();
+          }}
+          onEscapeKeyDown={keepOpen}
+          onPointerDownOutside={keepOpen}
+          onInteractOutside={keepOpen}
+        >
+          <motion.div
+            ref={panel}
+            initial={reduceMotion ? { opacity: 0 } : { opacity: 0, y: 16 }}
+            animate={{ opacity: 1, y: 0 }}
+            transition={{ duration: 0.2, ease: [0.22, 1, 0.36, 1] }}
+            className={cn(
+              'glass fixed inset-0 z-50 m-auto flex h-fit max-h-[86vh] w-[min(520px,calc(100vw-48px))] flex-col',
+              'rounded-xl text-fg outline-none',
+              className,
+            )}
+          >
+            <header className="flex items-start gap-4 px-6 pt-6 pb-2">
+              <div className="flex min-w-0 flex-1 flex-col gap-1">
+                {eyebrow && (
+                  <p className="text-caption font-semibold tracking-wide text-accent-fg uppercase">{eyebrow}</p>
+                )}
+                <Dialog.Title className="font-display text-section font-semibold text-fg">{title}</Dialog.Title>
+                {description && (
+                  <Dialog.Description className="text-body text-fg-3">{description}</Dialog.Description>
+                )}
+              </div>
+              {dismissable && (
+                <Dialog.Close asChild>
+                  <Button variant="ghost" size="icon-sm" aria-label={t('common.close')} className="-me-2 -mt-1">
+                    <X aria-hidden />
+                  </Button>
+                </Dialog.Close>
+              )}
+            </header>
+            {children !== undefined && (
+              <div className="min-h-0 flex-1 overflow-y-auto px-6 py-3" data-dialog-body>
+                {children}
+              </div>
+            )}
+            {footer !== undefined && (
+              <footer className="flex flex-wrap items-center justify-end gap-2 px-6 pt-3 pb-6">{footer}</footer>
+            )}
+            {footer === undefined && <div className="h-3 shrink-0" />}
+          </motion.div>
+        </Dialog.Content>
+      </Dialog.Portal>
+    </Dialog.Root>
+  );
+}

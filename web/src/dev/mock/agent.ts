@@ -1,0 +1,106 @@
+import type { MockRuntime } from './runtime';
+
+const STEP_MS = 600;
+const RESULT_MS = 700;
+
+const diff = [
+  '--- a/src/render/shadows.rs',
+  '+++ b/src/render/shadows.rs',
+  '@@ -41,7 +41,7 @@',
+  '-    let bias = 0.0005;',
+  '+    let bias = 0.0015;',
+].join('\n');
+
+/** The scripted agent run: six steps, an approval, and its result. */
+export class AgentRun {
+  private timers: ReturnType<typeof setTimeout>[] = [];
+
+  constructor(private readonly rt: MockRuntime) {}
+
+  private add(event: Record<string, unknown> & { kind: string }): void {
+    this.rt.state.agentRunner.events.push(event);
+    this.rt.notify();
+  }
+
+  private schedule(ms: number, step: () => void): void {
+    this.timers.push(this.rt.later(ms, step));
+  }
+
+  start(repo: string): void {
+    this.cancel();
+    const runner = this.rt.state.agentRunner;
+    Object.assign(runner, { repo, running: true, events: [], pending: [] });
+    const steps: (() => void)[] = [
+      () => this.add({ kind: 'text', text: `Looking at ${repo} and its last build.` }),
+      () =>
+        this.add({ kind: 'tool', tool: 'launcher_status', args: {}, result: 'The project is installed; the last build failed.' }),
+      () =>
+        this.add({
+          kind: 'tool',
+          tool: 'build_log',
+          args: { lines: 200 },
+          result: 'error[E0308]: mismatched types --> src/render/shadows.rs:44:16',
+        }),
+      () => this.add({ kind: 'text', text: 'The shadow bias has the wrong type; a small patch fixes it.' }),
+      () => {
+        this.add({ kind: 'tool', tool: 'edit_file', args: { path: 'src/render/shadows.rs' }, result: 'Edited 1 line.' });
+        this.add({ kind: 'tool', tool: 'patch_export', args: {}, result: 'Exported 1 patch.' });
+      },
+      () => this.askApproval(),
+    ];
+    steps.forEach((step, index) => this.schedule(STEP_MS * (index + 1), step));
+  }
+
+  private askApproval(): void {
+    const state = this.rt.state;
+    state.agentRunner.pending.push('mock-1');
+    this.add({
+      kind: 'approval',
+      id: 'mock-1',
+      tool: 'patch_apply',
+      args: { patch: '0001-shadow-bias.patch' },
+      summary: 'Apply the shadow-bias patch to the working tree.',
+      detail: diff,
+    });
+    if (state.agentRunner.autoApprove && state.agentAccess) this.answer('mock-1', true, 'auto');
+  }
+
+  /** The player's (or the automatic) answer to a pending approval. */
+  answer(id: string, approved: boolean, note: string | null = approved ? null : 'the player denied it'): void {
+    const runner = this.rt.state.agentRunner;
+    if (!runner.pending.includes(id)) return;
+    runner.pending = runner.pending.filter((pending) => pending !== id);
+    this.add({ kind: 'answer', id, approved, note });
+    this.schedule(RESULT_MS, () => {
+      if (approved) {
+        this.add({ kind: 'result', tool: 'patch_apply', ok: true, result: 'Applied to the working tree.' });
+        this.add({ kind: 'text', text: 'The patch is applied; rebuild to try it.' });
+      } else {
+        this.add({
+          kind: 'result',
+          tool: 'patch_apply',
+          ok: false,
+          error: 'The player did not approve patch_apply in the launcher.',
+        });
+        this.add({ kind: 'text', text: 'Nothing was changed.' });
+      }
+      this.end(false);
+    });
+  }
+
+  private cancel(): void {
+    for (const timer of this.timers) clearTimeout(timer);
+    this.timers = [];
+  }
+
+  /** Ends the run: pending approvals are answered no, and a `done` event closes the list. */
+  end(stopped: boolean): void {
+    const runner = this.rt.state.agentRunner;
+    if (!runner.running) return;
+    this.cancel();
+    for (const id of runner.pending) runner.events.push({ kind: 'answer', id, approved: false, note: 'ended' });
+    runner.pending = [];
+    runner.running = false;
+    this.add({ kind: 'done', code: stopped ? null : 0, stopped });
+  }
+}

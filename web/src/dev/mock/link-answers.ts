@@ -1,0 +1,83 @@
+import type { LinkProbe, ProbedFile, UpdateNotes } from '@/lib/types/view';
+import { fail, type MockRuntime } from './runtime';
+
+// The answers of the two page commands the import dialog and the changes card ask.
+const CODE_HOST = 'https://github.com';
+const EXAMPLE_HOST = 'downloads.example.com';
+
+function probedFile(name: string, size: number | null, clues: ProbedFile['clues'], extra = false, key: string | null = null): ProbedFile {
+  return {
+    key,
+    name,
+    url: `https://${EXAMPLE_HOST}/files/${encodeURIComponent(name)}`,
+    size,
+    sha256: null,
+    format: 'zip',
+    version: '1.2.0',
+    extra,
+    clues,
+    leans: clues[0]?.vendor ?? null,
+  };
+}
+
+function offer(link: string, files: ProbedFile[], chosen: number | null, decision: LinkProbe['decision'], vendor: LinkProbe['vendor'] = 'nvidia'): LinkProbe {
+  return { kind: 'download', name: 'Example download', version: '1.2.0', host: EXAMPLE_HOST, link, files, chosen, decision, vendor };
+}
+
+export function probeAnswer(rt: MockRuntime, link: string): LinkProbe {
+  const forced = rt.state.params.probe;
+  if (forced === 'error') return fail('The file needs a login or is not shared publicly (the server answered 403).');
+  if (/localhost|127\.0\.0\.1|192\.168\./.test(link))
+    return fail('That link points to this PC or a private network, which the launcher does not download from.');
+  if (forced === 'git') return { kind: 'git' };
+  if (forced === 'single-off-vendor')
+    return offer(link, [probedFile('example-amd-source.zip', 31_457_280, [{ vendor: 'amd', kind: 'name', detail: 'amd' }])], 0, 'only');
+  if (forced === 'unsure')
+    return offer(link, [probedFile('example-a.zip', 20_971_520, []), probedFile('example-b.zip', 22_020_096, [])], null, 'unsure');
+  if (forced === 'manifest' || link.endsWith('.json'))
+    return offer(
+      link,
+      [
+        probedFile('example-nvidia.zip', 41_943_040, [
+          { vendor: 'nvidia', kind: 'name', detail: 'nvidia' },
+          { vendor: 'nvidia', kind: 'key', detail: 'nvidia' },
+        ], false, 'nvidia'),
+        probedFile('example-amd.zip', 40_894_464, [{ vendor: 'amd', kind: 'dll', detail: 'amd_fidelityfx.dll' }], false, 'amd'),
+        probedFile('example-launcher.zip', 2_097_152, [], true, 'launcher'),
+      ],
+      0,
+      'matched',
+    );
+  if (link.endsWith('.zip')) return offer(link, [probedFile(link.split('/').pop() ?? 'download.zip', 52_428_800, [])], 0, 'only');
+  return { kind: 'git' };
+}
+
+const commitTitles = [
+  'Merge pull request #41 from example/shadows',
+  'Fix the shadow bias on 8 GB cards',
+  'Add a photo mode toggle',
+  'Merge branch main into release',
+  'Update the example README',
+  'Speed up the first shader warm-up',
+  'Fix a crash when the save folder is missing',
+  'Tidy the settings menu',
+  'Bump the example runtime to 0.2',
+  'Show the frame rate in the corner',
+];
+
+export function updateNotes(repo: string): UpdateNotes {
+  return {
+    base: '0badc0f',
+    head: 'f00dfee',
+    url: `${CODE_HOST}/${repo}/compare/0badc0f...f00dfee`,
+    total: 10,
+    files: 29,
+    partial: false,
+    category: 'other',
+    commits: commitTitles.map((title, index) => ({
+      sha: `${(index + 1).toString(16).padStart(2, '0')}c0ffee${'9'.repeat(32)}`,
+      title,
+      parent_count: title.startsWith('Merge') ? 2 : 1,
+    })),
+  };
+}

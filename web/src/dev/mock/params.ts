@@ -1,0 +1,47 @@
+/** The page address's query parameters that put the mock into a designer's state. */
+export interface MockParams {
+  platform: string;
+  state: 'fresh' | 'job' | 'default';
+  queue: boolean;
+  select: string | null;
+  favorites: string[];
+  watched: string[];
+  autoplay: boolean;
+  noticeAccepted: boolean;
+  modsEmpty: boolean;
+  lang: string | null;
+  offline: boolean;
+  update: string | null;
+  release: boolean;
+  benchMissing: boolean;
+  catalog: 'sample' | 'offline' | 'newer' | 'empty';
+  noAgents: boolean;
+  probe: string | null;
+}
+
+const list = (text: string | null) => (text ? text.split(',').map((item) => item.trim()).filter(Boolean) : []);
+
+export function readParams(search: string, userAgent: string): MockParams {
+  const query = new URLSearchParams(search);
+  const state = query.get('state');
+  const catalog = query.get('catalog');
+  return {
+    platform: query.get('platform') ?? (userAgent.includes('Mac') ? 'macos' : 'windows'),
+    state: state === 'fresh' || state === 'job' ? state : 'default',
+    queue: query.has('queue'),
+    select: query.get('select'),
+    favorites: list(query.get('favorites')),
+    watched: list(query.get('watched')),
+    autoplay: query.has('autoplay'),
+    noticeAccepted: query.get('notice') !== '0',
+    modsEmpty: query.get('mods') === '0',
+    lang: query.get('lang'),
+    offline: query.has('offline'),
+    update: query.get('update'),
+    release: query.has('release'),
+    benchMissing: query.get('bench') === 'missing',
+    catalog: catalog === 'sample' || catalog === 'offline' || catalog === 'newer' ? catalog : 'empty',
+    noAgents: query.get('agents') === '0',
+    probe: query.get('probe'),
+  };
+}

@@ -1,0 +1,206 @@
+import { FIELD_SIZE, markField } from './field';
+import { LiquidClock, fixedLiquidTime, liquidPhase, liquidSizing } from './liquid-clock';
+import { FRAGMENT_SHADER, VERTEX_SHADER } from './liquid-shader';
+
+export type LiquidInputs = { speed: number; stirred: boolean };
+
+const REST_LIGHT: readonly [number, number] = [0.3, 0.24];
+
+function compile(gl: WebGLRenderingContext, type: number, source: string): WebGLShader | null {
+  const shader = gl.createShader(type);
+  if (!shader) return null;
+  gl.shaderSource(shader, source);
+  gl.compileShader(shader);
+  if (gl.getShaderParameter(shader, gl.COMPILE_STATUS)) return shader;
+  console.warn(`LiquidLogo shader: ${gl.getShaderInfoLog(shader) ?? 'did not compile'}`);
+  gl.deleteShader(shader);
+  return null;
+}
+
+/**
+ * Draws the animated mark into a canvas placed in `holder`. Returns its stop function, or none
+ * when WebGL (or what it needs) is missing; `onLost` is called when the context goes later.
+ */
+export function startLiquid(
+  holder: HTMLElement,
+  inputs: () => LiquidInputs,
+  onLost: () => void,
+): (() => void) | null {
+  const field = markField();
+  if (!field) return null;
+  const canvas = document.createElement('canvas');
+  canvas.style.display = 'block';
+  canvas.style.width = '100%';
+  canvas.style.height = '100%';
+  let gl: WebGLRenderingContext | null = null;
+  try {
+    gl = canvas.getContext('webgl', {
+      alpha: false,
+      antialias: false,
+      depth: false,
+      stencil: false,
+      preserveDrawingBuffer: false,
+      powerPreference: 'low-power',
+    });
+  } catch {
+    gl = null;
+  }
+  if (!gl || !gl.getExtension('OES_standard_derivatives')) return null;
+
+  const vertex = compile(gl, gl.VERTEX_SHADER, VERTEX_SHADER);
+  const fragment = compile(gl, gl.FRAGMENT_SHADER, FRAGMENT_SHADER);
+  const program = gl.createProgram();
+  const release = () => {
+    if (!gl) return;
+    if (vertex) gl.deleteShader(vertex);
+    if (fragment) gl.deleteShader(fragment);
+    if (program) gl.deleteProgram(program);
+    gl.getExtension('WEBGL_lose_context')?.loseContext();
+  };
+  if (!vertex || !fragment || !program) {
+    release();
+    return null;
+  }
+  gl.attachShader(program, vertex);
+  gl.attachShader(program, fragment);
+  gl.linkProgram(program);
+  if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
+    console.warn(`LiquidLogo shader: ${gl.getProgramInfoLog(program) ?? 'did not link'}`);
+    release();
+    return null;
+  }
+  gl.useProgram(program);
+
+  const buffer = gl.createBuffer();
+  gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 3, -1, -1, 3]), gl.STATIC_DRAW);
+  const aPos = gl.getAttribLocation(program, 'aPos');
+  gl.enableVertexAttribArray(aPos);
+  gl.vertexAttribPointer(aPos, 2, gl.FLOAT, false, 0, 0);
+
+  const texture = gl.createTexture();
+  gl.activeTexture(gl.TEXTURE0);
+  gl.bindTexture(gl.TEXTURE_2D, texture);
+  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, FIELD_SIZE, FIELD_SIZE, 0, gl.RGBA, gl.UNSIGNED_BYTE, field);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+
+  const uniform = (name: string) => (gl as WebGLRenderingContext).getUniformLocation(program, name);
+  const uField = uniform('uField');
+  const uPhase = uniform('uPhase');
+  const uLight = uniform('uLight');
+  const uDetail = uniform('uDetail');
+  const uPx = uniform('uPx');
+  gl.uniform1i(uField, 0);
+
+  const fixedTime = fixedLiquidTime(window.location.search);
+  const clock = new LiquidClock(inputs().speed);
+  const light: [number, number] = [REST_LIGHT[0], REST_LIGHT[1]];
+  let lightGoal: [number, number] = [REST_LIGHT[0], REST_LIGHT[1]];
+  const reducedMotion = window.matchMedia?.('(prefers-reduced-motion: reduce)');
+  let inView = false;
+  let frame = 0;
+  let lastFrameAt: number | undefined;
+
+  const draw = (phase: number) => {
+    if (!gl || gl.isContextLost()) return;
+    gl.uniform1f(uPhase, phase);
+    gl.uniform2f(uLight, light[0], light[1]);
+    gl.drawArrays(gl.TRIANGLES, 0, 3);
+  };
+  const stillPhase = () => liquidPhase(fixedTime ?? clock.time);
+  const mayMove = () =>
+    !reducedMotion?.matches && fixedTime === undefined && inView && document.visibilityState === 'visible';
+
+  const tick = (now: number) => {
+    frame = 0;
+    const dt = lastFrameAt === undefined ? 0 : (now - lastFrameAt) / 1000;
+    lastFrameAt = now;
+    const { speed, stirred } = inputs();
+    const phase = clock.step(dt, speed, stirred);
+    light[0] += (lightGoal[0] - light[0]) * 0.06;
+    light[1] += (lightGoal[1] - light[1]) * 0.06;
+    draw(phase);
+    if (mayMove()) frame = requestAnimationFrame(tick);
+  };
+
+  /** Runs the frame loop when motion is allowed; otherwise draws one still frame. */
+  const update = () => {
+    if (mayMove()) {
+      if (!frame) frame = requestAnimationFrame(tick);
+      return;
+    }
+    if (frame) cancelAnimationFrame(frame);
+    frame = 0;
+    lastFrameAt = undefined;
+    draw(stillPhase());
+  };
+
+  const resize = () => {
+    if (!gl) return;
+    const { side, detail, px } = liquidSizing(holder.clientWidth, window.devicePixelRatio);
+    if (canvas.width !== side) {
+      canvas.width = side;
+      canvas.height = side;
+    }
+    gl.viewport(0, 0, side, side);
+    gl.uniform1f(uDetail, detail);
+    gl.uniform1f(uPx, px);
+    if (!frame) draw(stillPhase());
+  };
+
+  const onPointerMove = (event: PointerEvent) => {
+    const box = canvas.getBoundingClientRect();
+    const x = Math.min(0.5, Math.max(-0.5, (event.clientX - box.left) / Math.max(box.width, 1) - 0.5));
+    const y = Math.min(0.5, Math.max(-0.5, (event.clientY - box.top) / Math.max(box.height, 1) - 0.5));
+    lightGoal = [REST_LIGHT[0] + 0.18 * x, REST_LIGHT[1] + 0.18 * y];
+  };
+  const onPointerLeave = () => {
+    lightGoal = [REST_LIGHT[0], REST_LIGHT[1]];
+  };
+  const onContextLost = (event: Event) => {
+    event.preventDefault();
+    onLost();
+  };
+
+  canvas.addEventListener('pointermove', onPointerMove);
+  canvas.addEventListener('pointerleave', onPointerLeave);
+  canvas.addEventListener('webglcontextlost', onContextLost);
+  document.addEventListener('visibilitychange', update);
+  reducedMotion?.addEventListener?.('change', update);
+  const resizeObserver = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(resize);
+  resizeObserver?.observe(holder);
+  const viewObserver =
+    typeof IntersectionObserver === 'undefined'
+      ? null
+      : new IntersectionObserver((entries) => {
+          inView = entries.some((entry) => entry.isIntersecting);
+          update();
+        });
+  viewObserver?.observe(holder);
+
+  holder.appendChild(canvas);
+  resize();
+  update();
+
+  return () => {
+    if (frame) cancelAnimationFrame(frame);
+    frame = 0;
+    resizeObserver?.disconnect();
+    viewObserver?.disconnect();
+    canvas.removeEventListener('pointermove', onPointerMove);
+    canvas.removeEventListener('pointerleave', onPointerLeave);
+    canvas.removeEventListener('webglcontextlost', onContextLost);
+    document.removeEventListener('visibilitychange', update);
+    reducedMotion?.removeEventListener?.('change', update);
+    if (gl && !gl.isContextLost()) {
+      gl.deleteTexture(texture);
+      gl.deleteBuffer(buffer);
+    }
+    release();
+    gl = null;
+    canvas.remove();
+  };
+}

@@ -1,0 +1,61 @@
+import { useCallback, useEffect, type ReactNode } from 'react';
+import { Toaster } from 'sonner';
+import { isRtlLocale, useLocale, useT } from '@/i18n';
+import { detectPlatform, installDragRegions } from '@/lib/bridge';
+import { useBackendConnection, useStore } from '@/lib/store';
+import { OfflineNotice } from './offline-notice';
+import { SidebarFrame } from './sidebar-frame';
+import { TopNav } from './top-nav';
+import { useReleaseAnnouncement } from './use-release-announcement';
+import { WindowControls } from './window-controls';
+
+/** Whether the page draws its own window controls: not on macOS, where the system's serve. */
+function useDrawsControls(): boolean {
+  const platform = useStore((s) => s.snap?.brand.platform);
+  return (platform ?? detectPlatform()) !== 'macos';
+}
+
+/**
+ * The main window: the sidebar and the main area side by side. The row keeps the sidebar
+ * on the left and the window controls on the right in every language; what is inside
+ * each part follows the language's direction.
+ */
+export function MainRoot({ screen }: { screen?: ReactNode }) {
+  const t = useT();
+  const locale = useLocale();
+  useBackendConnection({ sendLanguages: true });
+  useEffect(() => installDragRegions(), []);
+  const snap = useStore((s) => s.snap);
+  const view = useStore((s) => s.view);
+  const run = useStore((s) => s.run);
+  const update = useCallback(() => void run({ type: 'update_now' }), [run]);
+  useReleaseAnnouncement(snap?.updater, update);
+  const drawsControls = useDrawsControls();
+  const dir = isRtlLocale(locale) ? 'rtl' : 'ltr';
+  return (
+    <>
+      <div dir="ltr" className="flex h-dvh w-full overflow-hidden bg-ground text-fg">
+        <div dir={dir} className="contents">
+          <SidebarFrame update={update} />
+        </div>
+        <main dir={dir} className="relative flex min-w-0 flex-1 flex-col" data-testid="main-area">
+          <div className="pointer-events-none absolute inset-x-0 top-0 z-20">
+            <div className="drag pointer-events-auto flex h-7 justify-end" dir="ltr">
+              {drawsControls && <WindowControls />}
+            </div>
+            <div className="drag pointer-events-auto flex h-[52px] items-center justify-end pe-[53px]" dir="ltr">
+              <TopNav />
+            </div>
+          </div>
+          {view === 'library' ? (
+            <div className="relative min-h-0 flex-1">{screen}</div>
+          ) : (
+            <div className="relative mt-20 min-h-0 flex-1 border-t border-line">{snap && screen}</div>
+          )}
+          {snap && <OfflineNotice entries={snap.offline} />}
+        </main>
+      </div>
+      <Toaster position="bottom-right" theme="dark" containerAriaLabel={t('shell.notifications')} />
+    </>
+  );
+}

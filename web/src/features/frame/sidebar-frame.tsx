@@ -1,0 +1,36 @@
+import type { ReactNode } from 'react';
+import { useStore } from '@/lib/store';
+import { cn } from '@/lib/utils/cn';
+import { BrandLogo, BrandMark } from './brand-mark';
+import { UpdateBanner } from './update-banner';
+
+interface Props {
+  update: () => void;
+  /** The project list or the settings navigation, between the brand mark and the foot. */
+  children?: ReactNode;
+}
+
+/** The sidebar's frame: the brand mark in its drag band at the top, the update card at its foot. */
+export function SidebarFrame({ update, children }: Props) {
+  const collapsed = useStore((s) => s.collapsed);
+  const view = useStore((s) => s.view);
+  const name = useStore((s) => s.snap?.brand.name) ?? '';
+  const updater = useStore((s) => s.snap?.updater);
+  const folded = collapsed && view !== 'settings';
+  return (
+    // The divider is on the physical right: the main area stays there in every language.
+    <aside
+      data-testid="sidebar"
+      className={cn(
+        'flex h-full shrink-0 flex-col border-r border-line bg-sidebar transition-[width] duration-250',
+        folded ? 'w-16' : 'w-[clamp(232px,22vw,272px)]',
+      )}
+    >
+      <header className={cn('drag flex h-[76px] shrink-0 items-center', folded ? 'justify-center' : 'px-5')}>
+        {name && (folded ? <BrandLogo name={name} /> : <BrandMark name={name} />)}
+      </header>
+      <div className="min-h-0 flex-1">{children}</div>
+      <footer className="shrink-0 pb-3">{!folded && <UpdateBanner updater={updater} update={update} />}</footer>
+    </aside>
+  );
+}

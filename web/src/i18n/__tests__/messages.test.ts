@@ -1,0 +1,119 @@
+import { describe, expect, it } from 'vitest';
+import { FSI, PDI, isolateLatinRuns } from '../bidi';
+import type { Locale } from '../locales';
+import { bytesText, listText } from '../numbers';
+import { lookupMessage, translate } from '../runtime';
+import { parseTemplate } from '../template';
+
+// Small tables standing in for the languages' own, each with the forms its language uses.
+const english = {
+  shell: { bulk: { picked: { one: '{count} selected', other: '{count} selected (many)' } } },
+  files: { zero: 'no files', one: 'one file', other: '{count} files' },
+  only: { english: 'English only' },
+  group: { leaf: 'leaf' },
+  broken: { other: 7 },
+};
+const russian = {
+  shell: { bulk: { picked: { one: 'one-ru', few: 'few-ru', many: 'many-ru', other: 'other-ru' } } },
+};
+const chinese = { shell: { bulk: { picked: { other: 'zh-{count}' } } } };
+
+const look = (locale: Locale, own: unknown, key: string, values?: Record<string, unknown>) =>
+  lookupMessage(locale, key, values, { own, english });
+
+describe('lookupMessage', () => {
+  it.each([
+    ['en', undefined, 'shell.bulk.picked', { count: 1 }, '{count} selected'],
+    ['en', undefined, 'shell.bulk.picked', { count: 2 }, '{count} selected (many)'],
+    ['en', undefined, 'shell.bulk.picked', undefined, '{count} selected (many)'],
+    ['en', undefined, 'files', { count: 0 }, 'no files'],
+    ['en', undefined, 'files', { count: '1' }, 'one file'],
+    ['ru', russian, 'shell.bulk.picked', { count: 1 }, 'one-ru'],
+    ['ru', russian, 'shell.bulk.picked', { count: 3 }, 'few-ru'],
+    ['ru', russian, 'shell.bulk.picked', { count: 5 }, 'many-ru'],
+    ['ru', russian, 'shell.bulk.picked', { count: 1.5 }, 'other-ru'],
+    ['zh-TW', chinese, 'shell.bulk.picked', { count: 1 }, 'zh-{count}'],
+    ['zh-CN', chinese, 'shell.bulk.picked', { count: 3 }, 'zh-{count}'],
+    ['de', russian, 'only.english', undefined, 'English only'],
+    ['en', undefined, 'nowhere.at.all', undefined, 'nowhere.at.all'],
+    ['en', undefined, 'group', undefined, 'group'],
+    ['en', undefined, 'group.leaf.deeper', undefined, 'group.leaf.deeper'],
+    ['en', undefined, 'broken', undefined, 'broken'],
+  ] as const)('%s %s: %s %j → %j', (locale, own, key, values, expected) => {
+    expect(look(locale, own, key, values)).toBe(expected);
+  });
+});
+
+describe('message syntax', () => {
+  it.each([
+    ['Hello {name}!', { name: 'Ada' }, 'Hello Ada!'],
+    ['{ name }', { name: 'trimmed' }, 'trimmed'],
+    ['Missing {who}', {}, 'Missing {who}'],
+    ['{{literal}} and }}', {}, '{literal} and }'],
+    ['Open {x} and {never', { x: 1, never: 2 }, 'Open 1 and {never'],
+    ['Total {n}', { n: 12345 }, 'Total 12,345'],
+    ['Flag {b}', { b: true }, 'Flag true'],
+  ])('%j with %j reads %j', (message, values, expected) => {
+    expect(translate('en', message, values)).toBe(expected);
+  });
+
+  it('keeps an unclosed brace literal to the end', () => {
+    expect(parseTemplate('a {b} {c')).toEqual([
+      { kind: 'text', text: 'a ' },
+      { kind: 'placeholder', name: 'b' },
+      { kind: 'text', text: ' {c' },
+    ]);
+  });
+
+  it.each([
+    ['en', '12,345'],
+    ['de', '12.345'],
+    ['fa', `${FSI}12,345${PDI}`],
+  ] as const)('fills 12345 in %s as %j', (locale, expected) => {
+    expect(translate(locale, '{n}', { n: 12345 })).toBe(expected);
+  });
+
+  it('isolates every filled value and the Latin runs of Farsi text', () => {
+    expect(translate('fa', 'نسخه {v} از Kelvoranth 2.1', { v: 'x' })).toBe(
+      `نسخه ${FSI}x${PDI} از ${FSI}Kelvoranth 2.1${PDI}`,
+    );
+  });
+});
+
+describe('isolateLatinRuns', () => {
+  const I = (text: string) => FSI + text + PDI;
+  it.each([
+    ['plain Persian', 'سلام دنیا', 'سلام دنیا'],
+    ['product and version', 'اجرای Kelvoranth 2.4.1 آماده است', `اجرای ${I('Kelvoranth 2.4.1')} آماده است`],
+    ['folder path', 'پوشه C:\\Games\\Quastel پیدا شد', `پوشه ${I('C:\\Games\\Quastel')} پیدا شد`],
+    ['percent kept inside', 'پیشرفت 45% است', `پیشرفت ${I('45%')} است`],
+    ['joiners before Persian stay out', 'نام abc, بعدی', `نام ${I('abc')}, بعدی`],
+    ['trailing slash stretch kept', 'مسیر home/ و', `مسیر ${I('home/')} و`],
+    ['already isolated text left alone', `متن ${I('keep me')} و`, `متن ${I('keep me')} و`],
+    ['accented Latin letters', 'نام Café Zoë', `نام ${I('Café Zoë')}`],
+    ['isolate followed by percent moves behind it', `${I('50')}% کامل`, `${I('50%')} کامل`],
+    ['stray closing isolate', `${PDI}abc`, `${PDI}${I('abc')}`],
+  ])('%s', (_name, text, expected) => {
+    expect(isolateLatinRuns(text)).toBe(expected);
+  });
+});
+
+describe('number, size and list formats', () => {
+  it.each([
+    [0, '0 B'],
+    [1023, '1,023 B'],
+    [1024, '1.0 KB'],
+    [1536, '1.5 KB'],
+    [1048576, '1.0 MB'],
+    [5 * 1024 ** 4, '5.0 TB'],
+    [3 * 1024 ** 5, '3,072.0 TB'],
+  ])('formatBytes(%d) in English is %j', (bytes, expected) => {
+    expect(bytesText('en', bytes)).toBe(expected);
+  });
+
+  it('uses the language list format, with a blank between Han and Latin in Chinese', () => {
+    expect(listText('en', ['a', 'b', 'c'], 'conjunction')).toBe('a, b, and c');
+    expect(listText('en', ['a', 'b'], 'disjunction')).toBe('a or b');
+    expect(listText('zh-CN', ['NVIDIA', 'AMD'], 'conjunction')).toBe('NVIDIA 和 AMD');
+  });
+});

@@ -1,0 +1,64 @@
+/** First strong isolate and pop directional isolate. */
+export const FSI = '\u2068';
+export const PDI = '\u2069';
+
+const JOINERS = " ._:/\\%+,#@&=?;~$|'\u2019-";
+const KEPT_TAIL = '%+#/\\';
+
+function isLeftToRight(char: string | undefined): boolean {
+  if (char === undefined) return false;
+  const code = char.charCodeAt(0);
+  return (
+    (code >= 0x41 && code <= 0x5a) ||
+    (code >= 0x61 && code <= 0x7a) ||
+    (code >= 0x30 && code <= 0x39) ||
+    (code >= 0xc0 && code <= 0x24f)
+  );
+}
+
+const isJoiner = (char: string | undefined) => char !== undefined && JOINERS.includes(char);
+const isKeptTail = (char: string | undefined) => char !== undefined && KEPT_TAIL.includes(char);
+
+/** Where a left-to-right run that starts at `start` ends (exclusive). */
+function runEnd(text: string, start: number): number {
+  let index = start;
+  for (;;) {
+    while (isLeftToRight(text[index])) index += 1;
+    if (!isJoiner(text[index])) return index;
+    let past = index;
+    while (isJoiner(text[past])) past += 1;
+    if (isLeftToRight(text[past])) {
+      index = past;
+      continue;
+    }
+    if (!isKeptTail(text[index])) return index;
+    let tail = index;
+    while (isKeptTail(text[tail])) tail += 1;
+    return tail;
+  }
+}
+
+/**
+ * Wraps each Latin run (a product name with its version, a folder path, a percentage) in
+ * isolates, so that it stays whole and left to right inside right-to-left text. Text that is
+ * already inside an isolate is left alone.
+ */
+export function isolateLatinRuns(text: string): string {
+  let out = '';
+  let depth = 0;
+  let index = 0;
+  while (index < text.length) {
+    const char = text[index] as string;
+    if (char === FSI) depth += 1;
+    else if (char === PDI && depth > 0) depth -= 1;
+    if (depth === 0 && isLeftToRight(char)) {
+      const end = runEnd(text, index);
+      out += FSI + text.slice(index, end) + PDI;
+      index = end;
+      continue;
+    }
+    out += char;
+    index += 1;
+  }
+  return out.replace(/\u2069([%+#/\\]+)/g, `$1${PDI}`);
+}

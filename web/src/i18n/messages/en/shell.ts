@@ -1,0 +1,46 @@
+/** The `shell` family: the frame around the screens, the offline notice and the launcher's own updates. */
+export const shell = {
+  notifications: 'Notifications',
+  nav: {
+    label: 'Pages',
+    builds: 'Builds',
+    mods: 'Mods',
+    settings: 'Settings',
+  },
+  window: {
+    minimise: 'Minimise',
+    maximise: 'Maximise',
+    restore: 'Restore',
+  },
+  unlocked: 'A new look is unlocked. Find it in Settings, under Appearance.',
+  offline: {
+    title: '{drives} is not connected.',
+    body: 'Your {folders} are on it. Installs, updates, Play and saves that use them stop working until you plug it back in or choose other folders.',
+    change: 'Change folders',
+    folders: {
+      install: 'install folder',
+      cache: 'shader cache folder',
+      saves: 'saves folder',
+      game: 'game files',
+    },
+  },
+  update: {
+    out: 'Kelvoranth {tag} is out',
+    outHint: 'Update now, or later from the sidebar.',
+    notes: 'Notes',
+    downloading: 'Downloading {tag}',
+    ready: '{tag} is ready',
+    restart: 'Restart now',
+    failed: 'Could not update to {tag}',
+    page: 'Download page',
+    limited:
+      'GitHub is limiting requests from your network right now. Try again after {time}, or download the update from the releases page.',
+    preparing: 'Preparing update…',
+    fetching: 'Downloading update…',
+    installing: 'Installing update…',
+    restarting: 'Restarting…',
+    unfinished: "The update didn't finish",
+    progress: '{got} of {total}',
+    notNow: 'Not now',
+  },
+};
