@@ -19,7 +19,7 @@ bool lists_bin_kind(const json::Value& target) {
 
 }  // namespace
 
-bool cargo_bin_target_name(const json::Value& targets) {
+bool has_quastel_bin_target(const json::Value& targets) {
     const json::Array* list = targets.if_array();
     if (list == nullptr) return false;
     return std::ranges::any_of(*list, [](const json::Value& target) {

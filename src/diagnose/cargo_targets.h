@@ -9,6 +9,6 @@ namespace kelvoranth::diagnose {
 // True when some target object of the package's "targets" list has "bin" in
 // its "kind" list and "quastel" as its "name". Anything of another shape,
 // the list itself included, simply does not count.
-[[nodiscard]] bool cargo_bin_target_name(const json::Value& targets);
+[[nodiscard]] bool has_quastel_bin_target(const json::Value& targets);
 
 }  // namespace kelvoranth::diagnose

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "launcher/project_files/cargo_folders.h"
+#include "diagnose/known_problems.h"
 #include "install/program_lookup.h"
 #include "install/tools.h"
 #include "launcher/jobs/job_steps.h"
@@ -158,9 +159,11 @@ jobs::Outcome play_program(const PlayRun& run, const StartAnswer& start) {
 
 jobs::Outcome play_job(jobs::JobContext& context, const jobs::SaveChoice& save) {
     const PlayRun run(context, save);
-    if (auto held = context.job->lock())
-        (*held)->run_telemetry = jobs::fresh_run_telemetry(workspace::slug(context.project.repo),
-                                                           context.settings.env_text, context.settings.gpu_vendor);
+    jobs::RuntimeTelemetry telemetry = jobs::fresh_run_telemetry(
+        workspace::slug(context.project.repo), context.settings.env_text, context.settings.gpu_vendor);
+    // A manifest that does not load leaves the run without known problems.
+    if (auto manifest = known_problems::load_known_problems()) telemetry.known_problems = std::move(manifest->entries);
+    if (auto held = context.job->lock()) (*held)->run_telemetry = std::move(telemetry);
 
     const StartAnswer start =
         game_start_command(context.project, context.settings.project_args.size(), run.workspace, run.help);

@@ -6,7 +6,10 @@
 
 #include <fmt/format.h>
 
+#include "diagnose/agility_files.h"
+#include "diagnose/game_log.h"
 #include "launcher/jobs/job_steps.h"
+#include "launcher/links/installed_program.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/env.h"
 #include "platform/utf8_text.h"
@@ -41,9 +44,9 @@ std::optional<std::string> non_empty_env(std::string_view name) {
     return value;
 }
 
-}  // namespace
-
-std::string last_run_text(const std::vector<std::string>& log, const std::vector<std::string>* kept_lines) {
+// The run's kept lines that the log's newest lines lack, then those lines.
+std::vector<std::string_view> run_output_lines(const std::vector<std::string>& log,
+                                               const std::vector<std::string>* kept_lines) {
     const std::size_t skip = log.size() > last_run_lines ? log.size() - last_run_lines : 0;
     std::vector<std::string_view> lines;
     if (kept_lines != nullptr) {
@@ -52,7 +55,30 @@ std::string last_run_text(const std::vector<std::string>& log, const std::vector
             if (!newest.contains(line)) lines.emplace_back(line);
     }
     lines.insert(lines.end(), log.begin() + static_cast<std::ptrdiff_t>(skip), log.end());
-    return fmt::format("{}", fmt::join(lines, "\n"));
+    return lines;
+}
+
+// What the game's output shows, one log line per finding.
+void log_output_findings(const jobs::SharedJob& job, const workspace::Workspace& workspace,
+                         const records::Project& project, const std::vector<std::string>& lines,
+                         bool script_switches) {
+    // The Agility SDK file check cannot run in this build, so the flag stays
+    // false unless a check says otherwise.
+    const diagnose::UncheckedAgilityFiles agility;
+    bool agility_ok = false;
+    if (const auto program = links::installed_program(project, workspace))
+        agility_ok = diagnose::agility_verified(agility, *program, workspace.repo_dir(project.repo));
+    for (const diagnose::LogProblem& found : diagnose::diagnose_game_log(lines, script_switches, agility_ok)) {
+        const std::string_view repaired = found.fix ? " It is repaired automatically before the next Play." : "";
+        (void)jobs::append_job_line(
+            *job, fmt::format("Found in the game's output: {} {}{}", found.title, found.advice, repaired));
+    }
+}
+
+}  // namespace
+
+std::string last_run_text(const std::vector<std::string>& log, const std::vector<std::string>* kept_lines) {
+    return fmt::format("{}", fmt::join(run_output_lines(log, kept_lines), "\n"));
 }
 
 void keep_last_run(const jobs::SharedJob& job, const workspace::Workspace& workspace,
@@ -73,11 +99,9 @@ void keep_last_run(const jobs::SharedJob& job, const workspace::Workspace& works
         written = records::replace_file(folder, "last-run.txt", "last-run", text);
     if (!written) (void)jobs::append_job_line(*job, fmt::format("Could not keep the last output: {}", written.error()));
 
-    // The game-log diagnosis that names findings in these lines ("Found in
-    // the game's output: …") is not part of this build yet; when it comes it
-    // reads `script_switches` and whether the build's Agility SDK files are
-    // verified. Until then no finding is logged.
-    (void)script_switches;
+    const std::vector<std::string_view> viewed = run_output_lines(copy->newest, copy->kept ? &*copy->kept : nullptr);
+    log_output_findings(job, workspace, project, std::vector<std::string>(viewed.begin(), viewed.end()),
+                        script_switches);
 }
 
 std::expected<void, std::string> ensure_pipeline_cache_folder(const platform::Command& command) {

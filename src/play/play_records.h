@@ -28,9 +28,10 @@ inline constexpr std::size_t last_run_lines = 400;
 // After a failed run: writes "last-run.txt" into the project's data folder
 // (the run's kept telemetry lines not already among the log's newest 400,
 // then those 400, joined by line feeds) and logs what the game's output
-// shows. The lines are copied under the job's lock; the file and the
-// diagnosis are done after it is released. Failures become log lines
-// ("Could not keep the last output: {}").
+// shows ("Found in the game's output: …", one line per finding). The lines
+// are copied under the job's lock; the file and the diagnosis are done after
+// it is released. Failures become log lines ("Could not keep the last
+// output: {}").
 void keep_last_run(const jobs::SharedJob& job, const workspace::Workspace& workspace,
                    const records::Project& project, bool script_switches);
 

@@ -105,16 +105,6 @@ bool is_switch_value_char(char c) noexcept {
            c == '_';
 }
 
-bool is_switch_form(std::string_view text) noexcept {
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos) return false;
-    const std::string_view name = text.substr(0, equals);
-    const std::string_view value = text.substr(equals + 1);
-    constexpr std::string_view prefix = "QUASTEL_";
-    if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
-    if (!std::ranges::all_of(name.substr(prefix.size()), is_switch_name_char)) return false;
-    return !value.empty() && std::ranges::all_of(value, is_switch_value_char);
-}
 
 bool has_good_value(const Condition& condition) {
     switch (kind_of(condition)) {
@@ -137,6 +127,17 @@ std::unexpected<std::string> refuse(std::string_view entry_id, std::string_view 
 }
 
 }  // namespace
+
+bool is_valid_switch(std::string_view text) noexcept {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) return false;
+    const std::string_view name = text.substr(0, equals);
+    const std::string_view value = text.substr(equals + 1);
+    constexpr std::string_view prefix = "QUASTEL_";
+    if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
+    if (!std::ranges::all_of(name.substr(prefix.size()), is_switch_name_char)) return false;
+    return !value.empty() && std::ranges::all_of(value, is_switch_value_char);
+}
 
 std::string condition_text(const Condition& condition) {
     std::string out(variant_names[condition.index()]);
@@ -231,7 +232,7 @@ std::expected<void, std::string> check_advice(std::string_view entry_id, const A
     if (manifest_schema != 2) return refuse(entry_id, ": advice needs schema 2");
     if (entry_names_gpu_vendor_or_symptom)
         return refuse(entry_id, ": an entry with advice names its hardware in advice.when, not gpu_vendor or symptom");
-    if (!is_switch_form(advice.switch_text)) return refuse(entry_id, ": advice.switch must be QUASTEL_NAME=value");
+    if (!is_valid_switch(advice.switch_text)) return refuse(entry_id, ": advice.switch must be QUASTEL_NAME=value");
     if (records::remote_text::trim_white_space(advice.source).empty())
         return refuse(entry_id, ": advice.source is required");
     if (advice.when.empty()) return refuse(entry_id, ": advice.when needs at least one hardware condition");

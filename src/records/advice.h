@@ -79,6 +79,11 @@ json::ReadResult<ConditionKind> visit_condition_kind(std::string_view name);
 json::ReadResult<Evidence> visit_advice_evidence(json::Cursor& cursor);
 json::ReadResult<IssueStatus> visit_issue_status(json::Cursor& cursor);
 
+// The switch grammar: "QUASTEL_" and at least one more of A-Z, 0-9 and "_"
+// before the first "=", then a value of one or more ASCII letters, digits,
+// ".", "-" and "_" (so a second "=" is bad).
+[[nodiscard]] bool is_valid_switch(std::string_view text) noexcept;
+
 // What the manifest loader checks of an entry with advice, in this order; the
 // first failure refuses the whole manifest with the entry's id and a fixed
 // text (": advice needs schema 2" and the like).

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "launcher/actions/action.h"
 #include "launcher/actions/outcome.h"
@@ -27,6 +28,9 @@ struct DispatchServices {
     // Test hook: `add_repo_link` also takes file:// clone links (a local
     // repository). Settings, the page and the command line never set it.
     bool allow_file_links = false;
+    // The folders `find_game_files` searches, asked on its search thread;
+    // empty: the mount roots. What it refers to must outlive the search.
+    std::function<std::vector<std::filesystem::path>()> game_search_roots;
     // How long `stop` waits between asking the job's program to end and
     // killing it; none: the usual 8 seconds.
     std::optional<std::chrono::nanoseconds> stop_grace;

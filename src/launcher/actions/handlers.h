@@ -70,6 +70,7 @@ Answer handle(Context&, SetProjectSwitches&);
 Answer handle(Context&, SetProjectNotes&);
 Answer handle(Context&, SetProjectBranch&);
 Answer handle(Context&, SetScriptOption&);
+Answer handle(Context&, ApplyAdvice&);
 
 // Launch presets.
 Answer handle(Context&, SavePreset&);
@@ -97,6 +98,7 @@ Answer handle(Context&, StorageScan&);
 Answer handle(Context&, Open&);
 Answer handle(Context&, ExportLog&);
 Answer handle(Context&, OpenLink&);
+Answer handle(Context&, FindGameFiles&);
 
 // Project list and links.
 Answer handle(Context&, RefreshProjects&);

@@ -32,8 +32,10 @@ std::optional<records::PcProfile> probed_pc_profile(const SharedPc& pc) {
     return **held;
 }
 
-records::PcSummary pc_summary(const SharedPc& pc) {
-    return records::summarize_pc(probed_pc_profile(pc), platform::is_windows_system);
+records::PcSummary pc_summary(const SharedPc& pc) { return pc_summary(pc, platform::is_windows_system); }
+
+records::PcSummary pc_summary(const SharedPc& pc, bool counts_as_windows) {
+    return records::summarize_pc(probed_pc_profile(pc), counts_as_windows);
 }
 
 }  // namespace kelvoranth::jobs

@@ -35,5 +35,7 @@ using ActiveBuilds = std::map<std::string, SharedJob, std::less<>>;
 // the known three makers (none for the rest), memory, build, and `probed` set
 // once a profile exists.
 [[nodiscard]] records::PcSummary pc_summary(const SharedPc& pc);
+// The same with the Windows mark given.
+[[nodiscard]] records::PcSummary pc_summary(const SharedPc& pc, bool counts_as_windows);
 
 }  // namespace kelvoranth::jobs

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "diagnose/known_problems.h"
+
 namespace kelvoranth::jobs {
 
 // One start of the program within a session: made empty at the start, then
@@ -51,8 +53,9 @@ struct RuntimeTelemetry {
     std::string env_text;  // the plan's environment text, as the job started with it
     std::optional<std::string> gpu_vendor;
     std::vector<std::string> kept_lines;  // at most max_kept_lines
-    // The known-problem matchers are not kept yet: without them only the
-    // game-log diagnosis names problems.
+    // The known-problems entries the runtime's log lines are matched with;
+    // none when the built-in manifest did not load.
+    std::optional<std::vector<known_problems::Entry>> known_problems;
     std::vector<std::string> applied_fixes;  // at most max_fixes, each at most 64 characters
     AgilitySeen agility = AgilitySeen::nothing;
     std::string agility_version;  // when `agility` is `version`

@@ -15,6 +15,7 @@
 
 #include "launcher/help_cache/help_cache.h"
 #include "launcher/jobs/job.h"
+#include "platform/system.h"
 #include "privacy/privacy.h"
 #include "records/found_tools.h"
 
@@ -48,11 +49,19 @@ struct JobServices {
     // Test hook: git may fetch from file:// remotes (local repositories).
     // Settings, the page and the command line never set it.
     bool allow_file_remotes = false;
+    // Test hook: the probed PC counts as a Windows PC, so advice meant for
+    // Windows alone can apply; on other systems only tests set it.
+    bool pc_counts_as_windows = platform::is_windows_system;
     // Held for the whole of one cargo build: builds of every job run one at a time.
     std::shared_ptr<std::mutex> build_lock = std::make_shared<std::mutex>();
     // The builds' help texts per subcommand, probed once per program file.
     std::shared_ptr<help_cache::HelpCache> help = std::make_shared<help_cache::HelpCache>();
 };
+
+// The Windows mark of the PC summary: the services' own (the system's when none are given).
+[[nodiscard]] inline bool counts_as_windows(const JobServices* services) noexcept {
+    return services != nullptr ? services->pc_counts_as_windows : platform::is_windows_system;
+}
 
 // The machine's own private values, proxies read by the URL parser.
 [[nodiscard]] privacy::Machine this_machine();

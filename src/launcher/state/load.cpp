@@ -49,7 +49,7 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
     state.streamline = empty_record<StreamlineState>();
     state.project_list = empty_record<ProjectList>();
     state.main_job = jobs::make_job();
-    state.game_search = empty_record<std::optional<GameSearchOutcome>>();
+    state.game_search = empty_record<std::optional<GameSearch>>();
     state.update_checks = empty_record<std::map<std::string, jobs::UpdateCheck, std::less<>>>();
     state.installed_cache = empty_record<std::map<std::string, jobs::InstalledAnswer, std::less<>>>();
     state.pc = empty_record<std::optional<records::PcProfile>>();

@@ -84,12 +84,15 @@ struct ProjectList {
 };
 using SharedProjectList = std::shared_ptr<Guarded<ProjectList>>;
 
-// The background game search's answer: the folder found, or why not.
+// The background game search: still running, or its answer (the folder
+// found, or why not). None while idle. Shared with the search thread, which
+// locks it only to store its answer.
+struct GameSearching {};
 struct GameFolderFound {
     std::filesystem::path folder;
 };
-using GameSearchOutcome = std::variant<GameFolderFound, std::string>;
-using SharedGameSearch = std::shared_ptr<Guarded<std::optional<GameSearchOutcome>>>;
+using GameSearch = std::variant<GameSearching, GameFolderFound, std::string>;
+using SharedGameSearch = std::shared_ptr<Guarded<std::optional<GameSearch>>>;
 
 // A project row of the view as last built, by project key.
 struct CachedRow {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <set>
 #include <utility>
+#include <variant>
 
 #include "i18n/i18n.h"
 #include "launcher/activity/build_activity.h"
@@ -52,11 +53,12 @@ ListCopy copy_project_list(const state::LauncherState& state) {
 }
 
 // A found folder becomes the game folder (its checks run again); a failure
-// is kept for the page.
+// is kept for the page. A search still running stays in the slot.
 void take_game_search_result(state::LauncherState& state) {
     if (!state.game_search) return;
-    std::optional<state::GameSearchOutcome> outcome;
-    if (auto held = state.game_search->lock()) outcome = std::exchange(**held, std::nullopt);
+    std::optional<state::GameSearch> outcome;
+    if (auto held = state.game_search->lock(); held && **held && !std::holds_alternative<state::GameSearching>(***held))
+        outcome = std::exchange(**held, std::nullopt);
     if (!outcome) return;
     if (const auto* found = std::get_if<state::GameFolderFound>(&*outcome)) {
         // The folder becomes settings text, so it must be its exact UTF-8 name.
@@ -198,6 +200,12 @@ std::optional<ToolsView> tools_view(const state::LauncherState& state) {
     return tools;
 }
 
+bool game_search_running(const state::LauncherState& state) {
+    if (!state.game_search) return false;
+    auto held = state.game_search->lock();
+    return held && **held && std::holds_alternative<state::GameSearching>(***held);
+}
+
 FilesView files_view(const state::LauncherState& state) {
     FilesView files;
     files.chosen = !workspace::trim_unicode(state.settings.game_dir).empty();
@@ -206,8 +214,7 @@ FilesView files_view(const state::LauncherState& state) {
         if (!passed) files.missing.push_back(name);
     files.empty = state.folder_empty;
     files.unplugged = state.drive_unplugged;
-    // The search slot holds only finished results: a running search has no mark yet.
-    files.searching = false;
+    files.searching = game_search_running(state);
     if (state.find_error) files.find_error = i18n::translate(*state.find_error);
     return files;
 }

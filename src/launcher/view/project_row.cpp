@@ -6,10 +6,13 @@
 #include <limits>
 #include <system_error>
 
+#include "diagnose/known_problem_matching.h"
+#include "diagnose/known_problems.h"
 #include "i18n/i18n.h"
 #include "records/rust_install.h"
 #include "launcher/activity/build_activity.h"
 #include "launcher/background/background_tasks.h"
+#include "launcher/jobs/job_queries.h"
 #include "launcher/jobs/job_view.h"
 #include "launcher/kept_build/kept_build.h"
 #include "launcher/links/links.h"
@@ -108,6 +111,23 @@ BuildActivityView activity_view(const jobs::UpdateCheck::Activity& activity) {
     return view;
 }
 
+// The manifest's advice that applies to this project on this PC with its
+// switches, in manifest order; none when the manifest does not load.
+std::vector<AdviceRow> advice_rows(const state::LauncherState& state, const std::string& repo,
+                                   const std::string& switch_text) {
+    const auto manifest = known_problems::load_known_problems();
+    if (!manifest) return {};
+    const records::PcSummary pc = jobs::pc_summary(state.pc, jobs::counts_as_windows(state.job_services.get()));
+    std::vector<AdviceRow> rows;
+    for (const known_problems::Entry& entry :
+         known_problems::matching_known_problems(manifest->entries, repo, pc, switch_text)) {
+        if (!entry.advice) continue;
+        rows.push_back(AdviceRow{entry.id, entry.advice->switch_text, i18n::translate(entry.summary),
+                                 entry.advice->source, entry.advice->is_recommended()});
+    }
+    return rows;
+}
+
 }  // namespace
 
 std::string play_time_text(std::uint64_t ms) {
@@ -182,7 +202,7 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
 
     const std::string key = links::repo_key(project.repo);
     fill_play_stats(saved, key, row);
-    (void)fill_launch(saved, key, row);
+    const std::string switch_text = fill_launch(saved, key, row);
 
     // The program file's kind.
     std::optional<fs::path> program;
@@ -219,7 +239,7 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
     row.branch = project.branch;
     row.branch_chosen = std::ranges::any_of(
         saved.branches, [&](const auto& pair) { return links::repo_key(pair.first) == key; });
-    // The known-problems manifest is not built in yet, so no advice applies.
+    row.advice = advice_rows(state, project.repo, switch_text);
     row.custom = project.custom;
     if (row.kind == "git") {
         std::string link = web_link(project);

@@ -1,0 +1,47 @@
+#include "install/env_lines.h"
+
+#include <vector>
+
+#include "platform/utf8_text.h"
+
+namespace kelvoranth::install {
+namespace {
+
+// Lines at each line feed, a carriage return before it dropped; a line feed
+// at the very end starts no further line.
+std::vector<std::string_view> switch_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t line_feed = text.find('\n');
+        std::string_view line = text.substr(0, line_feed);
+        if (line_feed != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        if (line_feed == std::string_view::npos) break;
+        text.remove_prefix(line_feed + 1);
+    }
+    return lines;
+}
+
+bool sets_one_of(std::string_view line, const SwitchMap& switches) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return false;
+    return switches.contains(platform::trim_white_space(line.substr(0, equals)));
+}
+
+}  // namespace
+
+std::string merge_env_lines(std::string_view text, const SwitchMap& switches) {
+    std::string out;
+    bool first = true;
+    const auto add = [&](std::string_view line) {
+        if (!first) out += '\n';
+        out += line;
+        first = false;
+    };
+    for (const std::string_view line : switch_lines(text))
+        if (!sets_one_of(line, switches)) add(line);
+    for (const auto& [name, value] : switches) add(name + "=" + value);
+    return out;
+}
+
+}  // namespace kelvoranth::install

@@ -1,0 +1,86 @@
+// The import dialog's link probe: which pasted links answer as a Git
+// repository, which as a download, and which are refused before anything is
+// requested; file:// links only under the test hook.
+#include <gtest/gtest.h>
+
+#include "download/link_admission.h"
+#include "download/link_probe.h"
+#include "support/row_name.h"
+
+namespace kelvoranth::download {
+namespace {
+
+constexpr std::string_view git = R"({"kind":"git"})";
+constexpr std::string_view web = only_web_links_sentence;
+constexpr std::string_view local = private_network_sentence;
+constexpr std::string_view mega = mega_sentence;
+constexpr std::string_view download = download_links_unavailable;
+
+struct ProbeCase {
+    const char* name;
+    std::string_view link;
+    bool file_hook;
+    std::string_view expected;  // the answer text, or the sentence the probe fails with
+};
+
+class Probe : public ::testing::TestWithParam<ProbeCase> {};
+
+TEST_P(Probe, AnswersGitOrFailsWithItsSentence) {
+    const ProbeCase& c = GetParam();
+    const auto answer = probe_link(c.link, LinkProbeOptions{c.file_hook});
+    EXPECT_EQ(answer ? *answer : answer.error(), c.expected) << c.link;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GitForms, Probe,
+    ::testing::Values(
+        ProbeCase{"dot_git_on_any_host", "https://example.org/team/world.git/", false, git},
+        ProbeCase{"forge_owner_and_name", "https://github.com/owner/repo", false, git},
+        ProbeCase{"forge_host_in_capitals_trailing_slash", "HTTPS://GitHub.COM/owner/repo/", false, git},
+        ProbeCase{"forge_tree_path", "https://gitlab.com/owner/repo/tree/main", false, git},
+        ProbeCase{"forge_src_path", "https://codeberg.org/owner/repo/src/branch/main", false, git},
+        ProbeCase{"segment_words_compare_in_exact_case", "https://github.com/owner/Releases", false, git},
+        ProbeCase{"blanks_around_the_link", " \thttps://git.sr.ht/owner/repo\n", false, git}),
+    kv_test::RowName{});
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, Probe,
+    ::testing::Values(
+        ProbeCase{"plain_file", "https://example.org/builds/game.zip", false, download},
+        ProbeCase{"dot_git_in_capitals_off_the_forges", "https://example.org/team/world.GIT", false, download},
+        ProbeCase{"forge_release_page", "https://github.com/owner/repo/releases/tag/latest", false, download},
+        ProbeCase{"forge_file_view", "https://github.com/owner/repo/blob/main/README.md", false, download},
+        ProbeCase{"forge_download_extension", "https://github.com/owner/repo.zip", false, download},
+        ProbeCase{"forge_subgroup", "https://gitlab.com/group/subgroup/repo", false, download},
+        ProbeCase{"forge_subdomain", "https://www.github.com/owner/repo", false, download},
+        ProbeCase{"forge_owner_alone", "https://github.com/owner", false, download}),
+    kv_test::RowName{});
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, Probe,
+    ::testing::Values(
+        ProbeCase{"ftp", "ftp://example.org/team/world.git", false, web},
+        ProbeCase{"ssh_clone_link", "ssh://git@example.org/team/world.git", false, web},
+        ProbeCase{"ssh_host_read_as_an_option", "ssh://-oProxyCommand=touch%20x/a/b.git", false, web},
+        ProbeCase{"password_in_the_link", "https://me:secret@github.com/owner/repo", false, web},
+        ProbeCase{"not_a_link", "owner/repo", false, web},
+        ProbeCase{"localhost", "http://localhost/team/world.git", false, local},
+        ProbeCase{"private_address", "http://10.0.0.1/team/world.git", false, local},
+        ProbeCase{"mega", "https://mega.nz/file/abc", false, mega},
+        ProbeCase{"file_link_without_the_hook", "file:///srv/repos/game.git", false, web}),
+    kv_test::RowName{});
+
+// The hook admits local repositories and nothing else: the other rules stay.
+INSTANTIATE_TEST_SUITE_P(
+    FileHook, Probe,
+    ::testing::Values(
+        ProbeCase{"local_repository", "file:///srv/repos/game.git", true, git},
+        ProbeCase{"local_repository_with_blanks", " file:///srv/repos/game ", true, git},
+        ProbeCase{"local_link_with_a_query", "file:///srv/repos/game.git?x=1", true, web},
+        ProbeCase{"ftp_still_refused", "ftp://example.org/team/world.git", true, web},
+        ProbeCase{"localhost_still_refused", "http://localhost/team/world.git", true, local},
+        ProbeCase{"ssh_option_host_still_refused", "ssh://-oProxyCommand=touch%20x/a/b.git", true, web}),
+    kv_test::RowName{});
+
+}  // namespace
+}  // namespace kelvoranth::download
