@@ -24,5 +24,8 @@ export default defineConfig({
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['./src/test/setup.ts'],
     restoreMocks: true,
+    // Tests that load the page's modules afresh take seconds on a busy machine;
+    // the time-out is there to catch a hang, not to judge speed.
+    testTimeout: 30_000,
   },
 });

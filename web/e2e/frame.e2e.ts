@@ -166,3 +166,23 @@ describe('brand mark', () => {
     }
   });
 });
+
+describe('updater window', () => {
+  it('draws its tiled texture faintly behind the logo and the progress', async () => {
+    const { context, page } = await openPage('?view=updater');
+    try {
+      const texture = page.locator('[data-testid=updater-texture]');
+      expect(await texture.evaluate((el) => getComputedStyle(el).opacity)).toBe('0.075');
+      const tile = await texture.locator('div').evaluate((el) => getComputedStyle(el).backgroundImage);
+      expect(tile).toContain('/patterns/update-tile.svg');
+      const served = await page.evaluate(async () => {
+        const response = await fetch('/patterns/update-tile.svg');
+        return { ok: response.ok, type: response.headers.get('content-type') };
+      });
+      expect(served).toEqual({ ok: true, type: 'image/svg+xml' });
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'frame-updater.png') });
+    } finally {
+      await context.close();
+    }
+  });
+});

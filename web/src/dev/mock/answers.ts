@@ -34,7 +34,7 @@ export function diagnosticSummary(repo: string): string {
 }
 
 export function benchShare(rt: MockRuntime, repo: string, at: number, log: boolean): Share {
-  const sessions = mockSessions(rt.now());
+  const sessions = mockSessions(rt.state.startedAt);
   const index = sessions.findIndex((session) => session.at === at);
   const session = sessions[index];
   if (!session) return fail('That session is no longer recorded.');

@@ -97,7 +97,7 @@ function row(state: MockState, index: number, now: number): ProjectRow {
     fps: example.fps,
     personal_fps: installed && !state.fpsReset.has(repo) ? (state.includeExact60 ? 38.7 : 37.2) : null,
     playtime: installed ? '1h 18m' : null,
-    sessions: hasSessions ? mockSessions(now) : [],
+    sessions: hasSessions ? mockSessions(state.startedAt) : [],
     build_job: null,
     render: example.render,
     verified: example.verified,

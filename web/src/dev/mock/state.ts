@@ -66,6 +66,8 @@ export interface MockState {
   systemLanguages: string[];
   updater: { state: string; got: number; total: number; tag: string | null; error: string | null; limitedUntil: number | null };
   catalogFetchStarted: number | null;
+  /** When the mock started (ms): the recorded sessions lie a fixed time before it, so they never move. */
+  startedAt: number;
 }
 
 const compileLines = (count: number) =>
@@ -141,6 +143,7 @@ export function createState(params: MockParams, now: number): MockState {
     toolInstalls: new Map(),
     harness: false,
     verdicts: exampleVerdicts(now),
+    startedAt: now,
     neverAskShare: false,
     controllerKeys: false,
     psPads: false,

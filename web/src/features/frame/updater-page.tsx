@@ -26,6 +26,7 @@ export function UpdaterPage() {
   const closable = info.phase === 'preparing' || info.phase === 'downloading';
   return (
     <main className="drag relative flex h-dvh flex-col items-center justify-center gap-5 overflow-hidden bg-ground px-8 text-center">
+      <DriftingTexture />
       {closable && (
         <button
           type="button"
@@ -103,6 +104,22 @@ function ProgressPart({ updater, info }: { updater: UpdaterView | null | undefin
           <span>{t('shell.update.progress', { got: formatBytes(updater.got), total: formatBytes(updater.total) })}</span>
         </div>
       )}
+    </div>
+  );
+}
+
+/**
+ * The tiled pattern drifting slowly behind everything, faint, fading out from the middle.
+ * One tile wider and taller than the window, so the drift never uncovers an edge.
+ */
+function DriftingTexture() {
+  return (
+    <div
+      aria-hidden="true"
+      className="pointer-events-none absolute inset-0 overflow-hidden opacity-[0.075] [mask-image:radial-gradient(circle_at_center,black,transparent_75%)]"
+      data-testid="updater-texture"
+    >
+      <div className="absolute top-[-240px] left-[-240px] right-0 bottom-0 bg-[url('/patterns/update-tile.svg')] bg-repeat motion-safe:animate-texture-drift" />
     </div>
   );
 }
