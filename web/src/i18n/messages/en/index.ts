@@ -1,5 +1,7 @@
 import { common } from './common';
+import { dialogs } from './dialogs';
 import { format } from './format';
+import { library } from './library';
 import { settings } from './settings';
 import { shell } from './shell';
 
@@ -9,7 +11,9 @@ import { shell } from './shell';
  */
 export const en = {
   common,
+  dialogs,
   format,
+  library,
   settings,
   shell,
 };

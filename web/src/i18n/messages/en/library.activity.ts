@@ -1,0 +1,2 @@
+/** The Activity log and the problem report. */
+export const libraryActivity = {};

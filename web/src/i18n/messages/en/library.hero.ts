@@ -1,0 +1,2 @@
+/** The library's hero: the selected project's picture, name, stage and actions. */
+export const libraryHero = {};
