@@ -186,3 +186,28 @@ describe('updater window', () => {
     }
   });
 });
+
+describe('first paint', () => {
+  // A figure, not a check: the time from navigation to the first frame painted from a snapshot.
+  it('prints the time from navigation to the first snapshot painted', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    try {
+      await context.addInitScript(() => {
+        const observer = new MutationObserver(() => {
+          if (!document.querySelector('h1')?.textContent) return;
+          requestAnimationFrame(() => Object.assign(window, { __paintedAt: performance.now() }));
+          observer.disconnect();
+        });
+        observer.observe(document, { childList: true, subtree: true, characterData: true });
+      });
+      const page = await context.newPage();
+      await page.goto(`${server.origin}/`);
+      await page.waitForFunction(() => '__paintedAt' in window);
+      const painted = await page.evaluate(() => (window as unknown as { __paintedAt: number }).__paintedAt);
+      console.log(`navigation → first snapshot painted: ${painted.toFixed(0)} ms (browser mock)`);
+      expect(painted).toBeGreaterThan(0);
+    } finally {
+      await context.close();
+    }
+  });
+});
