@@ -8,6 +8,7 @@
 #include "dispatch/dispatch_bench.h"
 #include "install/env_lines.h"
 #include "launcher/links/links.h"
+#include "launcher/state/job_start.h"
 #include "launcher/view/view.h"
 
 namespace kelvoranth::actions {
@@ -83,6 +84,22 @@ TEST(ApplyAdvice, RefusedWhereTheAdviceDoesNotApply) {
               "ERROR: That project is no longer in the list.");
     EXPECT_EQ(bench.act(R"({"type":"apply_advice","repo":"ostrel/Quastel-NVIDIA","id":"QUASTEL-NVIDIA-COMMIT-PIPELINE-WORKERS"})"),
               "ERROR: That setting does not apply to this PC any more.");
+}
+
+TEST(ApplyAdvice, WaitsForTheRunningJob) {
+    ActBench bench(saved_with_project());
+    bench.with_state([](state::LauncherState& state) {
+        probe(state, true);
+        jobs::JobKind kind;
+        kind.id = jobs::KindId::Play;
+        ASSERT_TRUE(state::start_job(state, state.changed, state::testing_support::project_of("Owner/Other"), kind));
+    });
+    (void)bench.raised();
+    EXPECT_EQ(bench.act(apply), "ERROR: Wait for the current job to finish.");
+    EXPECT_FALSE(bench.raised());
+    EXPECT_FALSE(bench.with_state([](state::LauncherState& state) {
+        return state.settings.project_launch.contains(links::repo_key(repo));
+    }));
 }
 
 struct MergeCase {

@@ -90,6 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Table, VersionNumberParts,
                                            VersionCase{"trailing_dot", "1.2.", {1, 2, 0}},
                                            VersionCase{"letter", "1.x", {1, 0}}, VersionCase{"plus", "+3", {3}},
                                            VersionCase{"empty", "", {0}},
+                                           VersionCase{"signs_alone", "+.-", {0, 0}},
+                                           VersionCase{"minus_sign", "-3.4", {0, 4}},
+                                           VersionCase{"two_plus_signs", "++3", {0}},
+                                           VersionCase{"leading_dot", ".5", {0, 5}},
+                                           VersionCase{"largest", "18446744073709551615", {18446744073709551615ULL}},
                                            VersionCase{"overflow", "18446744073709551616.1", {0, 1}}),
                          kv_test::RowName{});
 

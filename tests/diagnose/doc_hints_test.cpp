@@ -83,20 +83,30 @@ std::vector<fs::path> listing(const fs::path& docs) {
 
 constexpr std::string_view docs_hint = "## Known problems\n- Known problem: set QUASTEL_DOCS=1 to play.\n";
 
-// Nine entries of which only one is Markdown; the listing order is the file
-// system's, so names are tried until the Markdown file is listed where the
-// test wants it.
+// Nine entries of which only one is Markdown. The listing order is the file
+// system's own (name hashes on some, creation order on others), so layouts
+// that vary both the Markdown file's name and the point at which it is made
+// are tried until one lists it where the test wants it.
 fs::path docs_with_markdown_at(const fs::path& clone, std::size_t position) {
     const fs::path docs = clone / "docs";
+    constexpr int entries = 9;
     for (int attempt = 0; attempt < 400; ++attempt) {
         fs::remove_all(docs);
-        fs::create_directories(docs / "images");
-        for (int i = 0; i < 6; ++i) kv_test::write_text(docs / ("notes" + std::to_string(i) + ".txt"), docs_hint);
-        kv_test::write_text(docs / ".md", docs_hint);  // only an extension-less name
+        fs::create_directories(docs);
+        // Six text files, a folder and a file named only ".md" (no
+        // extension), with the Markdown file made among them.
+        std::vector<std::string> names = {"images", ".md"};
+        for (int i = 0; i < 6; ++i) names.push_back("notes" + std::to_string(i) + ".txt");
         const std::string markdown = "guide" + std::to_string(attempt) + ".md";
-        kv_test::write_text(docs / markdown, docs_hint);
+        names.insert(names.begin() + attempt % entries, markdown);
+        for (const std::string& name : names) {
+            if (name == "images")
+                fs::create_directories(docs / name);
+            else
+                kv_test::write_text(docs / name, docs_hint);
+        }
         const std::vector<fs::path> order = listing(docs);
-        if (order.size() == 9 && order[position] == markdown) return markdown;
+        if (order.size() == entries && order[position] == markdown) return markdown;
     }
     return {};
 }

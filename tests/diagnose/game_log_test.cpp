@@ -108,7 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"left_to_commit_alone", {"0.4 GB left to commit"}, {"log-commit-memory"}},
         RuleCase{"own_launcher", {"this build starts only from its own launcher"}, {"log-own-launcher-only"}},
         RuleCase{"malformed", {"malformed image"}, {"log-malformed-image"}},
-        RuleCase{"access_denied", {"Access is denied."}, {"log-permissions"}}),
+        RuleCase{"access_denied", {"Access is denied."}, {"log-permissions"}},
+        // Any bytes are a valid line: the needles are found around broken UTF-8.
+        RuleCase{"broken_utf8_around_needles", {"\xFF\xFEout of memory\xC3", "\x80 corrupt \xF0\x9F"},
+                 {"log-out-of-memory", "log-cache-rejected"}},
+        RuleCase{"empty_lines", {"", ""}, {}}),
     kv_test::RowName{});
 
 TEST(GameLog, TheExceptionAdviceNamesWhatCameWithIt) {

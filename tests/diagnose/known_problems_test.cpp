@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"switch_bad",
                  manifest(2, {R"({"id":"a","project":"q","switch":"QUASTEL_X=1=2","summary":"s","source":"s","status":"confirmed"})"}),
                  "a: switch must be QUASTEL_NAME=value"},
+        LoadCase{"source_blank",
+                 manifest(2, {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"s","source":"\n","status":"confirmed"})"}),
+                 "a: summary and source are required"},
         LoadCase{"summary_blank",
                  manifest(2, {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"","source":"s","status":"confirmed"})"}),
                  "a: summary and source are required"},
@@ -81,6 +84,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "a: advice needs schema 2"},
         LoadCase{"advice_with_vendor", manifest(2, {advice_entry("a", R"([{"windows_only":true}])", R"(,"gpu_vendor":"amd")")}),
                  "a: an entry with advice names its hardware in advice.when, not gpu_vendor or symptom"},
+        LoadCase{"advice_with_symptom",
+                 manifest(2, {advice_entry("a", R"([{"windows_only":true}])", R"(,"symptom":"black")")}),
+                 "a: an entry with advice names its hardware in advice.when, not gpu_vendor or symptom"},
+        LoadCase{"advice_blank_symptom_first",
+                 manifest(2, {advice_entry("a", R"([{"windows_only":true}])", R"(,"symptom":"\t")")}),
+                 "a: symptom is empty; leave it out instead"},
+        LoadCase{"advice_switch_bad",
+                 manifest(2, {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"confirmed",)"
+                              R"("advice":{"switch":"QUASTEL_Y=a;b","evidence":"two_machine_ab","source":"d","when":[{"windows_only":true}]}})"}),
+                 "a: advice.switch must be QUASTEL_NAME=value"},
+        LoadCase{"advice_source_blank",
+                 manifest(2, {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"confirmed",)"
+                              R"("advice":{"switch":"QUASTEL_Y=2","evidence":"two_machine_ab","source":" ","when":[{"windows_only":true}]}})"}),
+                 "a: advice.source is required"},
         LoadCase{"advice_bad_vendor_first",
                  manifest(2, {advice_entry("a", R"([{"windows_only":true}])", R"(,"gpu_vendor":"Amd")")}),
                  "a: gpu_vendor Amd is not nvidia, amd or intel"},
@@ -94,6 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                  bad_value + "OsBuildAtLeast(0)"},
         LoadCase{"windows_only_false", manifest(2, {advice_entry("a", R"([{"ram_gb_at_most":16.5},{"windows_only":false}])")}),
                  bad_value + "WindowsOnly(false)"},
+        LoadCase{"when_vendor_in_capitals", manifest(2, {advice_entry("a", R"([{"gpu_vendor":"NVIDIA"}])")}),
+                 bad_value + "GpuVendor(\"NVIDIA\")"},
+        LoadCase{"first_bad_condition_named", manifest(2, {advice_entry("a", R"([{"ram_gb_at_least":8},{"ram_gb_at_most":-1},{"os_build_at_least":0}])")}),
+                 bad_value + "RamGbAtMost(-1.0)"},
         LoadCase{"name_blank", manifest(2, {advice_entry("a", R"([{"gpu_name_contains":"  "}])")}),
                  bad_value + "GpuNameContains(\"  \")"},
         LoadCase{"ram_16_and_16_5_good", manifest(2, {advice_entry("a", R"([{"ram_gb_at_most":16},{"ram_gb_at_least":16.5}])")}), ""},
@@ -171,6 +192,11 @@ records::PcSummary pc(std::optional<double> ram, bool windows = true,
     return summary;
 }
 
+records::PcSummary with_build(records::PcSummary summary, std::uint32_t build) {
+    summary.os_build = build;
+    return summary;
+}
+
 const std::vector<Entry>& builtin_entries() {
     static const std::vector<Entry> entries = load_known_problems().value().entries;
     return entries;
@@ -223,6 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
         AdviceCase{"longer_name", "o/xQuastel-NVIDIA", pc(16.0), "", {}, ""},
         AdviceCase{"gpu_rules_on_a_known_vendor", "quastel", pc(16.0), "", {"vendor", "named", "at-least"}, gpu_rules},
         AdviceCase{"gpu_without_vendor_word", "quastel", pc(4.0, true, unnamed_vendor), "", {"named"}, gpu_rules},
+        AdviceCase{"build_at_its_bound", "quastel", with_build(pc(16.0), 22000), "", {"vendor", "named", "at-least", "build"},
+                   gpu_rules},
+        AdviceCase{"build_one_under", "quastel", with_build(pc(16.0), 21999), "", {"vendor", "named", "at-least"}, gpu_rules},
+        AdviceCase{"ram_and_build_unknown", "quastel", pc(std::nullopt), "", {"vendor", "named"}, gpu_rules},
         AdviceCase{"no_gpus", "quastel", pc(4.0, true, {}), "", {}, gpu_rules},
         AdviceCase{"retired_never",
                    "quastel", pc(16.0), "", {},
