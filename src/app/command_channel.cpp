@@ -96,10 +96,10 @@ bool invoke_handler(CommandServices& services, CommandCall& call, Responder& res
             return sink->log(*from, *repo);
         });
     } else if (call.name == "probe_link") {
-        post(services, call, responder, [](const CommandArgs& args, const std::string& name) -> CommandResult {
+        post(services, call, responder, [sink](const CommandArgs& args, const std::string& name) -> CommandResult {
             auto link = read_text_arg(args, name, "link");
             if (!link) return failed(link.error());
-            return failed(probe_link_unavailable);
+            return sink->probe_link(*link);
         });
     } else {
         post(services, call, responder, [sink](const CommandArgs& args, const std::string& name) -> CommandResult {
@@ -112,6 +112,7 @@ bool invoke_handler(CommandServices& services, CommandCall& call, Responder& res
 }
 
 CommandResult CommandSink::update_notes(const std::string&) { return failed(update_notes_unavailable); }
+CommandResult CommandSink::probe_link(const std::string&) { return failed(probe_link_unavailable); }
 
 CommandResult UnavailableCommandSink::act(const json::Value&) { return failed(act_unavailable); }
 CommandResult UnavailableCommandSink::snapshot() { return failed(snapshot_unavailable); }

@@ -27,6 +27,10 @@ public:
     // one of the notes' state words. Blocks on the code host: called on the
     // pool for blocking work. Without the network services: not available yet.
     virtual CommandResult update_notes(const std::string& repo);
+    // What a pasted link would install: Git, a download, or the refusal
+    // sentence. May block on the network: called on the pool for blocking
+    // work. Without the launcher's state: not available yet.
+    virtual CommandResult probe_link(const std::string& link);
 };
 
 // The page's agent-run events; none recorded yet is the no-run answer.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "download/link_probe.h"
 #include "i18n/i18n.h"
 #include "json/writer.h"
 #include "launcher/state/job_start.h"
@@ -11,8 +12,12 @@
 namespace kelvoranth::app {
 
 LauncherSink::LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner, view::ViewHooks view_hooks,
-                           std::shared_ptr<net::NetServices> net)
-    : shared_(std::move(shared)), net_(std::move(net)), runner_(std::move(runner)), view_hooks_(std::move(view_hooks)) {}
+                           std::shared_ptr<net::NetServices> net, bool allow_file_links)
+    : shared_(std::move(shared)),
+      net_(std::move(net)),
+      runner_(std::move(runner)),
+      view_hooks_(std::move(view_hooks)),
+      allow_file_links_(allow_file_links) {}
 
 CommandResult LauncherSink::act(const json::Value& message) {
     // A refused message takes no lock and writes nothing.
@@ -64,6 +69,18 @@ CommandResult LauncherSink::log(std::uint64_t from, const std::optional<std::str
     // Written after the state lock is released.
     if (!reply) return std::unexpected(reply.error().message);
     return view::log_reply_text(*reply);
+}
+
+CommandResult LauncherSink::probe_link(const std::string& link) {
+    try {
+        std::expected<std::string, std::string> answer =
+            download::probe_link(link, download::LinkProbeOptions{allow_file_links_});
+        if (!answer) return std::unexpected(i18n::translate(answer.error()));
+        return answer;
+    } catch (const std::exception& failure) {
+        // The check's own failure, not a verdict on the link: left untranslated.
+        return std::unexpected(std::string("internal error: the link check failed: ") + failure.what());
+    }
 }
 
 }  // namespace kelvoranth::app

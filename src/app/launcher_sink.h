@@ -36,21 +36,27 @@ class LauncherSink final : public CommandSink {
 public:
     // An empty runner answers every decoded action with `actions_unavailable`;
     // `view_hooks` is the work the snapshot's folds reach through other
-    // modules; `net` serves the update notes (none: not available yet).
+    // modules; `net` serves the update notes (none: not available yet);
+    // `allow_file_links` is the dispatcher's test hook, so a link probe
+    // admits exactly the local repositories that adding one would.
     explicit LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner = {}, view::ViewHooks view_hooks = {},
-                          std::shared_ptr<net::NetServices> net = nullptr);
+                          std::shared_ptr<net::NetServices> net = nullptr, bool allow_file_links = false);
 
     CommandResult act(const json::Value& action) override;
     CommandResult snapshot() override;
     CommandResult log(std::uint64_t from, const std::optional<std::string>& repo) override;
     // The state lock is held only to read the two commits, never during the request.
     CommandResult update_notes(const std::string& repo) override;
+    // Takes no lock: the link alone decides until downloads are probed.
+    // A refusal comes back in the player's language.
+    CommandResult probe_link(const std::string& link) override;
 
 private:
     std::shared_ptr<Shared> shared_;
     std::shared_ptr<net::NetServices> net_;
     ActionRunner runner_;
     view::ViewHooks view_hooks_;
+    bool allow_file_links_ = false;
     // What the views of this state remember between snapshots.
     std::unique_ptr<view::ViewMemory> view_memory_ = std::make_unique<view::ViewMemory>();
 };

@@ -67,13 +67,17 @@ int run_window(std::span<const std::string> args) {
     // and the answer, page and notes caches are shared by every caller.
     auto net = std::make_shared<net::NetServices>();
     std::shared_ptr<Shared> shared = load_shared_state(changed, args, net);
+    // One set of system seams for the actions and the link probe; the
+    // player's window never takes file:// links, so the hook stays off.
+    const actions::DispatchServices dispatch;
     auto sink = std::make_shared<LauncherSink>(
         shared,
-        [](state::LauncherState& state, const actions::Action& action) {
-            return actions::answer_text(actions::run_action(state, action));
+        [dispatch](state::LauncherState& state, const actions::Action& action) {
+            return actions::answer_text(actions::run_action(state, action, dispatch));
         },
         // Each snapshot gives the bulk queue its turn, through the same dispatcher.
-        view::ViewHooks{[](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters()); }}, net);
+        view::ViewHooks{[](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters()); }}, net,
+        dispatch.allow_file_links);
 
     std::expected<std::unique_ptr<Shell>, std::string> shell = Shell::open(*context, ShellOptions{sink, nullptr, data_folder});
     if (!shell) {

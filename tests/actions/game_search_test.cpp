@@ -81,6 +81,7 @@ TEST_F(GameSearch, SearchingUntilTheThreadEndsThenTheFoundFolderIsTheGameFolder)
     view::View after = snapshot();
     EXPECT_FALSE(after.files.searching);
     EXPECT_FALSE(after.files.find_error);
+    EXPECT_EQ(after.settings.game_dir, game.string()) << "the page reads the found folder from the snapshot";
     bench.with_state([&](const state::LauncherState& s) {
         EXPECT_EQ(s.settings.game_dir, game.string());
         EXPECT_FALSE(*s.game_search->lock().value()) << "the applied answer leaves the slot idle";

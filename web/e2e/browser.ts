@@ -6,7 +6,9 @@ import { fileURLToPath } from 'node:url';
 import tailwindcss from '@tailwindcss/vite';
 import { type Browser, type BrowserContext, chromium } from 'playwright-core';
 import { build } from 'vite';
+import { afterAll, beforeAll } from 'vitest';
 import { renderBlockingEntry } from '../build-plugins/render-blocking-entry';
+import { type StaticServer, startStaticServer } from './static-server';
 
 // What every browser test shares: where the page and the screenshots live,
 // Debian's Chromium with the switches that keep it quiet and offline, and the
@@ -107,4 +109,39 @@ export async function buildTestPage(pageFolder: string): Promise<string> {
     },
   });
   return outDir;
+}
+
+export interface ServedPage {
+  readonly server: StaticServer;
+  readonly browser: Browser;
+}
+
+/**
+ * Serves the built page and opens Chromium for the tests of the file that calls it (at its
+ * top level), closing both after them.
+ */
+export function serveBuiltPage(): ServedPage {
+  let server: StaticServer | undefined;
+  let browser: Browser | undefined;
+  beforeAll(async () => {
+    requireBuiltPage();
+    server = await startStaticServer(DIST_DIR);
+    browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+  const opened = <T>(value: T | undefined): T => {
+    if (value === undefined) throw new Error('the page is served only while the tests run');
+    return value;
+  };
+  return {
+    get server() {
+      return opened(server);
+    },
+    get browser() {
+      return opened(browser);
+    },
+  };
 }

@@ -1,32 +1,19 @@
 import path from 'node:path';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS_DIR, DIST_DIR, launchChromium, requireBuiltPage } from './browser';
-import { type StaticServer, startStaticServer } from './static-server';
+import type { BrowserContext, Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
 
 // The main window's frame against the browser mock: its sides in both writing
 // directions, the update card's clock time, the release toast, the keyboard
 // path through it and the hidden look.
-let server: StaticServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  requireBuiltPage();
-  server = await startStaticServer(DIST_DIR);
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const served = serveBuiltPage();
 
 /** A fresh context each time, so local storage starts empty unless a test keeps it. */
 async function openPage(query: string, setUp?: (context: BrowserContext) => Promise<void>) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
+  const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
   await setUp?.(context);
   const page = await context.newPage();
-  await page.goto(`${server.origin}/${query}`, { waitUntil: 'networkidle' });
+  await page.goto(`${served.server.origin}/${query}`, { waitUntil: 'networkidle' });
   await page.getByRole('heading', { level: 1 }).waitFor();
   return { context, page };
 }
@@ -124,7 +111,7 @@ describe('keyboard', () => {
       await page.getByRole('button', { name: 'Later' }).waitFor();
       // One pass in document order: from the first control to the toast area.
       const reached: string[] = [];
-      for (let i = 0; i < 30; i += 1) {
+      for (let i = 0; i < 150; i += 1) {
         await page.keyboard.press('Tab');
         const focused = await page.evaluate(() => {
           const el = document.activeElement as HTMLElement | null;
@@ -138,7 +125,9 @@ describe('keyboard', () => {
         expect(focused.ring, focused.name).toBe('solid 2px');
         reached.push(focused.name);
       }
-      expect(reached).toEqual(['Kelvoranth', 'Update', 'Later', 'Notes', 'Minimise', 'Maximise', 'Close', 'Builds', 'Mods', 'Settings']);
+      // The screens' own controls come between; the frame's keep their order among them.
+      const frame = ['Kelvoranth', 'Update', 'Later', 'Notes', 'Minimise', 'Maximise', 'Close', 'Builds', 'Mods', 'Settings'];
+      expect(reached.filter((name) => frame.includes(name))).toEqual(frame);
       await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'frame-focus.png') });
     } finally {
       await context.close();
@@ -190,7 +179,7 @@ describe('updater window', () => {
 describe('first paint', () => {
   // A figure, not a check: the time from navigation to the first frame painted from a snapshot.
   it('prints the time from navigation to the first snapshot painted', async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 } });
     try {
       await context.addInitScript(() => {
         const observer = new MutationObserver(() => {
@@ -201,7 +190,7 @@ describe('first paint', () => {
         observer.observe(document, { childList: true, subtree: true, characterData: true });
       });
       const page = await context.newPage();
-      await page.goto(`${server.origin}/`);
+      await page.goto(`${served.server.origin}/`);
       await page.waitForFunction(() => '__paintedAt' in window);
       const painted = await page.evaluate(() => (window as unknown as { __paintedAt: number }).__paintedAt);
       console.log(`navigation → first snapshot painted: ${painted.toFixed(0)} ms (browser mock)`);

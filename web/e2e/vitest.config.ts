@@ -7,8 +7,10 @@ export default defineConfig({
   test: {
     environment: 'node',
     include: ['e2e/**/*.e2e.ts'],
-    testTimeout: 30_000,
-    hookTimeout: 60_000,
+    // Each case loads the page in a real browser, which takes many seconds on a busy
+    // machine; the time-outs are there to catch a hang, not to judge speed.
+    testTimeout: 120_000,
+    hookTimeout: 180_000,
     reporters: ['default', new SummaryReporter()],
   },
 });

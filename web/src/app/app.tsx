@@ -1,9 +1,18 @@
 import { MainRoot } from '@/features/frame/main-root';
+import { LibraryScreen } from '@/features/library/screen/library-screen';
+import { SidebarList } from '@/features/library/list/sidebar-list';
+import { useStore } from '@/lib/store';
 import { UpdaterRoot } from '@/features/frame/updater-root';
 import { LocaleDirection } from '@/i18n';
 import { windowLabel } from '@/lib/bridge';
 
 /** The page's root: the updater window gets its own page, every other window the main frame. */
 export function App() {
-  return <LocaleDirection>{windowLabel() === 'updater' ? <UpdaterRoot /> : <MainRoot />}</LocaleDirection>;
+  return <LocaleDirection>{windowLabel() === 'updater' ? <UpdaterRoot /> : <MainWindow />}</LocaleDirection>;
+}
+
+/** The main window's screens inside the frame: the library's list in the sidebar, its screen in the main area. */
+function MainWindow() {
+  const view = useStore((s) => s.view);
+  return <MainRoot sidebar={<SidebarList />} screen={view === 'library' ? <LibraryScreen /> : null} />;
 }

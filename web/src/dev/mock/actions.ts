@@ -78,7 +78,7 @@ const handlers: HandlerTable = {
   bench_community: (rt, a) => answer(answers.benchCommunity(rt, a.repo)),
   set_never_ask_share: (rt, a) => void (rt.state.neverAskShare = a.value),
   install_tools: (rt) => void (rt.state.toolsReady = true),
-  find_game_files: (rt) => void (rt.state.gameDir = exampleGameFolder(rt)),
+  find_game_files: (rt) => findGameFiles(rt),
   set_game_dir: (rt) => void (rt.state.gameDir = exampleGameFolder(rt)),
   install: (rt, a) => install(rt, a.repo),
   start_bulk: (rt, a) => startBulk(rt, a.kind, a.repos),
@@ -134,6 +134,8 @@ const handlers: HandlerTable = {
   },
   cancel_autoplay: (rt) => void (rt.state.autoplay = null),
   accept_notice: (rt) => void (rt.state.noticeAccepted = true),
+  confirm_move: (rt) => void (rt.state.pendingMove = null),
+  dismiss_import_error: (rt) => void (rt.state.importError = null),
   set_language: (rt, a) => void (rt.state.language = a.language ?? null),
   set_system_languages: (rt, a) => void (rt.state.systemLanguages = [...a.languages]),
   uninstall: (rt, a) => void rt.state.installed.delete(a.repo),
@@ -197,6 +199,19 @@ const handlers: HandlerTable = {
   },
   download_update: (rt) => startDownload(rt),
 };
+
+const GAME_SEARCH_MS = 1_200;
+
+// The search runs beside the page, as the back end's does: the snapshot shows it until it ends.
+function findGameFiles(rt: MockRuntime): void {
+  if (rt.state.gameSearch) return;
+  rt.state.gameSearch = true;
+  rt.later(GAME_SEARCH_MS, () => {
+    rt.state.gameSearch = false;
+    rt.state.gameDir = exampleGameFolder(rt);
+    rt.notify();
+  });
+}
 
 function exampleGameFolder(rt: MockRuntime): string {
   return rt.state.params.platform === 'windows' ? 'D:\\Games\\Example Game' : '/home/example/Games/Example Game';

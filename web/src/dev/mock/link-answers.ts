@@ -24,11 +24,43 @@ function offer(link: string, files: ProbedFile[], chosen: number | null, decisio
   return { kind: 'download', name: 'Example download', version: '1.2.0', host: EXAMPLE_HOST, link, files, chosen, decision, vendor };
 }
 
+const NOT_WEB = 'Only http and https links can be downloaded.';
+const PRIVATE = 'That link points to this PC or a private network, which the launcher does not download from.';
+
+// Private and local addresses: loopback, "this network", RFC 1918, link-local, and IPv6 loopback.
+const PRIVATE_V4 = [/^127\./, /^0\./, /^10\./, /^192\.168\./, /^172\.(1[6-9]|2\d|3[01])\./, /^169\.254\./];
+
+function isLocalHost(host: string): boolean {
+  const name = host.replace(/\.+$/, '').toLowerCase();
+  if (name === '[::1]' || PRIVATE_V4.some((pattern) => pattern.test(name))) return true;
+  return name === 'localhost' || /\.(localhost|local|internal)$/.test(name) || !name.includes('.');
+}
+
+/**
+ * The refusals the back end gives before it sends any request, so the page shows the same
+ * sentences here: 'git' for a Git remote over ssh or git, a sentence for a refused link.
+ */
+function linkRefusal(link: string): string | 'git' | null {
+  let url: URL;
+  try {
+    url = new URL(link.trim());
+  } catch {
+    return NOT_WEB;
+  }
+  const scheme = url.protocol.replace(/:$/, '');
+  if ((scheme === 'ssh' || scheme === 'git') && url.hostname !== '' && !url.hostname.startsWith('-') && url.pathname.endsWith('.git'))
+    return 'git';
+  if (scheme !== 'http' && scheme !== 'https') return NOT_WEB;
+  if (url.username !== '' || url.password !== '' || url.hostname === '') return NOT_WEB;
+  return isLocalHost(url.hostname) ? PRIVATE : null;
+}
+
 export function probeAnswer(rt: MockRuntime, link: string): LinkProbe {
   const forced = rt.state.params.probe;
   if (forced === 'error') return fail('The file needs a login or is not shared publicly (the server answered 403).');
-  if (/localhost|127\.0\.0\.1|192\.168\./.test(link))
-    return fail('That link points to this PC or a private network, which the launcher does not download from.');
+  const refusal = linkRefusal(link);
+  if (refusal === 'git') return { kind: 'git' };
+  if (refusal) return fail(refusal);
   if (forced === 'git') return { kind: 'git' };
   if (forced === 'single-off-vendor')
     return offer(link, [probedFile('example-amd-source.zip', 31_457_280, [{ vendor: 'amd', kind: 'name', detail: 'amd' }])], 0, 'only');
@@ -65,11 +97,12 @@ const commitTitles = [
   'Show the frame rate in the corner',
 ];
 
-export function updateNotes(repo: string): UpdateNotes {
+/** The notes between two builds; by default two made-up short commits. */
+export function updateNotes(repo: string, base = '0badc0f', head = 'f00dfee'): UpdateNotes {
   return {
-    base: '0badc0f',
-    head: 'f00dfee',
-    url: `${CODE_HOST}/${repo}/compare/0badc0f...f00dfee`,
+    base,
+    head,
+    url: `${CODE_HOST}/${repo}/compare/${base}...${head}`,
     total: 10,
     files: 29,
     partial: false,

@@ -73,7 +73,12 @@ export function createMockBackend(params: MockParams): MockBackend & { sent: rea
       await wait(PROBE_DELAY_MS);
       return probeAnswer(rt, link);
     },
-    projectUpdateNotes: async (repo: string) => updateNotes(repo),
+    // The page shows notes only for the row's own installed and offered commits, so the
+    // example compares exactly those.
+    projectUpdateNotes: async (repo: string) => {
+      const row = buildSnapshot(rt.state, rt.now()).list.items.find((item) => item.repo === repo);
+      return row?.built && row.update ? updateNotes(repo, row.built, row.update) : updateNotes(repo);
+    },
   };
 }
 

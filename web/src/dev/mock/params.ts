@@ -17,6 +17,10 @@ export interface MockParams {
   catalog: 'sample' | 'offline' | 'newer' | 'empty';
   noAgents: boolean;
   probe: string | null;
+  /** The install folder changed: the move question is waiting. */
+  move: boolean;
+  /** A build ZIP import failed: its sentence is waiting to be read. */
+  importError: boolean;
 }
 
 const list = (text: string | null) => (text ? text.split(',').map((item) => item.trim()).filter(Boolean) : []);
@@ -43,5 +47,7 @@ export function readParams(search: string, userAgent: string): MockParams {
     catalog: catalog === 'sample' || catalog === 'offline' || catalog === 'newer' ? catalog : 'empty',
     noAgents: query.get('agents') === '0',
     probe: query.get('probe'),
+    move: query.has('move'),
+    importError: query.has('importerror'),
   };
 }

@@ -168,7 +168,7 @@ function job(state: MockState): BuildJobView {
     failed,
     stoppable: false,
     log_lines: state.log.length,
-    import_error: null,
+    import_error: state.importError,
   };
 }
 
@@ -346,7 +346,7 @@ export function buildSnapshot(state: MockState, now: number): View {
     custom: [],
     selected: state.selected,
     settings: settings(state),
-    files: { chosen, ok: chosen, empty: false, unplugged: false, missing: [], searching: false, find_error: null },
+    files: { chosen, ok: chosen, empty: false, unplugged: false, missing: [], searching: state.gameSearch, find_error: null },
     offline: state.params.offline
       ? [
           { what: 'install', path: joinPath(platform, drive, 'Kelvoranth', 'projects'), drive },
@@ -361,7 +361,7 @@ export function buildSnapshot(state: MockState, now: number): View {
     active_builds: 0,
     bulk: state.bulk ? { ...state.bulk, waiting: [...state.bulk.waiting], failed: [...state.bulk.failed] } : null,
     updater: updater(state),
-    pending_move: null,
+    pending_move: state.pendingMove,
     presets: [],
     backgrounds: [],
     system,

@@ -23,6 +23,10 @@ export interface MockState {
   installed: Set<string>;
   gameDir: string;
   toolsReady: boolean;
+  /** The game-files search is running. */
+  gameSearch: boolean;
+  pendingMove: [string, string] | null;
+  importError: string | null;
   job: { repo: string; stage: string; failed: boolean } | null;
   log: string[];
   graphics: GraphicsSettings;
@@ -94,6 +98,12 @@ const exampleVerdicts = (now: number): HarnessLastView[] => [
   },
 ];
 
+function examplePendingMove(platform: string): [string, string] {
+  return platform === 'windows'
+    ? ['C:\\Users\\example\\AppData\\Local\\Kelvoranth\\projects', 'D:\\Kelvoranth\\projects']
+    : ['/home/example/.local/share/Kelvoranth/projects', '/media/example/Games/Kelvoranth/projects'];
+}
+
 export function createState(params: MockParams, now: number): MockState {
   const fresh = params.state === 'fresh';
   const installed = new Set<string>(fresh ? [] : [repoAt(1), repoAt(4)]);
@@ -112,6 +122,9 @@ export function createState(params: MockParams, now: number): MockState {
     installed,
     gameDir: fresh ? '' : params.platform === 'windows' ? 'D:\\Games\\Example Game' : '/home/example/Games/Example Game',
     toolsReady: !fresh,
+    gameSearch: false,
+    pendingMove: params.move ? examplePendingMove(params.platform) : null,
+    importError: params.importError ? 'The ZIP holds no Windows program (.exe).' : null,
     job: null,
     log: [],
     graphics: {

@@ -3,6 +3,7 @@ import { Toaster } from 'sonner';
 import { isRtlLocale, useLocale, useT } from '@/i18n';
 import { detectPlatform, installDragRegions } from '@/lib/bridge';
 import { useBackendConnection, useStore } from '@/lib/store';
+import { DialogHost } from '@/features/dialogs';
 import { OfflineNotice } from './offline-notice';
 import { SidebarFrame } from './sidebar-frame';
 import { TopNav } from './top-nav';
@@ -20,7 +21,7 @@ function useDrawsControls(): boolean {
  * on the left and the window controls on the right in every language; what is inside
  * each part follows the language's direction.
  */
-export function MainRoot({ screen }: { screen?: ReactNode }) {
+export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: ReactNode }) {
   const t = useT();
   const locale = useLocale();
   useBackendConnection({ sendLanguages: true });
@@ -36,7 +37,7 @@ export function MainRoot({ screen }: { screen?: ReactNode }) {
     <>
       <div dir="ltr" className="flex h-dvh w-full overflow-hidden bg-ground text-fg">
         <div dir={dir} className="contents">
-          <SidebarFrame update={update} />
+          <SidebarFrame update={update}>{sidebar}</SidebarFrame>
         </div>
         <main dir={dir} className="relative flex min-w-0 flex-1 flex-col" data-testid="main-area">
           <div className="pointer-events-none absolute inset-x-0 top-0 z-20">
@@ -55,6 +56,7 @@ export function MainRoot({ screen }: { screen?: ReactNode }) {
           {snap && <OfflineNotice entries={snap.offline} />}
         </main>
       </div>
+      <DialogHost />
       <Toaster position="bottom-right" theme="dark" containerAriaLabel={t('shell.notifications')} />
     </>
   );

@@ -1,6 +1,7 @@
 import { common } from './common';
 import { dialogs } from './dialogs';
 import { format } from './format';
+import { legal } from './legal';
 import { library } from './library';
 import { settings } from './settings';
 import { shell } from './shell';
@@ -13,6 +14,7 @@ export const en = {
   common,
   dialogs,
   format,
+  legal,
   library,
   settings,
   shell,

@@ -1,4 +1,5 @@
 import { settingsAppearance } from './settings.appearance';
+import { settingsLanguage } from './settings.language';
 import { settingsUpdates } from './settings.updates';
 
 /**
@@ -7,5 +8,6 @@ import { settingsUpdates } from './settings.updates';
  */
 export const settings = {
   ...settingsAppearance,
+  ...settingsLanguage,
   ...settingsUpdates,
 };

@@ -1,0 +1,122 @@
+import path from 'node:path';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
+
+// The library screen against the browser mock: the project list's keyboard path, the tab
+// strip, a bulk run followed to its end, and the screen in both looks.
+const served = serveBuiltPage();
+
+async function openPage(query: string, theme: 'light' | 'dark' = 'dark') {
+  const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
+  await context.addInitScript((value) => localStorage.setItem('kelvoranth.theme', value), theme);
+  const page = await context.newPage();
+  await page.goto(`${served.server.origin}/${query}`, { waitUntil: 'networkidle' });
+  await page.locator('[data-list-row]').first().waitFor();
+  return { context, page };
+}
+
+const focusedRepo = (page: Page) => page.evaluate(() => (document.activeElement as HTMLElement | null)?.dataset.repo ?? document.activeElement?.tagName);
+
+describe('library looks', () => {
+  it.each(['dark', 'light'] as const)('the library and its tabs in %s', async (scheme) => {
+    const { context, page } = await openPage('?lang=en', scheme);
+    try {
+      await page.getByRole('heading', { level: 2 }).first().waitFor();
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, `library-${scheme}.png`) });
+      await page.getByRole('tab', { name: 'Graphics' }).click();
+      await page.getByRole('tab', { name: 'Graphics' }).scrollIntoViewIfNeeded();
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, `library-tabs-${scheme}.png`) });
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('project list keyboard', () => {
+  it('keeps one row in the tab order and moves with arrows, Home, End, Up to search and Escape', async () => {
+    const { context, page } = await openPage('?lang=en');
+    try {
+      const tabbable = await page.locator('[data-list-row][tabindex="0"]').evaluateAll((rows) => rows.map((r) => (r as HTMLElement).dataset.repo));
+      // The selected project holds the tab stop.
+      expect(tabbable).toEqual(['example-two/bravo']);
+      const search = page.getByRole('searchbox', { name: 'Search library' });
+      await search.focus();
+      await page.keyboard.press('ArrowDown');
+      expect(await focusedRepo(page)).toBe('example-two/bravo');
+      await page.keyboard.press('ArrowDown');
+      const second = await focusedRepo(page);
+      expect(second).not.toBe('example-two/bravo');
+      await page.keyboard.press('End');
+      const all = await page.locator('[data-list-row]').evaluateAll((rows) => rows.map((r) => (r as HTMLElement).dataset.repo));
+      expect(await focusedRepo(page)).toBe(all.at(-1));
+      await page.keyboard.press('Home');
+      expect(await focusedRepo(page)).toBe(all[0]);
+      await page.keyboard.press('ArrowUp');
+      expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Search library');
+      // The last focused row now holds the tab stop.
+      expect(await page.locator('[data-list-row][tabindex="0"]').count()).toBe(1);
+      expect(await page.locator('[data-list-row][tabindex="0"]').getAttribute('data-repo')).toBe(all[0]);
+
+      await search.fill('golf');
+      expect(await page.locator('[data-list-row]').count()).toBe(1);
+      await page.keyboard.press('Escape');
+      await expect.poll(() => search.inputValue()).toBe('');
+      expect(await page.locator('[data-list-row]').count()).toBe(all.length);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('tab strip keyboard', () => {
+  it.each([
+    { lang: 'en', next: 'ArrowRight', back: 'ArrowLeft' },
+    { lang: 'fa', next: 'ArrowLeft', back: 'ArrowRight' },
+  ])('wraps both ways in $lang', async ({ lang, next, back }) => {
+    const { context, page } = await openPage(`?lang=${lang}`);
+    try {
+      const selectedTab = () => page.evaluate(() => document.activeElement?.id ?? '');
+      await page.locator('#library-tab-overview').focus();
+      await page.keyboard.press(back);
+      expect(await selectedTab()).toBe('library-tab-activity');
+      expect(await page.locator('#library-tab-activity').getAttribute('aria-selected')).toBe('true');
+      await page.keyboard.press(next);
+      expect(await selectedTab()).toBe('library-tab-overview');
+      await page.keyboard.press(next);
+      expect(await selectedTab()).toBe('library-tab-graphics');
+      await page.keyboard.press('End');
+      expect(await selectedTab()).toBe('library-tab-activity');
+      await page.keyboard.press(next);
+      expect(await selectedTab()).toBe('library-tab-overview');
+      expect(await page.locator('[role=tab][tabindex="0"]').count()).toBe(1);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('bulk run', () => {
+  it('installs three picked projects and ends "Finished: 2 of 3" with one failure line', async () => {
+    const { context, page } = await openPage('?lang=en');
+    try {
+      const picks = ['example-one/alpha', 'example-six/foxtrot', 'example-seven/golf'];
+      for (const repo of picks) await page.locator(`[data-list-row][data-repo="${repo}"]`).click({ modifiers: ['Control'] });
+      const toolbar = page.getByRole('toolbar', { name: 'Selected projects' });
+      await expect.poll(() => toolbar.textContent()).toContain('3 selected');
+      await toolbar.getByRole('button', { name: 'Install', exact: true }).click();
+      const dialog = page.getByRole('dialog');
+      await dialog.waitFor();
+      const box = dialog.getByRole('checkbox');
+      if ((await box.count()) > 0) await box.first().check();
+      await dialog.getByRole('button', { name: 'Confirm' }).click();
+      const card = page.getByTestId('bulk-card');
+      await card.getByText('Finished: 2 of 3').waitFor({ timeout: 30_000 });
+      const failures = await card.locator('ul li').allTextContents();
+      expect(failures).toEqual(['Example Foxtrot: failed, see its log']);
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'library-bulk.png') });
+    } finally {
+      await context.close();
+    }
+  });
+});

@@ -1,0 +1,47 @@
+import { memo, useLayoutEffect, useMemo, useRef } from 'react';
+import { useT } from '@/i18n';
+import { type HeldLog, logBlocks } from './log-reader';
+
+/** Within this many pixels of the bottom the box keeps following the end of the log. */
+const FOLLOW_SLACK_PX = 24;
+
+// One text element per block: a block whose text is unchanged is not drawn again.
+const Block = memo(function Block({ text }: { text: string }) {
+  return <div>{text}</div>;
+});
+
+/** The log box: fixed-width text in 200-line blocks, following the end while the player is at it. */
+export function LogView({ held }: { held: HeldLog }) {
+  const t = useT();
+  const box = useRef<HTMLDivElement>(null);
+  const following = useRef(true);
+  const blocks = useMemo(() => logBlocks(held), [held]);
+
+  useLayoutEffect(() => {
+    const element = box.current;
+    if (element && following.current) element.scrollTop = element.scrollHeight;
+  }, [blocks]);
+
+  const onScroll = () => {
+    const element = box.current;
+    if (element) following.current = element.scrollHeight - element.scrollTop - element.clientHeight <= FOLLOW_SLACK_PX;
+  };
+
+  return (
+    <div
+      ref={box}
+      role="log"
+      aria-label={t('library.activity.logLabel')}
+      tabIndex={0}
+      onScroll={onScroll}
+      dir="ltr"
+      className="h-[420px] overflow-auto rounded-lg border border-line bg-fill-1 p-3 font-mono text-caption whitespace-pre-wrap break-words text-fg-2 select-text outline-none focus-visible:ring-2 focus-visible:ring-focus"
+    >
+      {blocks.length === 0 ? (
+        <p className="font-sans text-fg-3">{t('library.activity.empty')}</p>
+      ) : (
+        blocks.map((block) => <Block key={block.index} text={block.text} />)
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,117 @@
+import { Spinner } from '@/components/ui/spinner';
+import { Trans, useT, type MessageKey } from '@/i18n';
+import { useStore } from '@/lib/store';
+import type { ProjectRow, View } from '@/lib/types/view';
+import { cn } from '@/lib/utils/cn';
+import { actionState, buttonLook, projectJob, type ActionState, type Dot } from './action-state';
+import { download, openDialog, play, update } from './operations';
+
+const DOT_CLASS: Record<Dot, string> = {
+  grey: 'bg-white/45',
+  pink: 'bg-accent',
+  amber: 'bg-warn',
+  green: 'bg-ok',
+  red: 'bg-bad',
+};
+
+const LABELS: Record<ActionState['kind'], MessageKey> = {
+  install: 'library.action.download',
+  busy: 'library.action.download',
+  waiting: 'library.action.waiting',
+  queued: 'library.action.queued',
+  setup: 'library.action.setUp',
+  update: 'library.action.update',
+  play: 'library.action.play',
+  stop: 'library.action.stop',
+  nothing: 'library.action.built',
+};
+
+function press(state: ActionState, row: ProjectRow) {
+  const run = useStore.getState().run;
+  if (state.kind === 'install') download(row);
+  else if (state.kind === 'setup') openDialog({ kind: 'setup', repo: row.repo });
+  else if (state.kind === 'update') update(row);
+  else if (state.kind === 'play') void play(row.repo);
+  else if (state.kind === 'stop') void run({ type: 'stop' });
+}
+
+interface Props {
+  row: ProjectRow;
+  snap: View;
+  /** Switches to the Activity tab and brings the details panel into view. */
+  onViewLog(): void;
+}
+
+/** The hero's one big button and the status line under it. */
+export function ActionButton({ row, snap, onViewLog }: Props) {
+  const t = useT();
+  const run = useStore((s) => s.run);
+  const state = actionState(row, snap);
+  const job = projectJob(row, snap);
+  const look = buttonLook(state, job);
+  const text = state.kind === 'busy' ? state.label : (look.failedLabel ?? t(LABELS[state.kind]));
+  const viewLog = (
+    <button type="button" className="underline underline-offset-2 hover:text-white" onClick={onViewLog}>
+      {t('library.note.viewLog')}
+    </button>
+  );
+  const link = (action: () => void) => (content: React.ReactNode) => (
+    <button type="button" className="underline underline-offset-2 hover:text-white" onClick={action}>
+      {content}
+    </button>
+  );
+  let status: React.ReactNode;
+  if (look.failedStage !== null) {
+    status = (
+      <>
+        {look.failedStage} ·{' '}
+        {look.offersFix && (
+          <>
+            <button type="button" className="underline underline-offset-2 hover:text-white" onClick={() => void run({ type: 'fix', repo: row.repo })}>
+              {t('library.fix')}
+            </button>{' '}
+            ·{' '}
+          </>
+        )}
+        {viewLog}
+      </>
+    );
+  } else if (state.kind === 'install') status = t('library.status.notInstalled');
+  else if (state.kind === 'busy') status = <>{(job ?? snap.job)?.stage} · {viewLog}</>;
+  else if (state.kind === 'waiting')
+    status = state.other ? t('library.note.waitingFor', { name: state.other }) : t('library.note.waitingForJob');
+  else if (state.kind === 'queued')
+    status = <Trans k="library.status.queued" tags={{ link: link(() => void run({ type: 'unqueue', repo: row.repo })) }} />;
+  else if (state.kind === 'setup')
+    status = state.reason === 'files' ? t('library.action.needsFiles') : t('library.action.needsTools', { tools: state.tools });
+  else if (state.kind === 'update')
+    status = <Trans k="library.status.update" tags={{ link: link(() => void play(row.repo)) }} />;
+  else if (state.kind === 'play')
+    status = row.activity?.last_run ? t('library.status.lastPlayed', { time: row.activity.last_run }) : t('library.status.ready');
+  else if (state.kind === 'stop') status = <>{t('library.status.playing')} · {viewLog}</>;
+  else status = t('library.status.nothing');
+
+  return (
+    <div className="flex flex-col gap-2">
+      <button
+        type="button"
+        data-testid="hero-action"
+        disabled={!look.enabled}
+        aria-busy={state.kind === 'busy' || undefined}
+        onClick={() => press(state, row)}
+        className={cn(
+          'flex h-[54px] w-[220px] items-center justify-center gap-2 rounded-lg text-lead font-bold tracking-wide text-white uppercase shadow-lg disabled:cursor-default',
+          state.kind === 'stop' ? 'bg-bad hover:bg-bad/90' : 'bg-accent hover:bg-accent-hover',
+          !look.enabled && 'opacity-70 hover:bg-accent',
+        )}
+      >
+        {state.kind === 'busy' && <Spinner size={16} />}
+        <span className="truncate">{text}</span>
+      </button>
+      <p data-testid="hero-status" className="flex items-center gap-2 text-secondary text-white/80">
+        <span className={cn('size-2 shrink-0 rounded-full', DOT_CLASS[look.dot])} data-dot={look.dot} aria-hidden />
+        <span>{status}</span>
+      </p>
+    </div>
+  );
+}

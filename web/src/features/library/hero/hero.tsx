@@ -1,0 +1,111 @@
+import { BadgeCheck, MoreHorizontal } from 'lucide-react';
+import { Dropdown, DropdownContent, DropdownTrigger } from '@/components/ui/menu';
+import { Tooltip } from '@/components/ui/tooltip';
+import { useT } from '@/i18n';
+import { pickFolder } from '@/lib/bridge';
+import { maskUserPath } from '@/lib/compat';
+import { useScreenshotNames, useStore } from '@/lib/store';
+import type { ProjectRow, View } from '@/lib/types/view';
+import { ProjectAvatar } from '../list/project-avatar';
+import { ActionButton } from './action-button';
+import { firstSentence } from './first-sentence';
+import { buildName, heroStats } from './hero-facts';
+import { openDialog } from './operations';
+import { ProjectMenuItems } from './project-menu';
+
+const SCREENSHOT_FOLDER = 'C:\\Games\\Kelvoranth';
+
+interface Props {
+  row: ProjectRow;
+  snap: View;
+  onViewLog(): void;
+  /** Fades the parts that go first as the page scrolls. */
+  fastFade: number;
+}
+
+/** The selected project's hero: identity, the big button, statistics, folder line and "More". */
+export function Hero({ row, snap, onViewLog, fastFade }: Props) {
+  const t = useT();
+  const screenshot = useStore((s) => s.screenshot);
+  const names = useScreenshotNames()(row);
+  const sentence = screenshot ? null : firstSentence(row.summary);
+  const stats = heroStats(row);
+  return (
+    <div className="flex flex-col gap-4">
+      <div className="flex items-center gap-3">
+        <ProjectAvatar row={row} owner={names.owner} size={48} />
+        <h2 className="text-[40px] leading-tight font-bold text-white drop-shadow">{names.name}</h2>
+        {row.verified && (
+          <Tooltip label={t('library.hero.verifiedBy')}>
+            <BadgeCheck size={22} className="text-accent-art" aria-label={t('library.hero.verified')} role="img" />
+          </Tooltip>
+        )}
+      </div>
+      {sentence && (
+        <p className="max-w-[560px] text-lead text-white/85" style={{ opacity: fastFade }}>
+          {sentence}
+        </p>
+      )}
+      <div className="flex items-start gap-2">
+        <ActionButton row={row} snap={snap} onViewLog={onViewLog} />
+        <Dropdown modal={false}>
+          <DropdownTrigger asChild>
+            <button
+              type="button"
+              aria-label={t('library.hero.more')}
+              className="grid size-[54px] place-items-center rounded-lg bg-white/15 text-white backdrop-blur hover:bg-white/25"
+            >
+              <MoreHorizontal size={20} aria-hidden />
+            </button>
+          </DropdownTrigger>
+          <DropdownContent align="start">
+            <ProjectMenuItems row={row} place="hero" />
+          </DropdownContent>
+        </Dropdown>
+      </div>
+      {stats.length > 0 && (
+        <dl className="flex flex-wrap items-center gap-4 text-white">
+          {stats.map((stat, index) => (
+            <div key={stat.id} className="flex items-center gap-4">
+              {index > 0 && <span className="h-7 w-px bg-white/25" aria-hidden />}
+              <div title={stat.tip}>
+                <dt className="text-caption tracking-wide text-white/60 uppercase">{stat.label}</dt>
+                <dd className="text-body font-semibold">{stat.value}</dd>
+              </div>
+            </div>
+          ))}
+        </dl>
+      )}
+      <FolderLine row={row} snap={snap} screenshot={screenshot} fade={fastFade} />
+    </div>
+  );
+}
+
+function FolderLine({ row, snap, screenshot, fade }: { row: ProjectRow; snap: View; screenshot: boolean; fade: number }) {
+  const t = useT();
+  const run = useStore((s) => s.run);
+  const path = screenshot ? SCREENSHOT_FOLDER : maskUserPath(snap.settings.workspace);
+  const build = buildName(row);
+  const jobRunning = snap.job?.running === true;
+  const change = async () => {
+    const chosen = await pickFolder(t('library.downloads.pickTitle'));
+    if (chosen) void run({ type: 'choose_install_dir', path: chosen });
+  };
+  const linkClass = 'underline underline-offset-2 hover:text-white disabled:no-underline disabled:opacity-50';
+  return (
+    <p className="flex flex-wrap items-center gap-1.5 text-secondary text-white/70" style={{ opacity: fade }}>
+      {build && <span>{build} ·</span>}
+      <span>{t('library.downloads.to')}</span>
+      <span className="max-w-[150px] truncate" title={path} aria-label={t('library.downloads.folder', { path })}>
+        {path}
+      </span>
+      <button type="button" className={linkClass} disabled={jobRunning} title={jobRunning ? t('library.downloads.wait') : undefined} onClick={() => void change()}>
+        {t('library.downloads.change')}
+      </button>
+      <span aria-hidden>·</span>
+      <button type="button" className={linkClass} onClick={() => openDialog({ kind: 'import' })}>
+        {t('library.downloads.have')}
+      </button>
+    </p>
+  );
+}

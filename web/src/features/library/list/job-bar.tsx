@@ -1,0 +1,95 @@
+import { CircleAlert, CircleCheck, FileText, Square, X } from 'lucide-react';
+import { motion, useReducedMotion } from 'motion/react';
+import { useEffect, useMemo, useState } from 'react';
+import { Button } from '@/components/ui/button';
+import { Tooltip } from '@/components/ui/tooltip';
+import { useT } from '@/i18n';
+import { stageLabel } from '@/lib/compat';
+import { allRows, shownNames, useStore } from '@/lib/store';
+import { jobBarShown, jobKey, shownJob } from './bulk';
+
+function showLog(repo: string | null) {
+  const store = useStore.getState();
+  if (repo) void store.run({ type: 'select', repo });
+  store.setView('library');
+  store.setTab('activity');
+}
+
+/** The current job in the sidebar's foot: its project, its stage, Build log, Stop or Dismiss. */
+export function JobBar() {
+  const t = useT();
+  const snap = useStore((s) => s.snap);
+  const screenshot = useStore((s) => s.screenshot);
+  const run = useStore((s) => s.run);
+  const [dismissed, setDismissed] = useState<string | null>(null);
+  const reduced = useReducedMotion() ?? false;
+  const rows = useMemo(() => allRows(snap), [snap]);
+  const job = snap ? shownJob(snap) : null;
+  const running = job?.running === true;
+  // A job that starts again brings its bar back, even with the same stage text.
+  useEffect(() => {
+    if (running) setDismissed(null);
+  }, [running]);
+  if (!jobBarShown(job, dismissed)) return null;
+  const nameOf = (repo: string | null) => {
+    const row = rows.find((r) => r.repo === repo);
+    return row ? shownNames(row, screenshot, rows).name : null;
+  };
+  const stageLine = running && !job.failed ? stageLabel(job.stage_kind, job.stage) : job.stage;
+  const others = rows.filter((row) => row.build_job?.running && row.build_job !== job);
+  return (
+    <section data-testid="job-bar" className="no-drag mx-3 mb-2 overflow-hidden rounded-md border border-line bg-raised text-secondary">
+      <div className="flex items-center gap-2 p-2.5">
+        {running ? (
+          <span className="size-2 shrink-0 rounded-full bg-accent" aria-hidden />
+        ) : job.failed ? (
+          <CircleAlert size={14} className="shrink-0 text-bad" aria-hidden />
+        ) : (
+          <CircleCheck size={14} className="shrink-0 text-ok" aria-hidden />
+        )}
+        <div className="min-w-0 flex-1">
+          <p className="truncate font-medium text-fg">{nameOf(job.repo) ?? t('library.job.product')}</p>
+          <p className="truncate text-fg-3" title={job.stage}>
+            {stageLine}
+          </p>
+        </div>
+        <Tooltip label={t('library.job.log')}>
+          <Button size="icon-sm" variant="ghost" aria-label={t('library.job.log')} onClick={() => showLog(job.repo)}>
+            <FileText size={14} aria-hidden />
+          </Button>
+        </Tooltip>
+        {job.stoppable && running && (
+          <Tooltip label={t('common.stop')}>
+            <Button size="icon-sm" variant="ghost" aria-label={t('common.stop')} onClick={() => void run({ type: 'stop' })}>
+              <Square size={13} aria-hidden />
+            </Button>
+          </Tooltip>
+        )}
+        {!running && (
+          <Button size="icon-sm" variant="ghost" aria-label={t('library.job.dismiss')} onClick={() => setDismissed(jobKey(job))}>
+            <X size={14} aria-hidden />
+          </Button>
+        )}
+      </div>
+      {others.map((row) => (
+        <button key={row.repo} type="button" onClick={() => showLog(row.repo)} className="block w-full truncate px-2.5 pb-1.5 text-start text-fg-3 hover:text-fg">
+          {shownNames(row, screenshot, rows).name} · {stageLabel(row.build_job!.stage_kind, row.build_job!.stage)}
+        </button>
+      ))}
+      {running && (
+        <div className="h-0.5 overflow-hidden bg-fill-2">
+          {reduced ? (
+            <div className="h-full w-full bg-accent opacity-50" />
+          ) : (
+            <motion.div
+              className="h-full w-1/3 bg-accent"
+              initial={{ x: '-100%' }}
+              animate={{ x: '300%' }}
+              transition={{ duration: 1.6, ease: 'linear', repeat: Infinity }}
+            />
+          )}
+        </div>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,113 @@
+import { AlertTriangle, BadgeCheck, Check } from 'lucide-react';
+import { memo, type KeyboardEvent, type MouseEvent } from 'react';
+import { ContextMenu } from '@/components/ui/menu';
+import { Spinner } from '@/components/ui/spinner';
+import { Tooltip } from '@/components/ui/tooltip';
+import { useT } from '@/i18n';
+import type { BuildJobView, ProjectRow } from '@/lib/types/view';
+import { cn } from '@/lib/utils/cn';
+import { ProjectAvatar } from './project-avatar';
+import { RowMenu } from './row-menu';
+import { personalFpsText, rowSubtitle } from './row-subtitle';
+import { isTakenDown } from './rows';
+
+export interface RowProps {
+  row: ProjectRow;
+  name: string;
+  owner: string | null;
+  /** The row's own build, or the main job when it is this row's. */
+  job: BuildJobView | null;
+  /** The compatibility warning when the row may not run well here. */
+  concern: string | null;
+  selected: boolean;
+  picked: boolean;
+  tabbable: boolean;
+  folded: boolean;
+  onClick(row: ProjectRow, event: MouseEvent): void;
+  onKeyDown(row: ProjectRow, event: KeyboardEvent<HTMLButtonElement>): void;
+  onFocus(row: ProjectRow): void;
+}
+
+const TONES = { accent: 'text-accent-fg', bad: 'text-bad', warn: 'text-warn', plain: 'text-fg-3' } as const;
+
+/** One project in the list; memoised, so a snapshot that changes another row leaves it alone. */
+export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
+  const { row, name, owner, job, concern, selected, picked, tabbable, folded } = props;
+  const t = useT();
+  const running = job?.running === true;
+  const subtitle = rowSubtitle(row, job);
+  const badge = running ? null : isTakenDown(row) ? 'down' : row.update ? 'update' : null;
+  const button = (
+    <button
+      type="button"
+      data-repo={row.repo}
+      data-list-row=""
+      tabIndex={tabbable ? 0 : -1}
+      aria-current={selected ? 'true' : undefined}
+      aria-label={folded ? name : undefined}
+      onClick={(event) => props.onClick(row, event)}
+      onKeyDown={(event) => props.onKeyDown(row, event)}
+      onFocus={() => props.onFocus(row)}
+      className={cn(
+        'group relative flex w-full items-center gap-2.5 rounded-md text-start',
+        folded ? 'justify-center p-1.5' : 'px-2 py-1.5',
+        selected ? 'bg-fill-3' : 'hover:bg-fill-2',
+        picked && 'ring-1 ring-accent',
+      )}
+    >
+      <span className="relative">
+        <ProjectAvatar row={row} owner={owner} size={32} />
+        {folded && running && <span className="absolute -end-0.5 -top-0.5 size-2 rounded-full bg-accent" />}
+        {picked && (
+          <span className="absolute -bottom-1 -end-1 grid size-4 place-items-center rounded-full bg-accent text-white">
+            <Check size={10} aria-hidden />
+          </span>
+        )}
+      </span>
+      {!folded && (
+        <span className="min-w-0 flex-1">
+          <span className="flex items-center gap-1">
+            <span className="truncate text-body font-medium text-fg">{name}</span>
+            {row.verified && <BadgeCheck size={14} className="shrink-0 text-accent-fg" aria-label={t('library.row.verified')} />}
+            {concern && (
+              <Tooltip label={concern}>
+                <AlertTriangle size={13} className="shrink-0 text-warn" aria-label={concern} />
+              </Tooltip>
+            )}
+          </span>
+          <span className={cn('flex items-center gap-1 truncate text-caption', TONES[subtitle.tone])}>
+            {subtitle.spinner && <Spinner size={11} />}
+            {subtitle.tone === 'bad' && <AlertTriangle size={11} aria-hidden />}
+            <span className="truncate">{subtitle.text}</span>
+          </span>
+        </span>
+      )}
+      {!folded && (
+        <span className="flex shrink-0 items-center gap-1">
+          {row.activity?.pending && !running && (
+            <span className="size-1.5 rounded-full bg-accent" role="img" aria-label={row.activity.pending} />
+          )}
+          {row.personal_fps !== null && (
+            <span className="rounded-sm bg-fill-2 px-1 text-caption text-fg-2" title={t('library.hero.personalFps')}>
+              {personalFpsText(row.personal_fps)}
+            </span>
+          )}
+          {badge === 'down' && <span className="text-caption font-bold text-bad">{t('library.row.badgeDown')}</span>}
+          {badge === 'update' && <span className="text-caption font-bold text-warn">{t('library.row.badgeUpdate')}</span>}
+        </span>
+      )}
+    </button>
+  );
+  // The menu wraps the row inside the memo: its trigger hands the row fresh handlers on every render.
+  return (
+    <ContextMenu menu={<RowMenu row={row} />}>
+      {folded ? (
+        <Tooltip label={name} side="right">
+          {button}
+        </Tooltip>
+      ) : (
+        button
+      )}
+    </ContextMenu>
+  );
+});

@@ -1,0 +1,192 @@
+import { ChevronDown } from 'lucide-react';
+import { motion } from 'motion/react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { LiquidLogo } from '@/features/backgrounds';
+import { Tooltip } from '@/components/ui/tooltip';
+import { useT } from '@/i18n';
+import { openExternal } from '@/lib/bridge';
+import { useSelectedProject, useStore } from '@/lib/store';
+import type { ProjectRow, View } from '@/lib/types/view';
+import { useAutoplay } from '../hero/autoplay';
+import { Hero } from '../hero/hero';
+import { UpdateDialog } from '../hero/update-dialog';
+import { COMMUNITY_INVITE } from './page-settings';
+import { HeroBackdrop } from './hero-backdrop';
+import { HeroPlaceholder, ListErrorPanel } from './screen-states';
+import { heroScale, scrollValues, snapTarget } from './scroll';
+import { TAB_BODIES, type TabId } from './tab-bodies';
+import { TabStrip, asTab } from './tab-strip';
+
+const HIDDEN_IN_SCREENSHOTS = new Set<TabId>(['launch', 'notes', 'activity', 'changes']);
+const SNAP_DELAY_MS = 140;
+const PANEL_OFFSET = 80;
+const HINT_RANGE = 160;
+
+/** The library screen: the picked project's hero over its picture, and the details panel below. */
+export function LibraryScreen() {
+  const snap = useStore((s) => s.snap);
+  const row = useSelectedProject();
+  const run = useStore((s) => s.run);
+  useAutoplay();
+  const pick = snap ? defaultPick(snap) : null;
+  useEffect(() => {
+    if (pick) void run({ type: 'select', repo: pick });
+  }, [pick, run]);
+  return (
+    <>
+      <Frame snap={snap} row={snap ? row : null} />
+      <UpdateDialog />
+    </>
+  );
+}
+
+function defaultPick(snap: View): string | null {
+  if (snap.selected !== null && [...snap.custom, ...snap.list.items].some((r) => r.repo === snap.selected)) return null;
+  if (snap.list.status === 'loading') return null;
+  const rows = [...snap.custom, ...snap.list.items];
+  return (rows.find((r) => r.installed) ?? snap.list.items[0] ?? rows[0])?.repo ?? null;
+}
+
+function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
+  const t = useT();
+  const screenshot = useStore((s) => s.screenshot);
+  const scroller = useRef<HTMLDivElement>(null);
+  const panel = useRef<HTMLElement>(null);
+  const [scroll, setScroll] = useState({ top: 0, height: 860, width: 1320 });
+  const [hint, setHint] = useState(false);
+  const [stirred, setStirred] = useState(false);
+  const lastTop = useRef(0);
+  const settle = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+
+  const measure = useCallback(() => {
+    const element = scroller.current;
+    if (element) setScroll({ top: element.scrollTop, height: element.clientHeight, width: element.clientWidth });
+  }, []);
+  useEffect(() => {
+    measure();
+    window.addEventListener('resize', measure);
+    return () => window.removeEventListener('resize', measure);
+  }, [measure]);
+
+  const onScroll = () => {
+    const element = scroller.current;
+    if (!element) return;
+    const goingDown = element.scrollTop >= lastTop.current;
+    lastTop.current = element.scrollTop;
+    measure();
+    clearTimeout(settle.current);
+    settle.current = setTimeout(() => {
+      const panelTop = (panel.current?.offsetTop ?? 0) - PANEL_OFFSET;
+      const target = snapTarget(element.scrollTop, panelTop, goingDown);
+      const smooth = !window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+      if (target !== null) element.scrollTo({ top: target, behavior: smooth ? 'smooth' : 'auto' });
+    }, SNAP_DELAY_MS);
+  };
+  useEffect(() => () => clearTimeout(settle.current), []);
+
+  const showDetails = () => panel.current?.scrollIntoView({ behavior: 'smooth', block: 'start' });
+  const viewLog = () => {
+    useStore.getState().setTab('activity');
+    showDetails();
+  };
+  const { cover, squeeze } = scrollValues(scroll.top, scroll.height);
+  const fade = Math.max(0, 1 - 1.6 * squeeze);
+  const fastFade = Math.max(0, 1 - 2.2 * squeeze);
+  const playing = snap?.job?.running === true && snap.job.stage_kind === 'playing';
+  const pictures = snap && !screenshot ? snap.backgrounds : [];
+  const busy = snap !== null && (snap.job?.running === true || snap.active_builds > 0);
+
+  let content;
+  if (row && snap) content = <Hero row={row} snap={snap} onViewLog={viewLog} fastFade={fastFade} />;
+  else if (snap?.list.status === 'error') content = <ListErrorPanel error={snap.list.error} site={snap.brand.site_label} />;
+  else content = <HeroPlaceholder />;
+
+  return (
+    <div data-testid="library-screen" className="absolute inset-0 overflow-hidden">
+      <HeroBackdrop pictures={pictures} seed={row?.repo ?? 'library'} still={playing} cover={cover} />
+      <div
+      ref={scroller}
+      onScroll={onScroll}
+      className="absolute inset-0 overflow-y-auto"
+      onPointerMove={(event) => {
+        const bottom = Math.max(620, scroll.height) - scroll.top;
+        setHint(Math.abs(bottom - event.clientY) <= HINT_RANGE && scroll.top === 0);
+      }}
+      onPointerLeave={() => setHint(false)}
+    >
+      <div
+        className="pointer-events-none sticky top-0 z-10 h-20 backdrop-blur-md transition-opacity"
+        style={{ opacity: scroll.top > 24 ? 1 : 0, marginBottom: -80 }}
+        aria-hidden
+      />
+      <section className="relative flex flex-col justify-end px-14 pb-16" style={{ minHeight: Math.max(620, scroll.height) }}>
+        <div
+          className="origin-bottom-left"
+          style={{
+            opacity: fade,
+            transform: `scale(${heroScale(scroll.width, scroll.height) * (1 - 0.25 * squeeze)})`,
+            pointerEvents: squeeze > 0.45 ? 'none' : undefined,
+          }}
+          inert={squeeze > 0.45}
+        >
+          <img src="/logo.svg" alt={t('library.hero.logo')} width={100} height={76} className="mb-4 object-contain" style={{ opacity: fastFade }} />
+          {content}
+        </div>
+        <Tooltip label={t('library.hero.communityHint')}>
+          <motion.button
+            type="button"
+            initial={{ scale: 0 }}
+            animate={{ scale: 1 }}
+            aria-label={t('library.hero.community')}
+            onClick={() => void openExternal(COMMUNITY_INVITE).catch(() => undefined)}
+            onPointerEnter={() => setStirred(true)}
+            onPointerLeave={() => setStirred(false)}
+            onFocus={() => setStirred(true)}
+            onBlur={() => setStirred(false)}
+            className="group absolute end-10 bottom-14 size-16 rounded-full"
+            style={{ opacity: fastFade }}
+          >
+            <LiquidLogo size={64} speed={2.4} stirred={stirred} />
+          </motion.button>
+        </Tooltip>
+        {hint && row && (
+          <button type="button" tabIndex={-1} onClick={showDetails} className="absolute bottom-3 left-1/2 flex -translate-x-1/2 flex-col items-center text-caption text-white/80">
+            {t('library.hero.details')}
+            <ChevronDown size={16} className="animate-bounce" aria-hidden />
+          </button>
+        )}
+      </section>
+      {row && snap && (
+        <section ref={panel} className="relative min-h-dvh bg-page px-14 pt-6 pb-20">
+          <TabStrip busy={busy} />
+          <TabPanel row={row} screenshot={screenshot} />
+        </section>
+      )}
+      </div>
+    </div>
+  );
+}
+
+function TabPanel({ row, screenshot }: { row: ProjectRow; screenshot: boolean }) {
+  const t = useT();
+  const tab = asTab(useStore((s) => s.tab));
+  const Body = TAB_BODIES[tab];
+  return (
+    <motion.div
+      key={`${row.repo}:${tab}`}
+      id="library-tab-panel"
+      role="tabpanel"
+      aria-labelledby={`library-tab-${tab}`}
+      initial={{ opacity: 0, y: 4 }}
+      animate={{ opacity: 1, y: 0 }}
+      transition={{ duration: 0.18 }}
+      className="pt-6"
+    >
+      {screenshot && HIDDEN_IN_SCREENSHOTS.has(tab) ? (
+        <p className="text-fg-3">{t('library.tabs.hidden')}</p>
+      ) : Body ? (
+        <Body row={row} />
+      ) : null}
+    </motion.div>
+  );
+}
