@@ -37,7 +37,15 @@ export function ProjectList() {
 
   let body;
   if (!snap || snap.list.status === 'loading') body = folded ? null : <ListSkeleton />;
-  else if (snap.list.status === 'error' && !folded) body = <ListError error={snap.list.error} />;
+  else if (snap.list.status === 'error' && !folded) {
+    // The player's own projects do not come from the list: they stay reachable while it fails.
+    body = (
+      <>
+        <ListError error={snap.list.error} />
+        {groups.length > 0 && <Groups snap={snap} groups={groups} folded={folded} keys={keys} />}
+      </>
+    );
+  }
   else if (groups.length === 0) body = folded ? null : <ListEmpty query={search.trim()} cardFilter={snap.settings.gpu_filter} />;
   else body = <Groups snap={snap} groups={groups} folded={folded} keys={keys} />;
 

@@ -90,6 +90,10 @@ describe('row clicks and the search box', () => {
     expect(screen.getByRole('alert')).toHaveTextContent('The portal answered 503.');
     fireEvent.click(screen.getByRole('button', { name: 'Try again' }));
     expect(run).toHaveBeenCalledWith({ type: 'refresh_projects' });
+    // The player's own projects stay listed under the error.
+    show({ ...snap, list: { status: 'error', error: 'The portal answered 503.', items: [] }, custom: [row('me/mine', { name: 'My Game', custom: true })] });
+    expect(screen.getByRole('alert')).toHaveTextContent('The portal answered 503.');
+    expect(screen.getByRole('button', { name: /My Game/ })).toBeInTheDocument();
     show({ ...snap, list: { status: 'loading', error: null, items: [] } });
     expect(view.container.querySelectorAll('.animate-pulse').length).toBeGreaterThan(7);
   });
