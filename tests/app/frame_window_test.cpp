@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,14 +25,6 @@
 #include "maximise_answerer.h"
 #include "platform/env.h"
 #include "support/virtual_display.h"
-
-extern "C" const char* __lsan_default_suppressions() {
-    static const std::string text = [] {
-        std::ifstream in(KV_LSAN_SUPPRESSIONS);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }();
-    return text.c_str();
-}
 
 namespace kelvoranth::app {
 namespace {

@@ -9,9 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,14 +29,6 @@
 #include "platform/env.h"
 #include "support/file_text.h"
 #include "support/virtual_display.h"
-
-extern "C" const char* __lsan_default_suppressions() {
-    static const std::string text = [] {
-        std::ifstream in(KV_LSAN_SUPPRESSIONS);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }();
-    return text.c_str();
-}
 
 namespace kelvoranth::app {
 namespace {

@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,16 +22,6 @@
 #include "launcher/actions/dispatch.h"
 #include "platform/env.h"
 #include "support/virtual_display.h"
-
-// Leaks inside GTK, fontconfig and WebKit's own caches are not ours: the
-// suppressions name those libraries only.
-extern "C" const char* __lsan_default_suppressions() {
-    static const std::string text = [] {
-        std::ifstream in(KV_LSAN_SUPPRESSIONS);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }();
-    return text.c_str();
-}
 
 namespace kelvoranth::app {
 namespace {
