@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
 
+#include "app/command_call.h"
 #include "app/command_channel.h"
 #include "support/row_name.h"
 
 namespace kelvoranth::app {
 namespace {
-
-struct Answer {
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::optional<CommandResult> result;
-    int count = 0;
-};
 
 class FakeSink final : public CommandSink {
 public:
@@ -40,24 +32,9 @@ protected:
                                                   looks.emplace_back(dark, colour);
                                               }}};
 
-    // {handled, answer}: the answer waited for, as "ok:<json>" or "error:<text>".
     std::pair<bool, std::string> call(std::string name, std::string_view args_json, std::string label = "main",
                                       bool bytes = false) {
-        auto answer = std::make_shared<Answer>();
-        Responder responder([answer](CommandResult r) {
-            std::lock_guard lock(answer->mutex);
-            answer->result = std::move(r);
-            ++answer->count;
-            answer->ready.notify_all();
-        });
-        CommandCall c{std::move(name), CommandArgs{*json::parse_text(args_json), bytes}, std::move(label)};
-        const bool handled = invoke_handler(services, c, responder);
-        if (!handled) return {false, ""};
-        std::unique_lock lock(answer->mutex);
-        answer->ready.wait_for(lock, std::chrono::seconds(10), [&] { return answer->result.has_value(); });
-        EXPECT_EQ(answer->count, 1);
-        if (!answer->result) return {true, "<none>"};
-        return {true, answer->result->has_value() ? "ok:" + **answer->result : "error:" + answer->result->error()};
+        return call_command(services, std::move(name), args_json, std::move(label), bytes);
     }
 };
 

@@ -4,9 +4,8 @@
 // file:// links probe only when the sink was given the dispatcher's hook.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
 
+#include "app/command_call.h"
 #include "app/command_channel.h"
 #include "app/launcher_sink.h"
 #include "i18n/i18n.h"
@@ -26,19 +25,9 @@ constexpr std::string_view local =
 std::string ask(const std::shared_ptr<CommandSink>& sink, std::string_view args) {
     WorkerPool workers;
     CommandServices channel{sink, nullptr, &workers, {}};
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::optional<CommandResult> result;
-    Responder responder([&](CommandResult answer) {
-        const std::lock_guard lock(mutex);
-        result = std::move(answer);
-        ready.notify_all();
-    });
-    CommandCall call{"probe_link", CommandArgs{*json::parse_text(args), false}, "main"};
-    EXPECT_TRUE(invoke_handler(channel, call, responder));
-    std::unique_lock lock(mutex);
-    ready.wait(lock, [&] { return result.has_value(); });
-    return result->has_value() ? "ok:" + **result : "error:" + result->error();
+    const auto [handled, answer] = call_command(channel, "probe_link", args);
+    EXPECT_TRUE(handled);
+    return answer;
 }
 
 std::shared_ptr<CommandSink> launcher_sink(bool allow_file_links) {

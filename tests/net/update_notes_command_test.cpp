@@ -4,10 +4,9 @@
 // the golden answer, and the command's own "unavailable" cases.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <fstream>
-#include <mutex>
 
+#include "app/command_call.h"
 #include "app/command_channel.h"
 #include "app/launcher_sink.h"
 #include "net_fixture.h"
@@ -67,21 +66,10 @@ protected:
         auto sink = std::make_shared<LauncherSink>(shared, ActionRunner{}, view::ViewHooks{},
                                                    std::shared_ptr<net::NetServices>(services.get(), [](auto*) {}));
         CommandServices channel{sink, nullptr, &workers, {}};
-        std::mutex mutex;
-        std::condition_variable ready;
-        std::optional<CommandResult> result;
-        Responder responder([&](CommandResult answer) {
-            const std::lock_guard lock(mutex);
-            result = std::move(answer);
-            ready.notify_all();
-        });
-        CommandCall call{"project_update_notes",
-                         CommandArgs{*json::parse_text("{\"repo\":" + std::string("\"") + std::string(repo) + "\"}"), false},
-                         "main"};
-        EXPECT_TRUE(invoke_handler(channel, call, responder));
-        std::unique_lock lock(mutex);
-        ready.wait(lock, [&] { return result.has_value(); });
-        return result->has_value() ? "ok:" + **result : "error:" + result->error();
+        const auto [handled, answer] = call_command(
+            channel, "project_update_notes", "{\"repo\":" + std::string("\"") + std::string(repo) + "\"}");
+        EXPECT_TRUE(handled);
+        return answer;
     }
 };
 
