@@ -69,6 +69,56 @@ describe('project list keyboard', () => {
   });
 });
 
+describe('folded rail', () => {
+  it('narrows to pictures with name tooltips and unfolds into the search box', async () => {
+    const { context, page } = await openPage('?lang=en');
+    try {
+      const sidebar = page.getByTestId('sidebar');
+      const width = () => sidebar.evaluate((element) => element.getBoundingClientRect().width);
+      expect(await width()).toBeGreaterThanOrEqual(232);
+      await page.getByRole('button', { name: 'Fold the library' }).click();
+      await expect.poll(width).toBe(64);
+      expect(await sidebar.locator('h3').count()).toBe(0);
+      expect(await sidebar.getByRole('searchbox').count()).toBe(0);
+      const first = page.locator('[data-list-row]').first();
+      const name = await first.getAttribute('aria-label');
+      expect(name).toBeTruthy();
+      await first.hover();
+      await expect.poll(() => page.getByRole('tooltip').first().textContent()).toBe(name);
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'library-folded.png') });
+      await page.getByRole('button', { name: 'Search library' }).click();
+      await expect.poll(width).toBeGreaterThanOrEqual(232);
+      await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('type'))).toBe('search');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('fades the list edges by the distance hidden beyond them', async () => {
+    const context = await served.browser.newContext({ viewport: { width: 1280, height: 420 }, timezoneId: 'UTC', locale: 'en-GB' });
+    const page = await context.newPage();
+    try {
+      await page.goto(`${served.server.origin}/?lang=en`, { waitUntil: 'networkidle' });
+      await page.locator('[data-list-row]').first().waitFor();
+      const list = page.getByRole('navigation', { name: 'Projects' });
+      // The mask's stops: transparent at 0, opaque from the top fade, to the bottom fade, transparent.
+      const fades = () =>
+        list.evaluate((element) => {
+          const [before, after] = element.style.maskImage.split('calc');
+          const lengths = (text = '') => [...text.matchAll(/(\d+)px/g)].map((match) => Number(match[1]));
+          return { top: Math.max(0, ...lengths(before)), bottom: Math.max(0, ...lengths(after)) };
+        });
+      await expect.poll(fades).toEqual({ top: 0, bottom: 32 });
+      await list.evaluate((element) => element.scrollTo({ top: 10 }));
+      await expect.poll(fades).toEqual({ top: 10, bottom: 32 });
+      await list.evaluate((element) => element.scrollTo({ top: element.scrollHeight }));
+      await expect.poll(fades).toEqual({ top: 24, bottom: 0 });
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('tab strip keyboard', () => {
   it.each([
     { lang: 'en', next: 'ArrowRight', back: 'ArrowLeft' },

@@ -1,5 +1,5 @@
 import { CircleAlert, CircleCheck, FileText, Square, X } from 'lucide-react';
-import { motion, useReducedMotion } from 'motion/react';
+import { AnimatePresence, motion, useReducedMotion } from 'motion/react';
 import { useEffect, useMemo, useState } from 'react';
 import { Button } from '@/components/ui/button';
 import { Tooltip } from '@/components/ui/tooltip';
@@ -76,20 +76,30 @@ export function JobBar() {
           {shownNames(row, screenshot, rows).name} · {stageLabel(row.build_job!.stage_kind, row.build_job!.stage)}
         </button>
       ))}
-      {running && (
-        <div className="h-0.5 overflow-hidden bg-fill-2">
-          {reduced ? (
-            <div className="h-full w-full bg-accent opacity-50" />
-          ) : (
-            <motion.div
-              className="h-full w-1/3 bg-accent"
-              initial={{ x: '-100%' }}
-              animate={{ x: '300%' }}
-              transition={{ duration: 1.6, ease: 'linear', repeat: Infinity }}
-            />
-          )}
-        </div>
-      )}
+      <AnimatePresence initial={false}>
+        {running && (
+          <motion.div
+            key="strip"
+            data-testid="job-strip"
+            className="overflow-hidden bg-fill-2"
+            initial={{ height: 0, opacity: 0 }}
+            animate={{ height: 2, opacity: 1 }}
+            exit={{ height: 0, opacity: 0 }}
+            transition={{ duration: reduced ? 0 : 0.22 }}
+          >
+            {reduced ? (
+              <div className="h-full w-full bg-accent opacity-50" />
+            ) : (
+              <motion.div
+                className="h-full w-1/3 bg-accent"
+                initial={{ x: '-100%' }}
+                animate={{ x: '300%' }}
+                transition={{ duration: 1.6, ease: 'linear', repeat: Infinity }}
+              />
+            )}
+          </motion.div>
+        )}
+      </AnimatePresence>
     </section>
   );
 }

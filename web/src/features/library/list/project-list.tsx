@@ -8,6 +8,7 @@ import { allRows, shownNames, useStore } from '@/lib/store';
 import type { ProjectRow, View } from '@/lib/types/view';
 import { cn } from '@/lib/utils/cn';
 import { FilterPopover } from './filter-popover';
+import { useEdgeFade } from './edge-fade';
 import { ListEmpty, ListError, ListSkeleton } from './list-states';
 import { ProjectRowItem } from './project-row';
 import { filtersOf, groupRows, listQuery, rowClick } from './rows';
@@ -26,6 +27,7 @@ export function ProjectList() {
   const listRef = useRef<HTMLDivElement>(null);
   const searchRef = useRef<HTMLInputElement>(null);
   const keys = useListKeys(listRef, searchRef);
+  useEdgeFade(listRef);
   const searching = !screenshot && !folded;
   const query = snap ? listQuery(filtersOf(snap, search, searching)) : '';
   const groups = useMemo(() => (snap ? groupRows(snap, filtersOf(snap, search, searching)) : []), [snap, search, searching]);
