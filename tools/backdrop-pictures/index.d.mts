@@ -18,6 +18,7 @@ export type PictureJob = {
 export function ensurePictures(options: {
   entries: readonly PictureEntry[];
   folder: string;
+  /** Encoders at a time: the machine's cores by default, never more than four. */
   lanes?: number;
 }): Promise<{ files: string[]; drawn: boolean }>;
 

@@ -3,7 +3,17 @@
 // drawing them again until one of those changes.
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  renameSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { availableParallelism } from 'node:os';
 import { dirname, join, relative, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -12,6 +22,9 @@ import { planPictures } from './plan.mjs';
 import { VECTOR_FILES } from './vectors.mjs';
 
 const GENERATOR_FOLDER = dirname(fileURLToPath(import.meta.url));
+
+// The build machine is shared with the C++ build and the tests: four encoders at a time at most.
+const MAX_LANES = 4;
 
 // Lossy, and a quick search: the placeholders are smooth, so more effort buys nearly nothing.
 const ENCODER_ARGS = ['-quiet', '-q', '75', '-m', '1'];
@@ -72,7 +85,7 @@ function encodeAll(jobs, folder, lanes) {
  * tile, and returns the files' paths relative to `folder/page`, with `drawn` telling whether
  * they had to be made this time.
  */
-export async function ensurePictures({ entries, folder, lanes = Math.min(availableParallelism(), 8) }) {
+export async function ensurePictures({ entries, folder, lanes = availableParallelism() }) {
   const jobs = planPictures(entries);
   const page = join(folder, 'page');
   const stampFile = join(folder, 'stamp');
@@ -90,6 +103,8 @@ export async function ensurePictures({ entries, folder, lanes = Math.min(availab
   mkdirSync(folder, { recursive: true });
   rmSync(stampFile, { force: true });
   const drawing = mkdtempSync(join(folder, 'drawing-'));
+  // A temporary folder is private to its maker; the pictures are build output anyone may read.
+  chmodSync(drawing, 0o755);
   try {
     for (const file of VECTOR_FILES) {
       mkdirSync(dirname(join(drawing, file.path)), { recursive: true });
@@ -97,7 +112,7 @@ export async function ensurePictures({ entries, folder, lanes = Math.min(availab
     }
     // Large pictures first, so no lane is left with a big one at the end.
     const ordered = [...jobs].sort((a, b) => b.width * b.height - a.width * a.height);
-    await encodeAll(ordered, drawing, Math.max(1, Math.min(lanes, ordered.length)));
+    await encodeAll(ordered, drawing, Math.max(1, Math.min(lanes, MAX_LANES, ordered.length)));
     rmSync(page, { recursive: true, force: true });
     try {
       renameSync(drawing, page);

@@ -175,8 +175,16 @@ describe('each dialog in both looks', SLOW, () => {
     await setup.getByText(/Kelvoranth sets up Rust with rustup/).waitFor();
     await shoot(page, `dialogs-setup-${look}.png`);
     const find = setup.getByRole('button', { name: 'Find' });
+    // The search may end before a poll would look: note the busy state as it happens.
+    await find.evaluate((button) => {
+      const seen = window as unknown as { sawSearching: boolean };
+      seen.sawSearching = false;
+      new MutationObserver(() => {
+        if ((button as HTMLButtonElement).disabled) seen.sawSearching = true;
+      }).observe(button, { attributes: true });
+    });
     await find.click();
-    await expect.poll(() => find.isDisabled()).toBe(true);
+    await expect.poll(() => page.evaluate(() => (window as unknown as { sawSearching: boolean }).sawSearching)).toBe(true);
     await setup.getByText('Found in your game folder.').waitFor();
     await setup.getByRole('button', { name: 'Install' }).first().click();
     await setup.getByText('Git, Rust and the C++ build tools are ready.').waitFor();

@@ -2,12 +2,11 @@ import { existsSync } from 'node:fs';
 import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { ensurePictures, lossyWebpSize, type PictureEntry } from '../../tools/backdrop-pictures/index.mjs';
 import { BACKDROPS } from '../src/features/backgrounds/catalogue';
+import { ARTIFACTS_DIR, DIST_DIR, serveBuiltPage } from './browser';
 
-const DIST_DIR = fileURLToPath(new URL('../dist', import.meta.url));
 const HERO = '/qel7/hero-bg.webp';
 // Drawing and encoding full-size pictures takes a while on a busy machine.
 const DRAWING = 180_000;
@@ -76,6 +75,74 @@ describe('the built page', () => {
     const tile = await readFile(path.join(DIST_DIR, 'patterns/update-tile.svg'), 'utf8');
     expect(tile).toMatch(/^<svg [^>]*width="240" height="240"/);
     expect(await readFile(path.join(DIST_DIR, 'qel7/logo.svg'), 'utf8')).toMatch(/^<svg /);
+  });
+});
+
+const served = serveBuiltPage();
+
+describe('the pictures in Chromium, on the mock', () => {
+  async function openLibrary() {
+    const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-GB' });
+    const page = await context.newPage();
+    const errors: string[] = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+    });
+    await page.goto(`${served.server.origin}/?lang=en`, { waitUntil: 'networkidle' });
+    await page.locator('[data-list-row]').first().waitFor();
+    return { context, page, errors };
+  }
+
+  it('shows the default picture behind the hero at its full size', async () => {
+    const { context, page, errors } = await openLibrary();
+    try {
+      const hero = page.locator(`img[src="${HERO}"]`);
+      await hero.waitFor({ state: 'attached' });
+      const size = await hero.evaluate(async (image: HTMLImageElement) => {
+        await image.decode();
+        return [image.naturalWidth, image.naturalHeight];
+      });
+      expect(size).toEqual([2707, 2000]);
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'pictures-hero.png') });
+      expect(errors).toEqual([]);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('decodes every thumbnail the picker offers at its size', async () => {
+    const { context, page, errors } = await openLibrary();
+    try {
+      const thumbs = BACKDROPS.map((entry) => entry.thumb);
+      // Laid out as a sheet over the page, so the screenshot shows what the browser drew.
+      const sizes = await page.evaluate(async (sources) => {
+        const sheet = document.createElement('div');
+        sheet.style.cssText = 'position:fixed;inset:0;z-index:99999;display:flex;flex-wrap:wrap;align-items:flex-start;align-content:flex-start;gap:2px;background:#000;overflow:hidden';
+        document.body.append(sheet);
+        return Promise.all(
+          sources.map(async (source) => {
+            const image = new Image();
+            image.style.width = '80px';
+            image.src = source;
+            sheet.append(image);
+            try {
+              await image.decode();
+              return `${source} ${image.naturalWidth} x ${image.naturalHeight}`;
+            } catch {
+              return `${source} did not load`;
+            }
+          }),
+        );
+      }, thumbs);
+      expect(sizes).toEqual(
+        BACKDROPS.map((entry) => `${entry.thumb} ${expectedSizes(entry).thumb.join(' x ')}`),
+      );
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'pictures-thumbnails.png') });
+      expect(errors).toEqual([]);
+    } finally {
+      await context.close();
+    }
   });
 });
 

@@ -11,6 +11,8 @@ export default defineConfig({
     // machine; the time-outs are there to catch a hang, not to judge speed.
     testTimeout: 120_000,
     hookTimeout: 180_000,
+    // A poll waits for the page as long as a busy machine needs; it fails a hang, not slowness.
+    expect: { poll: { timeout: 20_000, interval: 50 } },
     reporters: ['default', new SummaryReporter()],
   },
 });

@@ -1,6 +1,6 @@
 // The translation runtime picks the locale and sets the document's language and direction
 // while it loads, and the theme engine applies the saved look, both before the first render.
-import '@/i18n';
+import { whenStartTableLoaded } from '@/i18n';
 import '@/features/appearance';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
@@ -27,8 +27,11 @@ if (!root) throw new Error('index.html is missing #root');
 
 // The app connects its root to the back end when it mounts (the main window sends the
 // system languages first; the updater does not) and picks the page by the window's label.
-createRoot(root).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
+// The first frame waits for the start language's table, so it is never drawn in English first.
+void whenStartTableLoaded().then(() =>
+  createRoot(root).render(
+    <StrictMode>
+      <App />
+    </StrictMode>,
+  ),
 );

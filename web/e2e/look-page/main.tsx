@@ -6,7 +6,7 @@ import { createRoot } from 'react-dom/client';
 import { Toaster } from 'sonner';
 import { AppearancePane, BackgroundPane, unlockPaws } from '@/features/appearance';
 import { GlossMark, LiquidLogo } from '@/features/backgrounds';
-import { SettingsStyleContext } from '@/features/settings/ui';
+import { SettingsStyleContext } from '@/components/settings';
 import { LocaleDirection, setLocale } from '@/i18n';
 import './page.css';
 

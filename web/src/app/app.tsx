@@ -1,5 +1,7 @@
 import { MainRoot } from '@/features/frame/main-root';
 import { LibraryScreen } from '@/features/library/screen/library-screen';
+import { ModsScreen } from '@/features/mods/mods-screen';
+import { SettingsScreen } from '@/features/settings/screen/settings-screen';
 import { SidebarList } from '@/features/library/list/sidebar-list';
 import { useStore } from '@/lib/store';
 import { UpdaterRoot } from '@/features/frame/updater-root';
@@ -14,5 +16,6 @@ export function App() {
 /** The main window's screens inside the frame: the library's list in the sidebar, its screen in the main area. */
 function MainWindow() {
   const view = useStore((s) => s.view);
-  return <MainRoot sidebar={<SidebarList />} screen={view === 'library' ? <LibraryScreen /> : null} />;
+  const screens = { library: <LibraryScreen />, mods: <ModsScreen />, settings: <SettingsScreen /> };
+  return <MainRoot sidebar={<SidebarList />} screen={screens[view]} />;
 }

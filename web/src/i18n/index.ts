@@ -18,6 +18,7 @@ export {
   setLocale,
   subscribeLocale,
   t,
+  whenStartTableLoaded,
   type MessageValues,
 } from './runtime';
 export { LocaleDirection, Trans, useLocale, useT, type TagWrappers, type TransProps } from './react';

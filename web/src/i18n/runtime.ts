@@ -26,7 +26,7 @@ let current: Locale = chooseStartLocale();
 /** Grows on every change that can alter a translated text (language switch, table arrival). */
 let version = 0;
 applyDocumentLanguage(current);
-loadTable(current);
+const startTableLoaded = loadTable(current);
 
 function chooseStartLocale(): Locale {
   const saved = readStored(LOCALE_STORAGE_KEY);
@@ -45,12 +45,12 @@ function notify(): void {
   for (const listener of [...listeners]) listener();
 }
 
-function loadTable(locale: Locale): void {
-  if (locale === 'en' || loadedTables.has(locale) || pendingLoads.has(locale)) return;
+function loadTable(locale: Locale): Promise<void> {
+  if (locale === 'en' || loadedTables.has(locale) || pendingLoads.has(locale)) return Promise.resolve();
   const loader = tableLoaders[`./messages/${locale}/index.ts`];
-  if (!loader) return;
+  if (!loader) return Promise.resolve();
   pendingLoads.add(locale);
-  loader()
+  return loader()
     .then((module) => {
       loadedTables.set(locale, module.default);
       if (locale === current) notify();
@@ -59,6 +59,14 @@ function loadTable(locale: Locale): void {
       // An unloadable table leaves that language on the English texts.
     })
     .finally(() => pendingLoads.delete(locale));
+}
+
+/**
+ * Settles once the start language's table has loaded (or failed to): the page renders its
+ * first frame after it, so a Persian start never flashes English first.
+ */
+export function whenStartTableLoaded(): Promise<void> {
+  return startTableLoaded;
 }
 
 export function getLocale(): Locale {
@@ -80,7 +88,7 @@ export function setLocale(tag: string): void {
   current = tag;
   writeStored(LOCALE_STORAGE_KEY, tag);
   applyDocumentLanguage(tag);
-  loadTable(tag);
+  void loadTable(tag);
   notify();
 }
 

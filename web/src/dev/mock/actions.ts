@@ -27,6 +27,9 @@ function moveQueued(rt: MockRuntime, repo: string, up: boolean): void {
   [waiting[at], waiting[other]] = [waiting[other]!, waiting[at]!];
 }
 
+// Cancel, the modifiers, Caps Lock, Print Screen, the Windows and menu keys, Num and Scroll Lock.
+const RESERVED_CONTROLLER_KEYS: ReadonlySet<number> = new Set([3, 16, 17, 18, 20, 44, 91, 92, 93, 144, 145, 160, 161, 162, 163, 164, 165]);
+
 function setControllerKey(rt: MockRuntime, control: string, key: number | null | undefined): void {
   const target = exampleControls.find((candidate) => candidate.id === control);
   if (!target) fail(`There is no controller control ${control}.`);
@@ -35,6 +38,7 @@ function setControllerKey(rt: MockRuntime, control: string, key: number | null |
     return;
   }
   if (key === 0 || key === 255) fail('That key cannot be used for a controller control.');
+  if (RESERVED_CONTROLLER_KEYS.has(key)) fail('That key cannot be used for a controller control.');
   const user = exampleControls.find(
     (other) => other.id !== control && (rt.state.bindings.get(other.id) ?? other.key) === key,
   );

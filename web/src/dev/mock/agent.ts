@@ -22,6 +22,12 @@ export class AgentRun {
     this.rt.notify();
   }
 
+  // As the back end reports a tool step: the call (arguments as text), then its result.
+  private toolCall(name: string, args: Record<string, unknown>, result: string): void {
+    this.add({ kind: 'tool', name, args: JSON.stringify(args) });
+    this.add({ kind: 'result', text: result, error: false });
+  }
+
   private schedule(ms: number, step: () => void): void {
     this.timers.push(this.rt.later(ms, step));
   }
@@ -32,19 +38,12 @@ export class AgentRun {
     Object.assign(runner, { repo, running: true, events: [], pending: [] });
     const steps: (() => void)[] = [
       () => this.add({ kind: 'text', text: `Looking at ${repo} and its last build.` }),
-      () =>
-        this.add({ kind: 'tool', tool: 'launcher_status', args: {}, result: 'The project is installed; the last build failed.' }),
-      () =>
-        this.add({
-          kind: 'tool',
-          tool: 'build_log',
-          args: { lines: 200 },
-          result: 'error[E0308]: mismatched types --> src/render/shadows.rs:44:16',
-        }),
+      () => this.toolCall('launcher_status', {}, 'The project is installed; the last build failed.'),
+      () => this.toolCall('build_log', { lines: 200 }, 'error[E0308]: mismatched types --> src/render/shadows.rs:44:16'),
       () => this.add({ kind: 'text', text: 'The shadow bias has the wrong type; a small patch fixes it.' }),
       () => {
-        this.add({ kind: 'tool', tool: 'edit_file', args: { path: 'src/render/shadows.rs' }, result: 'Edited 1 line.' });
-        this.add({ kind: 'tool', tool: 'patch_export', args: {}, result: 'Exported 1 patch.' });
+        this.toolCall('edit_file', { path: 'src/render/shadows.rs' }, 'Edited 1 line.');
+        this.toolCall('patch_export', {}, 'Exported 1 patch.');
       },
       () => this.askApproval(),
     ];
@@ -58,7 +57,7 @@ export class AgentRun {
       kind: 'approval',
       id: 'mock-1',
       tool: 'patch_apply',
-      args: { patch: '0001-shadow-bias.patch' },
+      args: JSON.stringify({ patch: '0001-shadow-bias.patch' }),
       summary: 'Apply the shadow-bias patch to the working tree.',
       detail: diff,
     });
@@ -73,15 +72,10 @@ export class AgentRun {
     this.add({ kind: 'answer', id, approved, note });
     this.schedule(RESULT_MS, () => {
       if (approved) {
-        this.add({ kind: 'result', tool: 'patch_apply', ok: true, result: 'Applied to the working tree.' });
+        this.add({ kind: 'result', text: 'Applied to the working tree.', error: false });
         this.add({ kind: 'text', text: 'The patch is applied; rebuild to try it.' });
       } else {
-        this.add({
-          kind: 'result',
-          tool: 'patch_apply',
-          ok: false,
-          error: 'The player did not approve patch_apply in the launcher.',
-        });
+        this.add({ kind: 'result', text: 'The player did not approve patch_apply in the launcher.', error: true });
         this.add({ kind: 'text', text: 'Nothing was changed.' });
       }
       this.end(false);

@@ -6,7 +6,7 @@ import type {
 } from '@/lib/types/view';
 import { dataFolder, exampleProjects, exampleSystem, joinPath, repoAt } from './examples';
 import { fail, type MockRuntime } from './runtime';
-import { mockSessions } from './snapshot';
+import { MOCK_BUILD, mockSessions } from './snapshot';
 
 const CODE_HOST = 'https://github.com';
 const ownerName = /^[A-Za-z0-9_.-]+\/[A-Za-z0-9_.-]+$/;
@@ -38,7 +38,7 @@ export function benchShare(rt: MockRuntime, repo: string, at: number, log: boole
   const index = sessions.findIndex((session) => session.at === at);
   const session = sessions[index];
   if (!session) return fail('That session is no longer recorded.');
-  const newest = index === 0;
+  const newest = index === sessions.length - 1;
   const p = repo.toLowerCase();
   const payload = {
     v: 1,
@@ -105,7 +105,7 @@ function comparisonRow(build: string, yours: boolean, gpu: string, level: 'full'
 export function benchCommunity(rt: MockRuntime, repo: string): BenchComparison {
   const platform = rt.state.params.platform;
   const mine = yourClass(platform);
-  const built = rt.state.installed.has(repo) ? 'a1b2c3d4e5f6' : '';
+  const built = rt.state.installed.has(repo) ? MOCK_BUILD : '';
   const classesFor: Record<string, string[]> = {
     [repoAt(1)]: [mine, 'RTX 3060 class', 'RX 6700 XT class'],
     [repoAt(4)]: [mine, 'RTX 4090 class'],
@@ -115,7 +115,7 @@ export function benchCommunity(rt: MockRuntime, repo: string): BenchComparison {
   const classes = names.map((gpu, index) => ({
     gpu,
     rows: [
-      comparisonRow(built || 'a1b2c3d4e5f6', built !== '', gpu, repo === repoAt(0) ? 'none' : index === 0 ? 'full' : 'early', 60 - index * 7, 8 - index),
+      comparisonRow(built || MOCK_BUILD, built !== '', gpu, repo === repoAt(0) ? 'none' : index === 0 ? 'full' : 'early', 60 - index * 7, 8 - index),
     ],
   }));
   const yours = names.indexOf(mine);
@@ -195,9 +195,9 @@ const scenario = (name: string, description: string, timeout_s: number, min_aliv
 export function harnessScenarios() {
   return {
     scenarios: [
-      scenario('boot', 'Starts and stays alive for a minute.', 60, 60, [], 'built-in'),
-      scenario('smoke', 'Starts and presents its first frame.', 300, 0, ['first frame presented'], 'built-in'),
-      scenario('soak', 'Runs for ten minutes.', 600, 600, [], 'built-in'),
+      scenario('boot', 'Starts and stays alive for a minute.', 60, 60, [], 'builtin'),
+      scenario('smoke', 'Starts and presents its first frame.', 300, 0, ['first frame presented'], 'builtin'),
+      scenario('soak', 'Runs for ten minutes.', 600, 600, [], 'builtin'),
       scenario('no-rt', 'Boots with ray tracing switched off.', 90, 60, [], 'repository', ['RAY_TRACING=0']),
     ],
     problems: [],
@@ -230,11 +230,11 @@ export function runtimeDeps() {
     system: 'windows',
     program: null,
     program_kind: null,
-    items: [
-      { name: 'Direct3D 12', found: true, required: true },
-      { name: 'DXGI', found: true, required: true },
-      { name: 'Visual C++ runtime', found: true, required: true },
-      { name: 'Vulkan loader', found: false, required: false },
+    deps: [
+      { id: 'd3d12', name: 'Direct3D 12', found: true, required: true, detail: null },
+      { id: 'dxgi', name: 'DXGI', found: true, required: true, detail: null },
+      { id: 'vcruntime', name: 'Visual C++ runtime', found: true, required: true, detail: null },
+      { id: 'vulkan', name: 'Vulkan loader', found: false, required: false, detail: null },
     ],
     libraries: [],
     notes: [],
@@ -312,5 +312,5 @@ export function storageScan() {
     cache: Math.floor(sources / 2),
     saves: 12_000_000,
   });
-  return { total: 1_000_000_000_000, other: 420_000_000_000, free: 380_000_000_000, projects: [project(1, 900_000_000), project(4, 650_000_000)] };
+  return { total_bytes: 1_000_000_000_000, other_bytes: 420_000_000_000, free_bytes: 380_000_000_000, projects: [project(1, 900_000_000), project(4, 650_000_000)] };
 }

@@ -22,6 +22,9 @@ export interface SentCommand {
   updater: string;
 }
 
+/** Every action the page sent, whole, for browser tests that check what went out. */
+const actionsSent: Action[] = [];
+
 /**
  * A made-up back end for the page outside the desktop shell: the same commands answered
  * from an invented state in memory, with the timing of long jobs simulated.
@@ -51,6 +54,7 @@ export function createMockBackend(params: MockParams): MockBackend & { sent: rea
     },
     act: async (action: Action) => {
       record('act', action.type);
+      actionsSent.push(structuredClone(action));
       await wait(ACT_DELAY_MS);
       const outcome = applyAction(rt, action, agent);
       if (outcome) return outcome.answer;
@@ -89,3 +93,5 @@ export const mockBackend = createMockBackend(
 // What the page sent, readable by browser tests (the mock never runs inside the shell).
 if (typeof window !== 'undefined')
   Object.defineProperty(window, '__kelvoranthMockSent', { value: mockBackend.sent, configurable: true });
+if (typeof window !== 'undefined')
+  Object.defineProperty(window, '__kelvoranthMockActions', { value: actionsSent, configurable: true });

@@ -43,10 +43,14 @@ export function mockLocale(state: MockState): string {
 
 const DAY = 86_400;
 
-function session(at: number, exit: SessionRecord['exit'], withFps: boolean): SessionRecord {
+// Build references as the back end records them: a kind, a colon and the full commit.
+export const MOCK_BUILD = 'git:a1b2c3d4e5f6a7b8c9d0e1f2a3b4c5d6e7f8a9b0';
+const MOCK_EARLIER_BUILD = 'git:0badc0ffee00d15ea5e0ddba11cafef00d123456';
+
+function session(at: number, exit: SessionRecord['exit'], withFps: boolean, b: string = MOCK_BUILD): SessionRecord {
   return {
     at,
-    b: 'a1b2c3d4e5f6',
+    b,
     os: 'Windows 11',
     osb: '22631',
     run: null,
@@ -73,10 +77,11 @@ function session(at: number, exit: SessionRecord['exit'], withFps: boolean): Ses
 
 export function mockSessions(now: number): SessionRecord[] {
   const seconds = Math.floor(now / 1000);
+  // Oldest first, as the project row keeps them.
   return [
-    session(seconds - DAY, 'ok', true),
+    session(seconds - 3 * DAY, 'stopped', false, MOCK_EARLIER_BUILD),
     session(seconds - 2 * DAY, 'crash', true),
-    session(seconds - 3 * DAY, 'stopped', false),
+    session(seconds - DAY, 'ok', true),
   ];
 }
 

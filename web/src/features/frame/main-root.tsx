@@ -4,6 +4,8 @@ import { isRtlLocale, useLocale, useT } from '@/i18n';
 import { detectPlatform, installDragRegions } from '@/lib/bridge';
 import { useBackendConnection, useStore } from '@/lib/store';
 import { DialogHost } from '@/features/dialogs';
+import { ShareDialog } from '@/features/insights/share/share-dialog';
+import { SharePrompt } from '@/features/insights/share/share-prompt';
 import { OfflineNotice } from './offline-notice';
 import { SidebarFrame } from './sidebar-frame';
 import { TopNav } from './top-nav';
@@ -57,6 +59,8 @@ export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: Re
         </main>
       </div>
       <DialogHost />
+      {snap && <ShareDialog />}
+      <SharePrompt />
       <Toaster position="bottom-right" theme="dark" containerAriaLabel={t('shell.notifications')} />
     </>
   );

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { useStore } from '@/lib/store';
 import { cn } from '@/lib/utils/cn';
+import { SettingsNav } from '@/features/settings/screen/settings-nav';
 import { BrandLogo, BrandMark } from './brand-mark';
 import { UpdateBanner } from './update-banner';
 
@@ -16,7 +17,8 @@ export function SidebarFrame({ update, children }: Props) {
   const view = useStore((s) => s.view);
   const name = useStore((s) => s.snap?.brand.name) ?? '';
   const updater = useStore((s) => s.snap?.updater);
-  const folded = collapsed && view !== 'settings';
+  const settings = view === 'settings';
+  const folded = collapsed && !settings;
   return (
     // The divider is on the physical right: the main area stays there in every language.
     <aside
@@ -29,7 +31,20 @@ export function SidebarFrame({ update, children }: Props) {
       <header className={cn('drag flex h-[76px] shrink-0 items-center', folded ? 'justify-center' : 'px-5')}>
         {name && (folded ? <BrandLogo name={name} /> : <BrandMark name={name} />)}
       </header>
-      <div className="min-h-0 flex-1">{children}</div>
+      <div className="relative min-h-0 flex-1">
+        {/* The list stays as it is underneath the settings navigation, only faded out and inert. */}
+        <div
+          className={cn('h-full transition-opacity duration-200', settings && 'pointer-events-none opacity-0')}
+          inert={settings}
+        >
+          {children}
+        </div>
+        {settings && (
+          <div className="absolute inset-0 animate-[fade-in_200ms_ease-out_75ms_both]">
+            <SettingsNav />
+          </div>
+        )}
+      </div>
       <footer className="shrink-0 pb-3">{!folded && <UpdateBanner updater={updater} update={update} />}</footer>
     </aside>
   );

@@ -81,6 +81,7 @@ export function wordsOf(text: string): string[] {
   return text
     .replace(/\{[^{}]*\}/g, ' ')
     .replace(TAG, ' ')
-    .split(/[^\p{L}\p{N}]+/u)
+    // An underscore joins a word: QUASTEL_NAME is one name.
+    .split(/[^\p{L}\p{N}_]+/u)
     .filter((word) => /\p{L}/u.test(word));
 }

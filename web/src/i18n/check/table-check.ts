@@ -45,8 +45,28 @@ export const SAME_IN_EVERY_LANGUAGE: ReadonlySet<string> = new Set([
   'value',
   'FPS',
   'GB',
+  'ZIP',
+  'Claude',
+  'Code',
+  'Codex',
+  'Agility',
+  'SDK',
+  'MCP',
+  'JSON',
+  'CrossOver',
+  'Wine',
+  'Backspace',
+  'Tab',
+  'Enter',
+  'Esc',
+  'F1',
   'MB',
 ]);
+
+/** Words one language writes exactly as English does. */
+export const SAME_IN_ONE_LANGUAGE: Readonly<Partial<Record<Locale, ReadonlySet<string>>>> = {
+  es: new Set(['No', 'Error']),
+};
 
 /** One fault, naming the table's language and the message's dotted key. */
 export type TableProblem = { locale: string; key: string; problem: string };
@@ -139,7 +159,8 @@ class Checker {
   private sameAsEnglish(text: string, form: string, source: string | Readonly<Record<string, string>>, key: string, at: string) {
     const englishText = typeof source === 'string' ? source : source[form];
     if (text !== englishText) return;
-    if (wordsOf(text).every((word) => SAME_IN_EVERY_LANGUAGE.has(word))) return;
+    const own = SAME_IN_ONE_LANGUAGE[this.locale as Locale];
+    if (wordsOf(text).every((word) => SAME_IN_EVERY_LANGUAGE.has(word) || own?.has(word))) return;
     this.report(key, `${at}the English text, untranslated`);
   }
 }

@@ -92,6 +92,7 @@ describe('settings actions', () => {
   it.each([
     [{ control: 'a', key: 27 }, 'Menu already uses that key.'],
     [{ control: 'a', key: 0 }, 'That key cannot be used for a controller control.'],
+    [{ control: 'a', key: 160 }, 'That key cannot be used for a controller control.'],
     [{ control: 'z', key: 50 }, 'There is no controller control z.'],
     [{ control: 'a', key: 50 }, 'no failure'],
   ])('sets the controller key %j: %s', async (args, want) => {
@@ -132,11 +133,11 @@ describe('answers', () => {
   it('shares an older session without its log even when a log was asked for', async () => {
     const { mock, act } = mockOf();
     const sessions = (await mock.snapshot()).list.items[1]!.sessions;
-    const newest = (await act({ type: 'bench_share', repo: repoAt(1), at: sessions[0]!.at, log: true })) as {
+    const newest = (await act({ type: 'bench_share', repo: repoAt(1), at: sessions.at(-1)!.at, log: true })) as {
       log_ready: boolean;
       payload: string;
     };
-    const older = (await act({ type: 'bench_share', repo: repoAt(1), at: sessions[1]!.at, log: true })) as typeof newest;
+    const older = (await act({ type: 'bench_share', repo: repoAt(1), at: sessions.at(-2)!.at, log: true })) as typeof newest;
     expect([newest.log_ready, JSON.parse(newest.payload).log]).toEqual([true, true]);
     expect([older.log_ready, JSON.parse(older.payload).log]).toEqual([false, false]);
   });

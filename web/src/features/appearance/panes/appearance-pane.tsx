@@ -1,5 +1,5 @@
 import { useT } from '@/i18n';
-import { RadioCards, SettingsGroup, SettingsRow } from '@/features/settings/ui';
+import { RadioCards, SettingsGroup, SettingsRow } from '@/components/settings';
 import { useCurrentLook, useCustomLooks, usePawsUnlocked } from '../hooks';
 import { themeEngine } from '../instance';
 import { BUILT_IN_LOOKS, MAX_CUSTOM_LOOKS, type BuiltInLookId, type LookSpec } from '../looks';

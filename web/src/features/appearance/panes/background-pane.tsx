@@ -2,7 +2,7 @@ import * as Switch from '@radix-ui/react-switch';
 import { Check, ChevronDown, Shuffle } from 'lucide-react';
 import { useId, useState } from 'react';
 import { useT } from '@/i18n';
-import { SettingsGroup, SettingsRow, useRovingRadios } from '@/features/settings/ui';
+import { SettingsGroup, SettingsRow, useRovingRadios } from '@/components/settings';
 import { ARTWORK_COUNT, BACKDROPS, DEFAULT_BACKDROP } from '@/features/backgrounds/catalogue';
 import { SHUFFLE, setBackdrop, useBackdropChoice } from '@/features/backgrounds/choice-store';
 import type { Backdrop } from '@/features/backgrounds/types';
@@ -22,10 +22,7 @@ function screenshotGroups(): { name: string; entries: Backdrop[] }[] {
 }
 const GROUPS = screenshotGroups();
 
-/**
- * The library background picker. The pictures themselves are not part of the page yet, so
- * each card shows the ground colour where its thumbnail will go.
- */
+/** The library background picker: a card per picture, showing its thumbnail. */
 export function BackgroundPane({ ownPictures }: { ownPictures: readonly string[] }) {
   const t = useT();
   const choice = useBackdropChoice();
@@ -55,7 +52,14 @@ export function BackgroundPane({ ownPictures }: { ownPictures: readonly string[]
           shuffling && 'opacity-60 hover:opacity-100',
         )}
       >
-        <span className="absolute inset-0 bg-fill-1 transition-transform group-hover:scale-105" />
+        <img
+          src={entry.thumb}
+          alt=""
+          loading="lazy"
+          decoding="async"
+          draggable={false}
+          className="absolute inset-0 size-full bg-fill-1 object-cover transition-transform group-hover:scale-105"
+        />
         {named && (
           <span className="absolute inset-x-0 bottom-0 truncate px-2 py-1 text-caption text-fg-2">{entry.name}</span>
         )}

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { toast } from 'sonner';
 import { useT } from '@/i18n';
-import { SettingsRow } from '@/features/settings/ui';
+import { SettingsRow } from '@/components/settings';
 import { themeEngine } from '../instance';
 import { MAX_CUSTOM_LOOKS } from '../looks';
 import { decodeShareCode } from '../share-code';

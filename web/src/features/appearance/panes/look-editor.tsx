@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { toast } from 'sonner';
 import { useT } from '@/i18n';
 import { copyText } from '@/lib/bridge';
-import { RadioCards, SettingsRow } from '@/features/settings/ui';
+import { RadioCards, SettingsRow } from '@/components/settings';
 import { effectiveAccent, effectiveGround, hex } from '../colours';
 import { ACCENT_SWATCHES, BUILT_IN_LOOKS, GROUND_SWATCHES, type CustomLook, type LookBase } from '../looks';
 import { encodeShareCode } from '../share-code';

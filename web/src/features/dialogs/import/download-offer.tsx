@@ -1,5 +1,5 @@
 import { Check, TriangleAlert } from 'lucide-react';
-import { useRovingRadios } from '@/features/settings/ui';
+import { useRovingRadios } from '@/components/settings';
 import { useT } from '@/i18n';
 import type { LinkProbe, ProbedFile } from '@/lib/types/view';
 import { cn } from '@/lib/utils/cn';

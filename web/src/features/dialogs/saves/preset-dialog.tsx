@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Button, DialogFrame } from '@/components/ui';
-import { useRovingRadios } from '@/features/settings/ui';
+import { useRovingRadios } from '@/components/settings';
 import { useT } from '@/i18n';
 import { useStore } from '@/lib/store';
 import { OptionCard } from './option-card';

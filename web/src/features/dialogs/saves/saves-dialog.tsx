@@ -2,7 +2,7 @@ import { CircleCheck, Download, Star, Trash2 } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import { Button, DialogFrame, SegmentedControl, Spinner } from '@/components/ui';
-import { useRovingRadios } from '@/features/settings/ui';
+import { useRovingRadios } from '@/components/settings';
 import { useT } from '@/i18n';
 import { pickFile, pickSavePath } from '@/lib/bridge';
 import { allRows, useScreenshotNames, useStore } from '@/lib/store';

@@ -1,6 +1,7 @@
 import { useT } from '@/i18n';
 import { useStore } from '@/lib/store';
 import type { ProjectRow } from '@/lib/types/view';
+import { PlayReport } from '@/features/insights/report/play-report';
 import { LogView } from './log-view';
 import { isBusy, projectJob, projectLogCount } from './project-job';
 import { StatusRow } from './status-row';
@@ -26,6 +27,7 @@ export function ActivityTab({ row }: { row: ProjectRow }) {
       )}
       <p className="text-secondary text-fg-3">{t('library.activity.fixExplain')}</p>
       <LogView held={held} />
+      <PlayReport row={row} />
     </div>
   );
 }

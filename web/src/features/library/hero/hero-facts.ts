@@ -17,7 +17,7 @@ export function heroStats(row: ProjectRow): Stat[] {
   if (row.personal_fps !== null)
     stats.push({ id: 'personal', label: t('library.hero.personalFps'), value: personalFpsText(row.personal_fps) });
   const average = roundFps(row);
-  if (average !== null) stats.push({ id: 'average', label: t('library.hero.average'), value: t('library.fps', { value: String(average) }) });
+  if (average !== null) stats.push({ id: 'average', label: t('library.hero.average'), value: t('shell.fps', { value: String(average) }) });
   if (row.render !== null && (row.render > 0 || average !== null))
     stats.push({ id: 'accuracy', label: t('library.hero.accuracy'), value: `${Math.round(row.render * 100)}%`, tip: t('library.hero.accuracyTip') });
   if (row.gpu.length > 0) stats.push({ id: 'made-for', label: t('library.hero.madeFor'), value: joinFacts(row.gpu) });

@@ -28,19 +28,19 @@ export function BulkMenuItems() {
             tone={kind === 'uninstall' ? 'danger' : 'default'}
             onSelect={() => openDialog({ kind: 'bulk', action: kind, repos: targets.map((row) => row.repo) })}
           >
-            {t(`library.bulk.kinds.${kind}.menu` as MessageKey, { count: targets.length })}
+            {t(`shell.bulk.kinds.${kind}.menu` as MessageKey, { count: targets.length })}
           </MenuItem>
         );
       })}
       <MenuSeparator />
       <MenuItem onSelect={() => picked.forEach((row) => void run({ type: 'set_favorite', repo: row.repo, on: !allFavourite }))}>
-        {t(allFavourite ? 'library.bulk.unfavoriteAll' : 'library.bulk.favoriteAll')}
+        {t(allFavourite ? 'shell.bulk.unfavoriteAll' : 'shell.bulk.favoriteAll')}
       </MenuItem>
       <MenuItem onSelect={() => picked.forEach((row) => void run({ type: 'set_watched', repo: row.repo, on: !allWatched }))}>
-        {t(allWatched ? 'library.bulk.unwatchAll' : 'library.bulk.watchAll')}
+        {t(allWatched ? 'shell.bulk.unwatchAll' : 'shell.bulk.watchAll')}
       </MenuItem>
       <MenuSeparator />
-      <MenuItem onSelect={clearPicks}>{t('library.bulk.clear')}</MenuItem>
+      <MenuItem onSelect={clearPicks}>{t('shell.bulk.clear')}</MenuItem>
     </>
   );
 }

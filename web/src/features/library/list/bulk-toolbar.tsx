@@ -18,11 +18,11 @@ export function BulkToolbar() {
   if (!snap || pickedRepos.length === 0) return null;
   const picked = allRows(snap).filter((row) => pickedRepos.includes(row.repo));
   return (
-    <div role="toolbar" aria-label={t('library.bulk.toolbar')} className="no-drag mx-3 mb-2 flex items-center gap-1 rounded-md border border-line bg-raised p-1.5 text-secondary">
-      <span className="flex-1 ps-1.5 text-fg-2">{t('library.bulk.picked', { count: picked.length })}</span>
+    <div role="toolbar" aria-label={t('shell.bulk.toolbar')} className="no-drag mx-3 mb-2 flex items-center gap-1 rounded-md border border-line bg-raised p-1.5 text-secondary">
+      <span className="flex-1 ps-1.5 text-fg-2">{t('shell.bulk.picked', { count: picked.length })}</span>
       {BULK_KINDS.map((kind) => {
         const targets = bulkTargets(kind, picked);
-        const label = t(`library.bulk.kinds.${kind}.label` as MessageKey);
+        const label = t(`shell.bulk.kinds.${kind}.label` as MessageKey);
         const Icon = ICONS[kind];
         return (
           <Tooltip key={kind} label={label}>
@@ -38,8 +38,8 @@ export function BulkToolbar() {
           </Tooltip>
         );
       })}
-      <Tooltip label={t('library.bulk.clear')}>
-        <Button size="icon-sm" variant="ghost" aria-label={t('library.bulk.clear')} onClick={clearPicks}>
+      <Tooltip label={t('shell.bulk.clear')}>
+        <Button size="icon-sm" variant="ghost" aria-label={t('shell.bulk.clear')} onClick={clearPicks}>
           <X size={15} aria-hidden />
         </Button>
       </Tooltip>

@@ -22,7 +22,7 @@ export function FilterPopover() {
   const [advanced, setAdvanced] = useState(false);
   if (!settings) return <span className="size-8 animate-pulse rounded-md bg-fill-3" aria-hidden />;
   const count = filterCount(settings);
-  const label = count > 0 ? t('library.filter.buttonOn', { count }) : t('library.filter.button');
+  const label = count > 0 ? t('shell.filter.buttonOn', { count }) : t('shell.filter.button');
   return (
     <Popover.Root>
       <Popover.Trigger asChild>
@@ -61,40 +61,40 @@ function FilterFields({ settings, advanced, setAdvanced, count }: FieldsProps) {
   return (
     <>
       <label htmlFor={toggleId} className="flex items-center justify-between gap-2">
-        <span>{t('library.filter.showTakenDown')}</span>
+        <span>{t('shell.filter.showTakenDown')}</span>
         <Toggle id={toggleId} checked={settings.show_nuked} onCheckedChange={(on) => sendOptions({ show_nuked: on })} />
       </label>
       <SelectField
-        label={t('library.filter.sort')}
+        label={t('shell.filter.sort')}
         value={String(settings.list_sort)}
         options={SORT_KEYS.map((key, index) => ({ value: String(index), label: t(`format.sort.${key}` as MessageKey) }))}
         onChange={(value) => sendOptions({ sort: Number(value) })}
       />
       <SegmentedControl
         size="sm"
-        label={t('library.filter.tier')}
+        label={t('shell.filter.tier')}
         value={String(settings.list_tier)}
-        options={TIER_KEYS.map((key, index) => ({ value: String(index), label: t(`library.filter.tiers.${key}` as MessageKey) }))}
+        options={TIER_KEYS.map((key, index) => ({ value: String(index), label: t(`shell.filter.tiers.${key}` as MessageKey) }))}
         onChange={(value) => sendOptions({ tier: Number(value) })}
       />
       <SegmentedControl
         size="sm"
-        label={t('library.filter.cards')}
+        label={t('shell.filter.cards')}
         value={String(settings.gpu_filter)}
         options={[
-          { value: '0', label: t('library.filter.allCards') },
+          { value: '0', label: t('shell.filter.allCards') },
           { value: '1', label: 'NVIDIA' },
           { value: '2', label: 'AMD' },
         ]}
         onChange={(value) => void run({ type: 'set_gpu_filter', value: Number(value) })}
       />
       <button type="button" className="text-fg-2 underline-offset-2 hover:underline" aria-expanded={advanced} onClick={() => setAdvanced(!advanced)}>
-        {t('library.filter.advanced')}
+        {t('shell.filter.advanced')}
       </button>
       {advanced && <SpecFields settings={settings} />}
       {count > 0 && (
         <Button size="sm" variant="secondary" onClick={reset}>
-          {t('library.filter.reset')}
+          {t('shell.filter.reset')}
         </Button>
       )}
     </>
@@ -114,9 +114,9 @@ function SpecFields({ settings }: { settings: SettingsView }) {
     });
   return (
     <div className="space-y-2">
-      <p className="text-caption text-fg-3">{t('library.filter.specHint')}</p>
-      <MemoryField label={t('library.filter.ram')} value={settings.spec_ram_gb} found={found.ram} onCommit={(text) => send('ram', text)} />
-      <MemoryField label={t('library.filter.vram')} value={settings.spec_vram_gb} found={found.vram} onCommit={(text) => send('vram', text)} />
+      <p className="text-caption text-fg-3">{t('shell.filter.specHint')}</p>
+      <MemoryField label={t('shell.filter.ram')} value={settings.spec_ram_gb} found={found.ram} onCommit={(text) => send('ram', text)} />
+      <MemoryField label={t('shell.filter.vram')} value={settings.spec_vram_gb} found={found.vram} onCommit={(text) => send('vram', text)} />
     </div>
   );
 }

@@ -48,13 +48,13 @@ export function JobBar() {
           <CircleCheck size={14} className="shrink-0 text-ok" aria-hidden />
         )}
         <div className="min-w-0 flex-1">
-          <p className="truncate font-medium text-fg">{nameOf(job.repo) ?? t('library.job.product')}</p>
+          <p className="truncate font-medium text-fg">{nameOf(job.repo) ?? t('shell.job.product')}</p>
           <p className="truncate text-fg-3" title={job.stage}>
             {stageLine}
           </p>
         </div>
-        <Tooltip label={t('library.job.log')}>
-          <Button size="icon-sm" variant="ghost" aria-label={t('library.job.log')} onClick={() => showLog(job.repo)}>
+        <Tooltip label={t('shell.job.log')}>
+          <Button size="icon-sm" variant="ghost" aria-label={t('shell.job.log')} onClick={() => showLog(job.repo)}>
             <FileText size={14} aria-hidden />
           </Button>
         </Tooltip>
@@ -66,7 +66,7 @@ export function JobBar() {
           </Tooltip>
         )}
         {!running && (
-          <Button size="icon-sm" variant="ghost" aria-label={t('library.job.dismiss')} onClick={() => setDismissed(jobKey(job))}>
+          <Button size="icon-sm" variant="ghost" aria-label={t('shell.job.dismiss')} onClick={() => setDismissed(jobKey(job))}>
             <X size={14} aria-hidden />
           </Button>
         )}

@@ -24,7 +24,7 @@ export function ListError({ error }: { error: string | null }) {
   const run = useStore((s) => s.run);
   return (
     <div className="mx-3 rounded-md border border-line bg-raised p-3 text-secondary" role="alert">
-      <p className="text-fg-2">{screenshot || !error ? t('library.list.loadFailed') : error}</p>
+      <p className="text-fg-2">{screenshot || !error ? t('shell.list.loadFailed') : error}</p>
       <Button size="sm" variant="secondary" className="mt-2" onClick={() => void run({ type: 'refresh_projects' })}>
         {t('common.retry')}
       </Button>
@@ -40,17 +40,17 @@ export function ListEmpty({ query, cardFilter }: { query: string; cardFilter: nu
     <div className="px-5 py-3 text-secondary text-fg-3">
       {query ? (
         <>
-          <p>{t('library.list.noMatch', { query })}</p>
+          <p>{t('shell.list.noMatch', { query })}</p>
           <Button size="sm" variant="ghost" className="mt-1" onClick={() => setSearch('')}>
-            {t('library.list.clearSearch')}
+            {t('shell.list.clearSearch')}
           </Button>
         </>
       ) : (
         <>
-          <p>{t('library.list.noneForCard')}</p>
+          <p>{t('shell.list.noneForCard')}</p>
           {cardFilter !== 0 && (
             <Button size="sm" variant="ghost" className="mt-1" onClick={() => void run({ type: 'set_gpu_filter', value: 0 })}>
-              {t('library.list.showAllCards')}
+              {t('shell.list.showAllCards')}
             </Button>
           )}
         </>

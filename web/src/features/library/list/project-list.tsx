@@ -55,8 +55,8 @@ export function ProjectList() {
     <div className="flex h-full flex-col">
       <div className={cn('flex shrink-0 items-center gap-1.5 pb-2', folded ? 'justify-center' : 'px-3')}>
         {folded ? (
-          <Tooltip label={t('library.search')} side="right">
-            <button type="button" aria-label={t('library.search')} onClick={unfold} className="grid size-9 place-items-center rounded-md text-fg-2 hover:bg-fill-2">
+          <Tooltip label={t('shell.search')} side="right">
+            <button type="button" aria-label={t('shell.search')} onClick={unfold} className="grid size-9 place-items-center rounded-md text-fg-2 hover:bg-fill-2">
               <Search size={16} aria-hidden />
             </button>
           </Tooltip>
@@ -68,8 +68,8 @@ export function ProjectList() {
                 ref={searchRef}
                 type="search"
                 value={search}
-                aria-label={t('library.search')}
-                placeholder={t('library.search')}
+                aria-label={t('shell.search')}
+                placeholder={t('shell.search')}
                 onChange={(event) => useStore.getState().setSearch(event.target.value)}
                 onKeyDown={keys.onSearchKey}
                 className="min-w-0 flex-1 bg-transparent text-body text-fg placeholder:text-fg-4"
@@ -80,7 +80,7 @@ export function ProjectList() {
         )}
       </div>
       {snap && !query && !folded && <UpdateAllButton />}
-      <div ref={listRef} role="navigation" aria-label={t('library.list.label')} className="min-h-0 flex-1 overflow-y-auto pb-2">
+      <div ref={listRef} role="navigation" aria-label={t('shell.list.label')} className="min-h-0 flex-1 overflow-y-auto pb-2">
         {body}
       </div>
     </div>
@@ -126,14 +126,14 @@ function Groups({ snap, groups, folded, keys }: GroupsProps) {
         index > 0 && <hr className="mx-auto my-2 w-6 border-line" />
       ) : (
         <h3 className="px-5 pt-3 pb-1 text-caption font-semibold tracking-[0.08em] text-fg-3 uppercase">
-          {t(`library.list.sections.${group.id}` as MessageKey)}
+          {t(`shell.list.sections.${group.id}` as MessageKey)}
         </h3>
       )}
       <ul className={cn('space-y-0.5', folded ? 'px-2' : 'px-3')}>
         {group.rows.map((row) => {
           const names = shownNames(row, screenshot, rows);
           const rating = rateProject(row, profile);
-          const concern = rating.level === 'concern' ? (rating.warning ?? t('library.row.mayNotRun')) : null;
+          const concern = rating.level === 'concern' ? (rating.warning ?? t('shell.row.mayNotRun')) : null;
           return (
             <li key={row.repo}>
               <ProjectRowItem

@@ -68,7 +68,7 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
         <span className="min-w-0 flex-1">
           <span className="flex items-center gap-1">
             <span className="truncate text-body font-medium text-fg">{name}</span>
-            {row.verified && <BadgeCheck size={14} className="shrink-0 text-accent-fg" aria-label={t('library.row.verified')} />}
+            {row.verified && <BadgeCheck size={14} className="shrink-0 text-accent-fg" aria-label={t('shell.row.verified')} />}
             {concern && (
               <Tooltip label={concern}>
                 <AlertTriangle size={13} className="shrink-0 text-warn" aria-label={concern} />
@@ -92,8 +92,8 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
               {personalFpsText(row.personal_fps)}
             </span>
           )}
-          {badge === 'down' && <span className="text-caption font-bold text-bad">{t('library.row.badgeDown')}</span>}
-          {badge === 'update' && <span className="text-caption font-bold text-warn">{t('library.row.badgeUpdate')}</span>}
+          {badge === 'down' && <span className="text-caption font-bold text-bad">{t('shell.row.badgeDown')}</span>}
+          {badge === 'update' && <span className="text-caption font-bold text-warn">{t('shell.row.badgeUpdate')}</span>}
         </span>
       )}
     </button>

@@ -20,10 +20,10 @@ export function QueueCard() {
     return row ? shownNames(row, screenshot, rows).name : repo;
   };
   const text = bulk.running
-    ? t(`library.bulk.kinds.${bulk.kind}.running` as MessageKey, { at: bulkPosition(bulk), total: bulk.total })
-    : t('library.bulk.finished', { done: bulk.done, total: bulk.total });
+    ? t(`shell.bulk.kinds.${bulk.kind}.running` as MessageKey, { at: bulkPosition(bulk), total: bulk.total })
+    : t('shell.bulk.finished', { done: bulk.done, total: bulk.total });
   const closable = !bulk.running || bulk.waiting.length > 0;
-  const closeLabel = t(bulk.running ? 'library.bulk.stopRest' : 'library.job.dismiss');
+  const closeLabel = t(bulk.running ? 'shell.bulk.stopRest' : 'shell.job.dismiss');
   return (
     <section data-testid="bulk-card" className="no-drag mx-3 mb-2 rounded-md border border-line bg-raised p-3 text-secondary">
       <div className="flex items-center gap-2">
@@ -47,13 +47,13 @@ export function QueueCard() {
           {bulk.waiting.map((repo, index) => (
             <li key={repo} className="flex items-center gap-1">
               <span className="min-w-0 flex-1 truncate text-fg-2">{nameOf(repo)}</span>
-              <Button size="icon-sm" variant="ghost" aria-label={t('library.bulk.moveUp')} disabled={index === 0} onClick={() => void run({ type: 'move_queued', repo, up: true })}>
+              <Button size="icon-sm" variant="ghost" aria-label={t('shell.bulk.moveUp')} disabled={index === 0} onClick={() => void run({ type: 'move_queued', repo, up: true })}>
                 <ArrowUp size={13} aria-hidden />
               </Button>
-              <Button size="icon-sm" variant="ghost" aria-label={t('library.bulk.moveDown')} disabled={index === bulk.waiting.length - 1} onClick={() => void run({ type: 'move_queued', repo, up: false })}>
+              <Button size="icon-sm" variant="ghost" aria-label={t('shell.bulk.moveDown')} disabled={index === bulk.waiting.length - 1} onClick={() => void run({ type: 'move_queued', repo, up: false })}>
                 <ArrowDown size={13} aria-hidden />
               </Button>
-              <Button size="icon-sm" variant="ghost" aria-label={t('library.bulk.remove')} onClick={() => void run({ type: 'unqueue', repo })}>
+              <Button size="icon-sm" variant="ghost" aria-label={t('shell.bulk.remove')} onClick={() => void run({ type: 'unqueue', repo })}>
                 <X size={13} aria-hidden />
               </Button>
             </li>
@@ -65,8 +65,8 @@ export function QueueCard() {
           {bulk.failed.map((failure) => (
             <li key={failure.repo}>
               {failure.reason
-                ? t('library.bulk.notStarted', { name: nameOf(failure.repo), reason: failure.reason })
-                : t('library.bulk.failed', { name: nameOf(failure.repo) })}
+                ? t('shell.bulk.notStarted', { name: nameOf(failure.repo), reason: failure.reason })
+                : t('shell.bulk.failed', { name: nameOf(failure.repo) })}
             </li>
           ))}
         </ul>

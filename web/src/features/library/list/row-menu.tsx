@@ -19,7 +19,7 @@ export function RowMenu({ row }: { row: ProjectRow }) {
       {isPickable(row) && (
         <>
           <MenuSeparator />
-          <MenuItem onSelect={() => togglePick(row.repo)}>{t(isPicked ? 'library.bulk.unpick' : 'library.bulk.pick')}</MenuItem>
+          <MenuItem onSelect={() => togglePick(row.repo)}>{t(isPicked ? 'shell.bulk.unpick' : 'shell.bulk.pick')}</MenuItem>
         </>
       )}
     </>

@@ -18,14 +18,14 @@ export function rowSubtitle(row: ProjectRow, job: BuildJobView | null): Subtitle
     return { text: stageLabel(job.stage_kind, job.stage), tone: 'bad', spinner: false };
   const plain = (text: string): Subtitle => ({ text, tone: 'plain', spinner: false });
   if (isTakenDown(row))
-    return { text: t(row.installed ? 'library.row.keptCopy' : 'library.row.takenDown'), tone: 'warn', spinner: false };
-  if (row.kind === 'zip') return plain(t('library.row.imported'));
-  if (row.custom) return plain(t(row.installed ? 'library.row.installedByLink' : 'library.row.byLink'));
+    return { text: t(row.installed ? 'shell.row.keptCopy' : 'shell.row.takenDown'), tone: 'warn', spinner: false };
+  if (row.kind === 'zip') return plain(t('shell.row.imported'));
+  if (row.custom) return plain(t(row.installed ? 'shell.row.installedByLink' : 'shell.row.byLink'));
   const fps = roundFps(row);
-  const facts = [...(fps !== null ? [t('library.fps', { value: String(fps) })] : []), ...row.gpu];
-  const text = facts.length > 0 ? joinFacts(facts) : t('library.row.notMeasured');
-  return plain(row.listing.mirror ? joinFacts([text, t('library.row.mirror')]) : text);
+  const facts = [...(fps !== null ? [t('shell.fps', { value: String(fps) })] : []), ...row.gpu];
+  const text = facts.length > 0 ? joinFacts(facts) : t('shell.row.notMeasured');
+  return plain(row.listing.mirror ? joinFacts([text, t('shell.row.mirror')]) : text);
 }
 
 /** A frame rate to one decimal with a point in every language. */
-export const personalFpsText = (fps: number): string => t('library.fps', { value: fps.toFixed(1) });
+export const personalFpsText = (fps: number): string => t('shell.fps', { value: fps.toFixed(1) });

@@ -17,7 +17,7 @@ export function SidebarList() {
   const view = useStore((s) => s.view);
   const screenshot = useStore((s) => s.screenshot);
   const folded = collapsed && view !== 'settings';
-  const foldLabel = t(folded ? 'library.list.unfold' : 'library.list.fold');
+  const foldLabel = t(folded ? 'shell.list.unfold' : 'shell.list.fold');
   return (
     <div className="flex h-full flex-col">
       <div className="min-h-0 flex-1">
@@ -39,7 +39,7 @@ export function SidebarList() {
         {!folded && !screenshot && (
           <Button size="sm" variant="ghost" className="flex-1 justify-start" onClick={() => openDialog({ kind: 'import' })}>
             <FolderPlus size={14} aria-hidden />
-            {t('library.list.import')}
+            {t('shell.list.import')}
           </Button>
         )}
       </div>

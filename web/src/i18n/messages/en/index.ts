@@ -1,3 +1,4 @@
+import { bench } from './bench';
 import { common } from './common';
 import { dialogs } from './dialogs';
 import { format } from './format';
@@ -12,6 +13,7 @@ import { shell } from './shell';
  */
 export const en = {
   common,
+  bench,
   dialogs,
   format,
   legal,

@@ -1,6 +1,7 @@
 import { libraryActivity } from './library.activity';
 import { libraryHero } from './library.hero';
-import { libraryList } from './library.list';
+import { libraryMods } from './library.mods';
+import { libraryReport } from './library.report';
 import { libraryTabs } from './library.tabs';
 
 /**
@@ -8,8 +9,9 @@ import { libraryTabs } from './library.tabs';
  * (their top-level keys never overlap); this is where they meet.
  */
 export const library = {
-  ...libraryList,
   ...libraryHero,
   ...libraryTabs,
   ...libraryActivity,
+  ...libraryMods,
+  ...libraryReport,
 };

@@ -1,11 +1,12 @@
 /** The appearance and library-background panes. */
 export const settingsAppearance = {
   appearance: {
+    title: 'Appearance',
+    description: 'Dark is the default. Make up to three looks of your own and share them with a code. Your looks are kept on this PC.',
     look: 'Look',
     background: 'Library background',
     backgroundOwn: 'Your own background pictures are showing instead. Remove them to use these.',
-    backgroundHint:
-      'These are placeholder pictures for now; until they arrive, the page shows its plain ground colour.',
+    backgroundHint: 'These are placeholder pictures for now.',
     artwork: 'Artwork',
     screenshots: 'Screenshots',
     showShots: 'Show {count} screenshots',

@@ -1,5 +1,9 @@
 import { settingsAppearance } from './settings.appearance';
+import { settingsDeveloper } from './settings.developer';
+import { settingsGeneral } from './settings.general';
+import { settingsGraphics } from './settings.graphics';
 import { settingsLanguage } from './settings.language';
+import { settingsLaunch } from './settings.launch';
 import { settingsUpdates } from './settings.updates';
 
 /**
@@ -10,4 +14,8 @@ export const settings = {
   ...settingsAppearance,
   ...settingsLanguage,
   ...settingsUpdates,
+  ...settingsGeneral,
+  ...settingsLaunch,
+  ...settingsGraphics,
+  ...settingsDeveloper,
 };

@@ -1,5 +1,8 @@
+import { shellList } from './shell.list';
+
 /** The `shell` family: the frame around the screens, the offline notice and the launcher's own updates. */
 export const shell = {
+  ...shellList,
   notifications: 'Notifications',
   nav: {
     label: 'Pages',

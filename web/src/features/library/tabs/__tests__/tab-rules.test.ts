@@ -4,7 +4,7 @@ import type { RatingLevel } from '@/lib/compat';
 import type { GraphicsSettings, LaunchPreset } from '@/lib/types/view';
 import { codeHostBase, codeHostLinks } from '../changes/code-host-links';
 import { listedCommits, notesErrorKey, notesFor } from '../changes/update-notes';
-import { presetHint } from '../graphics/graphics-choices';
+import { presetHint } from '@/components/graphics-choices';
 import { type Addon, addonLocked, addonStatus } from '../launch/addon-rules';
 import { DETECTED, presetChoices, presetToApply, shownChoice, usablePresets } from '../launch/preset-choices';
 import { aboutText } from '../overview/about-text';

@@ -7,7 +7,7 @@ import type { Action } from '@/lib/types/action';
 import type { ProjectRow, UpdateNotes, View } from '@/lib/types/view';
 import { ChangesTab } from '../changes/changes-tab';
 import { WhatsNewCard } from '../changes/whats-new-card';
-import { SEND_DELAY_MS } from '../fields/use-delayed-send';
+import { SEND_DELAY_MS } from '@/components/delayed-fields';
 import { GraphicsTab } from '../graphics/graphics-tab';
 import { LaunchTab } from '../launch/launch-tab';
 import { NotesTab } from '../notes/notes-tab';
@@ -259,7 +259,8 @@ describe('overview tab', () => {
     expect(screen.getByText("From the author's report")).toBeInTheDocument();
     expect(screen.getByText('AMD Ryzen 7 5800X')).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Show builds for my card' }));
-    expect(sent).toEqual([{ type: 'set_gpu_filter', value: 2 }]);
+    // The panel also asks for the community figures; only the filter press matters here.
+    expect(sentOf('set_gpu_filter')).toEqual([{ type: 'set_gpu_filter', value: 2 }]);
     fireEvent.click(screen.getByRole('button', { name: 'Details' }));
     expect(screen.getByText("16 threads. Builds don't say which processor they need")).toBeInTheDocument();
   });
@@ -278,7 +279,7 @@ describe('overview tab', () => {
     const advice = [{ id: 'a1', switch: 'QUASTEL_X=1', summary: 'Try X.', source: 'forum', recommended: true }];
     const view = renderTab(OverviewTab, rowWith({ advice }));
     fireEvent.click(screen.getByRole('button', { name: 'Apply' }));
-    expect(sent).toEqual([{ type: 'apply_advice', repo: installedRow.repo, id: 'a1' }]);
+    expect(sentOf('apply_advice')).toEqual([{ type: 'apply_advice', repo: installedRow.repo, id: 'a1' }]);
     view.unmount();
 
     useStore.setState({ screenshot: true });

@@ -1,9 +1,9 @@
 import { useT } from '@/i18n';
 import { Toggle } from '@/components/ui';
 import type { GraphicsSettings, ProjectRow } from '@/lib/types/view';
-import { SettingsGroup, SettingsRow } from '@/features/settings/ui';
+import { SettingsGroup, SettingsRow } from '@/components/settings';
 import { useRun } from '../use-tab-state';
-import { GraphicsChoices } from './graphics-choices';
+import { GraphicsChoices } from '@/components/graphics-choices';
 
 export function GraphicsTab({ row }: { row: ProjectRow }) {
   const t = useT();

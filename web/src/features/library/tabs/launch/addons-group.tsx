@@ -2,7 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { Trans, useT } from '@/i18n';
 import { Button, DialogFrame, Toggle } from '@/components/ui';
 import type { ProjectRow } from '@/lib/types/view';
-import { SettingsGroup, SettingsRow } from '@/features/settings/ui';
+import { SettingsGroup, SettingsRow } from '@/components/settings';
 import { useAnyBuildRunning, useRun } from '../use-tab-state';
 import { type Addon, addonLocked, addonStatus } from './addon-rules';
 

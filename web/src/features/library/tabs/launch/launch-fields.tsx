@@ -2,8 +2,8 @@ import { useT } from '@/i18n';
 import { Button, Toggle } from '@/components/ui';
 import { useStore } from '@/lib/store';
 import type { ProjectRow } from '@/lib/types/view';
-import { SettingsGroup, SettingsRow } from '@/features/settings/ui';
-import { DelayedTextArea, DelayedTextField } from '../fields/delayed-fields';
+import { SettingsGroup, SettingsRow } from '@/components/settings';
+import { DelayedTextArea, DelayedTextField } from '@/components/delayed-fields';
 import { useRun } from '../use-tab-state';
 
 function UseDefault({ onPress }: { onPress: () => void }) {

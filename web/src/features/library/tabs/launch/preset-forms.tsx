@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useT } from '@/i18n';
 import { Button, Toggle } from '@/components/ui';
-import { SettingsRow } from '@/features/settings/ui';
+import { SettingsRow } from '@/components/settings';
 
 const FIELD = 'w-full rounded-md border border-line bg-fill-1 px-3 text-secondary text-fg placeholder:text-fg-4 focus:border-accent';
 

@@ -6,7 +6,7 @@ import { Button, Dropdown, DropdownContent, DropdownTrigger, MenuItem, MenuSepar
 import { copyText, pickFile, pickSavePath } from '@/lib/bridge';
 import { useStore } from '@/lib/store';
 import type { ProjectRow } from '@/lib/types/view';
-import { SettingsGroup, SettingsRow } from '@/features/settings/ui';
+import { SettingsGroup, SettingsRow } from '@/components/settings';
 import { useRun } from '../use-tab-state';
 import { DETECTED, presetChoices, presetToApply, shownChoice, usablePresets } from './preset-choices';
 import { PastePresetForm, SavePresetForm } from './preset-forms';

@@ -1,6 +1,6 @@
 import { useT } from '@/i18n';
 import type { ProjectRow } from '@/lib/types/view';
-import { DelayedTextArea } from '../fields/delayed-fields';
+import { DelayedTextArea } from '@/components/delayed-fields';
 import { useRun } from '../use-tab-state';
 
 export function NotesTab({ row }: { row: ProjectRow }) {

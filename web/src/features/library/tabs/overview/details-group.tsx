@@ -4,7 +4,7 @@ import { Button, Tooltip } from '@/components/ui';
 import { shortCommit } from '@/lib/compat';
 import { useScreenshotNames, useStore } from '@/lib/store';
 import type { ProjectRow, ReleaseRecord } from '@/lib/types/view';
-import { SettingsGroup, SettingsRow } from '@/features/settings/ui';
+import { SettingsGroup, SettingsRow } from '@/components/settings';
 import { openLink } from '../open-link';
 
 type Translate = ReturnType<typeof useT>;
@@ -28,7 +28,7 @@ function installedText(row: ProjectRow, screenshot: boolean, t: Translate): stri
 function sourceKey(row: ProjectRow): MessageKey {
   if (row.kind === 'zip') return 'library.details.sourceZip';
   // The hero's "Added by link" wording, shared with the list's rows.
-  if (row.custom) return 'library.row.byLink';
+  if (row.custom) return 'shell.row.byLink';
   return 'library.details.sourceLibrary';
 }
 

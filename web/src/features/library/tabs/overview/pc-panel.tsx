@@ -6,6 +6,11 @@ import { applySpecOverrides, firstCard, rateProject, type Rating, type RatingIte
 import { useStore } from '@/lib/store';
 import type { PcProfile, ProjectRow } from '@/lib/types/view';
 import { cn } from '@/lib/utils/cn';
+import { communityResult, shownClass } from '@/features/insights/community/community-logic';
+import { ClassPicker, CommunityFootnote, CommunityStrip, LevelLabel } from '@/features/insights/community/community-parts';
+import { CommunitySection } from '@/features/insights/community/community-section';
+import { useCommunity } from '@/features/insights/community/use-community';
+import { formatFps } from '@/features/insights/units';
 import { useRun } from '../use-tab-state';
 import { cleanCpuName } from './cpu-name';
 import { LevelMark } from './level-mark';
@@ -70,6 +75,9 @@ export function PcPanel({ row }: { row: ProjectRow }) {
   const gpuFilter = useStore((s) => s.snap?.settings.gpu_filter ?? 0);
   const [open, setOpen] = useState(false);
   const expandedId = useId();
+  const community = useCommunity(row);
+  const shown = shownClass(community.view, community.picked);
+  const result = communityResult(community.view, shown);
 
   const profile = useMemo(
     () => applySpecOverrides(system, { spec_ram_gb: specRam, spec_vram_gb: specVram }),
@@ -86,8 +94,7 @@ export function PcPanel({ row }: { row: ProjectRow }) {
     );
   }
 
-  // The community's median frame rate joins the verdict once the community figures arrive.
-  const fps = null;
+  const fps = result?.fps?.med ?? null;
   const verdict = pcVerdict(rating.level, fps);
   const offerFilter = cardFilterToOffer(rating, profile, gpuFilter);
   const cpu = profile.cpu;
@@ -102,13 +109,28 @@ export function PcPanel({ row }: { row: ProjectRow }) {
   return (
     <section className="flex flex-col gap-3 overflow-hidden rounded-lg border border-line bg-fill-1">
       <div className="flex flex-col gap-3 px-4 pt-4">
-        <h3 className="font-semibold text-body text-fg">{t('library.pc.title')}</h3>
+        <div className="flex items-center justify-between gap-2">
+          <h3 className="font-semibold text-body text-fg">{t('library.pc.title')}</h3>
+          <ClassPicker view={community.view} shown={shown?.gpu ?? null} onPick={community.pick} />
+        </div>
         <div className="flex items-start gap-2.5">
           <LevelMark level={verdict.level} size={20} className="mt-0.5" />
           <div className="flex min-w-0 flex-col gap-1">
             <p className="font-display text-lead font-semibold text-fg">{t(`library.pc.verdict.${verdict.key}`)}</p>
-            <p className="text-secondary text-fg-4">{t('library.pc.verdict.noFps')}</p>
-            <p className="text-caption text-fg-3">{t('library.pc.verdict.sourceAuthor')}</p>
+            {fps != null ? (
+              <p className="text-secondary text-fg-2">{t('library.pc.verdict.fps', { fps: formatFps(fps) })}</p>
+            ) : (
+              <p className="text-secondary text-fg-4">{t('library.pc.verdict.noFps')}</p>
+            )}
+            {result ? (
+              <p className="text-caption text-fg-3">
+                {t('library.pc.verdict.source')}
+                {' · '}
+                <LevelLabel row={result} />
+              </p>
+            ) : (
+              <p className="text-caption text-fg-3">{t('library.pc.verdict.sourceAuthor')}</p>
+            )}
           </div>
         </div>
         {offerFilter !== null && (
@@ -121,6 +143,7 @@ export function PcPanel({ row }: { row: ProjectRow }) {
             {t('library.pc.showForCard')}
           </Button>
         )}
+        {result && <CommunityStrip row={result} />}
         <ul className="flex flex-col">
           <CompactRow level={rating.gpu.level} label={rating.gpu.label} value={rating.gpu.value} />
           <CompactRow level={rating.ram.level} label={rating.ram.label} value={rating.ram.value} />
@@ -148,7 +171,9 @@ export function PcPanel({ row }: { row: ProjectRow }) {
             ))}
             <ExpandedRow label={processor.label} value={cpu} note={processor.note} />
           </div>
+          {community.view && shown && <CommunitySection view={community.view} shown={shown} />}
           <p className="pt-2 text-caption text-fg-3">{t('library.pc.memoryNote')}</p>
+          {community.view && shown && <CommunityFootnote view={community.view} />}
         </div>
       )}
     </section>

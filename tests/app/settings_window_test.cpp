@@ -1,0 +1,187 @@
+// The settings screen in the real window under a virtual display, over a
+// data folder that holds one installed project of the player's own: the
+// Network pane's proxy, the game folder typed into the Game pane, the Storage
+// pane's report and its two-click clear, the Wine runner as the pane sends it,
+// and the guarded Developer switch. The page is driven by its own controls;
+// what the launcher keeps is read back from settings.json and the folders.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "launcher/workspace/slug.h"
+#include "launcher_window.h"
+#include "support/file_text.h"
+
+namespace kelvoranth::app {
+namespace {
+
+using namespace window_testing;
+
+constexpr std::string_view repo = "example-owner/demo";
+
+// Page helpers for the settings screen: a field by its label, a pane opened
+// from the navigation, an action sent the way a pane sends it.
+constexpr std::string_view settings_helpers = R"(
+const labelOf = (el) => (el.getAttribute('aria-label') ?? '') + '|' + [...(el.labels ?? [])].map((l) => l.textContent).join('|') +
+  '|' + (el.getAttribute('aria-labelledby') ?? '').split(' ').map((id) => document.getElementById(id)?.textContent ?? '').join('|');
+const field = (text) => [...document.querySelectorAll('input')].find((el) => el.offsetParent !== null && labelOf(el).includes(text));
+const openPane = (name) => {
+  const nav = document.querySelector('nav[aria-label="Settings sections"]');
+  const b = nav && [...nav.querySelectorAll('button')].find((x) => x.textContent.trim().startsWith(name));
+  if (!b) return 'no pane ' + name;
+  b.click();
+  return 'ok';
+};
+const act = (action) => window.kelvoranth.invoke('act', { action });
+const toasts = () => [...document.querySelectorAll('[data-sonner-toast]')].map((t) => t.textContent).join(' / ');
+)";
+
+class SettingsWindow : public LauncherWindowTest {
+protected:
+    void prepare_data_folder() override {
+        kv_test::write_text(data / "settings.json",
+                            R"({"notice_accepted": 2, "custom": [{"name": "Demo", "repo": ")" + std::string(repo) +
+                                R"(", "gpu": [], "verified": false, "summary": "", "custom": true}]})");
+    }
+
+    void on_action(const actions::Action& action) override {
+        if (std::holds_alternative<actions::SetGameDir>(action)) ++game_dir_sends;
+    }
+
+    std::string settings_page(const std::string& body) { return in_page(std::string(settings_helpers) + body); }
+
+    std::string wait_settings(const std::string& body, const std::string& expected, std::chrono::seconds limit = 60s) {
+        return wait_for(std::string(settings_helpers) + body, expected, limit);
+    }
+
+    void open_settings_pane(const std::string& pane) {
+        ASSERT_EQ(wait_for("return press('Settings');", answer_of("ok")), answer_of("ok")) << body_text();
+        ASSERT_EQ(wait_settings("return openPane(" + js_text(pane) + ");", answer_of("ok")), answer_of("ok"))
+            << body_text();
+    }
+
+    std::string saved_settings() { return kv_test::read_text(data / "settings.json"); }
+
+    std::atomic<int> game_dir_sends = 0;
+};
+
+TEST_F(SettingsWindow, NetworkPaneSavesAnHttpProxyAndRefusesAnHttpsOne) {
+    open_settings_pane("Network");
+    const std::string proxy = "const f = field('HTTP proxy');";
+    ASSERT_EQ(wait_settings(proxy + "return String(!!f);", answer_of("true")), answer_of("true")) << body_text();
+
+    settings_page(proxy + "type(f, 'https://127.0.0.1:7890/'); return null;");
+    EXPECT_EQ(wait_settings("return String(document.body.innerText.includes('Enter an HTTP proxy URL with a host and port.'));",
+                            answer_of("true")),
+              answer_of("true"))
+        << body_text();
+    settings_page("press('Save'); return null;");
+    EXPECT_EQ(saved_settings().find("https://127.0.0.1"), std::string::npos) << saved_settings();
+
+    settings_page(proxy + "type(f, 'http://127.0.0.1:7890/'); return null;");
+    ASSERT_EQ(wait_settings("return press('Save');", answer_of("ok")), answer_of("ok")) << body_text();
+    EXPECT_TRUE(spin_until([&] { return saved_settings().find("\"proxy_url\": \"http://127.0.0.1:7890/\"") != std::string::npos; }))
+        << saved_settings();
+    save_picture("settings-network.png");
+}
+
+TEST_F(SettingsWindow, TypingTheGameFolderSendsOneChoiceAfterTheLastKey) {
+    const fs::path game = root() / "game files";
+    fs::create_directories(game);
+    open_settings_pane("Game and tools");
+    const std::string folder = "const f = field('Game folder') ?? field('Folder');";
+    ASSERT_EQ(wait_settings(folder + "return String(!!f);", answer_of("true")), answer_of("true")) << body_text();
+    // Key by key, as a player types: only the whole path is sent, once.
+    const std::string typed = game.string();
+    std::string steps = folder;
+    for (std::size_t n = 1; n <= typed.size(); n += 4) steps += "type(f, " + js_text(typed.substr(0, n)) + ");";
+    steps += "type(f, " + js_text(typed) + "); return null;";
+    settings_page(steps);
+    EXPECT_TRUE(spin_until([&] { return saved_settings().find(typed) != std::string::npos; })) << saved_settings();
+    // Long after the quiet time, still the one send.
+    spin_until([] { return false; }, 2s);
+    EXPECT_EQ(game_dir_sends.load(), 1);
+}
+
+TEST_F(SettingsWindow, StorageShowsTheReportAndClearsTheShaderCacheOnTheSecondClick) {
+    fs::path cache;
+    {
+        auto held = shared->state.lock();
+        ASSERT_TRUE(held);
+        cache = (*held)->workspace->cache_dir() / workspace::slug(repo);
+        const fs::path sources = (*held)->workspace->data_dir() / "repos" / workspace::slug(repo);
+        fs::create_directories(sources);
+        kv_test::write_text(sources / "main.rs", std::string(3000, 'x'));
+    }
+    fs::create_directories(cache / "pipelines");
+    kv_test::write_text(cache / "pipelines" / "one.bin", std::string(5000, 'p'));
+
+    open_settings_pane("Storage");
+    const std::string clear = "const b = buttons().find((x) => x.textContent.startsWith('Clear shader cache') && x.offsetParent !== null);";
+    ASSERT_EQ(wait_settings(clear + "return String(!!b && document.body.innerText.includes('Demo'));", answer_of("true")),
+              answer_of("true"))
+        << body_text();
+    save_picture("settings-storage.png");
+    settings_page(clear + "b.click(); return null;");
+    // One click only arms it.
+    spin_until([] { return false; }, 1s);
+    EXPECT_TRUE(fs::exists(cache)) << body_text();
+    // The armed button asks to confirm; the second click clears.
+    ASSERT_EQ(wait_for("return press('Confirm');", answer_of("ok")), answer_of("ok")) << body_text();
+    EXPECT_TRUE(spin_until([&] { return !fs::exists(cache / "pipelines" / "one.bin"); })) << body_text();
+    EXPECT_EQ(wait_settings("return String(toasts().includes('Shader cache cleared'));", answer_of("true")), answer_of("true"))
+        << body_text();
+}
+
+TEST_F(SettingsWindow, WineRunnerComesBackReadyWithAProgramAndPrefixAndNamesWhatIsMissing) {
+    const fs::path wine = root() / "wine-build" / "bin" / "wine64";
+    const fs::path prefix = root() / "prefix";
+    fs::create_directories(wine.parent_path());
+    fs::create_directories(prefix);
+    kv_test::write_text(wine, "#!/bin/sh\n");
+    open_settings_pane("Game and tools");
+
+    const std::string send = "await act({ type: 'set_mac_runner', runner: { kind: 'wine', bottle: '', wine: " + js_text(wine.string()) +
+                             ", prefix: %PREFIX%, metalfx: false, streamline_dir: '' } }); return 'sent';";
+    const auto with_prefix = [&](const std::string& value) {
+        std::string body = send;
+        body.replace(body.find("%PREFIX%"), 8, value);
+        return body;
+    };
+    ASSERT_EQ(settings_page(with_prefix(js_text(prefix.string()))), answer_of("sent"));
+    EXPECT_EQ(wait_settings("return String(document.body.innerText.includes('Ready: Windows builds start through it.'));",
+                            answer_of("true")),
+              answer_of("true"))
+        << body_text();
+    const std::string problem = "const s = await window.kelvoranth.invoke('snapshot'); return String(s.settings.mac_runner.problem);";
+    EXPECT_EQ(settings_page(problem), answer_of("null"));
+    save_picture("settings-wine.png");
+
+    ASSERT_EQ(settings_page(with_prefix("''")), answer_of("sent"));
+    EXPECT_EQ(wait_settings("return String(document.body.innerText.includes('Choose a Wine prefix folder in Settings.'));",
+                            answer_of("true")),
+              answer_of("true"))
+        << body_text();
+    EXPECT_EQ(settings_page(problem), answer_of("Choose a Wine prefix folder in Settings."));
+}
+
+TEST_F(SettingsWindow, DeveloperModeIsAcknowledgedThenRefusedAndStaysOff) {
+    open_settings_pane("Developer");
+    const std::string toggle = "const s = [...document.querySelectorAll('[role=switch]')].find((x) => x.offsetParent !== null);";
+    ASSERT_EQ(wait_settings(toggle + "return String(!!s);", answer_of("true")), answer_of("true")) << body_text();
+    settings_page(toggle + "s.click(); return null;");
+    // The responsibility question first.
+    ASSERT_EQ(wait_settings("return String(!!topDialog());", answer_of("true")), answer_of("true")) << body_text();
+    in_page("const c = topDialog().querySelector('input[type=checkbox]'); if (c) c.click(); return null;");
+    ASSERT_EQ(wait_for("return press('Continue');", answer_of("ok")), answer_of("ok")) << in_page("return topDialog()?.textContent ?? '';");
+    EXPECT_TRUE(spin_until([&] { return saved_settings().find("\"dev-mode\"") != std::string::npos; })) << saved_settings();
+    EXPECT_EQ(wait_settings("return String(toasts().includes('not available yet'));", answer_of("true")), answer_of("true"))
+        << body_text();
+    EXPECT_EQ(settings_page(toggle + "return s.getAttribute('aria-checked');"), answer_of("false"));
+    save_picture("settings-developer.png");
+}
+
+}  // namespace
+}  // namespace kelvoranth::app

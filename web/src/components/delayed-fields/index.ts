@@ -1,0 +1,2 @@
+export { DelayedTextArea, DelayedTextField } from './delayed-fields';
+export { SEND_DELAY_MS, useDelayedSend } from './use-delayed-send';

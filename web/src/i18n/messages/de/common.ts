@@ -1,0 +1,35 @@
+import type { TableShape } from '../../catalog';
+import type { common as english } from '../en/common';
+
+export const common: TableShape<typeof english> = {
+  back: 'Zurück',
+  cancel: 'Abbrechen',
+  change: 'Ändern…',
+  checking: 'Wird geprüft…',
+  choose: 'Auswählen…',
+  close: 'Schließen',
+  confirm: 'Bestätigen',
+  continue: 'Weiter',
+  copy: 'Kopieren',
+  delete: 'Löschen',
+  errors: {
+    copyFailed: 'Der Text konnte nicht kopiert werden.',
+  },
+  exampleProject: 'Beispielprojekt {n}',
+  export: 'Exportieren',
+  find: 'Suchen',
+  import: 'Importieren',
+  install: 'Installieren',
+  later: 'Später',
+  ok: 'OK',
+  openFolder: 'Ordner öffnen',
+  play: 'Spielen',
+  read: 'Lesen',
+  refresh: 'Neu laden',
+  retry: 'Erneut versuchen',
+  save: 'Speichern',
+  stop: 'Stoppen',
+  uninstall: 'Deinstallieren',
+  unknown: 'Unbekannt',
+  update: 'Aktualisieren',
+};

@@ -1,0 +1,50 @@
+import { shellList } from './shell.list';
+import type { TableShape } from '../../catalog';
+import type { shell as english } from '../en/shell';
+
+export const shell: TableShape<typeof english> = {
+  ...shellList,
+  notifications: 'Benachrichtigungen',
+  nav: {
+    label: 'Seiten',
+    builds: 'Bibliothek',
+    mods: 'Modifikationen',
+    settings: 'Einstellungen',
+  },
+  window: {
+    minimise: 'Minimieren',
+    maximise: 'Maximieren',
+    restore: 'Wiederherstellen',
+  },
+  unlocked: 'Ein neues Design ist freigeschaltet. Du findest es in den Einstellungen unter „Darstellung“.',
+  offline: {
+    title: '{drives} ist nicht verbunden.',
+    body: 'Dort gespeichert: {folders}. Installationen, Updates, Spielen und Spielstände, die darauf zugreifen, funktionieren erst wieder, wenn du das Laufwerk anschließt oder andere Ordner wählst.',
+    change: 'Ordner ändern',
+    folders: {
+      install: 'Installationsordner',
+      cache: 'Shader-Cache-Ordner',
+      saves: 'Spielstandordner',
+      game: 'Spieldateien',
+    },
+  },
+  update: {
+    out: 'Kelvoranth {tag} ist da',
+    outHint: 'Jetzt aktualisieren oder später über die Seitenleiste.',
+    notes: 'Versionshinweise',
+    downloading: '{tag} wird heruntergeladen',
+    ready: '{tag} ist bereit',
+    restart: 'Jetzt neu starten',
+    failed: 'Update auf {tag} fehlgeschlagen',
+    page: 'Downloadseite',
+    limited:
+      'GitHub begrenzt gerade die Anfragen aus deinem Netzwerk. Versuche es nach {time} erneut oder lade das Update von der Release-Seite herunter.',
+    preparing: 'Update wird vorbereitet…',
+    fetching: 'Update wird heruntergeladen…',
+    installing: 'Update wird installiert…',
+    restarting: 'Neustart…',
+    unfinished: 'Das Update wurde nicht abgeschlossen',
+    progress: '{got} von {total}',
+    notNow: 'Nicht jetzt',
+  },
+};

@@ -1,0 +1,58 @@
+/** The Mods view: the community mod catalogue as cards. */
+export const libraryMods = {
+  mods: {
+    title: 'Mods',
+    description: 'Mods for your builds, from the community catalog.',
+    refresh: 'Check for new mods',
+    loading: 'Loading mods',
+    offline: {
+      title: "Couldn't load mods",
+      body: 'Check your connection, then try again.',
+    },
+    newer: {
+      title: 'This catalog needs a newer Kelvoranth',
+      body: 'Update the launcher in Settings to see its mods.',
+    },
+    stale: "Couldn't reach the catalog. Showing the list from {date}.",
+    contribute: 'Made a mod? Add it to the catalog',
+    empty: {
+      title: 'No mods yet',
+      body: "When creators add mods to the catalog, they'll show up here.",
+      worksWith: 'Builds that load mods',
+    },
+    kinds: {
+      quastelDll: 'Quastel DLL',
+      hostDll: 'Host DLL',
+      plintharPlugin: 'Plinthar plugin',
+      osmerel: 'Osmerel mod',
+      calvora: 'Calvora mod',
+      looseFiles: 'Loose files',
+      streamReplace: 'Stream replacement',
+      tool: 'Tool',
+      framework: 'Framework',
+      patch: 'Patch',
+      menu: 'Menu',
+      utility: 'Utility',
+      vehicle: 'Vehicle',
+      map: 'Map',
+      graphics: 'Graphics',
+      audio: 'Audio',
+      weapon: 'Weapon',
+      character: 'Character',
+    },
+    card: {
+      by: 'by {authors}',
+      installed: 'In your mods folder',
+      needs: 'Needs {mods}',
+      worksWith: 'Works with',
+      noBuild: 'No build loads it yet',
+      grade: 'Grade {grade}',
+      gradeHint:
+        'From the community mod catalog. A to D says how well it can be checked (a live repository, published hashes, a licence), not whether it is safe.',
+      source: 'Build from source',
+      open: 'Open page',
+      openLabel: 'Open the page of {name}',
+      yourBuild: 'Installed on this PC',
+    },
+  },
+};

@@ -1,0 +1,2 @@
+/** The problem report box of the Activity tab; its texts arrive with that box. */
+export const libraryReport = {};

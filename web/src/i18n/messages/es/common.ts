@@ -1,0 +1,35 @@
+import type { TableShape } from '../../catalog';
+import type { common as english } from '../en/common';
+
+export const common: TableShape<typeof english> = {
+  back: 'Atrás',
+  cancel: 'Cancelar',
+  change: 'Cambiar…',
+  checking: 'Comprobando…',
+  choose: 'Elegir…',
+  close: 'Cerrar',
+  confirm: 'Confirmar',
+  continue: 'Continuar',
+  copy: 'Copiar',
+  delete: 'Eliminar',
+  errors: {
+    copyFailed: 'No se pudo copiar el texto.',
+  },
+  exampleProject: 'Proyecto de ejemplo {n}',
+  export: 'Exportar',
+  find: 'Buscar',
+  import: 'Importar',
+  install: 'Instalar',
+  later: 'Más tarde',
+  ok: 'Aceptar',
+  openFolder: 'Abrir carpeta',
+  play: 'Jugar',
+  read: 'Leer',
+  refresh: 'Recargar',
+  retry: 'Reintentar',
+  save: 'Guardar',
+  stop: 'Detener',
+  uninstall: 'Desinstalar',
+  unknown: 'Desconocido',
+  update: 'Actualizar',
+};

@@ -1,0 +1,50 @@
+import { shellList } from './shell.list';
+import type { TableShape } from '../../catalog';
+import type { shell as english } from '../en/shell';
+
+export const shell: TableShape<typeof english> = {
+  ...shellList,
+  notifications: 'Notificaciones',
+  nav: {
+    label: 'Páginas',
+    builds: 'Biblioteca',
+    mods: 'Modificaciones',
+    settings: 'Ajustes',
+  },
+  window: {
+    minimise: 'Minimizar',
+    maximise: 'Maximizar',
+    restore: 'Restaurar',
+  },
+  unlocked: 'Has desbloqueado un estilo nuevo. Lo encontrarás en Ajustes, en Apariencia.',
+  offline: {
+    title: '{drives} no está conectado.',
+    body: 'Ahí están: {folders}. Las instalaciones, las actualizaciones, Jugar y las partidas guardadas que los usan dejarán de funcionar hasta que vuelvas a conectarlo o elijas otras carpetas.',
+    change: 'Cambiar carpetas',
+    folders: {
+      install: 'carpeta de instalación',
+      cache: 'carpeta de la caché de shaders',
+      saves: 'carpeta de partidas guardadas',
+      game: 'archivos del juego',
+    },
+  },
+  update: {
+    out: 'Ya está disponible Kelvoranth {tag}',
+    outHint: 'Actualiza ahora, o más tarde desde la barra lateral.',
+    notes: 'Notas de la versión',
+    downloading: 'Descargando {tag}',
+    ready: '{tag} está listo',
+    restart: 'Reiniciar ahora',
+    failed: 'No se pudo actualizar a {tag}',
+    page: 'Página de descarga',
+    limited:
+      'GitHub está limitando las solicitudes de tu red en este momento. Vuelve a intentarlo a partir de las {time} o descarga la actualización desde la página de versiones.',
+    preparing: 'Preparando la actualización…',
+    fetching: 'Descargando la actualización…',
+    installing: 'Instalando la actualización…',
+    restarting: 'Reiniciando…',
+    unfinished: 'La actualización no terminó',
+    progress: '{got} de {total}',
+    notNow: 'Ahora no',
+  },
+};

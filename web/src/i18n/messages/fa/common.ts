@@ -1,0 +1,35 @@
+import type { TableShape } from '../../catalog';
+import type { common as english } from '../en/common';
+
+export const common: TableShape<typeof english> = {
+  back: 'بازگشت',
+  cancel: 'لغو',
+  change: 'تغییر…',
+  checking: 'در حال بررسی…',
+  choose: 'انتخاب…',
+  close: 'بستن',
+  confirm: 'تأیید',
+  continue: 'ادامه',
+  copy: 'کپی',
+  delete: 'حذف',
+  errors: {
+    copyFailed: 'متن کپی نشد.',
+  },
+  exampleProject: 'پروژهٔ نمونه {n}',
+  export: 'خروجی',
+  find: 'یافتن',
+  import: 'وارد کردن',
+  install: 'نصب',
+  later: 'بعداً',
+  ok: 'باشه',
+  openFolder: 'باز کردن پوشه',
+  play: 'بازی',
+  read: 'خواندن',
+  refresh: 'تازه‌سازی',
+  retry: 'تلاش دوباره',
+  save: 'ذخیره',
+  stop: 'توقف',
+  uninstall: 'حذف نصب',
+  unknown: 'نامشخص',
+  update: 'به‌روزرسانی',
+};

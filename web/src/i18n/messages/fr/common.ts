@@ -1,0 +1,35 @@
+import type { TableShape } from '../../catalog';
+import type { common as english } from '../en/common';
+
+export const common: TableShape<typeof english> = {
+  back: 'Retour',
+  cancel: 'Annuler',
+  change: 'Modifier…',
+  checking: 'Vérification…',
+  choose: 'Choisir…',
+  close: 'Fermer',
+  confirm: 'Confirmer',
+  continue: 'Continuer',
+  copy: 'Copier',
+  delete: 'Supprimer',
+  errors: {
+    copyFailed: "Le texte n'a pas pu être copié.",
+  },
+  exampleProject: 'Projet exemple {n}',
+  export: 'Exporter',
+  find: 'Rechercher',
+  import: 'Importer',
+  install: 'Installer',
+  later: 'Plus tard',
+  ok: 'OK',
+  openFolder: 'Ouvrir le dossier',
+  play: 'Jouer',
+  read: 'Lire',
+  refresh: 'Actualiser',
+  retry: 'Réessayer',
+  save: 'Enregistrer',
+  stop: 'Arrêter',
+  uninstall: 'Désinstaller',
+  unknown: 'Inconnu',
+  update: 'Mettre à jour',
+};

@@ -1,0 +1,50 @@
+import { shellList } from './shell.list';
+import type { TableShape } from '../../catalog';
+import type { shell as english } from '../en/shell';
+
+export const shell: TableShape<typeof english> = {
+  ...shellList,
+  notifications: 'Alertes',
+  nav: {
+    label: 'Navigation',
+    builds: 'Bibliothèque',
+    mods: 'Modifications',
+    settings: 'Paramètres',
+  },
+  window: {
+    minimise: 'Réduire',
+    maximise: 'Agrandir',
+    restore: 'Restaurer',
+  },
+  unlocked: 'Un nouveau style est débloqué. Retrouvez-le dans Paramètres, sous Apparence.',
+  offline: {
+    title: "{drives} n'est pas connecté.",
+    body: "Il contient : {folders}. Les installations, les mises à jour, Jouer et les sauvegardes qui s'en servent ne fonctionnent plus tant que vous ne l'avez pas rebranché ou choisi d'autres dossiers.",
+    change: 'Changer de dossiers',
+    folders: {
+      install: "dossier d'installation",
+      cache: 'dossier du cache de shaders',
+      saves: 'dossier des sauvegardes',
+      game: 'fichiers du jeu',
+    },
+  },
+  update: {
+    out: 'Kelvoranth {tag} est disponible',
+    outHint: 'Mettez à jour maintenant, ou plus tard depuis la barre latérale.',
+    notes: 'Notes de version',
+    downloading: 'Téléchargement de {tag}',
+    ready: '{tag} est prêt',
+    restart: 'Redémarrer maintenant',
+    failed: 'Impossible de passer à {tag}',
+    page: 'Page de téléchargement',
+    limited:
+      'GitHub limite en ce moment les requêtes de votre réseau. Réessayez après {time}, ou téléchargez la mise à jour depuis la page des versions.',
+    preparing: 'Préparation de la mise à jour…',
+    fetching: 'Téléchargement de la mise à jour…',
+    installing: 'Installation de la mise à jour…',
+    restarting: 'Redémarrage…',
+    unfinished: "La mise à jour n'a pas abouti",
+    progress: '{got} sur {total}',
+    notNow: 'Pas maintenant',
+  },
+};

@@ -1,0 +1,35 @@
+import type { TableShape } from '../../catalog';
+import type { common as english } from '../en/common';
+
+export const common: TableShape<typeof english> = {
+  back: 'Vissza',
+  cancel: 'Mégse',
+  change: 'Módosítás…',
+  checking: 'Ellenőrzés…',
+  choose: 'Kiválasztás…',
+  close: 'Bezárás',
+  confirm: 'Megerősítés',
+  continue: 'Tovább',
+  copy: 'Másolás',
+  delete: 'Törlés',
+  errors: {
+    copyFailed: 'A szöveget nem sikerült másolni.',
+  },
+  exampleProject: '{n}. mintaprojekt',
+  export: 'Exportálás',
+  find: 'Keresés',
+  import: 'Importálás',
+  install: 'Telepítés',
+  later: 'Később',
+  ok: 'OK',
+  openFolder: 'Mappa megnyitása',
+  play: 'Játék',
+  read: 'Elolvasás',
+  refresh: 'Újratöltés',
+  retry: 'Újra',
+  save: 'Mentés',
+  stop: 'Leállítás',
+  uninstall: 'Eltávolítás',
+  unknown: 'Ismeretlen',
+  update: 'Frissítés',
+};

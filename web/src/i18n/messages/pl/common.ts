@@ -1,0 +1,35 @@
+import type { TableShape } from '../../catalog';
+import type { common as english } from '../en/common';
+
+export const common: TableShape<typeof english> = {
+  back: 'Wstecz',
+  cancel: 'Anuluj',
+  change: 'Zmień…',
+  checking: 'Sprawdzanie…',
+  choose: 'Wybierz…',
+  close: 'Zamknij',
+  confirm: 'Potwierdź',
+  continue: 'Dalej',
+  copy: 'Kopiuj',
+  delete: 'Usuń',
+  errors: {
+    copyFailed: 'Nie udało się skopiować tekstu.',
+  },
+  exampleProject: 'Przykładowy projekt {n}',
+  export: 'Eksportuj',
+  find: 'Znajdź',
+  import: 'Importuj',
+  install: 'Zainstaluj',
+  later: 'Później',
+  ok: 'OK',
+  openFolder: 'Otwórz folder',
+  play: 'Graj',
+  read: 'Przeczytaj',
+  refresh: 'Odśwież',
+  retry: 'Spróbuj ponownie',
+  save: 'Zapisz',
+  stop: 'Zatrzymaj',
+  uninstall: 'Odinstaluj',
+  unknown: 'Nieznane',
+  update: 'Aktualizuj',
+};

@@ -1,0 +1,50 @@
+import { shellList } from './shell.list';
+import type { TableShape } from '../../catalog';
+import type { shell as english } from '../en/shell';
+
+export const shell: TableShape<typeof english> = {
+  ...shellList,
+  notifications: 'Powiadomienia',
+  nav: {
+    label: 'Strony',
+    builds: 'Kompilacje',
+    mods: 'Mody',
+    settings: 'Ustawienia',
+  },
+  window: {
+    minimise: 'Minimalizuj',
+    maximise: 'Maksymalizuj',
+    restore: 'Przywróć',
+  },
+  unlocked: 'Odblokowano nowy motyw. Znajdziesz go w Ustawieniach, w sekcji Wygląd.',
+  offline: {
+    title: 'Dysk {drives} nie jest podłączony.',
+    body: 'Znajdują się na nim: {folders}. Instalacje, aktualizacje, granie i zapisy, które z nich korzystają, nie będą działać, dopóki nie podłączysz go ponownie lub nie wybierzesz innych folderów.',
+    change: 'Zmień foldery',
+    folders: {
+      install: 'folder instalacji',
+      cache: 'folder pamięci podręcznej shaderów',
+      saves: 'folder zapisów',
+      game: 'pliki gry',
+    },
+  },
+  update: {
+    out: 'Dostępny jest Kelvoranth {tag}',
+    outHint: 'Zaktualizuj teraz lub później z paska bocznego.',
+    notes: 'Co nowego',
+    downloading: 'Pobieranie {tag}',
+    ready: 'Wersja {tag} jest gotowa',
+    restart: 'Uruchom ponownie',
+    failed: 'Nie udało się zaktualizować do {tag}',
+    page: 'Strona pobierania',
+    limited:
+      'GitHub ogranicza teraz zapytania z Twojej sieci. Spróbuj ponownie po {time} lub pobierz aktualizację ze strony wydań.',
+    preparing: 'Przygotowywanie aktualizacji…',
+    fetching: 'Pobieranie aktualizacji…',
+    installing: 'Instalowanie aktualizacji…',
+    restarting: 'Ponowne uruchamianie…',
+    unfinished: 'Aktualizacja nie została ukończona',
+    progress: '{got} z {total}',
+    notNow: 'Nie teraz',
+  },
+};

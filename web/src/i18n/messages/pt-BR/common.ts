@@ -1,0 +1,35 @@
+import type { TableShape } from '../../catalog';
+import type { common as english } from '../en/common';
+
+export const common: TableShape<typeof english> = {
+  back: 'Voltar',
+  cancel: 'Cancelar',
+  change: 'Alterar…',
+  checking: 'Verificando…',
+  choose: 'Escolher…',
+  close: 'Fechar',
+  confirm: 'Confirmar',
+  continue: 'Continuar',
+  copy: 'Copiar',
+  delete: 'Excluir',
+  errors: {
+    copyFailed: 'Não foi possível copiar o texto.',
+  },
+  exampleProject: 'Projeto de exemplo {n}',
+  export: 'Exportar',
+  find: 'Procurar',
+  import: 'Importar',
+  install: 'Instalar',
+  later: 'Mais tarde',
+  ok: 'OK',
+  openFolder: 'Abrir pasta',
+  play: 'Jogar',
+  read: 'Ler',
+  refresh: 'Recarregar',
+  retry: 'Tentar de novo',
+  save: 'Salvar',
+  stop: 'Parar',
+  uninstall: 'Desinstalar',
+  unknown: 'Desconhecido',
+  update: 'Atualizar',
+};

@@ -1,0 +1,50 @@
+import { shellList } from './shell.list';
+import type { TableShape } from '../../catalog';
+import type { shell as english } from '../en/shell';
+
+export const shell: TableShape<typeof english> = {
+  ...shellList,
+  notifications: 'Notificações',
+  nav: {
+    label: 'Páginas',
+    builds: 'Biblioteca',
+    mods: 'Modificações',
+    settings: 'Configurações',
+  },
+  window: {
+    minimise: 'Minimizar',
+    maximise: 'Maximizar',
+    restore: 'Restaurar',
+  },
+  unlocked: 'Um novo visual foi desbloqueado. Ele está em Configurações, em Aparência.',
+  offline: {
+    title: '{drives} não está conectado.',
+    body: 'Nele estão: {folders}. Instalações, atualizações, Jogar e jogos salvos que os usam param de funcionar até você conectá-lo de novo ou escolher outras pastas.',
+    change: 'Alterar pastas',
+    folders: {
+      install: 'pasta de instalação',
+      cache: 'pasta do cache de shaders',
+      saves: 'pasta de jogos salvos',
+      game: 'arquivos do jogo',
+    },
+  },
+  update: {
+    out: 'Kelvoranth {tag} foi lançado',
+    outHint: 'Atualize agora ou mais tarde pela barra lateral.',
+    notes: 'Notas da versão',
+    downloading: 'Baixando {tag}',
+    ready: '{tag} está pronto',
+    restart: 'Reiniciar agora',
+    failed: 'Não foi possível atualizar para {tag}',
+    page: 'Página de download',
+    limited:
+      'O GitHub está limitando as solicitações da sua rede no momento. Tente de novo depois das {time} ou baixe a atualização na página de versões.',
+    preparing: 'Preparando a atualização…',
+    fetching: 'Baixando a atualização…',
+    installing: 'Instalando a atualização…',
+    restarting: 'Reiniciando…',
+    unfinished: 'A atualização não terminou',
+    progress: '{got} de {total}',
+    notNow: 'Agora não',
+  },
+};

@@ -1,0 +1,35 @@
+import type { TableShape } from '../../catalog';
+import type { common as english } from '../en/common';
+
+export const common: TableShape<typeof english> = {
+  back: 'Назад',
+  cancel: 'Отмена',
+  change: 'Изменить…',
+  checking: 'Проверка…',
+  choose: 'Выбрать…',
+  close: 'Закрыть',
+  confirm: 'Подтвердить',
+  continue: 'Продолжить',
+  copy: 'Копировать',
+  delete: 'Удалить',
+  errors: {
+    copyFailed: 'Не удалось скопировать текст.',
+  },
+  exampleProject: 'Пример проекта {n}',
+  export: 'Экспорт',
+  find: 'Найти',
+  import: 'Импорт',
+  install: 'Установить',
+  later: 'Позже',
+  ok: 'ОК',
+  openFolder: 'Открыть папку',
+  play: 'Играть',
+  read: 'Прочитать',
+  refresh: 'Обновить',
+  retry: 'Повторить',
+  save: 'Сохранить',
+  stop: 'Остановить',
+  uninstall: 'Удалить',
+  unknown: 'Неизвестно',
+  update: 'Обновить',
+};

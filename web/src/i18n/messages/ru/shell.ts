@@ -1,0 +1,50 @@
+import { shellList } from './shell.list';
+import type { TableShape } from '../../catalog';
+import type { shell as english } from '../en/shell';
+
+export const shell: TableShape<typeof english> = {
+  ...shellList,
+  notifications: 'Уведомления',
+  nav: {
+    label: 'Разделы',
+    builds: 'Сборки',
+    mods: 'Моды',
+    settings: 'Настройки',
+  },
+  window: {
+    minimise: 'Свернуть',
+    maximise: 'Развернуть',
+    restore: 'Восстановить',
+  },
+  unlocked: 'Открыта новая тема. Она в настройках, в разделе «Внешний вид».',
+  offline: {
+    title: 'Диск {drives} не подключён.',
+    body: 'На нём: {folders}. Установка, обновления, запуск игры и сохранения, которые их используют, не будут работать, пока вы снова не подключите диск или не выберете другие папки.',
+    change: 'Сменить папки',
+    folders: {
+      install: 'папка установки',
+      cache: 'папка кэша шейдеров',
+      saves: 'папка сохранений',
+      game: 'файлы игры',
+    },
+  },
+  update: {
+    out: 'Вышел Kelvoranth {tag}',
+    outHint: 'Обновите сейчас или позже через боковую панель.',
+    notes: 'Что нового',
+    downloading: 'Загрузка {tag}',
+    ready: '{tag} готов',
+    restart: 'Перезапустить',
+    failed: 'Не удалось обновиться до {tag}',
+    page: 'Страница загрузки',
+    limited:
+      'GitHub сейчас ограничивает запросы из вашей сети. Повторите попытку после {time} или скачайте обновление со страницы выпусков.',
+    preparing: 'Подготовка обновления…',
+    fetching: 'Загрузка обновления…',
+    installing: 'Установка обновления…',
+    restarting: 'Перезапуск…',
+    unfinished: 'Обновление не завершилось',
+    progress: '{got} из {total}',
+    notNow: 'Не сейчас',
+  },
+};

@@ -1,0 +1,35 @@
+import type { TableShape } from '../../catalog';
+import type { common as english } from '../en/common';
+
+export const common: TableShape<typeof english> = {
+  back: 'Geri',
+  cancel: 'İptal',
+  change: 'Değiştir…',
+  checking: 'Denetleniyor…',
+  choose: 'Seç…',
+  close: 'Kapat',
+  confirm: 'Onayla',
+  continue: 'Devam',
+  copy: 'Kopyala',
+  delete: 'Sil',
+  errors: {
+    copyFailed: 'Metin kopyalanamadı.',
+  },
+  exampleProject: 'Örnek proje {n}',
+  export: 'Dışa aktar',
+  find: 'Bul',
+  import: 'İçe aktar',
+  install: 'Yükle',
+  later: 'Sonra',
+  ok: 'Tamam',
+  openFolder: 'Klasörü aç',
+  play: 'Oyna',
+  read: 'Oku',
+  refresh: 'Yenile',
+  retry: 'Yeniden dene',
+  save: 'Kaydet',
+  stop: 'Durdur',
+  uninstall: 'Kaldır',
+  unknown: 'Bilinmiyor',
+  update: 'Güncelle',
+};

@@ -1,0 +1,50 @@
+import { shellList } from './shell.list';
+import type { TableShape } from '../../catalog';
+import type { shell as english } from '../en/shell';
+
+export const shell: TableShape<typeof english> = {
+  ...shellList,
+  notifications: 'Bildirimler',
+  nav: {
+    label: 'Sayfalar',
+    builds: 'Derlemeler',
+    mods: 'Modlar',
+    settings: 'Ayarlar',
+  },
+  window: {
+    minimise: 'Simge durumuna küçült',
+    maximise: 'Ekranı kapla',
+    restore: 'Önceki boyut',
+  },
+  unlocked: 'Yeni bir görünümün kilidi açıldı. Ayarlar’da, Görünüm altında bulabilirsiniz.',
+  offline: {
+    title: '{drives} bağlı değil.',
+    body: 'Şunlar bu sürücüde: {folders}. Bunları kullanan yüklemeler, güncellemeler, Oyna ve kayıtlar, sürücüyü yeniden takana veya başka klasörler seçene kadar çalışmaz.',
+    change: 'Klasörleri değiştir',
+    folders: {
+      install: 'yükleme klasörü',
+      cache: 'shader önbelleği klasörü',
+      saves: 'kayıt klasörü',
+      game: 'oyun dosyaları',
+    },
+  },
+  update: {
+    out: 'Kelvoranth {tag} çıktı',
+    outHint: 'Şimdi güncelleyin ya da daha sonra kenar çubuğundan.',
+    notes: 'Notlar',
+    downloading: '{tag} indiriliyor',
+    ready: '{tag} hazır',
+    restart: 'Şimdi yeniden başlat',
+    failed: '{tag} sürümüne güncellenemedi',
+    page: 'İndirme sayfası',
+    limited:
+      'GitHub şu anda ağınızdan gelen istekleri sınırlıyor. {time} sonrasında yeniden deneyin ya da güncellemeyi sürümler sayfasından indirin.',
+    preparing: 'Güncelleme hazırlanıyor…',
+    fetching: 'Güncelleme indiriliyor…',
+    installing: 'Güncelleme yükleniyor…',
+    restarting: 'Yeniden başlatılıyor…',
+    unfinished: 'Güncelleme tamamlanmadı',
+    progress: '{got} / {total}',
+    notNow: 'Şimdi değil',
+  },
+};

@@ -1,0 +1,35 @@
+import type { TableShape } from '../../catalog';
+import type { common as english } from '../en/common';
+
+export const common: TableShape<typeof english> = {
+  back: '返回',
+  cancel: '取消',
+  change: '更改…',
+  checking: '正在检查…',
+  choose: '选择…',
+  close: '关闭',
+  confirm: '确认',
+  continue: '继续',
+  copy: '复制',
+  delete: '删除',
+  errors: {
+    copyFailed: '无法复制文本。',
+  },
+  exampleProject: '示例项目 {n}',
+  export: '导出',
+  find: '查找',
+  import: '导入',
+  install: '安装',
+  later: '稍后',
+  ok: '确定',
+  openFolder: '打开文件夹',
+  play: '开始游戏',
+  read: '阅读',
+  refresh: '刷新',
+  retry: '重试',
+  save: '保存',
+  stop: '停止',
+  uninstall: '卸载',
+  unknown: '未知',
+  update: '更新',
+};

@@ -1,0 +1,49 @@
+import { shellList } from './shell.list';
+import type { TableShape } from '../../catalog';
+import type { shell as english } from '../en/shell';
+
+export const shell: TableShape<typeof english> = {
+  ...shellList,
+  notifications: '通知',
+  nav: {
+    label: '页面',
+    builds: '构建',
+    mods: '模组',
+    settings: '设置',
+  },
+  window: {
+    minimise: '最小化',
+    maximise: '最大化',
+    restore: '还原',
+  },
+  unlocked: '已解锁新外观。可在“设置”的“外观”中找到。',
+  offline: {
+    title: '{drives} 未连接。',
+    body: '你的{folders}在该驱动器上。使用它们的安装、更新、开始游戏和存档将无法工作，直到你重新插入驱动器或选择其他文件夹。',
+    change: '更改文件夹',
+    folders: {
+      install: '安装文件夹',
+      cache: '着色器缓存文件夹',
+      saves: '存档文件夹',
+      game: '游戏文件',
+    },
+  },
+  update: {
+    out: 'Kelvoranth {tag} 已发布',
+    outHint: '立即更新，或稍后从侧边栏更新。',
+    notes: '更新说明',
+    downloading: '正在下载 {tag}',
+    ready: '{tag} 已就绪',
+    restart: '立即重启',
+    failed: '无法更新到 {tag}',
+    page: '下载页面',
+    limited: 'GitHub 目前正在限制来自你网络的请求。请在 {time} 之后重试，或从发布页面下载更新。',
+    preparing: '正在准备更新…',
+    fetching: '正在下载更新…',
+    installing: '正在安装更新…',
+    restarting: '正在重启…',
+    unfinished: '更新未完成',
+    progress: '{got} / {total}',
+    notNow: '暂不',
+  },
+};

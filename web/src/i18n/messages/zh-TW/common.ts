@@ -1,0 +1,35 @@
+import type { TableShape } from '../../catalog';
+import type { common as english } from '../en/common';
+
+export const common: TableShape<typeof english> = {
+  back: '返回',
+  cancel: '取消',
+  change: '變更…',
+  checking: '正在檢查…',
+  choose: '選擇…',
+  close: '關閉',
+  confirm: '確認',
+  continue: '繼續',
+  copy: '複製',
+  delete: '刪除',
+  errors: {
+    copyFailed: '無法複製文字。',
+  },
+  exampleProject: '範例專案 {n}',
+  export: '匯出',
+  find: '尋找',
+  import: '匯入',
+  install: '安裝',
+  later: '稍後',
+  ok: '確定',
+  openFolder: '開啟資料夾',
+  play: '開始遊戲',
+  read: '閱讀',
+  refresh: '重新整理',
+  retry: '再試一次',
+  save: '儲存',
+  stop: '停止',
+  uninstall: '解除安裝',
+  unknown: '未知',
+  update: '更新',
+};

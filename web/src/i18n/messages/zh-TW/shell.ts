@@ -1,0 +1,49 @@
+import { shellList } from './shell.list';
+import type { TableShape } from '../../catalog';
+import type { shell as english } from '../en/shell';
+
+export const shell: TableShape<typeof english> = {
+  ...shellList,
+  notifications: '通知',
+  nav: {
+    label: '頁面',
+    builds: '建置',
+    mods: '模組',
+    settings: '設定',
+  },
+  window: {
+    minimise: '最小化',
+    maximise: '最大化',
+    restore: '還原',
+  },
+  unlocked: '已解鎖新外觀。可在「設定」的「外觀」中找到。',
+  offline: {
+    title: '{drives} 未連接。',
+    body: '你的{folders}在這個磁碟機上。使用它們的安裝、更新、開始遊戲和存檔將無法運作，直到你重新接上磁碟機或選擇其他資料夾。',
+    change: '變更資料夾',
+    folders: {
+      install: '安裝資料夾',
+      cache: '著色器快取資料夾',
+      saves: '存檔資料夾',
+      game: '遊戲檔案',
+    },
+  },
+  update: {
+    out: 'Kelvoranth {tag} 已推出',
+    outHint: '立即更新，或稍後從側邊欄更新。',
+    notes: '更新說明',
+    downloading: '正在下載 {tag}',
+    ready: '{tag} 已準備就緒',
+    restart: '立即重新啟動',
+    failed: '無法更新至 {tag}',
+    page: '下載頁面',
+    limited: 'GitHub 目前正在限制來自你網路的要求。請在 {time} 之後再試一次，或從發行頁面下載更新。',
+    preparing: '正在準備更新…',
+    fetching: '正在下載更新…',
+    installing: '正在安裝更新…',
+    restarting: '正在重新啟動…',
+    unfinished: '更新未完成',
+    progress: '{got} / {total}',
+    notNow: '暫時不要',
+  },
+};
