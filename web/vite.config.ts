@@ -18,6 +18,15 @@ export default defineConfig({
     outDir: 'dist',
     // The polyfill is an inline script, which the page's CSP forbids.
     modulePreload: { polyfill: false },
+    rollupOptions: {
+      output: {
+        // Each language's table is a chunk of its own, named for its language.
+        chunkFileNames: (chunk) => {
+          const language = /messages\/([^/]+)\/index\.ts$/.exec(chunk.facadeModuleId ?? '')?.[1];
+          return language ? `assets/messages-${language}-[hash].js` : 'assets/[name]-[hash].js';
+        },
+      },
+    },
   },
   test: {
     environment: 'jsdom',

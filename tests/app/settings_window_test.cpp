@@ -2,7 +2,7 @@
 // data folder that holds one installed project of the player's own: the
 // Network pane's proxy, the game folder typed into the Game pane, the Storage
 // pane's report and its two-click clear, the Wine runner as the pane sends it,
-// and the guarded Developer switch. The page is driven by its own controls;
+// the guarded Developer switch, and the page's own pictures. The page is driven by its own controls;
 // what the launcher keeps is read back from settings.json and the folders.
 #include <gtest/gtest.h>
 
@@ -181,6 +181,22 @@ TEST_F(SettingsWindow, DeveloperModeIsAcknowledgedThenRefusedAndStaysOff) {
         << body_text();
     EXPECT_EQ(settings_page(toggle + "return s.getAttribute('aria-checked');"), answer_of("false"));
     save_picture("settings-developer.png");
+}
+
+TEST_F(SettingsWindow, TheHeroPictureAndTheBackgroundThumbnailsLoadFromThePage) {
+    // The default picture behind the hero, at its own size.
+    const std::string hero =
+        "const i = [...document.images].find((x) => x.src.endsWith('/qel7/hero-bg.webp'));"
+        "return i && i.complete ? i.naturalWidth + 'x' + i.naturalHeight : 'not yet';";
+    EXPECT_EQ(wait_for(hero, answer_of("2707x2000")), answer_of("2707x2000")) << body_text();
+
+    open_settings_pane("Library background");
+    // The cards in view show their thumbnails (the others load as they scroll in).
+    const std::string thumbnails =
+        "const shown = [...document.querySelectorAll('#settings-pane img')].filter((x) => x.complete && x.naturalWidth === 320);"
+        "return String(shown.length >= 6);";
+    EXPECT_EQ(wait_for(thumbnails, answer_of("true")), answer_of("true")) << body_text();
+    save_picture("settings-backgrounds.png");
 }
 
 }  // namespace

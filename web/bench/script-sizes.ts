@@ -24,6 +24,6 @@ const rows = readdirSync(assets)
 const sum = (list: typeof rows, key: 'raw' | 'brotli') => list.reduce((total, row) => total + row[key], 0);
 const width = Math.max(...rows.map((row) => row.name.length));
 for (const row of rows) console.log(`${row.name.padEnd(width)}  ${String(row.raw).padStart(9)} B  brotli ${String(row.brotli).padStart(8)} B`);
-const tables = rows.filter((row) => /^index-.*\.js$/.test(row.name) === false && /messages|^(de|fr|es|hu|ru|pl|tr|fa|pt-BR|zh-TW|zh-CN)[-.]/.test(row.name));
+const tables = rows.filter((row) => row.name.startsWith('messages-'));
 console.log(`all scripts and styles: ${sum(rows, 'raw')} B raw, ${sum(rows, 'brotli')} B brotli`);
 if (tables.length > 0) console.log(`language tables (${tables.length} chunks): ${sum(tables, 'raw')} B raw, ${sum(tables, 'brotli')} B brotli`);

@@ -12,8 +12,8 @@ export type MessageValues = Readonly<Record<string, unknown>>;
 /**
  * The tables of the other languages, each loaded when its language is first chosen. A
  * language's table lives at messages/<tag>/index.ts with the table as its default export.
- * Only English exists today, so every other language shows the English text, message by
- * message, until its table lands; nothing fails meanwhile.
+ * A message a table lacks falls back to English; a table that cannot load leaves the whole
+ * language on English, and nothing fails.
  */
 const tableLoaders = import.meta.glob<{ default: Translation }>(['./messages/*/index.ts', '!./messages/en/index.ts']);
 const loadedTables = new Map<Locale, Translation>();

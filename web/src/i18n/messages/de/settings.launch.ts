@@ -15,7 +15,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     pipelinesHint: 'Langsam: etwa 20 Minuten mit 16 Threads, Stunden nach einem Update des Übersetzers.',
     args: 'Standard-Startargumente',
     argsHint: 'Werden an quastel run angehängt, zum Beispiel --strict. Argumente für das Spiel kommen nach --.',
-    argsPlaceholder: '--strict -- -title-argument',
+    argsPlaceholder: '--strict -- -spiel-argument',
     switches: 'Standard-Startschalter',
     switchesHint: 'Ein QUASTEL_NAME=value pro Zeile.',
     switchesPlaceholder: 'QUASTEL_NAME=value',

@@ -15,7 +15,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     pipelinesHint: 'Lento: unos 20 minutos con 16 hilos, horas tras una actualización del traductor.',
     args: 'Argumentos de inicio predeterminados',
     argsHint: 'Se añaden a quastel run, por ejemplo --strict. Los argumentos para el juego van después de --.',
-    argsPlaceholder: '--strict -- -title-argument',
+    argsPlaceholder: '--strict -- -argumento-del-juego',
     switches: 'Opciones de inicio predeterminadas',
     switchesHint: 'Un QUASTEL_NAME=value por línea.',
     switchesPlaceholder: 'QUASTEL_NAME=value',

@@ -15,7 +15,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     pipelinesHint: 'Lent : environ 20 minutes sur 16 threads, des heures après une mise à jour du traducteur.',
     args: 'Arguments de lancement par défaut',
     argsHint: 'Ajoutés à quastel run, par exemple --strict. Les arguments destinés au jeu se placent après --.',
-    argsPlaceholder: '--strict -- -title-argument',
+    argsPlaceholder: '--strict -- -argument-du-jeu',
     switches: 'Options de lancement par défaut',
     switchesHint: 'Un QUASTEL_NAME=value par ligne.',
     switchesPlaceholder: 'QUASTEL_NAME=value',

@@ -82,7 +82,7 @@ export const bench: TableShape<typeof english> = {
     },
     compare: {
       title: 'Ez a build és az előző',
-      intro: 'A legutóbbi játékmeneted ezen: {previous}, összevetve ezzel a mostanival ezen: {current}.',
+      intro: 'A legutóbbi játékmeneted az előző buildön ({previous}), összevetve ezzel a mostanival ({current}).',
       metric: 'Mérőszám',
       before: 'Előző build',
       after: 'Ez a build',
@@ -148,7 +148,7 @@ export const bench: TableShape<typeof english> = {
     hidden: 'Képernyőkép módban rejtve',
     clipboardNote:
       'Ez a szöveg a vágólapra is kerül. Most túl hosszú a hivatkozáshoz, ezért illeszd be az űrlap első mezőjébe.',
-    log: 'A napló mentése is, csatoláshoz',
+    log: 'A naplóm mentése is, csatoláshoz',
     logOlder: 'Csak a legutóbbi játékmenet naplója marad meg: minden Játék lecseréli, így ennek a játékmenetnek a naplója már nincs meg.',
     logHint:
       'Elmenti a játékmenet naplójának utolsó 2000 sorát, nevek és mappák nélkül, hogy behúzhasd a hibajegybe.',
@@ -159,7 +159,7 @@ export const bench: TableShape<typeof english> = {
   prompt: {
     title: 'Megosztod ezt a játékmenetet a többi játékossal?',
     body: '{name}: a jelentésed a Tevékenység lapon van. A megosztás egy nyilvános GitHub-hibajegyet nyit, amelyet előbb elolvashatsz.',
-    never: 'Ne kérdezze többé',
+    never: 'Ne kérdezzen többé',
     neverDone: 'Többé nem kérdezünk rá. Bármelyik játékmenetet megoszthatod a jelentéséből.',
   },
   settings: {

@@ -70,7 +70,7 @@ export const libraryTabs: TableShape<typeof english> = {
     verdict: {
       good: 'A géped elbírja',
       slow: 'A géped elbírja, de lassan fut',
-      close: 'A gépeden futnia kell, de a határain',
+      close: 'A gépeden futnia kell, de közel a határaihoz',
       concern: 'A gépednek gondot okozhat',
       unknown: 'Még nem tudni, elbírja-e a géped',
       fps: 'Kb. {fps} a tiédhez hasonló kártyákon',

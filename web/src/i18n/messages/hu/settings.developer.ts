@@ -147,7 +147,7 @@ export const settingsDeveloper: TableShape<typeof english> = {
       run: 'Futtatás',
       busy: 'Várd meg, amíg az aktuális feladat befejeződik.',
       results: 'Legutóbbi eredmények',
-      noResults: 'Ennek a projektnek még nincs futtatása.',
+      noResults: 'Ennél a projektnél még nem volt futtatás.',
       pass: 'Sikeres',
       fail: 'Sikertelen',
       error: 'Hiba',

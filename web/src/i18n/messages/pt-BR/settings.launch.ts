@@ -15,7 +15,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     pipelinesHint: 'Lento: cerca de 20 minutos com 16 threads, horas depois de uma atualização do tradutor.',
     args: 'Argumentos de inicialização padrão',
     argsHint: 'Adicionados a quastel run, por exemplo --strict. Argumentos para o jogo vão depois de --.',
-    argsPlaceholder: '--strict -- -title-argument',
+    argsPlaceholder: '--strict -- -argumento-do-jogo',
     switches: 'Opções de inicialização padrão',
     switchesHint: 'Um QUASTEL_NAME=value por linha.',
     switchesPlaceholder: 'QUASTEL_NAME=value',

@@ -36,7 +36,7 @@ export const settingsDeveloper: TableShape<typeof english> = {
       title: 'Yapay zekâ ajanları',
       access: 'Yapay zekâ ajanları derlemeleri değiştirebilsin',
       accessHint:
-        'Ajanlar günlükleri her zaman okuyabilir. Bu açıkken yama uygulayabilir, Düzelt ve doğrula’yı ve testleri de çalıştırabilirler; her birini sizin onayınızdan sonra.',
+        'Ajanlar günlükleri her zaman okuyabilir. Bu açıkken yama uygulayabilir, Düzelt ve doğrula’yı ve testleri de çalıştırabilirler; her biri sizin onayınızdan sonra.',
       kit: 'Ajan paketi',
       kitHint: 'Ajan aracı, MCP sunucusu, CLI ve kılavuz; güncel tutulur.',
       connect: 'Bir ajan bağla',
