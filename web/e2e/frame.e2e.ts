@@ -26,9 +26,9 @@ async function box(page: Page, selector: string) {
 
 describe('frame sides', () => {
   it.each([
-    { query: '?lang=en', dir: 'ltr', shot: 'frame-en.png' },
-    { query: '?lang=fa', dir: 'rtl', shot: 'frame-fa.png' },
-  ])('$query keeps the sidebar left and the window buttons right', async ({ query, dir, shot }) => {
+    { query: '?lang=en', dir: 'ltr', shot: 'frame-en.png', labels: ['Minimise', 'Maximise', 'Close'] },
+    { query: '?lang=fa', dir: 'rtl', shot: 'frame-fa.png', labels: ['کوچک‌سازی', 'بزرگ‌سازی', 'بستن'] },
+  ])('$query keeps the sidebar left and the window buttons right', async ({ query, dir, shot, labels }) => {
     const { context, page } = await openPage(query);
     try {
       expect(await page.evaluate(() => document.documentElement.dir)).toBe(dir);
@@ -45,8 +45,7 @@ describe('frame sides', () => {
       const order = await page
         .locator('[data-testid=window-controls] button')
         .evaluateAll((buttons) => buttons.map((b) => [Math.round(b.getBoundingClientRect().x), b.getAttribute('aria-label')]));
-      // Untranslated English labels reach Farsi wrapped in direction isolates.
-      expect(order.map(([, label]) => String(label).replace(/[\u2068\u2069]/g, ''))).toEqual(['Minimise', 'Maximise', 'Close']);
+      expect(order.map(([, label]) => label)).toEqual(labels);
       const xs = order.map(([x]) => Number(x));
       expect(xs).toEqual([...xs].sort((a, b) => a - b));
       // Inside the main area the pages follow the language: Builds comes first in reading order.
