@@ -1,0 +1,57 @@
+#include "download/system_resolver.h"
+
+#include <netdb.h>
+#include <sys/socket.h>
+#include <arpa/inet.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace kelvoranth::download {
+namespace {
+
+std::atomic<const SystemResolverOverride*> innermost{nullptr};
+
+struct AddrInfoFree {
+    void operator()(addrinfo* list) const noexcept { freeaddrinfo(list); }
+};
+using AddrInfoPtr = std::unique_ptr<addrinfo, AddrInfoFree>;
+
+std::expected<std::vector<std::string>, std::string> lookup(const std::string& name) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* raw = nullptr;
+    if (const int code = getaddrinfo(name.c_str(), nullptr, &hints, &raw); code != 0)
+        return std::unexpected("Could not resolve host: " + name + " (" + gai_strerror(code) + ")");
+    const AddrInfoPtr list(raw);
+    std::vector<std::string> addresses;
+    for (const addrinfo* entry = list.get(); entry != nullptr; entry = entry->ai_next) {
+        std::array<char, INET6_ADDRSTRLEN> text{};
+        const void* bytes = nullptr;
+        if (entry->ai_family == AF_INET)
+            bytes = &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
+        else if (entry->ai_family == AF_INET6)
+            bytes = &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr;
+        if (bytes == nullptr || inet_ntop(entry->ai_family, bytes, text.data(), text.size()) == nullptr) continue;
+        addresses.emplace_back(text.data());
+    }
+    if (addresses.empty()) return std::unexpected("Could not resolve host: " + name);
+    return addresses;
+}
+
+}  // namespace
+
+SystemResolverOverride::SystemResolverOverride(SystemResolver resolver)
+    : resolver_(std::move(resolver)), previous_(innermost.exchange(this, std::memory_order_acq_rel)) {}
+
+SystemResolverOverride::~SystemResolverOverride() { innermost.store(previous_, std::memory_order_release); }
+
+SystemResolver system_resolver() {
+    if (const SystemResolverOverride* layer = innermost.load(std::memory_order_acquire); layer != nullptr)
+        return layer->resolver_;
+    return lookup;
+}
+
+}  // namespace kelvoranth::download
