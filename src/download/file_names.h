@@ -1,9 +1,7 @@
 #pragma once
 // download/file_names.h: a safe local file name from the last segment of a
-// link, a path or a header value, and the plain decimal numbers that headers
-// carry. Pure; any thread.
+// link, a path or a header value. Pure; any thread.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +13,5 @@ inline constexpr std::size_t longest_file_name = 120;
 // The part after the last "/" or "\", trimmed, cut to 120 characters, when
 // that is a safe file name. Percent escapes stay as written.
 [[nodiscard]] std::optional<std::string> safe_file_name_from_url(std::string_view text);
-
-// An optional "+" and decimal digits only, without overflow.
-[[nodiscard]] std::optional<std::uint64_t> parse_unsigned_decimal(std::string_view text) noexcept;
 
 }  // namespace kelvoranth::download

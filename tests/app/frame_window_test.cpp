@@ -21,6 +21,7 @@
 #include "app/launcher_sink.h"
 #include "app/page_table.h"
 #include "app/shell.h"
+#include "page_calls.h"
 #include "launcher/actions/dispatch.h"
 #include "maximise_answerer.h"
 #include "platform/env.h"
@@ -113,25 +114,14 @@ protected:
     }
 
     bool spin_until(const std::function<bool()>& done, std::chrono::seconds limit = 30s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            g_main_context_iteration(nullptr, FALSE);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
+        return window_testing::spin_until(done, limit);
     }
 
     void let_it_paint() {
         spin_until([] { return false; }, 1s);
     }
 
-    std::string in_page(const std::string& body) {
-        auto result = std::make_shared<std::optional<std::expected<std::string, std::string>>>();
-        shell->call_page_function(body, [result](std::expected<std::string, std::string> r) { *result = std::move(r); });
-        if (!spin_until([&] { return result->has_value(); })) return "<no answer>";
-        return (*result)->has_value() ? ***result : "<exception> " + (*result)->error();
-    }
+    std::string in_page(const std::string& body) { return window_testing::call_page(*shell, body, 30s); }
 
     // The label of the middle window button, as the page shows it now.
     std::string size_button_label() {

@@ -23,6 +23,7 @@
 #include "app/launcher_sink.h"
 #include "app/page_table.h"
 #include "app/shell.h"
+#include "page_calls.h"
 #include "install/git_fixture.h"
 #include "launcher/actions/dispatch.h"
 #include "launcher/bulk/bulk_pump.h"
@@ -135,22 +136,10 @@ protected:
     }
 
     bool spin_until(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            g_main_context_iteration(nullptr, FALSE);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
+        return window_testing::spin_until(done, limit);
     }
 
-    std::string in_page(const std::string& body) {
-        auto result = std::make_shared<std::optional<std::expected<std::string, std::string>>>();
-        shell->call_page_function(std::string(page_helpers) + body,
-                                  [result](std::expected<std::string, std::string> r) { *result = std::move(r); });
-        if (!spin_until([&] { return result->has_value(); })) return "<no answer>";
-        return (*result)->has_value() ? ***result : "<exception> " + (*result)->error();
-    }
+    std::string in_page(const std::string& body) { return call_page(*shell, std::string(page_helpers) + body, 60s); }
 
     // Waits until the page function answers `expected`; the last answer otherwise.
     std::string wait_for(const std::string& body, const std::string& expected, std::chrono::seconds limit = 60s) {

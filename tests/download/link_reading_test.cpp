@@ -1,12 +1,15 @@
 // Probe headers, link rewrites and share-page scanners.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 
 #include "download/file_names.h"
 #include "download/link_rewrite.h"
 #include "download/probe_headers.h"
 #include "download/share_pages.h"
+#include "platform/windows_texts.h"
 
 namespace kelvoranth::download {
 namespace {
@@ -89,10 +92,12 @@ TEST(FileNames, SafeNameFromTheLastSegment) {
         SCOPED_TRACE(text);
         EXPECT_EQ(safe_file_name_from_url(text), name);
     }
-    EXPECT_EQ(parse_unsigned_decimal("+5000000"), 5000000u);
-    EXPECT_EQ(parse_unsigned_decimal("18446744073709551616"), std::nullopt);
-    EXPECT_EQ(parse_unsigned_decimal(" 5"), std::nullopt);
-    EXPECT_EQ(parse_unsigned_decimal("*"), std::nullopt);
+    // Content-Length goes through the platform layer's one number reader.
+    constexpr auto any = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(platform::parse_unsigned("+5000000", any), 5000000u);
+    EXPECT_EQ(platform::parse_unsigned("18446744073709551616", any), std::nullopt);
+    EXPECT_EQ(platform::parse_unsigned(" 5", any), std::nullopt);
+    EXPECT_EQ(platform::parse_unsigned("*", any), std::nullopt);
 }
 
 TEST(RewriteDownloadLink, TheThreeRewrites) {
