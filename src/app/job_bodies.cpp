@@ -4,6 +4,7 @@
 #include "install/restore_job.h"
 #include "install/tool_discovery.h"
 #include "install/update_check.h"
+#include "net/services/net_services.h"
 #include "play/play_job.h"
 
 namespace kelvoranth::app {
@@ -38,6 +39,9 @@ void add_launcher_jobs(jobs::JobServices& services, std::shared_ptr<net::NetServ
 
 state::StartServices launcher_start_services(std::shared_ptr<net::NetServices> net) {
     state::StartServices services;
+    auto feed = std::make_shared<net::portal::PortalFeed>();
+    if (net) feed->hosts = net->hosts;
+    services.portal_feed = std::move(feed);
     add_launcher_jobs(services.jobs, std::move(net));
     services.start_tool_discovery = [](const std::shared_ptr<records::ToolState>& tools,
                                        const jobs::SharedJob& main_job, const jobs::ChangeSignal& signal) {

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "download/link_probe.h"
+#include "download/link_resolver.h"
+#include "launcher/jobs/job_queries.h"
+#include "net/services/net_services.h"
 #include "i18n/i18n.h"
 #include "json/writer.h"
 #include "launcher/state/job_start.h"
@@ -17,7 +20,9 @@ LauncherSink::LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner, 
       net_(std::move(net)),
       runner_(std::move(runner)),
       view_hooks_(std::move(view_hooks)),
-      allow_file_links_(allow_file_links) {}
+      allow_file_links_(allow_file_links) {
+    link_net_ = net_ ? net_ : std::make_shared<net::NetServices>();
+}
 
 CommandResult LauncherSink::act(const json::Value& message) {
     // A refused message takes no lock and writes nothing.
@@ -73,8 +78,18 @@ CommandResult LauncherSink::log(std::uint64_t from, const std::optional<std::str
 
 CommandResult LauncherSink::probe_link(const std::string& link) {
     try {
-        std::expected<std::string, std::string> answer =
-            download::probe_link(link, download::LinkProbeOptions{allow_file_links_});
+        download::LinkProbeOptions options{allow_file_links_, {}, {}};
+        {
+            auto state = shared_->state.lock();
+            if (!state) return std::unexpected(state.error().message);
+            // A state made without the PC's record knows nothing of the PC.
+            if (const jobs::SharedPc& pc = (*state)->pc) {
+                options.card_maker = download::card_maker_of(jobs::gpu_vendor(pc));
+                if (const std::optional<records::PcProfile> profile = jobs::probed_pc_profile(pc))
+                    options.windows_build = profile->os_build;
+            }
+        }
+        std::expected<std::string, std::string> answer = download::probe_link(link, options, *link_net_);
         if (!answer) return std::unexpected(i18n::translate(answer.error()));
         return answer;
     } catch (const std::exception& failure) {

@@ -47,13 +47,16 @@ public:
     CommandResult log(std::uint64_t from, const std::optional<std::string>& repo) override;
     // The state lock is held only to read the two commits, never during the request.
     CommandResult update_notes(const std::string& repo) override;
-    // Takes no lock: the link alone decides until downloads are probed.
-    // A refusal comes back in the player's language.
+    // The state lock is held only to read this PC's card maker and Windows
+    // build, never while the link is asked. A refusal comes back in the
+    // player's language.
     CommandResult probe_link(const std::string& link) override;
 
 private:
     std::shared_ptr<Shared> shared_;
     std::shared_ptr<net::NetServices> net_;
+    // The link probe always reaches the network: `net_`, else its own set.
+    std::shared_ptr<net::NetServices> link_net_;
     ActionRunner runner_;
     view::ViewHooks view_hooks_;
     bool allow_file_links_ = false;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <variant>
 
+#include "brand/brand.h"
 #include "cli/dispatch.h"
 #include "cli/gates.h"
 #include "cli/report.h"
@@ -43,8 +44,8 @@ void print_help(bool json, std::FILE* out) {
 void print_version(bool json, std::FILE* out) {
     json::Object object;
     object.emplace("ok", true);
-    object.emplace("version", view::product_version);
-    const std::string line = fmt::format("Kelvoranth {}", view::product_version);
+    object.emplace("version", brand::product_version);
+    const std::string line = fmt::format("Kelvoranth {}", brand::product_version);
     print_output(json, json::Value(std::move(object)), std::span(&line, 1), {}, out);
 }
 

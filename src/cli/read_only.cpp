@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "brand/brand.h"
 #include "cli/gates.h"
 #include "cli/report.h"
 #include "cli/value_reading.h"
@@ -64,7 +65,7 @@ std::uint32_t run_status(HeadlessRun& run) {
     job_object.emplace("active_builds", member(view, "active_builds"));
     json::Object object;
     object.emplace("ok", true);
-    object.emplace("version", view::product_version);
+    object.emplace("version", brand::product_version);
     object.emplace("developer_mode", developer_mode);
     object.emplace("agent_access", agent_access);
     object.emplace("workspace", workspace);
@@ -77,7 +78,7 @@ std::uint32_t run_status(HeadlessRun& run) {
         job->busy ? fmt::format("{} ({})", job->stage, string_or(member(view_job, "repo"), "a build"))
                   : std::string("none running");
     const std::vector<std::string> lines{
-        fmt::format("Kelvoranth {}", view::product_version),
+        fmt::format("Kelvoranth {}", brand::product_version),
         fmt::format("Developer mode:  {}", developer_mode ? "on" : "off"),
         fmt::format("Agent access:    {}", agent_access ? "on" : "off"),
         fmt::format("Workspace:       {}", workspace),

@@ -74,16 +74,26 @@ DownloadAgent::DownloadAgent(PrivateAddressResolver resolver)
 
 DownloadAgent download_agent() { return DownloadAgent(PrivateAddressResolver(download::proxy_hosts())); }
 
-std::expected<http::Response, std::string> DownloadAgent::fetch(const http::Request& request) const {
+std::expected<http::Response, std::string> DownloadAgent::fetch(
+    const http::Request& request, std::optional<std::chrono::milliseconds> whole_limit) const {
     const bool through_proxy = http::proxy_from_environment().has_value();
+    // Each hop gets what is left of the whole limit.
+    const auto deadline = whole_limit ? std::optional(std::chrono::steady_clock::now() + *whole_limit) : std::nullopt;
+    http::Agent client = client_;
     http::Request hop = request;
     for (unsigned redirects = 0;; ++redirects) {
+        if (deadline) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::unexpected(std::string("Operation timed out before the last redirect"));
+            client.whole_timeout = left;
+        }
         if (through_proxy) {
             // A text that does not parse is left to the client, which says why.
             if (const auto url = net::parse_url(hop.url); url && is_private_as_written(*url))
                 return std::unexpected(std::string(private_address_refusal));
         }
-        auto response = http::fetch(client_, hop);
+        auto response = http::fetch(client, hop);
         if (!response || !is_redirect(response->status) || response->body_error) return response;
         const std::optional<std::string_view> location = response->header("Location");
         if (!location) return response;

@@ -8,6 +8,7 @@
 // resolution; `fetch` may be called from several threads at once.
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <expected>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "download/body_stream.h"
 #include "download/private_address_resolver.h"
 #include "download/system_resolver.h"
 #include "net/http/http.h"
@@ -41,7 +43,14 @@ class DownloadAgent {
 public:
     // The answer of the last hop, or the client's description of why there is
     // none: a refused host gives one containing `private_address_refusal`.
-    [[nodiscard]] std::expected<net::http::Response, std::string> fetch(const net::http::Request& request) const;
+    // `whole_limit`, when given, bounds this request from its first
+    // connection to its last byte, every hop together.
+    [[nodiscard]] std::expected<net::http::Response, std::string> fetch(
+        const net::http::Request& request, std::optional<std::chrono::milliseconds> whole_limit = std::nullopt) const;
+
+    // As `fetch`, each hop judged alike, but the last answer's body comes as
+    // a stream, for a file too large to hold in memory.
+    [[nodiscard]] std::expected<StreamedResponse, std::string> stream(const net::http::Request& request) const;
 
     [[nodiscard]] const std::vector<std::string>& proxy_hosts() const noexcept { return resolver_->proxy_hosts(); }
 

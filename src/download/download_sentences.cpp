@@ -13,6 +13,13 @@ std::string transport_failure_sentence(std::string_view description) {
     return fmt::format("Could not reach that link: {}", description);
 }
 
+std::string status_failure_sentence(long status) {
+    if (status == 401 || status == 403 || status == 407)
+        return fmt::format("The file needs a login or is not shared publicly (the server answered {}).", status);
+    if (status == 404 || status == 410) return std::string(nothing_found_sentence);
+    return fmt::format("The server answered {} for that link.", status);
+}
+
 std::string size_limit_sentence(std::uint64_t bytes) {
     // Tenths of a gigabyte in whole numbers, rounded half up: a double would
     // blur sizes near the 64-bit limit and could round 8.65 either way.

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "download/link_admission.h"
+#include "download/link_resolver.h"
 #include "launcher/links/links.h"
 #include "launcher/view/answers.h"
 #include "net/url.h"
@@ -22,13 +22,13 @@ bool is_local_repository_link(std::string_view link, const LinkProbeOptions& opt
 
 }  // namespace
 
-std::expected<std::string, std::string> probe_link(std::string_view link, const LinkProbeOptions& options) {
+std::expected<std::string, std::string> probe_link(std::string_view link, const LinkProbeOptions& options,
+                                                   net::NetServices& net) {
     if (is_local_repository_link(link, options)) return view::link_probe_text(std::nullopt);
-    std::expected<net::Url, std::string> admitted = check_download_link(link);
-    if (!admitted) return std::unexpected(std::move(admitted.error()));
-    // A Git repository is recognised from the link alone: nothing is requested.
-    if (links::is_git_repository_link(*admitted)) return view::link_probe_text(std::nullopt);
-    return std::unexpected(std::string(download_links_unavailable));
+    const ResolveInputs inputs{options.card_maker, options.windows_build, true};
+    std::expected<ResolvedLink, std::string> resolved = resolve_and_download(link, inputs, net);
+    if (!resolved) return std::unexpected(std::move(resolved.error()));
+    return resolved_link_text(*resolved);
 }
 
 }  // namespace kelvoranth::download

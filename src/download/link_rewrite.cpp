@@ -6,12 +6,6 @@
 namespace kelvoranth::download {
 namespace {
 
-// A host setting may carry a port (a test host); compare like with like.
-bool is_host(const net::Url& link, std::string_view setting) {
-    if (setting.empty()) return false;
-    return (setting.find(':') != std::string_view::npos ? link.host_and_port() : link.hostname()) == setting;
-}
-
 std::vector<std::string> path_pieces(const net::Url& link) {
     const std::string path_text = link.pathname();
     std::string_view path = path_text;
@@ -45,14 +39,14 @@ std::optional<std::string> drive_identifier(const net::Url& link, const std::vec
 
 net::Url rewrite_download_link(const net::Url& admitted, const ShareHosts& hosts) {
     const std::vector<std::string> pieces = path_pieces(admitted);
-    if (is_host(admitted, hosts.code_host) && pieces.size() >= 5 && pieces[2] == "blob") {
+    if (is_host_setting(admitted, hosts.code_host) && pieces.size() >= 5 && pieces[2] == "blob") {
         std::string path;
         for (std::size_t i = 0; i < pieces.size(); ++i) path += "/" + (i == 2 ? std::string("raw") : pieces[i]);
         net::Url target = admitted;
         target.set_pathname(path);
         return target;
     }
-    if (is_host(admitted, hosts.dropbox) || is_host(admitted, "www." + hosts.dropbox)) {
+    if (is_host_setting(admitted, hosts.dropbox) || is_host_setting(admitted, "www." + hosts.dropbox)) {
         std::vector<net::FormPair> pairs;
         for (net::FormPair& pair : net::parse_form(admitted.query().value_or("")))
             if (pair.name != "dl" && pair.name != "raw") pairs.push_back(std::move(pair));
@@ -61,7 +55,7 @@ net::Url rewrite_download_link(const net::Url& admitted, const ShareHosts& hosts
         target.set_search(net::serialize_form(pairs));
         return target;
     }
-    if (is_host(admitted, hosts.docs) || is_host(admitted, hosts.drive_web)) {
+    if (is_host_setting(admitted, hosts.docs) || is_host_setting(admitted, hosts.drive_web)) {
         const std::optional<std::string> id = drive_identifier(admitted, pieces);
         if (id && is_drive_identifier(*id)) {
             auto target = net::parse_url("https://" + hosts.drive_download + "/download?id=" + *id +

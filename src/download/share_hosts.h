@@ -4,8 +4,10 @@
 // and the drive's download host. Defaults from the service hosts.
 
 #include <string>
+#include <string_view>
 
 #include "net/hosts/service_hosts.h"
+#include "net/url.h"
 
 namespace kelvoranth::download {
 
@@ -27,5 +29,12 @@ struct ShareHosts {
         return share;
     }
 };
+
+// The link is on the host a setting names. A setting may carry a port (a
+// test host): then the port is compared too.
+[[nodiscard]] inline bool is_host_setting(const net::Url& link, std::string_view setting) {
+    if (setting.empty()) return false;
+    return (setting.find(':') != std::string_view::npos ? link.host_and_port() : link.hostname()) == setting;
+}
 
 }  // namespace kelvoranth::download

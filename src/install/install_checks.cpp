@@ -2,31 +2,57 @@
 // good build: the checks of the new program and the record of its source.
 #include "install/buildability.h"
 #include "install/cargo_project.h"
+#include "install/download_install.h"
 #include "install/git_access.h"
 #include "install/git_links.h"
 #include "install/git_quiet.h"
 #include "install/install_helpers.h"
 #include "install/install_run.h"
+#include "install/project_program.h"
 #include "launcher/activity/build_activity.h"
 #include "launcher/links/installed_program.h"
 
 namespace kelvoranth::install {
 
-std::expected<std::optional<std::string>, std::string> check_buildable(const InstallRun& run) {
-    if (is_unbuilt_archive_import(run.project)) return std::nullopt;
+std::expected<BuildCheck, std::string> check_buildable(const InstallRun& run) {
+    if (is_unbuilt_archive_import(run.project)) return BuildCheck{};
     std::optional<std::string> reason = unbuildable_reason(run.clone);
-    if (!reason) return std::nullopt;
+    if (!reason) return BuildCheck{};
     run.log("The launcher cannot build this project: " + *reason + ".");
-    // The maker's release would be the way out; looking at it is not part of
-    // this build, which the log says before the job goes on.
-    const std::string release_error(release_installs_unavailable);
-    run.log("Could not look at its release: " + release_error);
-    if (!find_cargo_manifest(run.clone)) return std::unexpected(std::string(found_program_unavailable));
-    if (reason->find("Tauri app") != std::string::npos)
+
+    // The maker's release is the way out when it has a download for this PC.
+    auto found = find_release_for_pc(run);
+    if (found && *found) {
+        if (auto installed = install_release(run, **found); !installed) return std::unexpected(installed.error());
+        return BuildCheck{.reason = std::nullopt, .installed_otherwise = true};
+    }
+    if (!found) run.log("Could not look at its release: " + found.error());
+
+    if (!find_cargo_manifest(run.clone)) {
+        const std::optional<fs::path> program = choose_repo_program(run.project, run.clone);
+        if (!program)
+            return std::unexpected(*reason +
+                                   " Its GitHub release has no download for this PC either, and its files have no "
+                                   "program for this PC.");
+        const CommitReader commit = [&run] {
+            return run_git_in(*run.tools.state, clone_access(run.tools, run.clone), run.clone, {"rev-parse", "HEAD"})
+                .value_or(std::string());
+        };
+        if (auto installed = install_repo_program(*run.context.job, run.context.changed, run.project,
+                                                  run.context.update, run.clone, run.build, *program, commit);
+            !installed)
+            return std::unexpected(installed.error());
+        return BuildCheck{.reason = std::nullopt, .installed_otherwise = true};
+    }
+    if (reason->find("Tauri app") != std::string::npos) {
+        if (found)
+            return std::unexpected("The launcher cannot build this project (" + *reason +
+                                   "), and its GitHub release has no download for this PC.");
         return std::unexpected("The launcher cannot build this project (" + *reason +
-                               "), and its GitHub release could not be read: " + release_error +
+                               "), and its GitHub release could not be read: " + found.error() +
                                ". Press Install again in a few minutes.");
-    return reason;
+    }
+    return BuildCheck{.reason = std::move(reason)};
 }
 
 void finish_good_build(const InstallRun& run) {
@@ -35,7 +61,9 @@ void finish_good_build(const InstallRun& run) {
     if (keep_dir_if_program_found(found, run.project, run.build)) run.log(known_problems_unavailable);
 
     std::optional<std::string> built_from;
-    if (is_unbuilt_archive_import(run.project)) {
+    if (run.source_label) {
+        built_from = *run.source_label;
+    } else if (is_unbuilt_archive_import(run.project)) {
         built_from = "source";
     } else if (auto head = run_git_in(*run.tools.state, clone_access(run.tools, run.clone), run.clone,
                                       {"rev-parse", "HEAD"})) {

@@ -7,12 +7,14 @@
 #include "install/buildability.h"
 #include "install/cargo_build.h"
 #include "install/cargo_home.h"
+#include "install/download_install.h"
 #include "install/install_run.h"
 #include "launcher/drives/drives.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/jobs/services.h"
 #include "launcher/links/links.h"
 #include "launcher/workspace/workspace.h"
+#include "net/services/net_services.h"
 #include "platform/child_process.h"
 #include "records/release.h"
 #include "records/rust_install.h"
@@ -66,7 +68,8 @@ InstallRun::InstallRun(jobs::JobContext& job_context)
       data(workspace.data_dir()),
       clone(workspace.repo_dir(project.repo)),
       build(workspace.target_dir(project.repo)),
-      kept(kept_build::kept_place(workspace, project.repo)) {}
+      kept(kept_build::kept_place(workspace, project.repo)),
+      net(job_context.services->net ? job_context.services->net : std::make_shared<net::NetServices>()) {}
 
 void InstallRun::log(std::string_view line) const {
     // A broken record keeps no more lines; the job's end reports the fault.
@@ -80,7 +83,7 @@ jobs::Outcome InstallRun::step(std::string_view text) const {
 }
 
 jobs::Outcome install_job(jobs::JobContext& context) {
-    const InstallRun run(context);
+    InstallRun run(context);
     const bool update = context.update;
 
     if (update && context.settings.save_protection) {
@@ -91,21 +94,38 @@ jobs::Outcome install_job(jobs::JobContext& context) {
     }
     if (auto made = make_repos_folder(run); !made) return made;
 
-    if (links::is_download_project(run.project, run.build)) {
+    const bool from_link = links::is_download_project(run.project, run.build);
+    if (from_link) {
         if (auto stepped = run.step("Looking at the download link"); !stepped) return stepped;
-        return std::unexpected(std::string(download_links_unavailable));
+        auto linked = install_from_link(run, *run.net);
+        if (!linked) return std::unexpected(std::move(linked.error()));
+        if (!linked->source_label) return {};
+        run.source_label = std::move(linked->source_label);
     }
     // Installed from the maker's release: the update is the newest release.
-    if (auto record = release::read_record_file(run.build); record && record->kind != release::InstallKind::repo)
-        return std::unexpected(std::string(release_installs_unavailable));
+    if (auto record = from_link ? std::nullopt : release::read_record_file(run.build);
+        record && record->kind != release::InstallKind::repo) {
+        auto found = find_release_for_pc(run);
+        if (!found) return std::unexpected(std::move(found.error()));
+        if (!*found)
+            return std::unexpected("This project was installed from its release " + record->tag +
+                                   ", and its latest release has no download for this PC now.");
+        return install_release(run, **found);
+    }
 
     // The program an update replaces, noted before the clone changes.
     std::optional<fs::path> replaced;
     if (update) replaced = records::installed_program_path(run.build);
 
-    if (auto fetched = fetch_project_files(run); !fetched) return fetched;
-    auto checked = check_buildable(run);
-    if (!checked) return std::unexpected(std::move(checked.error()));
+    // A download's source is already in the clone's place, and built as it is.
+    BuildCheck checked;
+    if (!run.source_label) {
+        if (auto fetched = fetch_project_files(run); !fetched) return fetched;
+        auto check = check_buildable(run);
+        if (!check) return std::unexpected(std::move(check.error()));
+        if (check->installed_otherwise) return {};
+        checked = std::move(*check);
+    }
 
     if (auto stepped = run.step("Building (the first time takes several minutes)"); !stepped) return stepped;
     if (replaced) {
@@ -118,9 +138,11 @@ jobs::Outcome install_job(jobs::JobContext& context) {
             if (auto back = kept_build::restore_previous_build(run.kept); !back)
                 run.log("Could not put the old version back: " + back.error());
         }
-        if (!checked->has_value() && download::is_app_bundle_failure(jobs::lines_since(*context.job, 0))) {
+        if (!checked.reason && download::is_app_bundle_failure(jobs::lines_since(*context.job, 0))) {
             run.log("The build needs files that come only with the maker's release.");
-            run.log("Could not look at its release: " + std::string(release_installs_unavailable));
+            auto found = find_release_for_pc(run);
+            if (found && *found) return install_release(run, **found);
+            if (!found) run.log("Could not look at its release: " + found.error());
         }
         return built;
     }

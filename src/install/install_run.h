@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@
 
 namespace kelvoranth::workspace {
 class Workspace;
+}
+
+namespace kelvoranth::net {
+struct NetServices;
 }
 
 namespace kelvoranth::install {
@@ -32,6 +37,11 @@ struct InstallRun {
     fs::path clone;  // repos/<slug>
     fs::path build;  // target/<slug>
     kept_build::KeptPlace kept;
+    // The job services' network modules, else this job's own.
+    std::shared_ptr<net::NetServices> net;
+    // A download link's ZIP of source, moved into the clone's place: the
+    // version it is recorded as once built.
+    std::optional<std::string> source_label;
 
     // One line into the job's log; the page hears of it.
     void log(std::string_view line) const;
@@ -43,17 +53,17 @@ struct InstallRun {
 // Skips everything but the check for an imported source folder.
 [[nodiscard]] jobs::Outcome fetch_project_files(const InstallRun& run);
 
-// Step 7: a failure, or go on and build, with the reason the launcher
-// thought it could not (none when it saw none).
-[[nodiscard]] std::expected<std::optional<std::string>, std::string> check_buildable(const InstallRun& run);
+// Step 7: a failure; or the project installed another way (its release,
+// or a program in its files), which ends the job; or go on and build, with
+// the reason the launcher thought it could not (none when it saw none).
+struct BuildCheck {
+    std::optional<std::string> reason;
+    bool installed_otherwise = false;
+};
+[[nodiscard]] std::expected<BuildCheck, std::string> check_buildable(const InstallRun& run);
 
-// The release and download installs and the known-problems check have not
-// come with this build; where the job would use them it meets these answers
-// through their own failure paths.
-inline constexpr std::string_view download_links_unavailable = "Download links are not available yet.";
-inline constexpr std::string_view release_installs_unavailable = "Release installs are not available yet.";
-inline constexpr std::string_view found_program_unavailable =
-    "Installing a program found in the project's files is not available yet.";
+// The known-problems check has not come with this build; where the job
+// would use it, the log says so.
 inline constexpr std::string_view known_problems_unavailable =
     "Checking a new build for known problems is not available yet.";
 

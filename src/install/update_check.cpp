@@ -1,10 +1,13 @@
 #include "install/update_check.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
 
+#include "download/link_resolver.h"
+#include "download/offer_choice.h"
 #include "launcher/activity/build_activity.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/links/links.h"
@@ -66,12 +69,28 @@ std::optional<std::string> remote_commit(const records::Project& project, const 
 // The tag of the newest release of the project's code-host repository; a
 // failure or no release is nothing to report.
 std::optional<std::string> newest_release_tag(const records::Project& project, net::NetServices& net) {
-    if (project.listing.nuked || project.listing.mirror) return std::nullopt;
     const std::optional<std::string> slug = release::repo_slug(project.repo, net.hosts.code_host);
     if (!slug) return std::nullopt;
     releases::ReleaseOutcome outcome = releases::list_releases(net, *slug);
     if (!outcome || !*outcome) return std::nullopt;
     return std::move((*outcome)->tag);
+}
+
+// The version the download link offers now for the file that was installed
+// from it: found by its manifest key, else its name, else as the only file.
+std::optional<std::string> newest_download_label(const release::Source& source, net::NetServices& net) {
+    const auto resolved = download::resolve_and_download(source.link, {}, net);
+    if (!resolved) return std::nullopt;
+    const auto* offer = std::get_if<download::DownloadOffer>(&*resolved);
+    if (offer == nullptr) return std::nullopt;
+    const std::string& wanted = source.key ? *source.key : source.file;
+    const auto& files = offer->files;
+    auto found = std::ranges::find_if(files, [&](const download::FileEntry& file) { return file.key == wanted; });
+    if (found == files.end())
+        found = std::ranges::find_if(files, [&](const download::FileEntry& file) { return file.name == wanted; });
+    if (found == files.end() && files.size() == 1) found = files.begin();
+    if (found == files.end()) return std::nullopt;
+    return download::download_version_label(*found);
 }
 
 }  // namespace
@@ -103,11 +122,11 @@ jobs::UpdateCheck check_project_update(const records::Project& project, const Up
 
     const std::optional<release::Record> record = release::read_record_file(build_folder);
     if (record && record->kind != release::InstallKind::repo) {
-        // Built from a release or a download link. A release's newest version
-        // is the code host's newest release; a download link would be
-        // resolved again, which is not part of this build yet, so its
-        // `latest` stays empty rather than guessed.
-        if (!record->source && with.net != nullptr) check.latest = newest_release_tag(project, *with.net);
+        // Built from a release or a download link: the newest version is the
+        // code host's newest release, or what the link offers now.
+        if (with.net == nullptr || project.listing.nuked || project.listing.mirror) return check;
+        check.latest = record->source ? newest_download_label(*record->source, *with.net)
+                                      : newest_release_tag(project, *with.net);
         return check;
     }
     check.latest = remote_commit(project, build_folder, with);

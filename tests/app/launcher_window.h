@@ -28,7 +28,9 @@
 #include "launcher/actions/dispatch.h"
 #include "launcher/bulk/bulk_pump.h"
 #include "launcher/settings/settings.h"
+#include "net/portal/portal.h"
 #include "platform/env.h"
+#include "support/loopback_http.h"
 #include "support/virtual_display.h"
 
 namespace kelvoranth::app::window_testing {
@@ -90,6 +92,14 @@ protected:
         // job clone a local repository.
         state::StartServices services = launcher_start_services();
         services.jobs.allow_file_remotes = true;
+        // The portal and the tracker are a loopback host: the list never
+        // comes from the network, and is an error unless a test serves one.
+        feed_host = std::make_unique<kv_test::LoopbackHttp>(kv_test::Tls{});
+        script_feed(*feed_host);
+        auto feed = std::make_shared<net::portal::PortalFeed>();
+        feed->hosts.portal = feed->hosts.tracker = feed_host->host();
+        feed->agent.trusted_authorities = feed_host->trusted_authorities();
+        services.portal_feed = std::move(feed);
         shared = std::make_shared<Shared>(state::LauncherState::load(changed, settings::load_settings(), std::move(services)));
         actions::DispatchServices dispatch;
         dispatch.allow_file_links = true;
@@ -112,6 +122,8 @@ protected:
     virtual void prepare_data_folder() {}
     // Each action the page sends, before it runs (on the thread that runs it).
     virtual void on_action(const actions::Action&) {}
+    // What the portal ("/api/launcher") and the tracker ("/data/tracker.json") answer.
+    virtual void script_feed(kv_test::LoopbackHttp&) {}
 
     void TearDown() override {
         notifier.reset();
@@ -168,6 +180,7 @@ protected:
     std::string body_text() { return in_page("return document.body.innerText.slice(0, 1500);"); }
 
     fs::path homes, data;
+    std::unique_ptr<kv_test::LoopbackHttp> feed_host;
     std::unique_ptr<platform::EnvOverride> env;
     AppContext context;
     jobs::ChangeSignal changed;

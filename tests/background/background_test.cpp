@@ -28,27 +28,6 @@ public:
     std::chrono::steady_clock::time_point now{std::chrono::hours(1000)};
 };
 
-TEST(PortalRefresh, EndsTheListFailedWithASentence) {
-    StateBench bench;
-    LauncherState state = bench.load();
-    {
-        auto held = state.project_list->lock();
-        (*held)->status = ProjectList::Status::Loaded;
-        (*held)->items = {project_of("a/b")};
-    }
-    state.kept_synced = true;
-    (void)bench.changed().take();
-
-    start_portal_refresh(state, bench.changed());
-
-    auto held = state.project_list->lock();
-    EXPECT_EQ((*held)->status, ProjectList::Status::Failed);
-    EXPECT_EQ((*held)->error, portal_unavailable);
-    EXPECT_TRUE((*held)->items.empty());
-    EXPECT_FALSE(state.kept_synced);
-    EXPECT_TRUE(bench.changed().take());
-}
-
 TEST(UpdateCheck, WithoutACheckNothingIsMarked) {
     StateBench bench;
     LauncherState state = bench.load();

@@ -1,10 +1,17 @@
 // The import dialog's link probe: which pasted links answer as a Git
-// repository, which as a download, and which are refused before anything is
-// requested; file:// links only under the test hook.
+// repository without a request, which are asked of their server (a loopback
+// host as the proxy for every name, the code host's API among them,
+// answering 404 to all), and
+// which are refused before anything is requested; file:// links only under
+// the test hook.
 #include <gtest/gtest.h>
 
+#include "download/download_sentences.h"
 #include "download/link_admission.h"
 #include "download/link_probe.h"
+#include "net/services/net_services.h"
+#include "net/net_env.h"
+#include "support/loopback_http.h"
 #include "support/row_name.h"
 
 namespace kelvoranth::download {
@@ -14,7 +21,7 @@ constexpr std::string_view git = R"({"kind":"git"})";
 constexpr std::string_view web = only_web_links_sentence;
 constexpr std::string_view local = private_network_sentence;
 constexpr std::string_view mega = mega_sentence;
-constexpr std::string_view download = download_links_unavailable;
+constexpr std::string_view download = nothing_found_sentence;
 
 struct ProbeCase {
     const char* name;
@@ -23,12 +30,24 @@ struct ProbeCase {
     std::string_view expected;  // the answer text, or the sentence the probe fails with
 };
 
-class Probe : public ::testing::TestWithParam<ProbeCase> {};
+class Probe : public ::testing::TestWithParam<ProbeCase> {
+protected:
+    platform::EnvOverride clean{testing::without_proxy_variables()};
+    kv_test::LoopbackHttp server;
+    platform::EnvOverride proxy{{{"HTTP_PROXY", server.url("")}}};
+    net::NetServices services{[] {
+        net::ServiceHosts hosts;
+        hosts.api_base = "http://api.example.test";
+        return hosts;
+    }()};
+};
 
 TEST_P(Probe, AnswersGitOrFailsWithItsSentence) {
     const ProbeCase& c = GetParam();
-    const auto answer = probe_link(c.link, LinkProbeOptions{c.file_hook});
+    const auto answer = probe_link(c.link, LinkProbeOptions{c.file_hook, {}, {}}, services);
     EXPECT_EQ(answer ? *answer : answer.error(), c.expected) << c.link;
+    // Only a link that is neither Git nor refused is asked of anyone.
+    EXPECT_EQ(!server.requests().empty(), c.expected == download) << c.link;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,14 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Downloads, Probe,
     ::testing::Values(
-        ProbeCase{"plain_file", "https://example.org/builds/game.zip", false, download},
-        ProbeCase{"dot_git_in_capitals_off_the_forges", "https://example.org/team/world.GIT", false, download},
-        ProbeCase{"forge_release_page", "https://github.com/owner/repo/releases/tag/latest", false, download},
-        ProbeCase{"forge_file_view", "https://github.com/owner/repo/blob/main/README.md", false, download},
-        ProbeCase{"forge_download_extension", "https://github.com/owner/repo.zip", false, download},
-        ProbeCase{"forge_subgroup", "https://gitlab.com/group/subgroup/repo", false, download},
-        ProbeCase{"forge_subdomain", "https://www.github.com/owner/repo", false, download},
-        ProbeCase{"forge_owner_alone", "https://github.com/owner", false, download}),
+        ProbeCase{"plain_file", "http://example.org/builds/game.zip", false, download},
+        ProbeCase{"dot_git_in_capitals_off_the_forges", "http://example.org/team/world.GIT", false, download},
+        ProbeCase{"forge_release_page", "http://github.com/owner/repo/releases/tag/latest", false, download},
+        ProbeCase{"forge_file_view", "http://github.com/owner/repo/blob/main/README.md", false, download},
+        ProbeCase{"forge_download_extension", "http://github.com/owner/repo.zip", false, download},
+        ProbeCase{"forge_subgroup", "http://gitlab.com/group/subgroup/repo", false, download},
+        ProbeCase{"forge_subdomain", "http://www.github.com/owner/repo", false, download},
+        ProbeCase{"forge_owner_alone", "http://github.com/owner", false, download}),
     kv_test::RowName{});
 
 INSTANTIATE_TEST_SUITE_P(

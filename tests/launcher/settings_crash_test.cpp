@@ -123,8 +123,16 @@ TEST(SettingsCrash, TwoProcessesSavingAtOnceNeverMixTheirTexts) {
 
     const auto file = temp.path() / "settings.json";
     std::set<std::string> seen;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    while (std::chrono::steady_clock::now() < until) {
+    // Read for a while and until both savers have shown up: on a loaded
+    // machine the two may take long to get going. The minute is only there
+    // so a saver that never writes ends the test.
+    const auto start = std::chrono::steady_clock::now();
+    const auto enough = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        return (seen.size() >= 2 && now - start >= std::chrono::milliseconds(1500)) ||
+               now - start >= std::chrono::minutes(1);
+    };
+    while (!enough()) {
         if (!std::filesystem::exists(file)) continue;
         std::string text = read_file(file);
         if (whole.count(text) != 1U) {

@@ -59,10 +59,8 @@ TEST(Load, StartsWithEmptyRecordsAndTheChosenFolders) {
     EXPECT_EQ(state.workspace->cache_dir(), bench.root() / "cache");
     EXPECT_EQ(state.workspace->project_saves_dir("a/b"), bench.root() / "saves");
     EXPECT_FALSE(**state.pc->lock());
-    // The portal is not in this build: the list ends failed with a sentence
-    // saying so, never as a refresh that seems to run for ever.
-    EXPECT_EQ((*state.project_list->lock())->status, ProjectList::Status::Failed);
-    EXPECT_EQ((*state.project_list->lock())->error, "The project list is not available yet.");
+    // Given no feed, nothing fetches: the list stays as the test leaves it.
+    EXPECT_EQ((*state.project_list->lock())->status, ProjectList::Status::NotFetched);
     EXPECT_EQ(state.job_services->workspace, state.workspace);
     EXPECT_EQ(redaction_extra_values(state),
               (std::vector<std::string>{"", bench.workspace().native(), saved.cache_dir, saved.saves_dir}));

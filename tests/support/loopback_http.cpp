@@ -33,6 +33,21 @@ bool is_from_the_wire(const std::string& name) {
     return name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT";
 }
 
+// A and B of "bytes=A-B"; nothing for any other form.
+std::optional<std::pair<std::size_t, std::size_t>> closed_range(const std::string& range) {
+    constexpr std::string_view prefix = "bytes=";
+    if (!range.starts_with(prefix)) return std::nullopt;
+    const char* text = range.data() + prefix.size();
+    const char* end = range.data() + range.size();
+    std::size_t first = 0;
+    std::size_t last = 0;
+    const auto [dash, first_error] = std::from_chars(text, end, first);
+    if (first_error != std::errc{} || dash == end || *dash != '-') return std::nullopt;
+    const auto [stop, last_error] = std::from_chars(dash + 1, end, last);
+    if (last_error != std::errc{} || stop != end || last < first) return std::nullopt;
+    return std::pair{first, last};
+}
+
 // N of "bytes=N-"; nothing for any other form, which is then answered whole.
 std::optional<std::size_t> open_range_start(const std::string& range) {
     constexpr std::string_view prefix = "bytes=";
@@ -60,6 +75,7 @@ struct LoopbackHttp::State {
         std::size_t next = 0;
     };
     std::map<std::string, Script> scripts;
+    std::map<std::string, Handler> handlers;
     std::vector<Request> log;
 
     // Logs the request and takes its path's next reply, in one step so that
@@ -69,14 +85,27 @@ struct LoopbackHttp::State {
         for (const auto& [name, value] : request.headers) {
             if (is_from_the_wire(name)) logged.headers.emplace(lower_cased(name), value);
         }
-        const std::lock_guard lock(mutex);
-        log.push_back(std::move(logged));
-        const auto found = scripts.find(request.path);
-        if (found == scripts.end()) return std::nullopt;
-        Script& script = found->second;
-        const Reply& reply = script.replies[std::min(script.next, script.replies.size() - 1)];
-        ++script.next;
-        return reply;
+        Handler handler;
+        {
+            const std::lock_guard lock(mutex);
+            log.push_back(logged);
+            const auto found = scripts.find(request.path);
+            if (found != scripts.end()) {
+                Script& script = found->second;
+                const Reply& reply = script.replies[std::min(script.next, script.replies.size() - 1)];
+                ++script.next;
+                return reply;
+            }
+            std::size_t longest = 0;
+            for (const auto& [prefix, answerer] : handlers) {
+                if (request.path.starts_with(prefix) && prefix.size() >= longest) {
+                    longest = prefix.size();
+                    handler = answerer;
+                }
+            }
+        }
+        if (!handler) return std::nullopt;
+        return handler(logged);
     }
 
     // False when the server is stopping: the answer is then not worth sending.
@@ -116,7 +145,17 @@ struct LoopbackHttp::State {
         const std::optional<std::size_t> start = request.has_header("Range") && reply->status == 200 && !sets_content_range
                                                      ? open_range_start(request.get_header_value("Range"))
                                                      : std::nullopt;
-        if (start) {
+        const std::optional<std::pair<std::size_t, std::size_t>> slice =
+            reply->serves_ranges && request.has_header("Range") && reply->status == 200 && !sets_content_range
+                ? closed_range(request.get_header_value("Range"))
+                : std::nullopt;
+        if (slice && slice->first < body.size()) {
+            const std::size_t last = std::min(slice->second, body.size() - 1);
+            response.status = 206;
+            response.set_header("Content-Range", "bytes " + std::to_string(slice->first) + "-" +
+                                                     std::to_string(last) + "/" + std::to_string(body.size()));
+            body = body.substr(slice->first, last - slice->first + 1);
+        } else if (start) {
             const std::string total = std::to_string(body.size());
             if (*start >= body.size()) {
                 response.status = 416;
@@ -167,11 +206,14 @@ void LoopbackHttp::start() {
     state.server->Get(".*", [&state](const httplib::Request& request, httplib::Response& response) {
         state.answer(request, response);
     });
-    // The library notices a stop only between requests, and waits out the
-    // keep-alive time of an idle connection first; kept at zero, a client
-    // keeps its connection only for requests that follow at once, and the
-    // destructor never waits on one that went quiet.
-    state.server->set_keep_alive_timeout(0);
+    // One request per connection: the server closes it after the answer,
+    // so clients reconnect for a later request and no connection sits idle
+    // when the host stops. The keep-alive time also bounds the wait for a
+    // connection's first request, so it must not be zero: a loaded machine
+    // may take a while between connecting and sending. A stop ends that
+    // wait at once.
+    state.server->set_keep_alive_max_count(1);
+    state.server->set_keep_alive_timeout(5);
     port_ = state.server->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("cannot bind a port on 127.0.0.1");
     state.serving = std::thread([&state] { state.server->listen_after_bind(); });
@@ -203,6 +245,11 @@ void LoopbackHttp::script(std::string path, std::vector<Reply> replies) {
     } else {
         state_->scripts.insert_or_assign(std::move(path), State::Script{std::move(replies), 0});
     }
+}
+
+void LoopbackHttp::serve(std::string prefix, Handler handler) {
+    const std::lock_guard lock(state_->mutex);
+    state_->handlers.insert_or_assign(std::move(prefix), std::move(handler));
 }
 
 std::vector<Request> LoopbackHttp::requests() const {

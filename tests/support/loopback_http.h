@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +29,10 @@ struct Reply {
     // A lying Content-Length: the answer announces this many bytes, sends
     // only `body`, and closes the connection.
     std::optional<std::size_t> announced_length = std::nullopt;
+    // Serves closed ranges too: a 200 reply answers `Range: bytes=A-B` with
+    // 206 and bytes A to B (cut at the end), as a file server does. Off, such
+    // a request gets the whole body, as from a server that ignores ranges.
+    bool serves_ranges = false;
 };
 
 // The TLS mode: the host speaks https with a certificate for 127.0.0.1 (and
@@ -75,6 +80,12 @@ public:
     // repeating. Scripting a path again starts its new list from the top;
     // an empty list makes the path unscripted again.
     void script(std::string path, std::vector<Reply> replies);
+
+    // Requests whose path begins with `prefix` and that no script names are
+    // answered by the handler, on the server's thread, outside its lock; the
+    // longest matching prefix wins.
+    using Handler = std::function<Reply(const Request&)>;
+    void serve(std::string prefix, Handler handler);
 
     // Every request so far, in the order they arrived.
     [[nodiscard]] std::vector<Request> requests() const;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "brand/brand.h"
 #include "launcher/view/controls.h"
 #include "launcher/view/job_results.h"
 #include "launcher/view/settings_view.h"
@@ -66,7 +67,7 @@ TEST_F(BuildView, AnArrivedListReconcilesTheKeptProjectsOnce) {
     EXPECT_EQ(repos_of(view.list.items), (std::vector<std::string>{"owner/listed", "owner/other", "owner/gone"}));
     ASSERT_EQ(state.settings.kept.size(), 2u);
     EXPECT_EQ(state.settings.kept[0].repo, "owner/listed");
-    EXPECT_EQ(state.settings.kept[1].listing.nuked, std::string(removed_from_list_note));
+    EXPECT_EQ(state.settings.kept[1].listing.nuked, std::string(brand::removed_from_list_note));
     EXPECT_TRUE(state.kept_synced);
 
     // The same list again changes nothing; a new fetch arms it again.

@@ -40,8 +40,11 @@ RangeHost::RangeHost() : state_(std::make_unique<State>()) {
                                           return true;
                                       });
     });
-    // Idle connections closed at once, so the destructor never waits on one.
-    state.server.set_keep_alive_timeout(0);
+    // One request per connection, so none sits idle when the host stops; the
+    // keep-alive time also bounds the wait for a first request, which a
+    // loaded machine may send late (a stop ends that wait at once).
+    state.server.set_keep_alive_max_count(1);
+    state.server.set_keep_alive_timeout(5);
     state.port = state.server.bind_to_any_port("127.0.0.1");
     if (state.port <= 0) throw std::runtime_error("cannot bind a port on 127.0.0.1");
     state.serving = std::thread([&state] { state.server.listen_after_bind(); });

@@ -133,4 +133,8 @@ Answer handle(Context&, Play&);
 Answer handle(Context&, ConfirmPreset&);
 Answer handle(Context&, StartWithSave&);
 
+// Problem report and diagnostic summary.
+Answer handle(Context&, Report&);
+Answer handle(Context&, DiagnosticSummary&);
+
 }  // namespace kelvoranth::actions::handlers

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <thread>
 
-#include "launcher/background/start_up_tasks.h"
+#include "launcher/background/portal_refresh.h"
 #include "launcher/status/installed_cache.h"
 #include "launcher/status/project_queries.h"
 #include "launcher/status/project_status.h"
@@ -30,7 +30,7 @@ bool list_loading(const state::LauncherState& state) {
 
 void start_portal_refresh(state::LauncherState& state, const jobs::ChangeSignal& changed) {
     state.kept_synced = false;
-    refresh_project_list(state.project_list, changed);
+    start_portal_refresh(state.project_list, changed, state.portal_feed, *state.portal_fetches);
 }
 
 std::expected<void, std::string> start_update_check(state::LauncherState& state, const jobs::ChangeSignal& changed,

@@ -19,7 +19,7 @@ inline constexpr auto project_checks_period = std::chrono::seconds(900);
 inline constexpr auto first_checks_wait = std::chrono::seconds(10);
 
 // Clears `kept_synced`, so the kept projects are matched with the new list
-// once it arrives, and refreshes the list (refresh_project_list).
+// once it arrives, and refreshes the list from the state's feed.
 void start_portal_refresh(state::LauncherState& state, const jobs::ChangeSignal& changed);
 
 // Marks the project's entry as checking (inserting a fresh one) and runs the

@@ -19,15 +19,10 @@
 namespace kelvoranth::background {
 
 inline constexpr std::string_view self_update_unavailable = "The launcher's update check is not available yet.";
-inline constexpr std::string_view portal_unavailable = "The project list is not available yet.";
 
 // The updater stays idle.
 [[nodiscard]] std::expected<void, std::string> start_self_update_check(state::SelfUpdate& updater,
                                                                        const jobs::ChangeSignal& changed);
-
-// Until the portal exists the list ends failed with `portal_unavailable`,
-// its items dropped; the signal is raised.
-void refresh_project_list(const state::SharedProjectList& list, const jobs::ChangeSignal& changed);
 
 // Remapping controller keys needs a system-wide keyboard hook, which Linux
 // does not offer to a desktop program: no thread starts and keys pass
@@ -36,17 +31,6 @@ void start_controller_key_hook() noexcept;
 
 inline std::expected<void, std::string> start_self_update_check(state::SelfUpdate&, const jobs::ChangeSignal&) {
     return std::unexpected(std::string(self_update_unavailable));
-}
-
-inline void refresh_project_list(const state::SharedProjectList& list, const jobs::ChangeSignal& changed) {
-    if (!list) return;
-    // A broken record stays broken: its next reader reports it.
-    if (auto held = list->lock(); held) {
-        **held = state::ProjectList{};
-        (*held)->status = state::ProjectList::Status::Failed;
-        (*held)->error = std::string(portal_unavailable);
-    }
-    changed.raise();
 }
 
 inline void start_controller_key_hook() noexcept {}

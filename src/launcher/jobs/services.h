@@ -19,6 +19,10 @@
 #include "privacy/privacy.h"
 #include "records/found_tools.h"
 
+namespace kelvoranth::net {
+struct NetServices;
+}
+
 namespace kelvoranth::jobs {
 
 // A body leaves success or one error sentence; it may throw, and the runner
@@ -56,6 +60,9 @@ struct JobServices {
     std::shared_ptr<std::mutex> build_lock = std::make_shared<std::mutex>();
     // The builds' help texts per subcommand, probed once per program file.
     std::shared_ptr<help_cache::HelpCache> help = std::make_shared<help_cache::HelpCache>();
+    // The network modules' shared hosts, code-host client and caches, for
+    // the release and download installs; none: a job makes its own.
+    std::shared_ptr<net::NetServices> net;
 };
 
 // The Windows mark of the PC summary: the services' own (the system's when none are given).

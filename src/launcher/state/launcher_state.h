@@ -25,6 +25,8 @@
 #include "launcher/settings/saved.h"
 #include "launcher/state/records.h"
 #include "launcher/workspace/workspace.h"
+#include "launcher/background/portal_refresh.h"
+#include "net/portal/portal.h"
 
 namespace kelvoranth::state {
 
@@ -49,6 +51,9 @@ struct StartServices {
     std::function<void(const std::shared_ptr<records::ToolState>&, const jobs::SharedJob& main_job,
                        const jobs::ChangeSignal&)>
         start_tool_discovery;
+    // Where the project list comes from; empty: nothing is fetched and the
+    // list stays not fetched (tests that fill it themselves).
+    std::shared_ptr<const net::portal::PortalFeed> portal_feed;
 };
 
 struct LauncherState {
@@ -88,6 +93,10 @@ struct LauncherState {
     // The runner record for Windows programs, replaced from the settings'
     // runner choice by `set_mac_runner`, each snapshot and each job start.
     std::shared_ptr<other_system::RunnerSlot> runner_slot = std::make_shared<other_system::RunnerSlot>();
+    // The project list's sources, for every refresh; empty: none fetches.
+    std::shared_ptr<const net::portal::PortalFeed> portal_feed;
+    // The refreshes under way, joined when the state goes.
+    std::shared_ptr<background::PortalFetches> portal_fetches = std::make_shared<background::PortalFetches>();
 
     // Builds the first state (steps: controller keys, pad switch, render
     // scale, shared records, language, first-run defaults, an earlier

@@ -2,6 +2,7 @@
 
 #include "i18n/i18n.h"
 #include "launcher/background/pc_probe.h"
+#include "launcher/background/portal_refresh.h"
 #include "launcher/background/start_up_tasks.h"
 #include "launcher/project_jobs/uninstall_job.h"
 #include "launcher/settings/settings.h"
@@ -99,10 +100,11 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
     if (services.start_tool_discovery)
         services.start_tool_discovery(state.job_services->tools, state.main_job, state.changed);
 
-    // The services behind these come later; each declines with a sentence and
+    // The service behind this comes later; it declines with a sentence and
     // leaves its record in its starting state, which is what the page shows.
     (void)background::start_self_update_check(state.updater, state.changed);
-    background::refresh_project_list(state.project_list, state.changed);
+    state.portal_feed = std::move(services.portal_feed);
+    background::start_portal_refresh(state.project_list, state.changed, state.portal_feed, *state.portal_fetches);
     return state;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <variant>
 
+#include "brand/brand.h"
 #include "i18n/i18n.h"
 #include "launcher/activity/build_activity.h"
 #include "launcher/background/background_tasks.h"
@@ -95,7 +96,7 @@ void reconcile_kept(state::LauncherState& state, const std::vector<records::Proj
         const std::string key = links::repo_key(old.repo);
         if (has_key(fetched, key) || has_key(kept, key) || !installed(old)) continue;
         records::Project copy = old;
-        if (!copy.listing.nuked) copy.listing.nuked = std::string(removed_from_list_note);
+        if (!copy.listing.nuked) copy.listing.nuked = std::string(brand::removed_from_list_note);
         kept.push_back(std::move(copy));
     }
     state.settings.kept = std::move(kept);
@@ -300,8 +301,9 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     decide_autoplay(state, view);
 
     view.locale = std::string(i18n::current_language().tag());
-    view.brand = BrandView{std::string(product_name), i18n::translate(team_text), std::string(portal_site),
-                           std::string(portal_site_label), std::string(source_repository), std::string(platform_word)};
+    view.brand = BrandView{std::string(brand::product_name),      i18n::translate(brand::team_text),
+                           std::string(brand::portal_site),       std::string(brand::portal_site_label),
+                           std::string(brand::source_repository), std::string(brand::platform_word)};
     if (list.error) view.list.error = i18n::translate(*list.error);
     view.selected = state.settings.selected;
     view.settings = build_settings_view(state, memory.programs);
@@ -314,14 +316,14 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     view.tools = tools_view(state);
     view.active_builds = jobs::count_running_builds(state.active_builds);
     view.bulk = bulk_view(state);
-    view.updater.releases = std::string(releases_page);
+    view.updater.releases = std::string(brand::releases_page);
     if (state.pending_move)
         view.pending_move = std::pair{display_text(state.pending_move->first), display_text(state.pending_move->second)};
     view.presets = saved.launch_presets;
     view.backgrounds = background_pictures();
     view.system = system_view(state);
     if (state.autoplay.mode == state::Autoplay::Mode::Chosen) view.autoplay = state.autoplay.repo;
-    view.version = std::string(product_version);
+    view.version = std::string(brand::product_version);
     view.notice_accepted = saved.notice_accepted >= 2;
     return view;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "brand/brand.h"
 #include "diagnose/known_problem_matching.h"
 #include "diagnose/known_problems.h"
 #include "i18n/i18n.h"
@@ -58,7 +59,7 @@ std::string web_link(const records::Project& project) {
         if (hash == std::string::npos || hash + 1 == project.repo.size()) return project.repo;
         return project.repo.substr(0, hash);
     }
-    return std::string(code_host_web_base) + project.repo;
+    return std::string(brand::code_host_web_base) + project.repo;
 }
 
 // Play time and the player's own frame rate, from the project's statistics.

@@ -25,20 +25,6 @@
 
 namespace kelvoranth::view {
 
-inline constexpr std::string_view product_name = "Kelvoranth";
-inline constexpr std::string_view product_version = "2.2.1";
-// Addresses of the build: the maker's portal, the launcher's own repository
-// and its releases, and the code host's web base for `owner/name` projects.
-inline constexpr std::string_view portal_site = "https://brannimore.org";
-inline constexpr std::string_view portal_site_label = "brannimore.org";
-inline constexpr std::string_view source_repository = "https://github.com/brannimore/kelvoranth";
-inline constexpr std::string_view releases_page = "https://github.com/brannimore/kelvoranth/releases";
-inline constexpr std::string_view code_host_web_base = "https://github.com/";
-inline constexpr std::string_view platform_word = "linux";
-
-inline constexpr std::string_view team_text = "Brannimore team";
-inline constexpr std::string_view removed_from_list_note = "Removed from Brannimore. The installed copy is kept.";
-
 // What outlives one view: the parsed memory needs per project and the
 // program look-ups. One per launcher state, owned by whoever builds its views.
 struct ViewMemory {

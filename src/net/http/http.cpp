@@ -43,11 +43,29 @@ struct Transfer {
     std::vector<Header> headers;
     bool in_answer = false;
     bool headers_complete = false;
+    // Set for a request with a body sink: the 2xx answer's head, made at its
+    // first body bytes and handed to the sink with every chunk.
+    const Request* request = nullptr;
+    CURL* easy = nullptr;
+    std::string_view address;
+    std::optional<Response> streamed_head;
+    bool head_judged = false;
 };
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
+    if (transfer.request != nullptr && transfer.request->body_sink) {
+        if (!transfer.head_judged) {
+            transfer.head_judged = true;
+            long status = 0;
+            detail::opened_curl().easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+            if (status >= 200 && status < 300)
+                transfer.streamed_head = Response{status, std::string(transfer.address), transfer.headers, {}, {}};
+        }
+        if (transfer.streamed_head)
+            return transfer.request->body_sink(*transfer.streamed_head, std::string_view(data, bytes)) ? bytes : 0;
+    }
     const std::uint64_t room = transfer.limit - transfer.body.size();
     if (bytes <= room) {
         transfer.body.append(data, bytes);
@@ -166,6 +184,9 @@ std::expected<Response, std::string> one_hop(const Agent& agent, const Request& 
     const auto limit_of = [](std::uint64_t cap) { return cap == std::numeric_limits<std::uint64_t>::max() ? cap : cap + 1; };
     transfer.limit = transfer.answer_limit = limit_of(request.body_cap);
     if (request.error_body_cap) transfer.error_limit = limit_of(*request.error_body_cap);
+    transfer.request = &request;
+    transfer.easy = easy;
+    transfer.address = address;
     CurlListPtr headers;
     for (const Header& header : request.headers) {
         const std::string line = header.name + ": " + header.value;

@@ -50,6 +50,8 @@ struct Agent {
 
 enum class Method : unsigned char { get, head };
 
+struct Response;
+
 struct Request {
     Method method = Method::get;
     std::string url;
@@ -59,6 +61,12 @@ struct Request {
     std::uint64_t body_cap = 0;
     // For an answer of status 400 or more, this cap instead.
     std::optional<std::uint64_t> error_body_cap = std::nullopt;
+    // When set, the body of a 2xx answer is handed over here as it arrives
+    // instead of being kept in `Response::body` (which then stays empty), so
+    // a large file never sits in memory; `head` holds that answer's status,
+    // address and headers. Returning false ends the transfer. Other answers
+    // (redirects on the way, refusals) are collected as usual.
+    std::function<bool(const Response& head, std::string_view chunk)> body_sink = {};
 };
 
 struct Response {

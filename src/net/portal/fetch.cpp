@@ -1,0 +1,91 @@
+#include <fmt/core.h>
+
+#include <algorithm>
+
+#include "brand/brand.h"
+#include "net/portal/game_names.h"
+#include "net/portal/portal.h"
+#include "net/portal/portal_project.h"
+
+namespace kelvoranth::net::portal {
+namespace {
+
+// A reqwest-style client's default: redirects are followed.
+constexpr unsigned feed_redirects = 10;
+
+const std::string too_long_text = fmt::format("the answer is longer than {} bytes", feed_body_cap);
+
+// A source either answers with its list or adds one failure sentence.
+using SourceAnswer = std::expected<std::vector<records::Project>, std::string>;
+
+SourceAnswer ask_source(const brand::ProjectSource& source, const PortalFeed& feed) {
+    http::Request request;
+    request.url = source.url(feed.hosts);
+    request.body_cap = feed_body_cap;
+    request.error_body_cap = 0;
+    std::expected<http::Response, std::string> answer = http::fetch(feed.agent, request);
+    if (answer && answer->status >= 400) answer = std::unexpected(fmt::format("the server answered with HTTP status {}", answer->status));
+    if (!answer) return std::unexpected(fmt::format("{} could not be reached: {}.", source.name, answer.error()));
+
+    const auto unreadable = [&](std::string_view error) {
+        return std::unexpected(fmt::format("{} sent something unreadable: {}.", source.name, error));
+    };
+    if (answer->body_error) return unreadable(*answer->body_error);
+    if (answer->body.size() > feed_body_cap) return unreadable(too_long_text);
+    json::ReadResult<json::Value> document = json::parse_bytes(answer->body);
+    if (!document) return unreadable("Failed to read JSON: " + document.error().text());
+
+    const json::Value* efforts = document->if_object() != nullptr ? document->find("efforts") : nullptr;
+    const json::Array* entries = efforts != nullptr ? efforts->if_array() : nullptr;
+    if (entries == nullptr) return std::unexpected(fmt::format("{}'s list has no projects.", source.name));
+    std::vector<records::Project> projects = read_portal_projects(*entries, feed.hosts);
+    sort_by_feed_score(projects);
+    return projects;
+}
+
+}  // namespace
+
+http::Agent PortalFeed::feed_agent() {
+    http::Agent agent;
+    agent.user_agent = std::string(http::product_user_agent);
+    agent.whole_timeout = feed_timeout;
+    agent.max_redirects = feed_redirects;
+    return agent;
+}
+
+double feed_score(const records::Project& project) noexcept {
+    return 10.0 * project.render.value_or(0.0) + project.fps.value_or(0.0) + (project.verified ? 5.0 : 0.0);
+}
+
+void sort_by_feed_score(std::vector<records::Project>& projects) {
+    std::ranges::stable_sort(projects, [](const records::Project& a, const records::Project& b) {
+        return feed_score(a) > feed_score(b);
+    });
+}
+
+std::vector<records::Project> read_portal_projects(std::span<const json::Value> entries, const ServiceHosts& hosts) {
+    // Unscrambled once per answer, not once per entry.
+    const std::string figures_key = unscramble_words(FIGURES_KEY).front();
+    std::vector<records::Project> projects;
+    PortalCursor cursor{entries};
+    while (std::optional<records::Project> project = read_portal_project(cursor, figures_key, hosts))
+        projects.push_back(std::move(*project));
+    return projects;
+}
+
+PortalResult fetch_portal_list(const PortalFeed& feed) {
+    std::vector<std::string> failures;
+    for (const brand::ProjectSource& source : brand::PROJECT_SOURCES) {
+        SourceAnswer answer = ask_source(source, feed);
+        if (answer) return PortalLoaded{std::move(*answer)};
+        failures.push_back(std::move(answer.error()));
+    }
+    std::string text;
+    for (const std::string& failure : failures) {
+        if (!text.empty()) text += '\n';
+        text += failure;
+    }
+    return PortalFailed{std::move(text)};
+}
+
+}  // namespace kelvoranth::net::portal

@@ -1,0 +1,75 @@
+#pragma once
+// selfupdate/updater.h: `Updater`, the self-update record of the launcher
+// state. Its methods run under the state lock; the check and download
+// threads they start hold no lock and report through a one-result channel
+// and the change signal. The next snapshot takes the result in
+// (`collect_result`) and reads `facts`.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "launcher/jobs/change_signal.h"
+#include "selfupdate/records.h"
+#include "selfupdate/result_channel.h"
+
+namespace kelvoranth::net {
+struct NetServices;
+}
+
+namespace kelvoranth::selfupdate {
+
+// The record as the view shows it under `updater`; sentences in English,
+// translated by the view.
+struct UpdaterFacts {
+    std::string state = "idle";
+    std::optional<std::string> tag;
+    std::optional<std::string> error;
+    std::optional<std::string> restart_error;
+    std::uint64_t got = 0;
+    std::uint64_t total = 0;
+    // Unix milliseconds, for `Limited` only.
+    std::optional<std::uint64_t> limited_until;
+    friend bool operator==(const UpdaterFacts&, const UpdaterFacts&) = default;
+};
+
+class Updater {
+public:
+    // No services: the public hosts and a code-host client of its own.
+    Updater();
+    explicit Updater(std::shared_ptr<net::NetServices> net);
+
+    // Clears `restart_error`, moves to `Checking` and starts a check thread.
+    void start_check(const jobs::ChangeSignal& changed);
+    // From `Available`, or `Failed`/`Limited` with a stored release: clears
+    // `restart_error`, fresh progress, `Downloading`, a download thread.
+    // Does nothing otherwise.
+    void start_download(const jobs::ChangeSignal& changed);
+    // Takes at most one pending worker result into the state.
+    void collect_result();
+
+    [[nodiscard]] const UpdaterState& state() const noexcept { return state_; }
+    [[nodiscard]] const std::optional<Release>& release() const noexcept { return release_; }
+    [[nodiscard]] const std::optional<std::string>& restart_error() const noexcept { return restart_error_; }
+    void set_restart_error(std::string sentence) { restart_error_ = std::move(sentence); }
+    // Puts the record in a state directly, with no thread: tests use it.
+    void set_state(UpdaterState state, std::optional<Release> release = std::nullopt);
+    [[nodiscard]] bool has_pending_result() const noexcept { return channel_.has_value(); }
+
+    // `now` in Unix seconds decides the limited sentence.
+    [[nodiscard]] UpdaterFacts facts(std::uint64_t now) const;
+
+private:
+    std::shared_ptr<net::NetServices> net_;
+    std::optional<detail::ResultReceiver> channel_;
+    std::optional<std::string> restart_error_;
+    std::optional<Release> release_;
+    UpdaterState state_ = Idle{};
+    std::shared_ptr<UpdateProgress> progress_ = std::make_shared<UpdateProgress>();
+};
+
+// The view's sentence for a limited state, English.
+[[nodiscard]] std::string limited_sentence(std::uint64_t until, std::uint64_t now);
+
+}  // namespace kelvoranth::selfupdate
