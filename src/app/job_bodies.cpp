@@ -30,6 +30,9 @@ void add_launcher_jobs(jobs::JobServices& services, std::shared_ptr<net::NetServ
     fill(services, jobs::KindId::Play, play::play_body);
     fill(services, jobs::KindId::DevRun, play::console_run_body);
     fill(services, jobs::KindId::WarmUp, play::warm_up_body);
+    // The install job's releases and links share the window's code-host
+    // client (its rate-limit horizon and answer cache).
+    if (!services.net) services.net = net;
     if (!services.follow_ups.check_project_update)
         services.follow_ups.check_project_update = [net](const records::Project& project,
                                                          const jobs::JobServices& with) {
