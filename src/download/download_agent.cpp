@@ -1,5 +1,7 @@
 #include "download/download_agent.h"
 
+#include "download/agent_hops.h"
+
 #include <chrono>
 
 #include "download/link_admission.h"
@@ -30,12 +32,6 @@ std::optional<std::string> host_of_proxy_value(const std::string& value) {
     return ascii_lower(std::move(host));
 }
 
-bool is_redirect(long status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-// Through a proxy the proxy looks the names up, on its own network: a hop
-// is judged by its host as written, the way a pasted link is.
 bool is_private_as_written(const net::Url& url) {
     if (!url.host()) return false;
     const net::Host& host = *url.host();
@@ -44,6 +40,36 @@ bool is_private_as_written(const net::Url& url) {
 }
 
 }  // namespace
+
+namespace detail {
+
+bool is_redirect(long status) noexcept {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::optional<std::string> refused_as_written(std::string_view url, bool through_proxy) {
+    if (!through_proxy) return std::nullopt;
+    // A text that does not parse is left to the client, which says why.
+    if (const auto parsed = net::parse_url(url); parsed && is_private_as_written(*parsed))
+        return std::string(private_address_refusal);
+    return std::nullopt;
+}
+
+std::expected<std::string, std::string> next_hop(std::string_view final_url, std::string_view location,
+                                                 unsigned redirects) {
+    if (redirects == download_redirect_limit)
+        return std::unexpected("Number of redirects hit maximum amount: more than " +
+                               std::to_string(download_redirect_limit) + " redirects");
+    const auto base = net::parse_url(final_url);
+    auto next = base ? net::parse_url(location, &*base) : base;
+    if (!next) return std::unexpected("The redirect address could not be read: " + std::string(location));
+    if (next->scheme() != "http" && next->scheme() != "https")
+        return std::unexpected("Redirect to protocol \"" + next->scheme() +
+                               "\" refused: only http and https are followed");
+    return next->href();
+}
+
+}  // namespace detail
 
 std::optional<std::string> next_proxy_host(std::size_t& index) {
     while (index < proxy_env_names.size()) {
@@ -88,25 +114,14 @@ std::expected<http::Response, std::string> DownloadAgent::fetch(
             if (left.count() <= 0) return std::unexpected(std::string("Operation timed out before the last redirect"));
             client.whole_timeout = left;
         }
-        if (through_proxy) {
-            // A text that does not parse is left to the client, which says why.
-            if (const auto url = net::parse_url(hop.url); url && is_private_as_written(*url))
-                return std::unexpected(std::string(private_address_refusal));
-        }
+        if (auto refused = detail::refused_as_written(hop.url, through_proxy)) return std::unexpected(std::move(*refused));
         auto response = http::fetch(client, hop);
-        if (!response || !is_redirect(response->status) || response->body_error) return response;
+        if (!response || !detail::is_redirect(response->status) || response->body_error) return response;
         const std::optional<std::string_view> location = response->header("Location");
         if (!location) return response;
-        if (redirects == download_redirect_limit)
-            return std::unexpected("Number of redirects hit maximum amount: more than " +
-                                   std::to_string(download_redirect_limit) + " redirects");
-        const auto base = net::parse_url(response->final_url);
-        auto next = base ? net::parse_url(*location, &*base) : base;
-        if (!next) return std::unexpected("The redirect address could not be read: " + std::string(*location));
-        if (next->scheme() != "http" && next->scheme() != "https")
-            return std::unexpected("Redirect to protocol \"" + next->scheme() +
-                                   "\" refused: only http and https are followed");
-        hop.url = next->href();
+        auto next = detail::next_hop(response->final_url, *location, redirects);
+        if (!next) return std::unexpected(std::move(next.error()));
+        hop.url = std::move(*next);
     }
 }
 
