@@ -79,11 +79,12 @@ bool invoke_handler(CommandServices& services, CommandCall& call, Responder& res
     }
     std::shared_ptr<CommandSink> sink = services.sink;
     if (call.name == "act") {
-        post(services, call, responder, [sink](const CommandArgs& args, const std::string& name) -> CommandResult {
-            auto action = required_arg(args, name, "action");
-            if (!action) return failed(action.error());
-            return sink->act(**action);
-        });
+        post(services, call, responder,
+             [sink, windows = services.window_requests](const CommandArgs& args, const std::string& name) -> CommandResult {
+                 auto action = required_arg(args, name, "action");
+                 if (!action) return failed(action.error());
+                 return sink->act(**action, windows);
+             });
     } else if (call.name == "snapshot") {
         post(services, call, responder,
              [sink](const CommandArgs&, const std::string&) -> CommandResult { return sink->snapshot(); });
@@ -114,7 +115,7 @@ bool invoke_handler(CommandServices& services, CommandCall& call, Responder& res
 CommandResult CommandSink::update_notes(const std::string&) { return failed(update_notes_unavailable); }
 CommandResult CommandSink::probe_link(const std::string&) { return failed(probe_link_unavailable); }
 
-CommandResult UnavailableCommandSink::act(const json::Value&) { return failed(act_unavailable); }
+CommandResult UnavailableCommandSink::act(const json::Value&, const WindowRequests&) { return failed(act_unavailable); }
 CommandResult UnavailableCommandSink::snapshot() { return failed(snapshot_unavailable); }
 CommandResult UnavailableCommandSink::log(std::uint64_t, const std::optional<std::string>&) {
     return failed(log_unavailable);

@@ -50,6 +50,8 @@ struct CommandServices {
     std::shared_ptr<AgentEventSource> agent_events;  // null: no agent run yet
     WorkerPool* workers = nullptr;
     WindowLookTarget window_look;
+    // Handed to every `act`: what the shell does with the windows.
+    WindowRequests window_requests;
 };
 
 // The seven names, compared exactly.

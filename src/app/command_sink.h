@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,12 +16,22 @@ namespace kelvoranth::app {
 // Success: compact JSON text; failure: the sentence the page's call is rejected with.
 using CommandResult = std::expected<std::string, std::string>;
 
+// What an action may ask of the shell's windows once it has run: end the
+// program for a restart into its update, open (or bring up) the updater
+// window, or go back to the main window.
+enum class WindowRequest { exit_for_update, open_updater, show_main };
+// The shell's handler of those requests; any thread, returns at once. Empty:
+// no windows to act on.
+using WindowRequests = std::function<void(WindowRequest)>;
+
 class CommandSink {
 public:
     virtual ~CommandSink() = default;
     // `action` is the argument as sent; decoding it (and its argument-error
-    // texts, see `argument_error`) belongs to the implementation.
-    virtual CommandResult act(const json::Value& action) = 0;
+    // texts, see `argument_error`) belongs to the implementation, and so does
+    // handing `windows` the action's window request, after the settings are
+    // saved and before the answer.
+    virtual CommandResult act(const json::Value& action, const WindowRequests& windows) = 0;
     virtual CommandResult snapshot() = 0;
     virtual CommandResult log(std::uint64_t from, const std::optional<std::string>& repo) = 0;
     // The "What's new" account of an installed project's pending update, or
@@ -45,7 +56,7 @@ public:
 // saying so, never a pretended success.
 class UnavailableCommandSink final : public CommandSink {
 public:
-    CommandResult act(const json::Value& action) override;
+    CommandResult act(const json::Value& action, const WindowRequests& windows) override;
     CommandResult snapshot() override;
     CommandResult log(std::uint64_t from, const std::optional<std::string>& repo) override;
 };

@@ -24,26 +24,41 @@ LauncherSink::LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner, 
     link_net_ = net_ ? net_ : std::make_shared<net::NetServices>();
 }
 
-CommandResult LauncherSink::act(const json::Value& message) {
+namespace {
+
+WindowRequest shell_request(const actions::WindowRequest& request) {
+    if (std::holds_alternative<actions::ExitApp>(request)) return WindowRequest::exit_for_update;
+    if (std::holds_alternative<actions::OpenUpdater>(request)) return WindowRequest::open_updater;
+    return WindowRequest::show_main;
+}
+
+}  // namespace
+
+CommandResult LauncherSink::act(const json::Value& message, const WindowRequests& windows) {
     // A refused message takes no lock and writes nothing.
     json::ReadResult<actions::Action> action = actions::decode_action(message);
     if (!action) return std::unexpected(actions::act_refusal_text(action.error()));
     if (!runner_) return std::unexpected(std::string(actions_unavailable));
+    std::optional<actions::WindowRequest> request;
+    std::expected<std::string, std::string> answer;
     try {
         auto state = shared_->state.lock();
         if (!state) return std::unexpected(state.error().message);
-        std::expected<std::string, std::string> answer = runner_(**state, *action);
+        const actions::ActionOutcome outcome = runner_(**state, *action);
         // Saved after every action, failed ones too: a setting changed before
         // the failure must still reach the file.
         if (auto saved = state::save_settings_locked(**state, shared_->settings_text); !saved)
             return std::unexpected(saved.error().message);
-        if (!answer) return std::unexpected(i18n::translate(answer.error()));
-        return answer;
+        request = actions::window_request(outcome);
+        answer = actions::answer_text(outcome);
     } catch (const std::exception& failure) {
         // The state guard has marked the state broken while unwinding: later
         // calls refuse it instead of acting on a half-changed record.
         return std::unexpected(std::string("internal error: the action failed: ") + failure.what());
     }
+    if (request && windows) windows(shell_request(*request));
+    if (!answer) return std::unexpected(i18n::translate(answer.error()));
+    return answer;
 }
 
 CommandResult LauncherSink::snapshot() {

@@ -16,6 +16,7 @@
 
 #include "app/command_sink.h"
 #include "launcher/actions/actions.h"
+#include "launcher/actions/outcome.h"
 #include "launcher/state/shared.h"
 #include "launcher/view/view.h"
 
@@ -25,10 +26,9 @@ struct NetServices;
 
 namespace kelvoranth::app {
 
-// Runs one decoded action on the locked state: the compact JSON answer, or
-// the English sentence the call fails with. Never waits for the state lock.
-using ActionRunner =
-    std::function<std::expected<std::string, std::string>(state::LauncherState&, const actions::Action&)>;
+// Runs one decoded action on the locked state: its outcome (an English
+// sentence when it fails). Never waits for the state lock.
+using ActionRunner = std::function<actions::ActionOutcome(state::LauncherState&, const actions::Action&)>;
 
 inline constexpr std::string_view actions_unavailable = "Actions are not available in this build yet.";
 
@@ -42,7 +42,8 @@ public:
     explicit LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner = {}, view::ViewHooks view_hooks = {},
                           std::shared_ptr<net::NetServices> net = nullptr, bool allow_file_links = false);
 
-    CommandResult act(const json::Value& action) override;
+    // A window request goes to `windows` once the state lock is released.
+    CommandResult act(const json::Value& action, const WindowRequests& windows) override;
     CommandResult snapshot() override;
     CommandResult log(std::uint64_t from, const std::optional<std::string>& repo) override;
     // The state lock is held only to read the two commits, never during the request.

@@ -30,7 +30,15 @@ void free_work(gpointer data) { delete static_cast<Work*>(data); }
 
 void run_on_main(std::move_only_function<void()> work) {
     auto box = std::make_unique<Work>(std::move(work));
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_once, box.release(), free_work);
+    // Not g_main_context_invoke: whenever no loop holds the context (before
+    // the loop starts, between a test's iterations) it runs the work on the
+    // calling thread, and GTK must never be touched from a worker. Only the
+    // context's owner runs the work at once.
+    if (g_main_context_is_owner(g_main_context_default())) {
+        run_once(box.get());
+        return;
+    }
+    g_idle_add_full(G_PRIORITY_DEFAULT, run_once, box.release(), free_work);
 }
 
 }  // namespace kelvoranth::app

@@ -12,6 +12,7 @@
 #include "app/link_policy.h"
 #include "app/page_serving.h"
 #include "app/shell_gtk_impl.h"
+#include "app/splash_window_gtk.h"
 
 namespace kelvoranth::app {
 namespace {
@@ -74,9 +75,9 @@ void serve_asset_request(WebKitURISchemeRequest* request, gpointer data) {
 
 void serve_splash_request(WebKitURISchemeRequest* request, gpointer) {
     try {
-        finish(request, 404, "Not Found", "text/plain", std::nullopt);
+        answer_splash_request(request);
     } catch (...) {
-        fail(request, "Not Found");
+        fail(request, "The splash could not be served.");
     }
 }
 

@@ -1,6 +1,7 @@
-// app/shell.h: the launcher's window on GTK 3 + WebKitGTK: the `main` window
-// showing the embedded page, its command channel and its events. Create, run
-// and test it on the GTK main thread; `emit` from any thread.
+// app/shell.h: the launcher's windows on GTK 3 + WebKitGTK: the `main` window
+// and, while the launcher updates itself, the `updater` window, each showing
+// the embedded page with its command channel and events. Create, run and
+// test it on the GTK main thread; `emit` from any thread.
 #pragma once
 
 #include <expected>
@@ -34,17 +35,24 @@ public:
     // Sends `event` to every window's page; queued until the page has loaded. Any thread.
     void emit(std::string_view event, std::string payload_json);
 
-    // Runs the main loop until the main window closes or `quit`.
+    // Runs the main loop until the main window closes, an update restart
+    // ends the program, or `quit`.
     void run();
     void quit();
+    // True once the program is ending to restart into its update.
+    [[nodiscard]] bool exiting_for_update() const;
 
-    // For tests, main thread: calls an async function body in the page and
-    // gives its result as JSON text, or the exception's text.
-    void call_page_function(std::string body, std::function<void(std::expected<std::string, std::string>)> done);
-    // For tests, main thread: true once the page finished loading.
-    [[nodiscard]] bool page_loaded() const;
-    // For tests, main thread: writes the web view's picture as PNG.
-    void save_snapshot(std::filesystem::path png, std::function<void(bool)> done);
+    // For tests, main thread: calls an async function body in the page of the
+    // window with that label and gives its result as JSON text, or the
+    // exception's text.
+    void call_page_function(std::string body, std::function<void(std::expected<std::string, std::string>)> done,
+                            std::string_view label = "main");
+    // For tests, main thread: true once that window's page finished loading.
+    [[nodiscard]] bool page_loaded(std::string_view label = "main") const;
+    // For tests, main thread: whether a window of that label is open and shown.
+    [[nodiscard]] bool window_shown(std::string_view label) const;
+    // For tests, main thread: writes that window's web view picture as PNG.
+    void save_snapshot(std::filesystem::path png, std::function<void(bool)> done, std::string_view label = "main");
 
     struct Native;
 

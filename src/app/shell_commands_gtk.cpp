@@ -53,7 +53,7 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
     g_object_unref(dialog);
 }
 
-void run_file_dialog(Shell::Native& native, const json::Value& args, Responder& responder, bool save) {
+void run_file_dialog(WebWindow& native, const json::Value& args, Responder& responder, bool save) {
     const std::string title = text_arg(args, "title", save ? "Save" : "Open");
     const bool directory = !save && flag_arg(args, "directory");
     GtkFileChooserAction action = save ? GTK_FILE_CHOOSER_ACTION_SAVE
@@ -82,7 +82,7 @@ void run_file_dialog(Shell::Native& native, const json::Value& args, Responder& 
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
-void run_message_dialog(Shell::Native& native, const json::Value& args, Responder& responder) {
+void run_message_dialog(WebWindow& native, const json::Value& args, Responder& responder) {
     const std::string kind = text_arg(args, "kind", "info");
     GtkMessageType type = kind == "error" ? GTK_MESSAGE_ERROR : kind == "warning" ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO;
     GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(native.window), GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s",
@@ -100,7 +100,7 @@ void run_message_dialog(Shell::Native& native, const json::Value& args, Responde
 
 }  // namespace
 
-bool run_shell_command(Shell::Native& native, const std::string& name, const json::Value& args, Responder& responder) {
+bool run_shell_command(WebWindow& native, const std::string& name, const json::Value& args, Responder& responder) {
     GtkWindow* window = native.window != nullptr ? GTK_WINDOW(native.window) : nullptr;
     if (window == nullptr) {
         responder.answer(std::unexpected(std::string("The window is closed.")));
@@ -114,7 +114,7 @@ bool run_shell_command(Shell::Native& native, const std::string& name, const jso
         else
             gtk_window_maximize(window);
     } else if (name == "window.close") {
-        native.save_window_state();
+        if (&native == native.shell->main.get()) native.shell->save_window_state();
         gtk_window_close(window);
     } else if (name == "window.is_maximized") {
         responder.answer(std::string(gtk_window_is_maximized(window) ? "true" : "false"));
@@ -139,7 +139,7 @@ bool run_shell_command(Shell::Native& native, const std::string& name, const jso
             return true;
         }
         // Launching may wait on the desktop: off the GTK thread.
-        native.workers->post([url, reply = std::move(responder)]() mutable {
+        native.shell->workers->post([url, reply = std::move(responder)]() mutable {
             GError* raw = nullptr;
             if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &raw)) return reply.answer(ok_null());
             GErrorPtr error(raw);
@@ -149,10 +149,10 @@ bool run_shell_command(Shell::Native& native, const std::string& name, const jso
     } else if (name == "event.listen" || name == "event.unlisten") {
         // Listeners live in the page's bridge; every event goes to every window.
     } else if (name == "app.name") {
-        responder.answer(json_text(json::Value(native.context->config.product_name)));
+        responder.answer(json_text(json::Value(native.shell->context->config.product_name)));
         return true;
     } else if (name == "app.version") {
-        responder.answer(json_text(json::Value(native.context->config.version)));
+        responder.answer(json_text(json::Value(native.shell->context->config.version)));
         return true;
     } else {
         return false;

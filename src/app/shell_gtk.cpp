@@ -11,6 +11,7 @@
 #include "app/main_thread.h"
 #include "app/shell_gtk_impl.h"
 #include "app/shell_native_gtk.h"
+#include "app/splash_window_gtk.h"
 
 namespace kelvoranth::app {
 namespace {
@@ -58,14 +59,14 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    auto* native = static_cast<Shell::Native*>(data);
-    if (event == WEBKIT_LOAD_STARTED) native->loaded = false;
+    auto* web = static_cast<WebWindow*>(data);
+    if (event == WEBKIT_LOAD_STARTED) web->loaded = false;
     if (event != WEBKIT_LOAD_FINISHED) return;
-    native->loaded = true;
-    while (!native->queued_scripts.empty()) {
-        std::string script = std::move(native->queued_scripts.front());
-        native->queued_scripts.pop_front();
-        native->run_script(script);
+    web->loaded = true;
+    while (!web->queued_scripts.empty()) {
+        std::string script = std::move(web->queued_scripts.front());
+        web->queued_scripts.pop_front();
+        web->run_script(script);
     }
 }
 
@@ -83,9 +84,9 @@ void reply_with(WebKitScriptMessageReply* reply, JSCContext* js, const CommandRe
 // Every page call: the seven launcher commands, then the shell's own, granted
 // by table; only our own page gets an answer at all.
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
-    auto* native = static_cast<Shell::Native*>(data);
+    auto* web = static_cast<WebWindow*>(data);
     try {
-        const char* current = webkit_web_view_get_uri(native->view);
+        const char* current = web->view != nullptr ? webkit_web_view_get_uri(web->view) : nullptr;
         if (current == nullptr || !is_own_page_address(current)) {
             webkit_script_message_reply_return_error_message(reply, "Commands are answered only for the launcher's own pages.");
             return TRUE;
@@ -100,7 +101,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         CommandCall call;
         call.name = *command->if_string();
         if (const json::Value* args = tree->find("args")) call.args.object = *args;
-        call.window_label = native->label;
+        call.window_label = web->label;
 
         auto* held = webkit_script_message_reply_ref(reply);
         JSCContext* js = jsc_value_get_context(message);
@@ -113,15 +114,16 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
                 g_object_unref(js);
             });
         });
-        if (invoke_handler(native->services, call, responder)) return TRUE;
-        const GrantTable& grants = native->context->grants;
+        Shell::Native& native = *web->shell;
+        if (invoke_handler(native.services, call, responder)) return TRUE;
+        const GrantTable& grants = native.context->grants;
         const bool known = grants.contains(call.name) ||
                            std::ranges::find(ungranted_shell_commands(), call.name) != ungranted_shell_commands().end();
         if (!known) {
             responder.answer(std::unexpected(command_not_found(call.name)));
         } else if (!is_granted(grants, call.name, call.window_label, ContentKind::local)) {
             responder.answer(std::unexpected(command_refused(call.name, call.window_label)));
-        } else if (!run_shell_command(*native, call.name, call.args.object, responder)) {
+        } else if (!run_shell_command(*web, call.name, call.args.object, responder)) {
             responder.answer(std::unexpected("Command " + call.name + " is not available in this shell."));
         }
     } catch (const std::exception& error) {
@@ -132,49 +134,64 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     return TRUE;
 }
 
-// The window has no frame of its own: a press on its outer edge resizes it.
+// A frameless window that may be resized: a press on its outer edge resizes it.
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
-    auto* native = static_cast<Shell::Native*>(data);
-    native->press_button = event->button;
-    native->press_x = static_cast<gint>(event->x_root);
-    native->press_y = static_cast<gint>(event->y_root);
-    native->press_time = event->time;
+    auto* web = static_cast<WebWindow*>(data);
+    web->press_button = event->button;
+    web->press_x = static_cast<gint>(event->x_root);
+    web->press_y = static_cast<gint>(event->y_root);
+    web->press_time = event->time;
     if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return FALSE;
-    GtkWindow* window = GTK_WINDOW(native->window);
-    if (gtk_window_is_maximized(window)) return FALSE;
-    const int width = gtk_widget_get_allocated_width(native->window);
-    const int height = gtk_widget_get_allocated_height(native->window);
+    GtkWindow* window = GTK_WINDOW(web->window);
+    if (!gtk_window_get_resizable(window) || gtk_window_is_maximized(window)) return FALSE;
+    const int width = gtk_widget_get_allocated_width(web->window);
+    const int height = gtk_widget_get_allocated_height(web->window);
     const bool left = event->x < resize_border, right = event->x >= width - resize_border;
     const bool top = event->y < resize_border, bottom = event->y >= height - resize_border;
     if (!left && !right && !top && !bottom) return FALSE;
     GdkWindowEdge edge = top ? (left ? GDK_WINDOW_EDGE_NORTH_WEST : right ? GDK_WINDOW_EDGE_NORTH_EAST : GDK_WINDOW_EDGE_NORTH)
                        : bottom ? (left ? GDK_WINDOW_EDGE_SOUTH_WEST : right ? GDK_WINDOW_EDGE_SOUTH_EAST : GDK_WINDOW_EDGE_SOUTH)
                        : left ? GDK_WINDOW_EDGE_WEST : GDK_WINDOW_EDGE_EAST;
-    gtk_window_begin_resize_drag(window, edge, static_cast<gint>(event->button), native->press_x, native->press_y,
+    gtk_window_begin_resize_drag(window, edge, static_cast<gint>(event->button), web->press_x, web->press_y,
                                  event->time);
     return TRUE;
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-    static_cast<Shell::Native*>(data)->save_window_state();
+    auto* web = static_cast<WebWindow*>(data);
+    if (web == web->shell->main.get()) web->shell->save_window_state();
     return FALSE;
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
-    auto* native = static_cast<Shell::Native*>(data);
-    native->window = nullptr;
-    native->view = nullptr;
-    if (!native->quitting) gtk_main_quit();
+    auto* web = static_cast<WebWindow*>(data);
+    Shell::Native& native = *web->shell;
+    web->window = nullptr;
+    web->view = nullptr;
+    if (web == native.main.get()) {
+        if (!native.quitting) gtk_main_quit();
+        return;
+    }
+    if (web != native.updater.get()) return;
+    // Freed once GTK has finished with the window's signals.
+    g_idle_add(
+        [](gpointer gone) -> gboolean {
+            delete static_cast<WebWindow*>(gone);
+            return G_SOURCE_REMOVE;
+        },
+        native.updater.release());
+    // The player is back in the main window, unless the program is ending.
+    if (!native.exiting_for_update && !native.quitting) show_main_window(native);
 }
 
 void restore_window_state(Shell::Native& native, const WindowConfig& config) {
-    GtkWindow* window = GTK_WINDOW(native.window);
+    GtkWindow* window = GTK_WINDOW(native.main->window);
     gtk_window_set_default_size(window, config.width, config.height);
     if (config.centred) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-    if (!remembers_window_state(native.label)) return;
+    if (!remembers_window_state(config.label)) return;
     std::ifstream in(window_state_path(native));
     native.window_states = read_window_states(std::string((std::istreambuf_iterator<char>(in)), {}));
-    const auto found = native.window_states.find(native.label);
+    const auto found = native.window_states.find(config.label);
     if (found == native.window_states.end()) return;
     const WindowState& s = found->second;
     gtk_window_set_default_size(window, std::max(s.width, config.min_width), std::max(s.height, config.min_height));
@@ -184,9 +201,15 @@ void restore_window_state(Shell::Native& native, const WindowConfig& config) {
     if (s.fullscreen) gtk_window_fullscreen(window);
 }
 
+WebWindowSpec main_window_spec(const WindowConfig& config) {
+    return WebWindowSpec{config.label,    config.title,     config.width,       config.height,
+                         config.min_width, config.min_height, config.decorated, config.resizable,
+                         config.transparent, config.background_rgba};
+}
+
 }  // namespace
 
-void Shell::Native::run_script(const std::string& script) {
+void WebWindow::run_script(const std::string& script) {
     if (view == nullptr) return;
     if (!loaded) {
         queued_scripts.push_back(script);
@@ -196,16 +219,23 @@ void Shell::Native::run_script(const std::string& script) {
                                         nullptr, nullptr, nullptr);
 }
 
+WebWindow* Shell::Native::find_window(std::string_view label) const {
+    for (WebWindow* web : {main.get(), updater.get()})
+        if (web != nullptr && web->window != nullptr && web->label == label) return web;
+    return nullptr;
+}
+
 void Shell::Native::save_window_state() {
-    if (window == nullptr || !remembers_window_state(label) || options.data_folder.empty()) return;
-    GtkWindow* w = GTK_WINDOW(window);
+    if (!main || main->window == nullptr || !remembers_window_state(main->label) || options.data_folder.empty()) return;
+    GtkWindow* w = GTK_WINDOW(main->window);
+    const std::string& label = main->label;
     WindowState s;
     gtk_window_get_position(w, &s.x, &s.y);
     gtk_window_get_size(w, &s.width, &s.height);
     s.maximized = gtk_window_is_maximized(w);
-    s.visible = gtk_widget_get_visible(window);
+    s.visible = gtk_widget_get_visible(main->window);
     s.decorated = gtk_window_get_decorated(w);
-    GdkWindow* gdk = gtk_widget_get_window(window);
+    GdkWindow* gdk = gtk_widget_get_window(main->window);
     s.fullscreen = gdk != nullptr && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
     if (s.maximized || s.fullscreen) {
         // Keep the size to come back to, not the screen's.
@@ -226,6 +256,60 @@ void Shell::Native::save_window_state() {
     std::filesystem::rename(temp, path, error);
 }
 
+std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WebWindowSpec& spec) {
+    auto web = std::make_unique<WebWindow>();
+    web->shell = &native;
+    web->label = spec.label;
+
+    GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    std::unique_ptr<WebKitUserScript, FreeWith<webkit_user_script_unref>> bridge(webkit_user_script_new(
+        bridge_script(spec.label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content.get(), bridge.get());
+    g_signal_connect(content.get(), "script-message-with-reply-received::kelvoranth", G_CALLBACK(on_message), web.get());
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        content.get(), std::string(message_handler_name).c_str(), nullptr);
+
+    web->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(web->window);
+    gtk_window_set_title(window, spec.title.c_str());
+    gtk_window_set_decorated(window, spec.decorated ? TRUE : FALSE);
+    gtk_window_set_resizable(window, spec.resizable ? TRUE : FALSE);
+    if (spec.min_width > 0 || spec.min_height > 0) {
+        GdkGeometry hints{};
+        hints.min_width = spec.min_width;
+        hints.min_height = spec.min_height;
+        gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    }
+    if (spec.transparent) {
+        GdkScreen* screen = gtk_widget_get_screen(web->window);
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen); rgba != nullptr && gdk_screen_is_composited(screen))
+            gtk_widget_set_visual(web->window, rgba);
+    }
+
+    web->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", native.web_context.get(),
+                                             "user-content-manager", content.get(), nullptr));
+    const std::uint32_t rgba = spec.background_rgba;
+    const GdkRGBA background{((rgba >> 24) & 0xFF) / 255.0, ((rgba >> 16) & 0xFF) / 255.0, ((rgba >> 8) & 0xFF) / 255.0,
+                             (rgba & 0xFF) / 255.0};
+    webkit_web_view_set_background_color(web->view, &background);
+    WebKitSettings* settings = webkit_web_view_get_settings(web->view);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    g_signal_connect(web->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(web->view, "create", G_CALLBACK(on_create), nullptr);
+    g_signal_connect(web->view, "load-changed", G_CALLBACK(on_load_changed), web.get());
+    g_signal_connect(web->view, "button-press-event", G_CALLBACK(on_button_press), web.get());
+    g_signal_connect(web->window, "delete-event", G_CALLBACK(on_delete), web.get());
+    g_signal_connect(web->window, "destroy", G_CALLBACK(on_destroy), web.get());
+    gtk_container_add(GTK_CONTAINER(web->window), GTK_WIDGET(web->view));
+    return web;
+}
+
+void load_page(WebWindow& web, const std::string& page) {
+    const std::string start = std::string(page_start_address) + (page == "index.html" ? "" : page);
+    webkit_web_view_load_uri(web.view, start.c_str());
+}
+
 std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext& context, ShellOptions options) {
     if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("The display could not be opened."));
     if (context.config.windows.empty() || context.page == nullptr)
@@ -234,7 +318,6 @@ std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext&
     auto native = std::make_unique<Native>();
     native->context = &context;
     native->options = std::move(options);
-    native->label = config.label;
 
     // The page's storage persists in our data folder, not in a shared default.
     const auto data = (native->options.data_folder / "webview").string();
@@ -243,62 +326,30 @@ std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext&
         webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
     native->web_context.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
     register_schemes(native->web_context.get(), context);
+    install_splash_host(native->web_context.get());  // the launch splash's windows share this web context
 
-    GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    std::unique_ptr<WebKitUserScript, FreeWith<webkit_user_script_unref>> bridge(webkit_user_script_new(
-        bridge_script(config.label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-    webkit_user_content_manager_add_script(content.get(), bridge.get());
-    g_signal_connect(content.get(), "script-message-with-reply-received::kelvoranth", G_CALLBACK(on_message), native.get());
-    webkit_user_content_manager_register_script_message_handler_with_reply(
-        content.get(), std::string(message_handler_name).c_str(), nullptr);
-
-    native->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWindow* window = GTK_WINDOW(native->window);
-    gtk_window_set_title(window, config.title.c_str());
-    gtk_window_set_decorated(window, config.decorated ? TRUE : FALSE);
-    gtk_window_set_resizable(window, config.resizable ? TRUE : FALSE);
-    GdkGeometry hints{};
-    hints.min_width = config.min_width;
-    hints.min_height = config.min_height;
-    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-    if (config.transparent) {
-        GdkScreen* screen = gtk_widget_get_screen(native->window);
-        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen); rgba != nullptr && gdk_screen_is_composited(screen))
-            gtk_widget_set_visual(native->window, rgba);
-    }
+    native->main = build_web_window(*native, main_window_spec(config));
     restore_window_state(*native, config);
-
-    native->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", native->web_context.get(),
-                                                "user-content-manager", content.get(), nullptr));
-    const GdkRGBA background{((config.background_rgba >> 24) & 0xFF) / 255.0, ((config.background_rgba >> 16) & 0xFF) / 255.0,
-                             ((config.background_rgba >> 8) & 0xFF) / 255.0, (config.background_rgba & 0xFF) / 255.0};
-    webkit_web_view_set_background_color(native->view, &background);
-    WebKitSettings* settings = webkit_web_view_get_settings(native->view);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    g_signal_connect(native->view, "decide-policy", G_CALLBACK(on_decide_policy), native.get());
-    g_signal_connect(native->view, "create", G_CALLBACK(on_create), native.get());
-    g_signal_connect(native->view, "load-changed", G_CALLBACK(on_load_changed), native.get());
-    g_signal_connect(native->view, "button-press-event", G_CALLBACK(on_button_press), native.get());
-    g_signal_connect(native->window, "delete-event", G_CALLBACK(on_delete), native.get());
-    g_signal_connect(native->window, "destroy", G_CALLBACK(on_destroy), native.get());
-    gtk_container_add(GTK_CONTAINER(native->window), GTK_WIDGET(native->view));
 
     native->services.sink = native->options.sink;
     native->services.agent_events = native->options.agent_events;
     native->services.workers = native->workers.get();
     Native* raw = native.get();
     native->services.window_look.is_webview_window = [raw](std::string_view label) {
-        return raw->view != nullptr && label == raw->label;
+        return raw->find_window(label) != nullptr;
     };
     // No system material here: the look sets the light or dark theme only.
     native->services.window_look.apply_look = [](std::string_view, bool dark, bool, std::uint32_t) {
         g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
     };
+    // Called on a command worker once its action has run: the windows are
+    // GTK's, so the work goes to the main thread and the action returns.
+    native->services.window_requests = [raw](WindowRequest request) {
+        run_on_main([raw, request] { act_on_window_request(*raw, request); });
+    };
 
-    const std::string start = std::string(page_start_address) + (config.page == "index.html" ? "" : config.page);
-    webkit_web_view_load_uri(native->view, start.c_str());
-    gtk_widget_show_all(native->window);
+    load_page(*native->main, config.page);
+    gtk_widget_show_all(native->main->window);
     return std::unique_ptr<Shell>(new Shell(std::move(native)));
 }
 
@@ -306,9 +357,10 @@ Shell::Shell(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 
 Shell::~Shell() {
     native_->quitting = true;
-    if (native_->window != nullptr) {
+    if (native_->updater && native_->updater->window != nullptr) gtk_widget_destroy(native_->updater->window);
+    if (native_->main && native_->main->window != nullptr) {
         native_->save_window_state();
-        gtk_widget_destroy(native_->window);
+        gtk_widget_destroy(native_->main->window);
     }
     // Workers finish before the services they answer through go away.
     native_->workers.reset();
@@ -318,23 +370,39 @@ Shell::~Shell() {
 void Shell::emit(std::string_view event, std::string payload_json) {
     std::string script = event_script(event, payload_json);
     Native* native = native_.get();
-    run_on_main([native, script = std::move(script)] { native->run_script(script); });
+    run_on_main([native, script = std::move(script)] {
+        for (WebWindow* web : {native->main.get(), native->updater.get()})
+            if (web != nullptr) web->run_script(script);
+    });
 }
 
 void Shell::run() {
-    if (native_->window != nullptr) gtk_main();
+    if (native_->main && native_->main->window != nullptr) gtk_main();
 }
 
 void Shell::quit() {
     if (gtk_main_level() > 0) gtk_main_quit();
 }
 
-bool Shell::page_loaded() const { return native_->loaded; }
+bool Shell::page_loaded(std::string_view label) const {
+    const WebWindow* web = native_->find_window(label);
+    return web != nullptr && web->loaded;
+}
 
-void Shell::call_page_function(std::string body, std::function<void(std::expected<std::string, std::string>)> done) {
+bool Shell::window_shown(std::string_view label) const {
+    const WebWindow* web = native_->find_window(label);
+    return web != nullptr && gtk_widget_get_visible(web->window);
+}
+
+bool Shell::exiting_for_update() const { return native_->exiting_for_update; }
+
+void Shell::call_page_function(std::string body, std::function<void(std::expected<std::string, std::string>)> done,
+                               std::string_view label) {
+    WebWindow* web = native_->find_window(label);
+    if (web == nullptr) return done(std::unexpected("No window " + std::string(label) + " is open."));
     auto* callback = new std::function<void(std::expected<std::string, std::string>)>(std::move(done));
     webkit_web_view_call_async_javascript_function(
-        native_->view, body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, nullptr, nullptr,
+        web->view, body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<std::function<void(std::expected<std::string, std::string>)>> owned(
                 static_cast<std::function<void(std::expected<std::string, std::string>)>*>(data));
@@ -349,14 +417,16 @@ void Shell::call_page_function(std::string body, std::function<void(std::expecte
         callback);
 }
 
-void Shell::save_snapshot(std::filesystem::path png, std::function<void(bool)> done) {
+void Shell::save_snapshot(std::filesystem::path png, std::function<void(bool)> done, std::string_view label) {
+    WebWindow* web = native_->find_window(label);
+    if (web == nullptr) return done(false);
     struct Job {
         std::filesystem::path png;
         std::function<void(bool)> done;
     };
     auto* job = new Job{std::move(png), std::move(done)};
     webkit_web_view_get_snapshot(
-        native_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        web->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Job> owned(static_cast<Job*>(data));
             GError* raw = nullptr;

@@ -8,7 +8,8 @@
 namespace kelvoranth::app {
 
 // The page origin (from the embedded table, policy on every HTML response),
-// the asset protocol (scope-checked files) and the splash scheme (404 for now).
+// the asset protocol (scope-checked files) and the splash scheme (the launch
+// splash's page, picture and dismiss request).
 void register_schemes(WebKitWebContext* context, const AppContext& app);
 
 }  // namespace kelvoranth::app

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "app/command_channel.h"
@@ -15,31 +16,70 @@
 
 namespace kelvoranth::app {
 
-struct Shell::Native {
-    const AppContext* context = nullptr;
-    ShellOptions options;
-    std::string label = "main";
-    GObjectPtr<WebKitWebContext> web_context;
-    GtkWidget* window = nullptr;  // owned by GTK's toplevel list
+// One window showing the embedded page: the main window or the updater.
+struct WebWindow {
+    Shell::Native* shell = nullptr;
+    std::string label;
+    GtkWidget* window = nullptr;    // owned by GTK's toplevel list
     WebKitWebView* view = nullptr;  // owned by the window
     bool loaded = false;
-    bool quitting = false;
     std::deque<std::string> queued_scripts;  // events sent before the page was ready
-    WindowStates window_states;
     // The last button press on the page, for a drag the page asks for.
     guint press_button = 0;
     gint press_x = 0;
     gint press_y = 0;
     guint32 press_time = 0;
+
+    void run_script(const std::string& script);
+};
+
+// How a page window is built: its label, size and looks.
+struct WebWindowSpec {
+    std::string label;
+    std::string title;
+    int width = 0;
+    int height = 0;
+    int min_width = 0;
+    int min_height = 0;
+    bool decorated = false;
+    bool resizable = true;
+    bool transparent = false;
+    std::uint32_t background_rgba = 0x000000FF;
+};
+
+struct Shell::Native {
+    const AppContext* context = nullptr;
+    ShellOptions options;
+    GObjectPtr<WebKitWebContext> web_context;
+    std::unique_ptr<WebWindow> main;
+    std::unique_ptr<WebWindow> updater;  // while the update window is open
+    bool quitting = false;
+    // Set once, just before the program ends to restart into its update, so
+    // the updater's closing does not bring the main window back.
+    bool exiting_for_update = false;
+    WindowStates window_states;
     std::unique_ptr<WorkerPool> workers = std::make_unique<WorkerPool>();
     CommandServices services;
 
-    void run_script(const std::string& script);
+    // The open window of that label, or null.
+    [[nodiscard]] WebWindow* find_window(std::string_view label) const;
     void save_window_state();
 };
 
+// Builds a page window (hidden, no page yet) with its own bridge and command
+// handler; the caller keeps it in `main` or `updater`, places and shows it.
+[[nodiscard]] std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WebWindowSpec& spec);
+// Starts loading one of the embedded pages ("index.html" is the start page).
+void load_page(WebWindow& web, const std::string& page);
+
+// The shell's part of an action's outcome, on the main thread.
+void act_on_window_request(Shell::Native& native, WindowRequest request);
+// Shows, unminimizes and focuses the main window, when there is one.
+void show_main_window(Shell::Native& native);
+
 // The shell's own commands (window, dialogs, clipboard, opener, events), after
-// the grant check. True when the name is one the shell carries out.
-bool run_shell_command(Shell::Native& native, const std::string& name, const json::Value& args, Responder& responder);
+// the grant check, for the window that called. True when the name is one the
+// shell carries out.
+bool run_shell_command(WebWindow& caller, const std::string& name, const json::Value& args, Responder& responder);
 
 }  // namespace kelvoranth::app

@@ -6,6 +6,7 @@
 #include "app/app_context.h"
 #include "app/background_loops.h"
 #include "app/job_bodies.h"
+#include "app/launch_splash.h"
 #include "app/launcher_sink.h"
 #include "app/page_table.h"
 #include "app/shell.h"
@@ -44,8 +45,9 @@ std::shared_ptr<Shared> load_shared_state(const jobs::ChangeSignal& changed, std
                                           std::shared_ptr<net::NetServices> net) {
     settings::Saved saved = settings::load_settings();
     const bool play_on_open = saved.play_on_open;
-    state::LauncherState state =
-        state::LauncherState::load(changed, std::move(saved), launcher_start_services(std::move(net)));
+    state::StartServices services = launcher_start_services(std::move(net));
+    add_launch_splash(services.jobs);  // the launch splash exists only in the window face
+    state::LauncherState state = state::LauncherState::load(changed, std::move(saved), std::move(services));
     if (arms_autoplay(args, play_on_open)) state.autoplay = state::Autoplay{state::Autoplay::Mode::Armed, {}};
     return std::make_shared<Shared>(std::move(state));
 }
@@ -73,7 +75,7 @@ int run_window(std::span<const std::string> args) {
     auto sink = std::make_shared<LauncherSink>(
         shared,
         [dispatch](state::LauncherState& state, const actions::Action& action) {
-            return actions::answer_text(actions::run_action(state, action, dispatch));
+            return actions::run_action(state, action, dispatch);
         },
         // Each snapshot gives the bulk queue its turn, through the same dispatcher.
         view::ViewHooks{[](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters()); }}, net,

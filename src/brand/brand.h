@@ -17,7 +17,6 @@ inline constexpr std::string_view product_version = "2.2.1";
 inline constexpr std::string_view portal_site = "https://brannimore.org";
 inline constexpr std::string_view portal_site_label = "brannimore.org";
 inline constexpr std::string_view source_repository = "https://github.com/brannimore/kelvoranth";
-inline constexpr std::string_view releases_page = "https://github.com/brannimore/kelvoranth/releases";
 inline constexpr std::string_view code_host_web_base = "https://github.com/";
 inline constexpr std::string_view platform_word = "linux";
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 namespace kelvoranth::platform {
 namespace {
@@ -37,6 +38,31 @@ std::expected<void, std::string> start_detached(std::function<void()> body) {
     const int error = pthread_create(&thread, &attributes.value, run_body, owned.get());
     if (error != 0) return std::unexpected("could not start a thread: " + std::string(std::strerror(error)));
     (void)owned.release();  // the thread owns it now
+    return {};
+}
+
+HeldThreads::~HeldThreads() {
+    const std::lock_guard lock(mutex_);
+    for (Held& held : threads_) held.thread.join();
+}
+
+std::expected<void, std::string> HeldThreads::start(std::function<void()> body) {
+    const std::lock_guard lock(mutex_);
+    std::erase_if(threads_, [](Held& held) {
+        if (!held.done->load()) return false;
+        held.thread.join();
+        return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    try {
+        threads_.push_back({std::thread([body = std::move(body), done] {
+                                body();
+                                done->store(true);
+                            }),
+                            done});
+    } catch (const std::system_error& error) {
+        return std::unexpected(std::string(error.what()));
+    }
     return {};
 }
 

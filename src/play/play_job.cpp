@@ -18,7 +18,6 @@
 #include "play/pad_bridge_deploy.h"
 #include "play/play_run.h"
 #include "play/session_end.h"
-#include "play/session_start.h"
 #include "play/warm_up.h"
 #include "platform/program_kind.h"
 #include "records/rust_install.h"
@@ -118,15 +117,6 @@ std::expected<platform::Command, std::string> for_this_system(const PlayRun& run
     // Its memory would be the runner's, not the game's.
     if (auto held = run.job().lock()) (*held)->through_runner = true;
     return through;
-}
-
-// The first start takes the job's fresh telemetry into the new session.
-runner::OnStarted game_start_hook(const PlayRun& run) {
-    return [job = run.context.job, key = links::repo_key(run.project.repo)](const runner::StartedProgram& started) {
-        std::optional<jobs::RuntimeTelemetry> telemetry;
-        if (auto held = job->lock()) telemetry = std::exchange((*held)->run_telemetry, std::nullopt);
-        open_play_session(job, key, started, std::move(telemetry));
-    };
 }
 
 

@@ -53,8 +53,10 @@ struct PlayRun {
 // The runtime road: the runtime's own build, or a program with its run command.
 [[nodiscard]] jobs::Outcome play_runtime(const PlayRun& run, const StartAnswer& start);
 
-// Opens the play session when the runner has started the game (or the
-// program of a console run).
+// What the runner calls once the game (or the program of a console run) has
+// started: opens the play session, records the launch beside the build,
+// starts the window fitting when full screen is chosen, and hands the start
+// to the window face's splash when there is one (launch_start.cpp).
 [[nodiscard]] runner::OnStarted game_start_hook(const PlayRun& run);
 
 // A Windows program goes through the player's runner (Wine); others as they are.

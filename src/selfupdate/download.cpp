@@ -42,30 +42,40 @@ private:
 };
 
 std::expected<Fetched, WorkerResult> fetch_file(net::NetServices& net, const Release& release, const release::Asset& asset,
-                                                ProgressReport& report) {
+                                                ProgressReport& report, const std::atomic<bool>& stop) {
     net::http::Request request;
     request.url = releases_page(net.hosts) + "/download/" + release.tag_name + "/" + asset.name;
-    // One byte more than the asset arrives when the body is too long.
-    request.body_cap = asset.size;
     request.error_body_cap = 0;
+    // Kept here as it arrives, so the bar moves with the bytes; one byte more
+    // than the asset is enough to tell that the body is too long.
+    std::string bytes;
+    request.body_sink = [&](const net::http::Response&, std::string_view chunk) {
+        if (stop.load()) return false;
+        const std::uint64_t room = asset.size + 1 - bytes.size();
+        const std::string_view taken = chunk.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(room, chunk.size())));
+        bytes.append(taken);
+        report.add(taken.size());
+        return bytes.size() <= asset.size;
+    };
     auto answer = net::http::fetch(detail::file_agent(net), request);
-    if (!answer) return std::unexpected(WorkerResult(std::unexpected(std::move(answer.error()))));
-    if (answer->status >= 400) {
+    const bool too_long = bytes.size() > asset.size;
+    if (!answer && !too_long) return std::unexpected(WorkerResult(std::unexpected(std::move(answer.error()))));
+    if (answer && answer->status >= 400) {
         if (auto until = detail::error_answer_horizon(*answer)) return std::unexpected(WorkerResult(Limited{*until}));
         return std::unexpected(
             WorkerResult(std::unexpected(answer->final_url + ": the server answered HTTP " + std::to_string(answer->status))));
     }
-    if (answer->body_error) return std::unexpected(WorkerResult(std::unexpected(*answer->body_error)));
-    report.add(answer->body.size());
-    if (auto same = release::check_update_download(asset, answer->body.size(), sha256_hex(answer->body)); !same)
+    if (answer && answer->body_error && !too_long) return std::unexpected(WorkerResult(std::unexpected(*answer->body_error)));
+    if (auto same = release::check_update_download(asset, bytes.size(), sha256_hex(bytes)); !same)
         return std::unexpected(WorkerResult(std::unexpected(std::move(same.error()))));
-    return Fetched{asset, std::move(answer->body)};
+    return Fetched{asset, std::move(bytes)};
 }
 
 }  // namespace
 
 WorkerResult fetch_update(net::NetServices& net, const Release& release, UpdateProgress& progress,
-                          const jobs::ChangeSignal& changed, const fs::path& updates_folder) {
+                          const jobs::ChangeSignal& changed, const fs::path& updates_folder,
+                          const std::atomic<bool>& stop) {
     auto program = release::pick_update_asset(release.assets, program_asset);
     if (!program) return std::unexpected(std::move(program.error()));
     auto module = release::pick_update_asset(release.assets, window_module_asset);
@@ -76,7 +86,7 @@ WorkerResult fetch_update(net::NetServices& net, const Release& release, UpdateP
     ProgressReport report(progress, changed, program->size + module->size);
     std::vector<Fetched> files;
     for (const release::Asset& asset : {*program, *module}) {
-        auto fetched = fetch_file(net, release, asset, report);
+        auto fetched = fetch_file(net, release, asset, report, stop);
         if (!fetched) return std::move(fetched.error());
         files.push_back(std::move(*fetched));
     }

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <thread>
+#include <optional>
 
 #include "launcher/workspace/workspace.h"
 #include "net/services/net_services.h"
@@ -11,22 +11,27 @@
 namespace kelvoranth::selfupdate {
 namespace {
 
-// Runs `work` on a detached thread and sends its result. An exception ends
-// the thread without a send, which the next snapshot reads as a stopped task.
+// Runs `work` on a held thread and sends its result. An exception ends the
+// thread without a send, which the next snapshot reads as a stopped task; so
+// does a thread that cannot be made.
 template <class Work>
-void start_worker(detail::ResultSender sender, const jobs::ChangeSignal& changed, Work work) {
-    std::thread([sender = std::move(sender), changed, work = std::move(work)]() mutable {
+void start_worker(platform::HeldThreads& workers, detail::ResultSender sender, const jobs::ChangeSignal& changed,
+                  Work work) {
+    auto shared_sender = std::make_shared<std::optional<detail::ResultSender>>(std::move(sender));
+    const auto started = workers.start([shared_sender, changed, work = std::move(work)]() mutable {
         {
             // Gone before the raise, so the snapshot it leads to sees either
             // the result or a worker that ended without one.
-            detail::ResultSender local = std::move(sender);
+            detail::ResultSender local = std::move(**shared_sender);
+            shared_sender->reset();
             try {
                 (void)local.send(work());
             } catch (...) {
             }
         }
         changed.raise();
-    }).detach();
+    });
+    if (!started) shared_sender->reset();
 }
 
 struct StateWord {
@@ -47,12 +52,35 @@ Updater::Updater() : Updater(nullptr) {}
 Updater::Updater(std::shared_ptr<net::NetServices> net)
     : net_(net ? std::move(net) : std::make_shared<net::NetServices>()) {}
 
+Updater::~Updater() { stop_workers(); }
+
+Updater& Updater::operator=(Updater&& other) noexcept {
+    if (this == &other) return *this;
+    stop_workers();
+    net_ = std::move(other.net_);
+    stopping_ = std::move(other.stopping_);
+    workers_ = std::move(other.workers_);
+    channel_ = std::move(other.channel_);
+    restart_error_ = std::move(other.restart_error_);
+    release_ = std::move(other.release_);
+    state_ = std::move(other.state_);
+    progress_ = std::move(other.progress_);
+    return *this;
+}
+
+void Updater::stop_workers() noexcept {
+    if (stopping_) stopping_->store(true);
+    workers_.reset();
+}
+
+std::string Updater::releases_page() const { return selfupdate::releases_page(net_->hosts); }
+
 void Updater::start_check(const jobs::ChangeSignal& changed) {
     restart_error_.reset();
     state_ = Checking{};
     detail::Channel channel = detail::make_channel();
     channel_.emplace(std::move(channel.receiver));
-    start_worker(std::move(channel.sender), changed, [net = net_] { return check_for_update(*net); });
+    start_worker(*workers_, std::move(channel.sender), changed, [net = net_] { return check_for_update(*net); });
 }
 
 void Updater::start_download(const jobs::ChangeSignal& changed) {
@@ -68,9 +96,10 @@ void Updater::start_download(const jobs::ChangeSignal& changed) {
     detail::Channel channel = detail::make_channel();
     channel_.emplace(std::move(channel.receiver));
     const std::filesystem::path updates_folder = workspace::default_data_dir() / "updates";
-    start_worker(std::move(channel.sender), changed,
-                 [net = net_, release = std::move(*chosen), progress = progress_, changed, updates_folder] {
-                     return fetch_update(*net, release, *progress, changed, updates_folder);
+    start_worker(*workers_, std::move(channel.sender), changed,
+                 [net = net_, release = std::move(*chosen), progress = progress_, changed, updates_folder,
+                  stopping = stopping_] {
+                     return fetch_update(*net, release, *progress, changed, updates_folder, *stopping);
                  });
 }
 

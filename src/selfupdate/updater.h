@@ -5,12 +5,14 @@
 // and the change signal. The next snapshot takes the result in
 // (`collect_result`) and reads `facts`.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "launcher/jobs/change_signal.h"
+#include "platform/threads.h"
 #include "selfupdate/records.h"
 #include "selfupdate/result_channel.h"
 
@@ -39,6 +41,11 @@ public:
     // No services: the public hosts and a code-host client of its own.
     Updater();
     explicit Updater(std::shared_ptr<net::NetServices> net);
+    // Tells a running download to stop and waits for the threads: none may
+    // be inside the HTTP library when the program ends.
+    ~Updater();
+    Updater(Updater&&) noexcept = default;
+    Updater& operator=(Updater&&) noexcept;
 
     // Clears `restart_error`, moves to `Checking` and starts a check thread.
     void start_check(const jobs::ChangeSignal& changed);
@@ -56,12 +63,19 @@ public:
     // Puts the record in a state directly, with no thread: tests use it.
     void set_state(UpdaterState state, std::optional<Release> release = std::nullopt);
     [[nodiscard]] bool has_pending_result() const noexcept { return channel_.has_value(); }
+    // Where the player can download an update by hand.
+    [[nodiscard]] std::string releases_page() const;
 
     // `now` in Unix seconds decides the limited sentence.
     [[nodiscard]] UpdaterFacts facts(std::uint64_t now) const;
 
 private:
+    void stop_workers() noexcept;
+
     std::shared_ptr<net::NetServices> net_;
+    // Set when the record goes; a download checks it between chunks.
+    std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<platform::HeldThreads> workers_ = std::make_unique<platform::HeldThreads>();
     std::optional<detail::ResultReceiver> channel_;
     std::optional<std::string> restart_error_;
     std::optional<Release> release_;

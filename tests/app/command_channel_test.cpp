@@ -11,7 +11,7 @@ namespace {
 class FakeSink final : public CommandSink {
 public:
     std::optional<json::Value> last_action;
-    CommandResult act(const json::Value& action) override {
+    CommandResult act(const json::Value& action, const WindowRequests&) override {
         last_action = action;
         return std::string("true");
     }

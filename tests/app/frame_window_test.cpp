@@ -90,7 +90,7 @@ protected:
         state.main_job = jobs::make_job();
         auto sink = std::make_shared<LauncherSink>(
             std::make_shared<Shared>(std::move(state)), [](state::LauncherState& locked, const actions::Action& action) {
-                return actions::answer_text(actions::run_action(locked, action));
+                return actions::run_action(locked, action);
             });
         auto opened = Shell::open(context, ShellOptions{sink, nullptr, data});
         ASSERT_TRUE(opened) << opened.error();

@@ -103,11 +103,12 @@ protected:
         shared = std::make_shared<Shared>(state::LauncherState::load(changed, settings::load_settings(), std::move(services)));
         actions::DispatchServices dispatch;
         dispatch.allow_file_links = true;
+        adjust_dispatch(dispatch);
         auto sink = std::make_shared<LauncherSink>(
             shared,
             [this, dispatch](state::LauncherState& state, const actions::Action& action) {
                 on_action(action);
-                return actions::answer_text(actions::run_action(state, action, dispatch));
+                return actions::run_action(state, action, dispatch);
             },
             view::ViewHooks{[dispatch](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters(dispatch)); }},
             nullptr, dispatch.allow_file_links);
@@ -120,6 +121,8 @@ protected:
 
     // What a test keeps in the data folder before the launcher loads it.
     virtual void prepare_data_folder() {}
+    // The system seams of the page's actions, for a test to replace.
+    virtual void adjust_dispatch(actions::DispatchServices&) {}
     // Each action the page sends, before it runs (on the thread that runs it).
     virtual void on_action(const actions::Action&) {}
     // What the portal ("/api/launcher") and the tracker ("/data/tracker.json") answer.

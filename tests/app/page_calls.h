@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/shell.h"
@@ -28,9 +29,11 @@ inline bool spin_until(const std::function<bool()>& done, std::chrono::seconds l
 }
 
 // The page function's answer as JSON text; "<no answer>" or "<exception> …".
-inline std::string call_page(Shell& shell, const std::string& body, std::chrono::seconds limit) {
+inline std::string call_page(Shell& shell, const std::string& body, std::chrono::seconds limit,
+                             std::string_view label = "main") {
     auto result = std::make_shared<std::optional<std::expected<std::string, std::string>>>();
-    shell.call_page_function(body, [result](std::expected<std::string, std::string> r) { *result = std::move(r); });
+    shell.call_page_function(
+        body, [result](std::expected<std::string, std::string> r) { *result = std::move(r); }, label);
     if (!spin_until([&] { return result->has_value(); }, limit)) return "<no answer>";
     return (*result)->has_value() ? ***result : "<exception> " + (*result)->error();
 }

@@ -212,37 +212,54 @@ json::Value parsed(std::string_view text) { return *json::parse_text(text); }
 
 TEST_F(StateCommands, ActRefusesUndecodableActionsWithoutTouchingTheState) {
     bool ran = false;
-    LauncherSink sink(shared, [&](state::LauncherState&, const actions::Action&) -> std::expected<std::string, std::string> {
+    LauncherSink sink(shared, [&](state::LauncherState&, const actions::Action&) -> actions::ActionOutcome {
         ran = true;
-        return "null";
+        return json::Value(nullptr);
     });
-    EXPECT_EQ(sink.act(parsed("5")),
+    EXPECT_EQ(sink.act(parsed("5"), {}),
               std::unexpected(std::string("invalid args `action` for command `act`: invalid type: integer `5`, "
                                           "expected internally tagged enum Action")));
-    EXPECT_EQ(sink.act(parsed(R"({"repo":"a/b"})")),
+    EXPECT_EQ(sink.act(parsed(R"({"repo":"a/b"})"), {}),
               std::unexpected(std::string("invalid args `action` for command `act`: missing field `type`")));
     EXPECT_FALSE(ran);
     EXPECT_FALSE(fs::exists(settings_file()));
     // Without a dispatcher a decodable action says so instead of succeeding.
     LauncherSink bare(shared);
-    EXPECT_EQ(bare.act(parsed(R"({"type":"install","repo":"a/b"})")), std::unexpected(std::string(actions_unavailable)));
+    EXPECT_EQ(bare.act(parsed(R"({"type":"install","repo":"a/b"})"), {}), std::unexpected(std::string(actions_unavailable)));
 }
 
 TEST_F(StateCommands, ActRunsUnderTheLockAndSavesSettingsEvenWhenTheActionFails) {
-    LauncherSink sink(shared, [&](state::LauncherState& state, const actions::Action&) -> std::expected<std::string, std::string> {
+    LauncherSink sink(shared, [&](state::LauncherState& state, const actions::Action&) -> actions::ActionOutcome {
         state.settings.proxy_url = "http://changed.local:1";
-        return std::unexpected(std::string("That did not work."));
+        return actions::ActionError{"That did not work."};
     });
-    EXPECT_EQ(sink.act(parsed(R"({"type":"install","repo":"a/b"})")), std::unexpected(std::string("That did not work.")));
+    EXPECT_EQ(sink.act(parsed(R"({"type":"install","repo":"a/b"})"), {}), std::unexpected(std::string("That did not work.")));
     EXPECT_NE(read_file(settings_file()).find("http://changed.local:1"), std::string::npos);
 }
 
+TEST_F(StateCommands, AWindowRequestReachesTheShellAfterTheSettingsAreSaved) {
+    LauncherSink sink(shared, [](state::LauncherState& state, const actions::Action&) -> actions::ActionOutcome {
+        state.settings.proxy_url = "http://saved.local:1";
+        return actions::OpenUpdater{};
+    });
+    std::vector<std::pair<WindowRequest, bool>> seen;  // the request, and whether the settings were on disk
+    const WindowRequests windows = [&](WindowRequest request) {
+        seen.emplace_back(request, read_file(settings_file()).find("http://saved.local:1") != std::string::npos);
+        // The state lock is free again: a request may lead to another command.
+        EXPECT_TRUE(sink.snapshot().has_value());
+    };
+    EXPECT_EQ(sink.act(parsed(R"({"type":"update_now"})"), windows), "null");
+    ASSERT_EQ(seen.size(), 1U);
+    EXPECT_EQ(seen[0].first, WindowRequest::open_updater);
+    EXPECT_TRUE(seen[0].second);
+}
+
 TEST_F(StateCommands, AnActionThatThrowsLeavesTheStateRefused) {
-    LauncherSink sink(shared, [](state::LauncherState& state, const actions::Action&) -> std::expected<std::string, std::string> {
+    LauncherSink sink(shared, [](state::LauncherState& state, const actions::Action&) -> actions::ActionOutcome {
         state.settings.proxy_url = "half";
         throw std::runtime_error("boom");
     });
-    const CommandResult first = sink.act(parsed(R"({"type":"install","repo":"a/b"})"));
+    const CommandResult first = sink.act(parsed(R"({"type":"install","repo":"a/b"})"), {});
     ASSERT_FALSE(first);
     EXPECT_NE(first.error().find("boom"), std::string::npos);
     EXPECT_FALSE(sink.log(0, std::nullopt).has_value());

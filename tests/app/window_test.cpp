@@ -38,7 +38,7 @@ public:
     std::optional<std::string> last_repo;
     bool ran_on_gtk_thread = false;
 
-    CommandResult act(const json::Value&) override { return std::unexpected(std::string(act_unavailable)); }
+    CommandResult act(const json::Value&, const WindowRequests&) override { return std::unexpected(std::string(act_unavailable)); }
     CommandResult snapshot() override { return std::unexpected(std::string(snapshot_unavailable)); }
     CommandResult log(std::uint64_t from, const std::optional<std::string>& repo) override {
         std::lock_guard lock(mutex);
@@ -301,7 +301,7 @@ protected:
         return std::make_shared<LauncherSink>(
             std::make_shared<Shared>(std::move(state)),
             [](state::LauncherState& locked, const actions::Action& action) {
-                return actions::answer_text(actions::run_action(locked, action));
+                return actions::run_action(locked, action);
             });
     }
     void TearDown() override {

@@ -1,5 +1,4 @@
-// The background starters whose services come later decline without a
-// pretended result; the periodic project checks run when they are due.
+// The background starters: the periodic project checks run when they are due.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,7 +6,6 @@
 #include <thread>
 
 #include "launcher/background/background_tasks.h"
-#include "launcher/background/start_up_tasks.h"
 #include "platform/clock.h"
 #include "state/state_bench.h"
 
@@ -67,15 +65,6 @@ TEST(UpdateCheck, RunsOnceAtATimeAndStoresTheAnswer) {
     EXPECT_FALSE(stored->checking);
     EXPECT_EQ(stored->latest, "a/b@new");
     EXPECT_EQ(calls->load(), 1);
-}
-
-TEST(LaterServices, DeclineAndLeaveTheirRecordsAsTheyWere) {
-    StateBench bench;
-    LauncherState state = bench.load();
-    auto self = start_self_update_check(state.updater, bench.changed());
-    ASSERT_FALSE(self);
-    EXPECT_EQ(self.error(), self_update_unavailable);
-    EXPECT_EQ(state.updater.phase, state::SelfUpdate::Phase::Idle);
 }
 
 struct DueCase {

@@ -72,6 +72,8 @@ protected:
     }
 
     [[nodiscard]] const workspace::Workspace& ws() const { return *workspace_; }
+    // What the next `start_play` hands its job (a test's own hooks).
+    [[nodiscard]] jobs::JobServices& services() { return services_; }
     [[nodiscard]] fs::path game() const { return temp_.path() / "game"; }
     [[nodiscard]] fs::path program() const { return ws().target_dir(repo) / "release" / "quastel"; }
     [[nodiscard]] fs::path beside(std::string_view name) const { return program().parent_path() / name; }

@@ -30,12 +30,13 @@ Release full_release() {
 class Download : public UpdateSites {
 protected:
     UpdateProgress progress;
+    std::atomic<bool> stop{false};
 
     void script_release_files(std::string program = program_bytes) {
         script_file("v2.2.2", program_asset, Reply{200, {}, std::move(program)});
         script_file("v2.2.2", window_module_asset, Reply{200, {}, module_bytes});
     }
-    WorkerResult fetch(const Release& release) { return fetch_update(*services, release, progress, changed, updates()); }
+    WorkerResult fetch(const Release& release) { return fetch_update(*services, release, progress, changed, updates(), stop); }
 };
 
 TEST_F(Download, PutsBothFilesExecutableIntoTheTagsFolder) {
@@ -117,6 +118,15 @@ TEST_F(Download, ATamperedModuleStopsTheWholeUpdate) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "The download did not match GitHub\u2019s size and SHA-256 checksum.");
     EXPECT_FALSE(fs::exists(updates() / "v2.2.2"));
+}
+
+TEST_F(Download, AStopEndsTheTransferAndWritesNothing) {
+    script_release_files();
+    stop = true;
+    const WorkerResult result = fetch(full_release());
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(fs::exists(updates() / "v2.2.2"));
+    EXPECT_EQ(progress.got.load(), 0U);
 }
 
 TEST_F(Download, ARedirectToAFileIsNotFollowed) {

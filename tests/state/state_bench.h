@@ -87,6 +87,7 @@ public:
             };
         }
         services.jobs.follow_ups = follow_ups_;
+        services.jobs.net = net_;
         return LauncherState::load(changed_, std::move(saved), std::move(services));
     }
 
@@ -109,6 +110,9 @@ public:
     void keep_install_dir_empty() { use_workspace_ = false; }
     // The update check the next load's job engine runs (none by default).
     void set_follow_ups(jobs::FollowUps follow_ups) { follow_ups_ = std::move(follow_ups); }
+    // The network services the next load hands its jobs and its update check
+    // (none by default: the state asks nothing of the network).
+    void set_net(std::shared_ptr<net::NetServices> net) { net_ = std::move(net); }
     void open_gate() { gate_->open(); }
     [[nodiscard]] const jobs::ChangeSignal& changed() const { return changed_; }
 
@@ -119,6 +123,7 @@ private:
     jobs::ChangeSignal changed_;
     bool use_workspace_ = true;
     jobs::FollowUps follow_ups_;
+    std::shared_ptr<net::NetServices> net_;
 };
 
 }  // namespace kelvoranth::state::testing_support

@@ -1,6 +1,7 @@
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
+import { showLibraryTab } from './library-tab';
 
 // The Activity tab against the browser mock: a running build's log read from
 // the back end and drawn in its box.
@@ -14,7 +15,7 @@ describe('activity', () => {
       // The mock's first example project.
       const first = 'example-one/alpha';
       await page.goto(`${served.server.origin}/?state=job&select=${encodeURIComponent(first)}`, { waitUntil: 'networkidle' });
-      await page.getByRole('tab', { name: 'Activity' }).click();
+      await showLibraryTab(page, 'Activity');
       const log = page.getByRole('log', { name: 'Activity log' });
       await expect.poll(async () => (await log.innerText()).split('\n').length).toBe(40);
       const lines = (await log.innerText()).split('\n');

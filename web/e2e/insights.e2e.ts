@@ -2,6 +2,7 @@ import path from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
+import { showLibraryTab } from './library-tab';
 
 // The play report, the community figures, the share dialog and the Mods view against the
 // browser mock, in the light and dark looks. Links to the code host never leave the
@@ -23,12 +24,7 @@ async function open(query: string, look: Look, height = 1400): Promise<{ context
   return { context, page };
 }
 
-async function showTab(page: Page, name: string) {
-  await page.getByRole('tab', { name, exact: true }).click();
-  const panel = page.locator('#library-tab-panel');
-  await page.waitForFunction(() => getComputedStyle(document.querySelector('#library-tab-panel')!).opacity === '1');
-  return panel;
-}
+const showTab = showLibraryTab;
 
 const shot = (name: string) => ({ path: path.join(ARTIFACTS_DIR, `${name}.png`) });
 

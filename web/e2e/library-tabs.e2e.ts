@@ -2,6 +2,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
+import { showLibraryTab } from './library-tab';
 
 // The selected project's tab bodies against the browser mock: every tab in the
 // light and dark looks, the keyboard path through each, and what a control sends.
@@ -28,11 +29,8 @@ async function openLibrary(query: string, look: 'light' | 'dark', height = 1800)
 }
 
 async function showTab(page: Page, name: string) {
-  await page.getByRole('tab', { name, exact: true }).click();
-  const panel = page.locator('#library-tab-panel');
+  const panel = await showLibraryTab(page, name);
   await panel.scrollIntoViewIfNeeded();
-  // Let the 0.18 s fade-in finish before looking.
-  await page.waitForFunction(() => getComputedStyle(document.querySelector('#library-tab-panel')!).opacity === '1');
   return panel;
 }
 

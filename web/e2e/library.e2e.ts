@@ -2,6 +2,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
+import { showLibraryTab } from './library-tab';
 
 // The library screen against the browser mock: the project list's keyboard path, the tab
 // strip, a bulk run followed to its end, and the screen in both looks.
@@ -24,7 +25,7 @@ describe('library looks', () => {
     try {
       await page.getByRole('heading', { level: 2 }).first().waitFor();
       await page.screenshot({ path: path.join(ARTIFACTS_DIR, `library-${scheme}.png`) });
-      await page.getByRole('tab', { name: 'Graphics' }).click();
+      await showLibraryTab(page, 'Graphics');
       await page.getByRole('tab', { name: 'Graphics' }).scrollIntoViewIfNeeded();
       await page.screenshot({ path: path.join(ARTIFACTS_DIR, `library-tabs-${scheme}.png`) });
     } finally {

@@ -52,10 +52,18 @@ ActionOutcome run_action(state::LauncherState& state, Action action, const Dispa
     handlers::Context context{state, services};
     handlers::Answer answer = std::visit([&](auto& fields) { return handlers::handle(context, fields); }, action);
     if (!answer) return ActionError{std::move(answer.error())};
+    if (answer->window) return std::visit([](auto request) -> ActionOutcome { return request; }, *answer->window);
     // The one place a success tells the page; nested dispatch (the bulk
     // pump) raises again, which the flag absorbs.
     if (answer->raise_change) state.changed.raise();
     return std::move(answer->value);
+}
+
+std::optional<WindowRequest> window_request(const ActionOutcome& outcome) {
+    if (const auto* exit = std::get_if<ExitApp>(&outcome)) return *exit;
+    if (const auto* open = std::get_if<OpenUpdater>(&outcome)) return *open;
+    if (const auto* show = std::get_if<ShowMain>(&outcome)) return *show;
+    return std::nullopt;
 }
 
 std::expected<std::string, std::string> answer_text(const ActionOutcome& outcome) {

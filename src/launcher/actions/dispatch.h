@@ -16,6 +16,7 @@
 #include "launcher/actions/outcome.h"
 #include "launcher/bulk/bulk_pump.h"
 #include "launcher/state/launcher_state.h"
+#include "selfupdate/arms.h"
 
 namespace kelvoranth::actions {
 
@@ -34,6 +35,9 @@ struct DispatchServices {
     // How long `stop` waits between asking the job's program to end and
     // killing it; none: the usual 8 seconds.
     std::optional<std::chrono::nanoseconds> stop_grace;
+    // Puts a downloaded update in place and starts it; empty: the real swap
+    // of this program's files.
+    selfupdate::ApplyUpdate apply_update;
 };
 
 // Drive pre-check (for the eleven actions that touch storage folders), the

@@ -20,10 +20,12 @@ struct Context {
     const DispatchServices& services;
 };
 
-// A success: the answer, and whether the page is told that the state changed.
+// A success: the answer, and whether the page is told that the state
+// changed; or a window request for the shell, which tells the page nothing.
 struct Reply {
     json::Value value;
     bool raise_change = true;
+    std::optional<WindowRequest> window = std::nullopt;
 };
 using Answer = std::expected<Reply, std::string>;
 
@@ -31,6 +33,8 @@ inline Answer answer() { return Answer(std::in_place); }
 inline Answer answer(json::Value value) { return Answer(std::in_place, Reply{std::move(value), true}); }
 inline Answer refuse(std::string sentence) { return std::unexpected(std::move(sentence)); }
 inline Answer not_available() { return refuse(std::string(not_available_sentence)); }
+// An outcome made elsewhere, as an answer.
+[[nodiscard]] Answer answer_from(ActionOutcome outcome);
 
 // Every variant without a handler of its own.
 template <class A>
@@ -97,6 +101,13 @@ Answer handle(Context&, StorageScan&);
 // Open and export.
 Answer handle(Context&, Open&);
 Answer handle(Context&, ExportLog&);
+
+// The launcher's own update.
+Answer handle(Context&, CheckUpdate&);
+Answer handle(Context&, DownloadUpdate&);
+Answer handle(Context&, UpdateNow&);
+Answer handle(Context&, RestartToUpdate&);
+Answer handle(Context&, LeaveUpdate&);
 Answer handle(Context&, OpenLink&);
 Answer handle(Context&, FindGameFiles&);
 

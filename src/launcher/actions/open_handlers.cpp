@@ -134,7 +134,12 @@ Answer handle(Context& c, Open& a) {
     else if (what == "cache") folder = ws.cache_dir();
     else if (what == "saves") folder = ws.saves_dir_override().value_or(data / "data");
     else if (what == "backgrounds") folder = backgrounds_dir();
-    else if (what == "update") return refuse("No update has been downloaded.");
+    else if (what == "update") {
+        const auto* downloaded = std::get_if<selfupdate::Downloaded>(&c.state.updater.state());
+        if (!downloaded) return refuse("No update has been downloaded.");
+        if (!downloaded->update.program.path.has_parent_path()) return refuse("No update folder.");
+        folder = downloaded->update.program.path.parent_path();
+    }
     else if (what == "mods" || what == "bindings") {
         auto home = runtime_home();
         if (!home) return refuse("Mods are loaded on Windows only: this PC has no mods folder.");

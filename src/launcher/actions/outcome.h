@@ -4,6 +4,7 @@
 // and the text the `act` command hands to the page. Values; any thread.
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,6 +28,11 @@ struct ShowMain {
 };
 
 using ActionOutcome = std::variant<json::Value, ActionError, ExitApp, OpenUpdater, ShowMain>;
+
+// The shell's part of an outcome: what it does with the windows once the
+// action has run and the settings are saved.
+using WindowRequest = std::variant<ExitApp, OpenUpdater, ShowMain>;
+[[nodiscard]] std::optional<WindowRequest> window_request(const ActionOutcome& outcome);
 
 // The answer of an arm whose service is not built yet. It names nothing, so
 // one catalogue entry translates it for every such action.

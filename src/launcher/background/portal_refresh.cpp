@@ -1,7 +1,5 @@
 #include "launcher/background/portal_refresh.h"
 
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <variant>
 
@@ -39,31 +37,6 @@ void run_portal_fetch(const state::SharedProjectList& list, const jobs::ChangeSi
     }
     store(list, std::move(value));
     changed.raise();
-}
-
-PortalFetches::~PortalFetches() {
-    const std::lock_guard lock(mutex_);
-    for (Fetch& fetch : fetches_) fetch.thread.join();
-}
-
-std::expected<void, std::string> PortalFetches::start(std::function<void()> body) {
-    const std::lock_guard lock(mutex_);
-    std::erase_if(fetches_, [](Fetch& fetch) {
-        if (!fetch.done->load()) return false;
-        fetch.thread.join();
-        return true;
-    });
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    try {
-        fetches_.push_back({std::thread([body = std::move(body), done] {
-                                body();
-                                done->store(true);
-                            }),
-                            done});
-    } catch (const std::system_error& error) {
-        return std::unexpected(std::string(error.what()));
-    }
-    return {};
 }
 
 void start_portal_refresh(const state::SharedProjectList& list, const jobs::ChangeSignal& changed,

@@ -4,43 +4,21 @@
 // runs on the caller's thread and takes the slot's lock briefly; the fetch
 // runs on a thread of its own that takes only that lock, once.
 
-#include <atomic>
 #include <expected>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "launcher/jobs/change_signal.h"
 #include "launcher/state/records.h"
 #include "net/portal/portal.h"
+#include "platform/threads.h"
 
 namespace kelvoranth::background {
 
-// The refresh threads of one state. None outlives its owner: a headless run
-// that ends mid-fetch would otherwise tear the HTTP library down under the
-// fetch. A finished thread is joined by the next start, the rest when the
-// owner goes (each fetch ends within its 20 s limit).
-class PortalFetches {
-public:
-    PortalFetches() = default;
-    ~PortalFetches();
-    PortalFetches(const PortalFetches&) = delete;
-    PortalFetches& operator=(const PortalFetches&) = delete;
-
-    // Fails with the system's words when no thread can be made.
-    [[nodiscard]] std::expected<void, std::string> start(std::function<void()> body);
-
-private:
-    struct Fetch {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::mutex mutex_;
-    std::vector<Fetch> fetches_;
-};
+// The refresh threads of one state, joined when it goes (each fetch ends
+// within its 20 s limit).
+using PortalFetches = platform::HeldThreads;
 
 // The thread's body: fetches, stores the loaded list or the failure text
 // (replacing whatever the slot holds) and raises `changed`.

@@ -6,7 +6,9 @@
 // any thread.
 
 #include <array>
+#include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -43,6 +45,19 @@ struct FollowUps {
     std::function<UpdateCheck(const records::Project&, const JobServices&)> check_project_update;
 };
 
+// What a game's start hands the window face's launch splash: the play job,
+// the full-screen choice in force, the player's game folder and the game's
+// process id.
+struct LaunchSplashStart {
+    SharedJob job;
+    bool fullscreen = false;
+    std::filesystem::path game_folder;
+    std::uint32_t pid = 0;
+};
+// Called by the game's start hook on the runner's thread, after the play
+// side's own start duties; returns at once (the splash has its own thread).
+using LaunchSplash = std::function<void(const LaunchSplashStart&)>;
+
 struct JobServices {
     std::array<JobBody, kind_count> bodies;  // empty: not available
     FollowUps follow_ups;
@@ -63,6 +78,8 @@ struct JobServices {
     // The network modules' shared hosts, code-host client and caches, for
     // the release and download installs; none: a job makes its own.
     std::shared_ptr<net::NetServices> net;
+    // The launch splash; only the window face has one, so empty elsewhere.
+    LaunchSplash launch_splash;
 };
 
 // The Windows mark of the PC summary: the services' own (the system's when none are given).

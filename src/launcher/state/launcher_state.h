@@ -27,6 +27,7 @@
 #include "launcher/workspace/workspace.h"
 #include "launcher/background/portal_refresh.h"
 #include "net/portal/portal.h"
+#include "selfupdate/updater.h"
 
 namespace kelvoranth::state {
 
@@ -58,7 +59,7 @@ struct StartServices {
 
 struct LauncherState {
     settings::Saved settings;
-    SelfUpdate updater;
+    selfupdate::Updater updater;
     std::vector<std::pair<std::string, bool>> files_check;
     std::string files_checked_dir;
     std::vector<std::string> system_languages;

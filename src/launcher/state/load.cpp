@@ -100,9 +100,12 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
     if (services.start_tool_discovery)
         services.start_tool_discovery(state.job_services->tools, state.main_job, state.changed);
 
-    // The service behind this comes later; it declines with a sentence and
-    // leaves its record in its starting state, which is what the page shows.
-    (void)background::start_self_update_check(state.updater, state.changed);
+    // Only with the program's network services: a state made without them
+    // (tests, the command line, which never reads the answer) asks nothing.
+    if (state.job_services->net) {
+        state.updater = selfupdate::Updater(state.job_services->net);
+        state.updater.start_check(state.changed);
+    }
     state.portal_feed = std::move(services.portal_feed);
     background::start_portal_refresh(state.project_list, state.changed, state.portal_feed, *state.portal_fetches);
     return state;

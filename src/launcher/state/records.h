@@ -1,6 +1,6 @@
 #pragma once
 // launcher/state/records.h: the records the launcher state keeps for
-// subsystems that fill them later (self-update, bulk run, start-on-open, the
+// subsystems that fill them later (bulk run, start-on-open, the
 // Streamline download, the portal's project list, the game search, the view's
 // row cache). Here each has only its place and its starting value.
 
@@ -20,11 +20,6 @@
 #include "records/project.h"
 
 namespace kelvoranth::state {
-
-// The launcher's own update; starts idle until the update check runs.
-struct SelfUpdate {
-    enum class Phase { Idle } phase = Phase::Idle;
-};
 
 // One project waiting in a bulk run. `direct` marks a single Install press:
 // its job starts without the installed and trust checks.

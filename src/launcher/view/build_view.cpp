@@ -16,6 +16,7 @@
 #include "launcher/view/job_results.h"
 #include "launcher/view/project_row.h"
 #include "launcher/view/settings_view.h"
+#include "launcher/view/updater_view.h"
 #include "launcher/view/view.h"
 #include "launcher/workspace/text.h"
 #include "records/found_tools.h"
@@ -273,8 +274,7 @@ void fill_missing_records(state::LauncherState& state) {
 View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks& hooks) {
     fill_missing_records(state);
     // Folds first: what finished since the last view changes what it shows.
-    // The updater has no result channel and the Mac runner nothing to
-    // evaluate on this system.
+    // The Mac runner has nothing to evaluate on this system.
     apply_finished_job_results(state);
     if (hooks.pump_bulk) hooks.pump_bulk(state);
     take_game_search_result(state);
@@ -316,7 +316,7 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     view.tools = tools_view(state);
     view.active_builds = jobs::count_running_builds(state.active_builds);
     view.bulk = bulk_view(state);
-    view.updater.releases = std::string(brand::releases_page);
+    view.updater = updater_view(state.updater);
     if (state.pending_move)
         view.pending_move = std::pair{display_text(state.pending_move->first), display_text(state.pending_move->second)};
     view.presets = saved.launch_presets;

@@ -187,7 +187,7 @@ function updater(state: MockState): UpdaterView {
     tag: u.state === 'current' ? null : u.tag,
     error: u.state === 'failed' ? u.error : null,
     restart_error: null,
-    releases: 'https://github.com/brannimore/kelvoranth/releases',
+    releases: 'https://github.com/corvulan/kelvoranth/releases',
     self_update: true,
     got: u.got,
     total: noTotal ? 0 : UPDATE_SIZE,

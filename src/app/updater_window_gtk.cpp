@@ -1,0 +1,73 @@
+// The updater window and what the shell does with an action's window
+// request. Main thread.
+
+#include "app/shell_native_gtk.h"
+
+namespace kelvoranth::app {
+namespace {
+
+constexpr std::string_view updater_label = "updater";
+
+// A small frameless window of its own; the page draws its drag region and
+// its close button.
+WebWindowSpec updater_window_spec(const AppContext& context) {
+    WebWindowSpec spec;
+    spec.label = std::string(updater_label);
+    spec.title = context.config.product_name;
+    spec.width = 460;
+    spec.height = 280;
+    spec.decorated = false;
+    spec.resizable = false;
+    spec.background_rgba = 0x0B0910FF;
+    return spec;
+}
+
+void bring_to_front(GtkWidget* window) {
+    gtk_window_deiconify(GTK_WINDOW(window));
+    gtk_window_present(GTK_WINDOW(window));
+}
+
+void open_updater_window(Shell::Native& native) {
+    if (native.updater) {
+        if (native.updater->window != nullptr) bring_to_front(native.updater->window);
+        return;
+    }
+    native.updater = build_web_window(native, updater_window_spec(*native.context));
+    GtkWindow* window = GTK_WINDOW(native.updater->window);
+    gtk_window_set_default_size(window, 460, 280);
+    gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    load_page(*native.updater, "index.html");
+    gtk_widget_show_all(native.updater->window);
+    gtk_window_present(window);
+    if (native.main && native.main->window != nullptr) gtk_widget_hide(native.main->window);
+}
+
+}  // namespace
+
+void show_main_window(Shell::Native& native) {
+    if (!native.main || native.main->window == nullptr) return;
+    gtk_widget_show(native.main->window);
+    bring_to_front(native.main->window);
+}
+
+void act_on_window_request(Shell::Native& native, WindowRequest request) {
+    if (native.quitting) return;
+    switch (request) {
+        case WindowRequest::open_updater:
+            open_updater_window(native);
+            return;
+        case WindowRequest::show_main:
+            show_main_window(native);
+            if (native.updater && native.updater->window != nullptr) gtk_widget_destroy(native.updater->window);
+            return;
+        case WindowRequest::exit_for_update:
+            // The new version is already starting: end without bringing the
+            // main window back.
+            native.exiting_for_update = true;
+            if (gtk_main_level() > 0) gtk_main_quit();
+            return;
+    }
+}
+
+}  // namespace kelvoranth::app

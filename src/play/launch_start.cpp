@@ -1,0 +1,47 @@
+// The play job's start hook: everything a game's start does, in order, on
+// the runner's thread.
+#include "play/launch_start.h"
+
+#include <utility>
+
+#include "launcher/activity/build_activity.h"
+#include "launcher/jobs/job_steps.h"
+#include "launcher/jobs/services.h"
+#include "launcher/links/links.h"
+#include "launcher/workspace/workspace.h"
+#include "play/play_run.h"
+#include "play/session_start.h"
+#include "play/window_fitting.h"
+
+namespace kelvoranth::play {
+
+void record_launch_in_build(Guarded<jobs::Job>& job, const records::Project& project,
+                            const std::filesystem::path& build_folder) {
+    if (project.local_exe) return;
+    if (auto recorded = activity::record_build_run(build_folder); !recorded)
+        (void)jobs::append_job_line(job, "Could not record the launch: " + recorded.error());
+}
+
+// The play session first (the first start takes the job's fresh
+// telemetry into it), then the launch record, the window fitting and the
+// splash, which may each take a while to show and must not delay the
+// session's clock.
+runner::OnStarted game_start_hook(const PlayRun& run) {
+    jobs::LaunchSplashStart splash_start{run.context.job, run.plan.fullscreen, fs::path(run.plan.game_dir), 0};
+    return [job = run.context.job, key = links::repo_key(run.project.repo), project = run.project,
+            build_folder = run.workspace.target_dir(run.project.repo), splash = run.context.services->launch_splash,
+            splash_start = std::move(splash_start)](const runner::StartedProgram& started) {
+        std::optional<jobs::RuntimeTelemetry> telemetry;
+        if (auto held = job->lock()) telemetry = std::exchange((*held)->run_telemetry, std::nullopt);
+        open_play_session(job, key, started, std::move(telemetry));
+        record_launch_in_build(*job, project, build_folder);
+        if (splash_start.fullscreen) start_window_fitting(started.pid);
+        if (splash) {
+            jobs::LaunchSplashStart now = splash_start;
+            now.pid = started.pid;
+            splash(now);
+        }
+    };
+}
+
+}  // namespace kelvoranth::play
