@@ -201,12 +201,6 @@ void restore_window_state(Shell::Native& native, const WindowConfig& config) {
     if (s.fullscreen) gtk_window_fullscreen(window);
 }
 
-WebWindowSpec main_window_spec(const WindowConfig& config) {
-    return WebWindowSpec{config.label,    config.title,     config.width,       config.height,
-                         config.min_width, config.min_height, config.decorated, config.resizable,
-                         config.transparent, config.background_rgba};
-}
-
 }  // namespace
 
 void WebWindow::run_script(const std::string& script) {
@@ -256,7 +250,7 @@ void Shell::Native::save_window_state() {
     std::filesystem::rename(temp, path, error);
 }
 
-std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WebWindowSpec& spec) {
+std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowConfig& spec) {
     auto web = std::make_unique<WebWindow>();
     web->shell = &native;
     web->label = spec.label;
@@ -328,7 +322,7 @@ std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext&
     register_schemes(native->web_context.get(), context);
     install_splash_host(native->web_context.get());  // the launch splash's windows share this web context
 
-    native->main = build_web_window(*native, main_window_spec(config));
+    native->main = build_web_window(*native, config);
     restore_window_state(*native, config);
 
     native->services.sink = native->options.sink;

@@ -33,20 +33,6 @@ struct WebWindow {
     void run_script(const std::string& script);
 };
 
-// How a page window is built: its label, size and looks.
-struct WebWindowSpec {
-    std::string label;
-    std::string title;
-    int width = 0;
-    int height = 0;
-    int min_width = 0;
-    int min_height = 0;
-    bool decorated = false;
-    bool resizable = true;
-    bool transparent = false;
-    std::uint32_t background_rgba = 0x000000FF;
-};
-
 struct Shell::Native {
     const AppContext* context = nullptr;
     ShellOptions options;
@@ -68,7 +54,7 @@ struct Shell::Native {
 
 // Builds a page window (hidden, no page yet) with its own bridge and command
 // handler; the caller keeps it in `main` or `updater`, places and shows it.
-[[nodiscard]] std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WebWindowSpec& spec);
+[[nodiscard]] std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowConfig& spec);
 // Starts loading one of the embedded pages ("index.html" is the start page).
 void load_page(WebWindow& web, const std::string& page);
 

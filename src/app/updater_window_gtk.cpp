@@ -10,16 +10,19 @@ constexpr std::string_view updater_label = "updater";
 
 // A small frameless window of its own; the page draws its drag region and
 // its close button.
-WebWindowSpec updater_window_spec(const AppContext& context) {
-    WebWindowSpec spec;
-    spec.label = std::string(updater_label);
-    spec.title = context.config.product_name;
-    spec.width = 460;
-    spec.height = 280;
-    spec.decorated = false;
-    spec.resizable = false;
-    spec.background_rgba = 0x0B0910FF;
-    return spec;
+WindowConfig updater_window_config(const AppContext& context) {
+    WindowConfig config;
+    config.label = std::string(updater_label);
+    config.title = context.config.product_name;
+    config.width = 460;
+    config.height = 280;
+    config.min_width = 0;
+    config.min_height = 0;
+    config.decorated = false;
+    config.transparent = false;
+    config.resizable = false;
+    config.background_rgba = 0x0B0910FF;
+    return config;
 }
 
 void bring_to_front(GtkWidget* window) {
@@ -32,12 +35,13 @@ void open_updater_window(Shell::Native& native) {
         if (native.updater->window != nullptr) bring_to_front(native.updater->window);
         return;
     }
-    native.updater = build_web_window(native, updater_window_spec(*native.context));
+    const WindowConfig config = updater_window_config(*native.context);
+    native.updater = build_web_window(native, config);
     GtkWindow* window = GTK_WINDOW(native.updater->window);
-    gtk_window_set_default_size(window, 460, 280);
+    gtk_window_set_default_size(window, config.width, config.height);
     gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-    load_page(*native.updater, "index.html");
+    load_page(*native.updater, config.page);
     gtk_widget_show_all(native.updater->window);
     gtk_window_present(window);
     if (native.main && native.main->window != nullptr) gtk_widget_hide(native.main->window);

@@ -29,7 +29,8 @@ void record_launch_in_build(Guarded<jobs::Job>& job, const records::Project& pro
 runner::OnStarted game_start_hook(const PlayRun& run) {
     jobs::LaunchSplashStart splash_start{run.context.job, run.plan.fullscreen, fs::path(run.plan.game_dir), 0};
     return [job = run.context.job, key = links::repo_key(run.project.repo), project = run.project,
-            build_folder = run.workspace.target_dir(run.project.repo), splash = run.context.services->launch_splash,
+            build_folder = run.workspace.target_dir(run.project.repo),
+            splash = run.context.services != nullptr ? run.context.services->launch_splash : jobs::LaunchSplash{},
             splash_start = std::move(splash_start)](const runner::StartedProgram& started) {
         std::optional<jobs::RuntimeTelemetry> telemetry;
         if (auto held = job->lock()) telemetry = std::exchange((*held)->run_telemetry, std::nullopt);

@@ -187,7 +187,8 @@ TEST(SplashPage, CarriesTheColourAndTheFadeTimes) {
     for (const std::string_view part :
          {"background:#a0B1c2;opacity:0;transition:opacity 700ms cubic-bezier(.33,0,.2,1)",
           ".out #s{opacity:0;transition:opacity 900ms cubic-bezier(.65,0,.35,1)}", "<img src=\"/picture\" alt=\"\">",
-          "fetch('/dismiss')"})
+          "@media (prefers-reduced-motion:reduce){#s img,.in #s img{transform:none;transition:none}}",
+          "picture.decode().then(show, show)", "fetch('/dismiss')"})
         EXPECT_NE(page.find(part), std::string::npos) << part;
 }
 

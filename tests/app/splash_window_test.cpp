@@ -284,7 +284,7 @@ TEST_F(SplashWindowTest, CoversTheScreenUntilTheGamesWindowHasBeenUp) {
     EXPECT_EQ(styles, "\"in | fixed | 0.7s | cubic-bezier(0.33, 0, 0.2, 1) | contain | 2.4s | "
                       "cubic-bezier(0.16, 1, 0.3, 1) | none\"");
 
-    spin_until([] { return false; }, 3s);  // the picture's settling zoom, for the screenshot
+    spin_until([] { return false; }, 1s);  // let the last frame of the fade-in paint
     const ScreenPicture covered;
     ASSERT_TRUE(covered.taken());
     covered.save("splash-covers-the-screen.png");

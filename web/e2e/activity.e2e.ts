@@ -1,7 +1,7 @@
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { showLibraryTab } from './library-tab';
+import { showLibraryTab } from './keyboard';
 
 // The Activity tab against the browser mock: a running build's log read from
 // the back end and drawn in its box.

@@ -2,7 +2,7 @@ import path from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { showLibraryTab } from './library-tab';
+import { chooseOption, showLibraryTab } from './keyboard';
 
 // The play report, the community figures, the share dialog and the Mods view against the
 // browser mock, in the light and dark looks. Links to the code host never leave the
@@ -59,8 +59,7 @@ describe('community benchmarks', () => {
       expect(await panel.innerText()).toContain('About 60 FPS on cards like yours');
       expect(await panel.innerText()).toContain("From the author's report and players' sessions · Enough data");
       const before = await strip.innerText();
-      await panel.getByRole('combobox', { name: 'Other cards' }).click();
-      await page.getByRole('option', { name: 'RTX 3060 class' }).click();
+      await chooseOption(page, panel.getByRole('combobox', { name: 'Other cards' }), 'RTX 3060 class');
       await expect.poll(() => strip.innerText()).not.toBe(before);
       expect(await panel.innerText()).toContain('About 53 FPS on cards like yours');
       await panel.getByRole('button', { name: 'Details' }).click();

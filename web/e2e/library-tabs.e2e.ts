@@ -2,7 +2,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { showLibraryTab } from './library-tab';
+import { showLibraryTab } from './keyboard';
 
 // The selected project's tab bodies against the browser mock: every tab in the
 // light and dark looks, the keyboard path through each, and what a control sends.

@@ -2,7 +2,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { showLibraryTab } from './library-tab';
+import { showLibraryTab } from './keyboard';
 
 // The library screen against the browser mock: the project list's keyboard path, the tab
 // strip, a bulk run followed to its end, and the screen in both looks.

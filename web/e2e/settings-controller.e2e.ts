@@ -2,6 +2,7 @@ import path from 'node:path';
 import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
+import { chooseOption } from './keyboard';
 
 // The Controllers and Graphics settings panes against the browser mock: capturing a key
 // the way a player does, the mock refusing the way the back end does, and both panes
@@ -106,8 +107,7 @@ describe('graphics defaults', () => {
   it('sends the whole default record when the output resolution changes', async () => {
     const { context, page } = await openPane('Graphics');
     try {
-      await page.getByRole('combobox', { name: 'Output resolution' }).click();
-      await page.getByRole('option', { name: '1440p' }).click();
+      await chooseOption(page, page.getByRole('combobox', { name: 'Output resolution' }), '1440p');
       // The page hands the action over after the click returns: wait until the mock has it.
       await page.waitForFunction(() =>
         (window as unknown as { __kelvoranthMockActions: SentAction[] }).__kelvoranthMockActions.some((a) => a.type === 'set_default_graphics'),

@@ -2,6 +2,7 @@ import path from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
+import { chooseOption } from './keyboard';
 
 // The Game and tools, Shaders and launch and Storage panes against the browser mock:
 // how they look in both built-in looks, and what their controls send.
@@ -84,8 +85,7 @@ describe('what the panes send', () => {
       await page.getByText('Prefix folder').waitFor();
 
       await page.getByRole('radio', { name: 'CrossOver' }).click();
-      await page.getByRole('combobox', { name: 'Bottle' }).click();
-      await page.getByRole('option', { name: 'Example Bottle' }).click();
+      await chooseOption(page, page.getByRole('combobox', { name: 'Bottle' }), 'Example Bottle');
       const sent = await waitForSent(page, 'set_mac_runner', 3);
       expect(sent.map((action) => Object.keys(action.runner as object).sort())).toEqual(
         Array(3).fill(['bottle', 'kind', 'metalfx', 'prefix', 'streamline_dir', 'wine']),
