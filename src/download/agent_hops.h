@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "net/http/http.h"
 
 namespace kelvoranth::download::detail {
 
@@ -21,5 +25,27 @@ namespace kelvoranth::download::detail {
 // already followed, or why it may not be followed.
 [[nodiscard]] std::expected<std::string, std::string> next_hop(std::string_view final_url, std::string_view location,
                                                                unsigned redirects);
+
+// A redirect answer whose body broke off is the answer, not a hop to follow.
+[[nodiscard]] inline bool broke_off(const net::http::Response& response) { return response.body_error.has_value(); }
+[[nodiscard]] inline bool broke_off(const auto&) { return false; }
+
+// Sends `request` hop by hop: each address is judged as written before
+// `send(hop)` asks it, and a redirect is followed only where `next_hop`
+// allows. The last answer, or why none may be asked.
+template <class Send>
+[[nodiscard]] std::invoke_result_t<Send&, const net::http::Request&> follow_hops(net::http::Request hop, Send send) {
+    const bool through_proxy = net::http::proxy_from_environment().has_value();
+    for (unsigned redirects = 0;; ++redirects) {
+        if (auto refused = refused_as_written(hop.url, through_proxy)) return std::unexpected(std::move(*refused));
+        auto response = send(std::as_const(hop));
+        if (!response || !is_redirect(response->status) || broke_off(*response)) return response;
+        const std::optional<std::string_view> location = response->header("Location");
+        if (!location) return response;
+        auto next = next_hop(response->final_url, *location, redirects);
+        if (!next) return std::unexpected(std::move(next.error()));
+        hop.url = std::move(*next);
+    }
+}
 
 }  // namespace kelvoranth::download::detail

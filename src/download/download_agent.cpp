@@ -102,27 +102,18 @@ DownloadAgent download_agent() { return DownloadAgent(PrivateAddressResolver(dow
 
 std::expected<http::Response, std::string> DownloadAgent::fetch(
     const http::Request& request, std::optional<std::chrono::milliseconds> whole_limit) const {
-    const bool through_proxy = http::proxy_from_environment().has_value();
     // Each hop gets what is left of the whole limit.
     const auto deadline = whole_limit ? std::optional(std::chrono::steady_clock::now() + *whole_limit) : std::nullopt;
     http::Agent client = client_;
-    http::Request hop = request;
-    for (unsigned redirects = 0;; ++redirects) {
+    return detail::follow_hops(request, [&](const http::Request& hop) -> std::expected<http::Response, std::string> {
         if (deadline) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return std::unexpected(std::string("Operation timed out before the last redirect"));
             client.whole_timeout = left;
         }
-        if (auto refused = detail::refused_as_written(hop.url, through_proxy)) return std::unexpected(std::move(*refused));
-        auto response = http::fetch(client, hop);
-        if (!response || !detail::is_redirect(response->status) || response->body_error) return response;
-        const std::optional<std::string_view> location = response->header("Location");
-        if (!location) return response;
-        auto next = detail::next_hop(response->final_url, *location, redirects);
-        if (!next) return std::unexpected(std::move(next.error()));
-        hop.url = std::move(*next);
-    }
+        return http::fetch(client, hop);
+    });
 }
 
 }  // namespace kelvoranth::download

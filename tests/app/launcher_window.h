@@ -170,11 +170,12 @@ protected:
         return last;
     }
 
-    void save_picture(const std::string& name) {
+    // The web view's picture of the window with that label.
+    void save_picture(const std::string& name, std::string_view label = "main") {
         const fs::path picture = fs::current_path() / name;
         std::optional<bool> saved;
         spin_until([] { return false; }, 1s);
-        shell->save_snapshot(picture, [&](bool ok) { saved = ok; });
+        shell->save_snapshot(picture, [&](bool ok) { saved = ok; }, label);
         ASSERT_TRUE(spin_until([&] { return saved.has_value(); }));
         EXPECT_TRUE(*saved);
         std::printf("window picture: %s\n", picture.c_str());

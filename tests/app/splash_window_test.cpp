@@ -87,26 +87,6 @@ GtkWidget* splash_window() {
 
 WebKitWebView* view_of(GtkWidget* window) { return WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(window))); }
 
-// A script's value in a web view, as JSON text ("<failed>" on an exception).
-std::string evaluate(WebKitWebView* view, const std::string& script) {
-    using Answer = std::shared_ptr<std::optional<std::string>>;
-    auto answer = std::make_shared<std::optional<std::string>>();
-    auto box = std::make_unique<Answer>(answer);  // the callback owns it from the call on
-    webkit_web_view_evaluate_javascript(
-        view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            const std::unique_ptr<Answer> owned(static_cast<Answer*>(data));
-            GError* raw = nullptr;
-            GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw));
-            GErrorPtr error(raw);
-            GCharPtr text(value ? jsc_value_to_json(value.get(), 0) : nullptr);
-            **owned = error || !text ? std::string("<failed>") : std::string(text.get());
-        },
-        box.release());
-    spin_until([&] { return answer->has_value(); }, 30s);
-    return answer->value_or("<no answer>");
-}
-
 // An async function body's result in a web view, as JSON text.
 std::string call_async(WebKitWebView* view, const std::string& body) {
     using Answer = std::shared_ptr<std::optional<std::string>>;
@@ -126,6 +106,11 @@ std::string call_async(WebKitWebView* view, const std::string& body) {
         box.release());
     spin_until([&] { return answer->has_value(); }, 30s);
     return answer->value_or("<no answer>");
+}
+
+// An expression's value in a web view, as JSON text.
+std::string evaluate(WebKitWebView* view, const std::string& expression) {
+    return call_async(view, "return (" + expression + ");");
 }
 
 // "status | Content-Type | Cache-Control" of a request for `path`, made by a

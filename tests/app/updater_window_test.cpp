@@ -48,15 +48,6 @@ protected:
 
     std::string in_updater(const std::string& body) { return call_page(*shell, body, 60s, "updater"); }
 
-    void save_updater_picture(const std::string& name) {
-        const fs::path picture = fs::current_path() / name;
-        std::optional<bool> saved;
-        shell->save_snapshot(picture, [&](bool ok) { saved = ok; }, "updater");
-        ASSERT_TRUE(spin_until([&] { return saved.has_value(); }));
-        EXPECT_TRUE(*saved);
-        std::printf("window picture: %s\n", picture.c_str());
-    }
-
     std::atomic<int> applied{0};
 };
 
@@ -80,7 +71,7 @@ TEST_F(UpdaterWindow, UpdateNowSwapsTheWindowsAndLeaveUpdateSwapsThemBack) {
     spin_until([&] { return (text = in_updater("return document.body.innerText;")).find("Preparing update") != std::string::npos; },
                30s);
     EXPECT_NE(text.find("Preparing update"), std::string::npos) << text;
-    save_updater_picture("updater-window-downloading.png");
+    save_picture("updater-window-downloading.png", "updater");
 
     // Asked again while it is open: the same window, still one.
     EXPECT_EQ(in_updater("window.__marker = 'first'; return 'set';"), "\"set\"");

@@ -5,14 +5,13 @@
 #include "download/release_asset.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
-#include <array>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/sha256_hex.h"
 #include "support/loopback_http.h"
 #include "support/row_name.h"
 #include "support/temp_dir.h"
@@ -20,18 +19,7 @@
 namespace kelvoranth::download {
 namespace {
 
-std::string sha256_hex(std::string_view bytes) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> sum{};
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), sum.data(), &size, EVP_sha256(), nullptr);
-    std::string hex;
-    for (unsigned int i = 0; i < size; ++i) {
-        static constexpr std::string_view digits = "0123456789abcdef";
-        hex += digits[sum[i] >> 4];
-        hex += digits[sum[i] & 0x0f];
-    }
-    return hex;
-}
+using kv_test::sha256_hex;
 
 std::string read_file(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);

@@ -4,9 +4,7 @@
 // of a download link fetched through a loopback host acting as the proxy,
 // and a clone whose only program is one of its files.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -23,6 +21,7 @@
 #include "records/release.h"
 #include "records/rust_install.h"
 #include "saves/zip_writer.h"
+#include "support/sha256_hex.h"
 #include "support/loopback_http.h"
 
 namespace kelvoranth::install {
@@ -32,18 +31,7 @@ using saves::testing::pe_stub;
 using saves::testing::read_bytes;
 using saves::testing::write_bytes;
 
-std::string sha256_hex(std::string_view bytes) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> sum{};
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), sum.data(), &size, EVP_sha256(), nullptr);
-    std::string hex;
-    for (unsigned int i = 0; i < size; ++i) {
-        static constexpr std::string_view digits = "0123456789abcdef";
-        hex += digits[sum[i] >> 4];
-        hex += digits[sum[i] & 0x0f];
-    }
-    return hex;
-}
+using kv_test::sha256_hex;
 
 std::string log_text(const jobs::Job& job) {
     std::string text;
