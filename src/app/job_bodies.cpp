@@ -1,10 +1,13 @@
 #include "app/job_bodies.h"
 
+#include "diagnose/fix_jobs.h"
+#include "diagnose/new_build_check.h"
 #include "install/install_job.h"
 #include "install/restore_job.h"
 #include "install/tool_discovery.h"
 #include "install/update_check.h"
 #include "net/services/net_services.h"
+#include "play/fix_facts.h"
 #include "play/play_job.h"
 
 namespace kelvoranth::app {
@@ -30,6 +33,12 @@ void add_launcher_jobs(jobs::JobServices& services, std::shared_ptr<net::NetServ
     fill(services, jobs::KindId::Play, play::play_body);
     fill(services, jobs::KindId::DevRun, play::console_run_body);
     fill(services, jobs::KindId::WarmUp, play::warm_up_body);
+    fill(services, jobs::KindId::FixAndVerify, play::fix_and_verify_job_body);
+    fill(services, jobs::KindId::ClearShaderCache, diagnose::clear_shader_cache_body);
+    if (!services.check_new_build)
+        services.check_new_build = [](jobs::JobContext& context, const std::filesystem::path& program) {
+            diagnose::check_new_build(context, program, play::fix_play_facts(context));
+        };
     // The install job's releases and links share the window's code-host
     // client (its rate-limit horizon and answer cache).
     if (!services.net) services.net = net;

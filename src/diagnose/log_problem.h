@@ -23,6 +23,9 @@ inline constexpr std::string_view build_tools = "build-tools";
 inline constexpr std::string_view disk_space = "disk-space";
 inline constexpr std::string_view repo_switch = "repo-switch";
 inline constexpr std::string_view build = "build";
+inline constexpr std::string_view exec_bit = "exec-bit";
+inline constexpr std::string_view quarantine = "quarantine";
+inline constexpr std::string_view clear_shader_cache = "clear-shader-cache";
 }  // namespace fix
 
 struct LogProblem {

@@ -1,5 +1,8 @@
 #include "install/env_lines.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/utf8_text.h"
@@ -28,6 +31,22 @@ bool sets_one_of(std::string_view line, const SwitchMap& switches) {
     return switches.contains(platform::trim_white_space(line.substr(0, equals)));
 }
 
+// The line without its leading white space; empty for a blank line.
+std::string_view without_leading_white_space(std::string_view line) {
+    const std::string_view trimmed = platform::trim_white_space(line);
+    if (trimmed.empty()) return trimmed;
+    return line.substr(static_cast<std::size_t>(trimmed.data() - line.data()));
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (index > 0) out += '\n';
+        out += lines[index];
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string merge_env_lines(std::string_view text, const SwitchMap& switches) {
@@ -42,6 +61,25 @@ std::string merge_env_lines(std::string_view text, const SwitchMap& switches) {
         if (!sets_one_of(line, switches)) add(line);
     for (const auto& [name, value] : switches) add(name + "=" + value);
     return out;
+}
+
+std::string set_env_line(std::string_view text, const std::vector<std::pair<std::string, std::string>>& switches) {
+    std::vector<std::string> lines;
+    for (const std::string_view line : switch_lines(text))
+        if (!without_leading_white_space(line).empty()) lines.emplace_back(line);
+    for (const auto& [name, value] : switches) {
+        const std::string assignment = name + "=";
+        const auto sets_name = [&](const std::string& line) {
+            return without_leading_white_space(line).starts_with(assignment);
+        };
+        std::string line = assignment + value;
+        if (const auto found = std::ranges::find_if(lines, sets_name); found != lines.end()) {
+            *found = std::move(line);
+        } else {
+            lines.push_back(std::move(line));
+        }
+    }
+    return joined(lines);
 }
 
 }  // namespace kelvoranth::install

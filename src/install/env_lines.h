@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kelvoranth::install {
 
@@ -17,5 +19,12 @@ using SwitchMap = std::map<std::string, std::string, std::less<>>;
 // are joined by single line feeds (carriage returns before them dropped),
 // with none at the end.
 [[nodiscard]] std::string merge_env_lines(std::string_view text, const SwitchMap& switches);
+
+// Blank lines go; then for each (NAME, value) in order, the first line that
+// begins with "NAME=" after its leading white space becomes "NAME=value",
+// or that line is appended when there is none. Later lines of the same NAME
+// stay. Joined like `merge_env_lines`.
+[[nodiscard]] std::string set_env_line(std::string_view text,
+                                       const std::vector<std::pair<std::string, std::string>>& switches);
 
 }  // namespace kelvoranth::install

@@ -10,6 +10,7 @@
 #include "install/install_run.h"
 #include "install/project_program.h"
 #include "launcher/activity/build_activity.h"
+#include "launcher/jobs/services.h"
 #include "launcher/links/installed_program.h"
 
 namespace kelvoranth::install {
@@ -58,7 +59,12 @@ std::expected<BuildCheck, std::string> check_buildable(const InstallRun& run) {
 void finish_good_build(const InstallRun& run) {
     auto program = links::installed_program(run.project, run.workspace);
     const std::optional<fs::path> found = program ? std::optional<fs::path>(*program) : std::nullopt;
-    if (keep_dir_if_program_found(found, run.project, run.build)) run.log(known_problems_unavailable);
+    if (keep_dir_if_program_found(found, run.project, run.build)) {
+        if (const auto& check = run.context.services->check_new_build)
+            check(run.context, *found);
+        else
+            run.log(known_problems_unavailable);
+    }
 
     std::optional<std::string> built_from;
     if (run.source_label) {

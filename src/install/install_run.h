@@ -62,8 +62,8 @@ struct BuildCheck {
 };
 [[nodiscard]] std::expected<BuildCheck, std::string> check_buildable(const InstallRun& run);
 
-// The known-problems check has not come with this build; where the job
-// would use it, the log says so.
+// Without the known-problem check in the job services (a face that gives
+// none), the log says the new build was not checked.
 inline constexpr std::string_view known_problems_unavailable =
     "Checking a new build for known problems is not available yet.";
 

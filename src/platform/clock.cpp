@@ -13,10 +13,18 @@ public:
     void sleep_for(std::chrono::nanoseconds duration) const override { std::this_thread::sleep_for(duration); }
 };
 
-const SystemClock system_clock;
+// Never destroyed: a detached thread (the start-up tool look, the trash
+// emptier) may still sleep or read the time while the program's statics are
+// torn down at exit, and a clock half destroyed answers a pure virtual call.
+union LastingClock {
+    SystemClock clock;
+    constexpr LastingClock() : clock() {}
+    ~LastingClock() {}  // NOLINT: the member is deliberately left alive
+};
+constinit const LastingClock system_clock;
 
 // The test seam: only ClockOverride writes it.
-std::atomic<const Clock*> current{&system_clock};
+std::atomic<const Clock*> current{&system_clock.clock};
 
 }  // namespace
 

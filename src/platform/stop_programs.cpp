@@ -17,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/handles.h"
+#include "platform/programs_in_folder.h"
 
 namespace kelvoranth::platform {
 namespace {
@@ -45,23 +46,10 @@ std::vector<pid_t> all_pids() {
     return pids;
 }
 
-bool inside(const fs::path& candidate, const fs::path& folder) {
-    auto c = candidate.begin();
-    for (auto f = folder.begin(); f != folder.end(); ++f, ++c) {
-        if (f->empty()) continue;  // a trailing separator
-        if (c == candidate.end() || *c != *f) return false;
-    }
-    return true;
-}
-
+// The program file by the rule the program count uses too, or the working folder.
 bool runs_inside(pid_t pid, const fs::path& folder) {
     const fs::path proc = fs::path("/proc") / std::to_string(pid);
-    for (const char* link : {"exe", "cwd"}) {
-        std::error_code ec;
-        const fs::path target = fs::read_symlink(proc / link, ec);
-        if (!ec && target.is_absolute() && inside(target, folder)) return true;
-    }
-    return false;
+    return link_target_inside(proc / "exe", folder) || link_target_inside(proc / "cwd", folder);
 }
 
 std::optional<pid_t> parent_of(pid_t pid) {
@@ -91,16 +79,15 @@ std::vector<pid_t> descendants(pid_t root) {
 }  // namespace
 
 void stop_programs_in_folder(const fs::path& folder) {
-    std::error_code ec;
-    const fs::path canonical = fs::weakly_canonical(fs::absolute(folder, ec), ec);
-    if (ec || canonical.empty() || canonical == canonical.root_path()) return;
+    const std::optional<fs::path> canonical = walk_folder(folder);
+    if (!canonical || *canonical == canonical->root_path()) return;
     const pid_t self = ::getpid();
     for (const pid_t pid : all_pids()) {
-        if (pid == self || !runs_inside(pid, canonical)) continue;
+        if (pid == self || !runs_inside(pid, *canonical)) continue;
         const UniqueFd pidfd = open_pidfd(pid);
         // Checked again through the held pidfd's process: the id may have
         // been reused between the scan and the open.
-        if (pidfd && runs_inside(pid, canonical)) send(pidfd, SIGKILL);
+        if (pidfd && runs_inside(pid, *canonical)) send(pidfd, SIGKILL);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "launcher/other_system/program_runner.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
+#include "play/fix_facts.h"
 #include "play/pad_bridge_deploy.h"
 #include "play/play_run.h"
 #include "play/session_end.h"
@@ -88,8 +89,7 @@ jobs::Outcome PlayRun::step(std::string_view text) const {
 
 jobs::Outcome PlayRun::check_known_problems() const {
     if (auto stepped = step("Checking known problems"); !stepped) return stepped;
-    log(known_problems_unavailable);
-    return {};
+    return diagnose::fix_and_verify_job(context, fix_play_facts(context), false);
 }
 
 void PlayRun::mark_game_starting() const {

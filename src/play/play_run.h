@@ -19,9 +19,6 @@ namespace kelvoranth::play {
 
 namespace fs = std::filesystem;
 
-inline constexpr std::string_view known_problems_unavailable =
-    "Checking known problems before play is not available yet.";
-
 struct PlayRun {
     PlayRun(jobs::JobContext& job_context, const jobs::SaveChoice& save_choice);
 
@@ -38,8 +35,8 @@ struct PlayRun {
     // A plain line: the page hears of it with the next step or run line.
     void log(std::string_view line) const;
     [[nodiscard]] jobs::Outcome step(std::string_view text) const;
-    // The light check before every start; its own sentence says it is not
-    // part of this build yet, and the start goes on.
+    // The light check before every start: Fix and verify without the heavy
+    // fixes; a fix it cannot make ends the play.
     [[nodiscard]] jobs::Outcome check_known_problems() const;
     // Just before the game starts: stoppable, the earlier run's lines gone,
     // no record of a failed last run.

@@ -30,7 +30,7 @@ constexpr std::string_view local =
 // The command as the page sends it; "ok:<json>" or "error:<text>".
 std::string ask(const std::shared_ptr<CommandSink>& sink, std::string_view args) {
     WorkerPool workers;
-    CommandServices channel{sink, nullptr, &workers, {}};
+    CommandServices channel{sink, nullptr, &workers, {}, {}};
     const auto [handled, answer] = call_command(channel, "probe_link", args);
     EXPECT_TRUE(handled);
     return answer;

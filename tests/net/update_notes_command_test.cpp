@@ -65,7 +65,7 @@ protected:
     std::string ask(std::string_view repo) {
         auto sink = std::make_shared<LauncherSink>(shared, ActionRunner{}, view::ViewHooks{},
                                                    std::shared_ptr<net::NetServices>(services.get(), [](auto*) {}));
-        CommandServices channel{sink, nullptr, &workers, {}};
+        CommandServices channel{sink, nullptr, &workers, {}, {}};
         const auto [handled, answer] = call_command(
             channel, "project_update_notes", "{\"repo\":" + std::string("\"") + std::string(repo) + "\"}");
         EXPECT_TRUE(handled);

@@ -66,9 +66,15 @@ protected:
         services_.bodies[static_cast<std::size_t>(jobs::KindId::Play)] = play_body;
         write_text(program(), fake_runtime);
         fs::permissions(program(), fs::perms::owner_all);
+        // A complete game folder, so the known-problem check before the
+        // start has nothing to mend.
         write_text(game() / "game_zoridivt_master.exe", "MZ fake game");
-        write_text(game() / "shaders.rpf", "shaders");
+        for (const char* name : {"MicrosoftGame.Config", "common.rpf", "data.rpf", "levels.rpf", "script.rpf",
+                                 "shaders.rpf", "textures.rpf"})
+            write_text(game() / name, name);
         settings.game_dir = game().string();
+        // A search for game files stays in the test's folder.
+        services_.drive_roots = [folder = temp_.path()] { return std::vector<fs::path>{folder / "drives"}; };
     }
 
     [[nodiscard]] const workspace::Workspace& ws() const { return *workspace_; }

@@ -180,7 +180,8 @@ TEST_F(BuildView, FinishedJobResultsReachTheSettingsOnce) {
     const records::ProjectLaunch& launch = state.settings.project_launch.at("owner/demo");
     ASSERT_TRUE(launch.graphics);
     EXPECT_EQ(launch.graphics->render_scale.value(), 0.75F);
-    EXPECT_EQ(launch.switches, "B=1\nA=2\nC=3");
+    // A's line is set where it stands; C, new, comes last.
+    EXPECT_EQ(launch.switches, "A=2\nB=1\nC=3");
     EXPECT_EQ(state.settings.custom.size(), 1u);
     EXPECT_EQ(state.settings.selected, "owner/new");
 }
@@ -356,12 +357,6 @@ TEST_F(BuildView, LogRepliesCountLinesFromTheJobsStart) {
     (*state.main_job->lock())->log.clear();
     EXPECT_EQ(job_log_text(state, std::nullopt), "");
     EXPECT_EQ(log_reply_text(LogReply{5, {"x\"y"}, 2}), R"({"from":5,"lines":["x\"y"],"omitted":2})");
-}
-
-TEST(SetEnvLine, ReplacesTheLinesOfTheNameAndAddsOne) {
-    EXPECT_EQ(set_env_line("", "A", "1"), "A=1");
-    EXPECT_EQ(set_env_line("A=0\nB=1\nA=2\n", "A", "3"), "B=1\nA=3");
-    EXPECT_EQ(set_env_line("AB=1", "A", "2"), "AB=1\nA=2");
 }
 
 }  // namespace

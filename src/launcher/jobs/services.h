@@ -14,6 +14,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "launcher/help_cache/help_cache.h"
 #include "launcher/jobs/job.h"
@@ -80,6 +82,16 @@ struct JobServices {
     std::shared_ptr<net::NetServices> net;
     // The launch splash; only the window face has one, so empty elsewhere.
     LaunchSplash launch_splash;
+    // Opens a web page in the desktop's browser (a fix's driver page);
+    // empty: the system's opener. Tests record the links instead.
+    std::function<std::expected<void, std::string>(std::string_view)> open_link;
+    // The drives a search for the game's files walks; empty: this machine's.
+    // Tests give their own, so a search stays inside their folders.
+    std::function<std::vector<std::filesystem::path>()> drive_roots;
+    // The known-problem check of a new build after a good build, with its
+    // light fixes; the modules above the install job give it. Empty: no
+    // check is made, and the install's log says so.
+    std::function<void(JobContext&, const std::filesystem::path& program)> check_new_build;
 };
 
 // The Windows mark of the PC summary: the services' own (the system's when none are given).

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "install/env_lines.h"
 #include "launcher/links/links.h"
 #include "launcher/status/job_results.h"
 
@@ -27,34 +28,11 @@ void take_launch_results(state::LauncherState& state, Guarded<jobs::Job>& job) {
     if (graphics) launches[links::repo_key(graphics->first)].graphics = graphics->second;
     if (switches) {
         records::ProjectLaunch& entry = launches[links::repo_key(switches->first)];
-        std::string text = entry.switches.value_or(std::string());
-        for (const auto& [name, value] : switches->second) text = set_env_line(text, name, value);
-        entry.switches = std::move(text);
+        entry.switches = install::set_env_line(entry.switches.value_or(std::string()), switches->second);
     }
 }
 
 }  // namespace
-
-std::string set_env_line(std::string_view text, std::string_view name, std::string_view value) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(at, end - at);
-        const std::size_t equals = line.find('=');
-        const bool sets_name = equals != std::string_view::npos && line.substr(0, equals) == name;
-        if (!sets_name) {
-            out += line;
-            out += '\n';
-        }
-        at = end + 1;
-    }
-    out += name;
-    out += '=';
-    out += value;
-    return out;
-}
 
 void apply_finished_job_results(state::LauncherState& state) {
     std::vector<jobs::SharedJob> in_order;

@@ -11,8 +11,4 @@ namespace kelvoranth::view {
 // Every active build in key order, then the main job.
 void apply_finished_job_results(state::LauncherState& state);
 
-// In a text of NAME=value lines: the lines that set `name` removed, one line
-// NAME=value added at the end.
-[[nodiscard]] std::string set_env_line(std::string_view text, std::string_view name, std::string_view value);
-
 }  // namespace kelvoranth::view
