@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "diagnose/agility_exports.h"
+#include "diagnose/agility/checked_files.h"
 #include "diagnose/fix_engine.h"
 #include "diagnose/fix_skips.h"
 #include "diagnose/game_files.h"
@@ -94,8 +95,10 @@ jobs::Outcome fix_and_verify_job(jobs::JobContext& context, const PlayFacts& fac
     auto program = links::installed_program(context.project, *context.services->workspace);
     if (!program) return std::unexpected(std::move(program.error()));
 
-    const std::vector<LogProblem> problems =
-        diagnose_known_problems(diagnosis_input(context, *program, facts, full_check), true);
+    DiagnoseInput input = diagnosis_input(context, *program, facts, full_check);
+    const agility::CheckedAgilityFiles agility_check;
+    input.agility = &agility_check;
+    const std::vector<LogProblem> problems = diagnose_known_problems(input, true);
     Guarded<jobs::Job>& job = *context.job;
     if (problems.empty()) {
         (void)jobs::append_job_line(job, "No known problem was found.");

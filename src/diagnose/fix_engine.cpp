@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "diagnose/agility/placement.h"
 #include "diagnose/build_tools_fix.h"
 #include "diagnose/drive_fix.h"
 #include "diagnose/folder_fixes.h"
@@ -14,14 +15,12 @@
 #include "install/repo_switch.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/jobs/services.h"
+#include "net/services/net_services.h"
 #include "platform/shell_open.h"
 #include "play/output_size.h"
 
 namespace kelvoranth::diagnose {
 namespace {
-
-// The Agility SDK placement has not come with this build.
-constexpr std::string_view agility_placement_unavailable = "Placing the D3D12 Agility SDK files is not available yet.";
 
 struct FixCall {
     jobs::JobContext& context;
@@ -49,6 +48,19 @@ FixResult find_game(const FixCall& call) {
     return find_game_files(call.plan(), call.log);
 }
 
+FixResult place_agility(const FixCall& call) {
+    const jobs::JobServices& services = *call.context.services;
+    agility::PlacementPlaces places;
+    places.clone = call.workspace().repo_dir(call.repo());
+    places.cache = call.workspace().data_dir() / "cache" / "agility";
+    if (services.net) {
+        places.feed = {services.net->hosts.agility_feed, services.net->web_agent.trusted_authorities};
+    } else {
+        places.feed.root = net::public_service_hosts().agility_feed;
+    }
+    return agility::place_agility_files(call.program, places, call.log);
+}
+
 FixResult tools(const FixCall& call) {
     return build_tools_fix(call.job(), call.context.changed, *call.context.services->tools);
 }
@@ -73,7 +85,7 @@ constexpr std::array<std::pair<std::string_view, FixBody>, 15> fix_table{{
     {fix::permissions, [](const FixCall& c) { return make_folders_writable(c.repo(), c.plan().game_dir, c.workspace()); }},
     {fix::driver_page, open_page},
     {fix::repo_switch, repo_switch},
-    {fix::agility_dlls, [](const FixCall&) { return FixResult(std::unexpected(std::string(agility_placement_unavailable))); }},
+    {fix::agility_dlls, place_agility},
     {fix::commit_memory, [](const FixCall& c) { return light_settings(c.job(), c.repo(), c.plan()); }},
     {fix::graphics_memory, [](const FixCall& c) { return lower_graphics(c, SafeVariant::memory); }},
     {fix::graphics_device, [](const FixCall& c) { return lower_graphics(c, SafeVariant::device); }},

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "diagnose/agility/checked_files.h"
 #include "diagnose/fix_engine.h"
 #include "diagnose/fix_skips.h"
 #include "diagnose/game_files.h"
@@ -31,6 +32,8 @@ void check_new_build(jobs::JobContext& context, const std::filesystem::path& pro
     // An update that may replace the saves anyway does not probe the folders.
     const bool probe_folders = !(context.update && !plan.save_protection);
 
+    const agility::CheckedAgilityFiles agility_check;
+    input.agility = &agility_check;
     for (const LogProblem& problem : diagnose_known_problems(input, probe_folders)) {
         if (problem.heavy) continue;
         if (problem.fix == fix::agility_dlls && agility_passed_over(program)) continue;

@@ -40,7 +40,8 @@ std::expected<BuildCheck, std::string> check_buildable(const InstallRun& run) {
                 .value_or(std::string());
         };
         if (auto installed = install_repo_program(*run.context.job, run.context.changed, run.project,
-                                                  run.context.update, run.clone, run.build, *program, commit);
+                                                  run.context.update, run.clone, run.build, *program, commit,
+                                                  *run.context.services->help);
             !installed)
             return std::unexpected(installed.error());
         return BuildCheck{.reason = std::nullopt, .installed_otherwise = true};

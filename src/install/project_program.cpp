@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "diagnose/agility_exports.h"
 #include "install/buildability.h"
 #include "launcher/activity/build_activity.h"
 #include "launcher/jobs/job_steps.h"
@@ -132,16 +133,20 @@ std::optional<fs::path> choose_repo_program(const records::Project& project, con
     return first.path;
 }
 
+bool is_runtime_program(const fs::path& clone, const fs::path& program, help_cache::HelpCache& help) {
+    if (workspace::is_quastel_program(program)) return true;
+    const fs::path full = clone / program;
+    return diagnose::program_exports_agility_version(full) && help.subcommand_help(full, "run").has_value();
+}
+
 std::expected<RepoProgramRecords, std::string> repo_program_records(std::string_view repo, const fs::path& program,
-                                                                  std::string commit) {
+                                                                  std::string commit, bool quastel) {
     auto executable = records::TextPath::from_path(fs::path("..") / ".." / "repos" / workspace::slug(repo) / program);
     if (!executable) return std::unexpected(std::move(executable.error()));
     auto asset = records::TextPath::from_path(program.filename());
     if (!asset) return std::unexpected(std::move(asset.error()));
     RepoProgramRecords records;
-    // The runtime's own program, by its name alone for now.
-    records.install = {.executable = std::move(*executable),
-                       .quastel = workspace::is_quastel_program(program)};
+    records.install = {.executable = std::move(*executable), .quastel = quastel};
     records.release = {.tag = commit, .asset = asset->text(), .kind = release::InstallKind::repo, .source = {}};
     records.built_from = std::move(commit);
     return records;
@@ -150,12 +155,10 @@ std::expected<RepoProgramRecords, std::string> repo_program_records(std::string_
 std::expected<void, std::string> install_repo_program(Guarded<jobs::Job>& job, const jobs::ChangeSignal& changed,
                                                       const records::Project& project, bool is_update,
                                                       const fs::path& clone, const fs::path& build_folder,
-                                                      const fs::path& program, const CommitReader& commit) {
+                                                      const fs::path& program, const CommitReader& commit,
+                                                      help_cache::HelpCache& help) {
     (void)jobs::set_job_step(job, changed, repo_program_step);
     // Nothing of the clone is copied: the program is started where it is.
-    // Its full path matters only once the runtime is also told by what the
-    // program exports; until then its name alone decides.
-    (void)clone;
     (void)jobs::append_job_line_and_signal(
         job, changed,
         fmt::format("Installing {} from the program in its repository: {}.", project.name,
@@ -164,7 +167,8 @@ std::expected<void, std::string> install_repo_program(Guarded<jobs::Job>& job, c
     fs::create_directories(build_folder, error);
     if (error) return std::unexpected(error.message());
 
-    auto records = repo_program_records(project.repo, program, commit ? commit() : std::string());
+    auto records = repo_program_records(project.repo, program, commit ? commit() : std::string(),
+                                        is_runtime_program(clone, program, help));
     if (!records) return std::unexpected(std::move(records.error()));
     if (auto written = records::write_rust_install(build_folder, records->install); !written) return written;
     if (auto written = release::write_record_file(build_folder, records->release); !written) return written;

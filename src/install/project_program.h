@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "launcher/help_cache/help_cache.h"
 #include "launcher/jobs/job.h"
 #include "records/project.h"
 #include "records/release.h"
@@ -45,11 +46,17 @@ struct RepoProgramRecords {
     release::Record release;       // kind repo, the commit as tag
     std::string built_from;        // the commit, exactly
 };
-// `program` is relative to the clone; `commit` may be empty. Fails only for
-// a program path that is no valid UTF-8.
+// `program` is relative to the clone; `commit` may be empty; `quastel`
+// marks the runtime's own program. Fails only for a program path that is no
+// valid UTF-8.
 [[nodiscard]] std::expected<RepoProgramRecords, std::string> repo_program_records(std::string_view repo,
                                                                                 const fs::path& program,
-                                                                                std::string commit);
+                                                                                std::string commit, bool quastel);
+
+// The program in the clone is the runtime's own: by its name ("quastel"),
+// or it loads the D3D12 Agility SDK (both exports) and answers the
+// runtime's `run --help` (asked once through `help`).
+[[nodiscard]] bool is_runtime_program(const fs::path& clone, const fs::path& program, help_cache::HelpCache& help);
 
 // The clone's commit id (`git rev-parse HEAD`, trimmed), empty when git
 // cannot run or fails.
@@ -64,6 +71,7 @@ using CommitReader = std::function<std::string()>;
                                                                     const records::Project& project, bool is_update,
                                                                     const fs::path& clone, const fs::path& build_folder,
                                                                     const fs::path& program,
-                                                                    const CommitReader& commit);
+                                                                    const CommitReader& commit,
+                                                                    help_cache::HelpCache& help);
 
 }  // namespace kelvoranth::install

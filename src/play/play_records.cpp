@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "diagnose/agility/checked_files.h"
 #include "diagnose/agility_files.h"
 #include "diagnose/game_log.h"
 #include "launcher/jobs/job_steps.h"
@@ -64,7 +65,7 @@ void log_output_findings(const jobs::SharedJob& job, const workspace::Workspace&
                          bool script_switches) {
     // The Agility SDK file check cannot run in this build, so the flag stays
     // false unless a check says otherwise.
-    const diagnose::UncheckedAgilityFiles agility;
+    const diagnose::agility::CheckedAgilityFiles agility;
     bool agility_ok = false;
     if (const auto program = links::installed_program(project, workspace))
         agility_ok = diagnose::agility_verified(agility, *program, workspace.repo_dir(project.repo));

@@ -7,6 +7,7 @@
 #include <array>
 #include <system_error>
 
+#include "diagnose/agility/build_version.h"
 #include "launcher/project_files/cargo_folders.h"
 #include "install/program_lookup.h"
 #include "launcher/jobs/job_steps.h"
@@ -132,8 +133,12 @@ jobs::Outcome play_runtime(const PlayRun& run, const StartAnswer& start) {
         run.log("The launcher's folder is inside the game folder, where builds refuse a cache: this run's cache is " +
                 cache.string() +
                 ". Choose an install folder outside the game folder (Settings) to keep everything in one place.");
-    if (auto held = run.job().lock(); held && (*held)->run_telemetry)
+    std::optional<std::string> agility_version =
+        diagnose::agility::build_agility_version(program, run.workspace.repo_dir(run.project.repo));
+    if (auto held = run.job().lock(); held && (*held)->run_telemetry) {
+        (*held)->run_telemetry->expected_agility_version = std::move(agility_version);
         (*held)->run_telemetry->preparation_seconds = (*held)->run_telemetry->preparation_seconds.value_or(0.0);
+    }
 
     if (run.plan.warm_before_play) {
         if (auto warmed = warm_up_job(run.target, run.project, run.plan, run.help); !warmed) {

@@ -1,19 +1,13 @@
 #include "selfupdate/records.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <charconv>
-#include <memory>
 
 #include "net/hosts/service_hosts.h"
+#include "platform/sha256.h"
 
 namespace kelvoranth::selfupdate {
 namespace {
-
-struct DigestContextFree {
-    void operator()(EVP_MD_CTX* context) const noexcept { EVP_MD_CTX_free(context); }
-};
 
 std::optional<std::uint32_t> version_number(std::string_view part) {
     if (part.empty() || !std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
@@ -67,21 +61,8 @@ std::optional<Version> parse_version(std::string_view text) {
 }
 
 std::string sha256_hex(std::string_view bytes) {
-    const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
-    unsigned char digest[EVP_MAX_MD_SIZE] = {};
-    unsigned int length = 0;
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1 ||
-        EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
-        return {};  // matches nothing, so an update that cannot be hashed is refused
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += digits[digest[i] >> 4];
-        hex += digits[digest[i] & 0x0f];
-    }
-    return hex;
+    // Empty when it cannot be computed, so an update that cannot be hashed is refused.
+    return platform::sha256_hex(bytes);
 }
 
 bool matches_size_and_sha256(std::string_view bytes, std::uint64_t size, std::string_view expected) {

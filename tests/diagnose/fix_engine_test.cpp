@@ -120,9 +120,9 @@ TEST(FixEngine, FixesReachTheOpenerThePlanAndTheJobRecord) {
     EXPECT_EQ(bench.job().graphics_result->second, bench.plan().graphics);
 }
 
-TEST(FixEngine, FixesNotInThisBuildFailWithTheirOwnSentence) {
+TEST(FixEngine, FixesThatCannotRunFailWithTheirOwnSentence) {
     const std::vector<std::pair<std::string_view, std::string>> cases = {
-        {fix::agility_dlls, "Placing the D3D12 Agility SDK files is not available yet."},
+        {fix::agility_dlls, "The game has no folder."},
         {fix::build_tools, "Installing the build tools is not available yet."},
     };
     for (const auto& [name, sentence] : cases) {

@@ -99,15 +99,41 @@ TEST(RepoProgramChoiceLinks, NeverEntersALinkedFolder) {
 }
 
 TEST(RepoProgramRecordsTest, PointsIntoTheCloneWithTheCommitAsTag) {
-    const auto records = repo_program_records("owner/game", fs::path("bin") / "Game.exe", "abc123");
+    const auto records = repo_program_records("owner/game", fs::path("bin") / "Game.exe", "abc123", false);
     ASSERT_TRUE(records) << records.error();
     EXPECT_EQ(records->install.executable->text(), "../../repos/owner_game/bin/Game.exe");
     EXPECT_FALSE(records->install.quastel);
     EXPECT_EQ(records->release,
               (release::Record{.tag = "abc123", .asset = "Game.exe", .kind = release::InstallKind::repo, .source = {}}));
     EXPECT_EQ(records->built_from, "abc123");
-    EXPECT_TRUE(repo_program_records("owner/game", "Quastel.EXE", "")->install.quastel);
-    EXPECT_FALSE(repo_program_records("owner/game", "quastel-tools.exe", "")->install.quastel);
+    EXPECT_TRUE(repo_program_records("owner/game", "Quastel.EXE", "", true)->install.quastel);
+}
+
+// The runtime's program by its name, or by what it exports and answers.
+TEST(RepoProgramRecordsTest, TheRuntimesProgramByNameOrByItsExportsAndRunCommand) {
+    kelvoranth::testing::TempDir temp;
+    const fs::path clone = temp.path();
+    using namespace std::string_literals;
+    const std::string exports = "D3D12SDKVersion\0D3D12SDKPath\0"s;
+    const auto program = [&](const std::string& name, const std::string& script, const std::string& tail) {
+        const fs::path file = clone / name;
+        std::ofstream(file, std::ios::binary) << "#!/bin/sh\n" << script << "\n" << tail;
+        fs::permissions(file, fs::perms::owner_all);
+        return fs::path(name);
+    };
+    struct Case {
+        fs::path program;
+        bool runtime;
+    };
+    const std::vector<Case> cases = {
+        {"Quastel.EXE", true},  // by name; the file need not even be there
+        {"quastel-tools.exe", false},
+        {program("answers.exe", "[ \"$1 $2\" = 'run --help' ] && exit 0; exit 3", exports), true},
+        {program("silent.exe", "exit 1", exports), false},
+        {program("plain.exe", "exit 0", "no exports here"), false},
+    };
+    help_cache::HelpCache help;
+    for (const Case& c : cases) EXPECT_EQ(is_runtime_program(clone, c.program, help), c.runtime) << c.program;
 }
 
 std::string git(const fs::path& folder, std::vector<std::string> args) {
@@ -135,6 +161,7 @@ protected:
     fs::path build = temp.path() / "target" / "owner_star";
     jobs::SharedJob job = jobs::make_job();
     jobs::ChangeSignal changed;
+    help_cache::HelpCache help_;
 
     std::vector<std::string> log() {
         auto guard = job->lock();
@@ -152,7 +179,7 @@ TEST_F(RepoProgramInstall, RecordsTheCloneProgramWithItsCommit) {
     const auto program = choose_repo_program(project, clone);
     ASSERT_EQ(program, fs::path("Game.exe"));
     const auto installed =
-        install_repo_program(*job, changed, project, false, clone, build, *program, [&] { return head; });
+        install_repo_program(*job, changed, project, false, clone, build, *program, [&] { return head; }, help_);
     ASSERT_TRUE(installed) << installed.error();
 
     const auto install = records::read_rust_install(build);
@@ -178,7 +205,7 @@ TEST_F(RepoProgramInstall, RecordsTheCloneProgramWithItsCommit) {
 TEST_F(RepoProgramInstall, WithoutACommitRecordsAnEmptyTag) {
     touch(clone / "bin" / "quastel.exe");
     const auto installed = install_repo_program(*job, changed, project, true, clone, build, fs::path("bin/quastel.exe"),
-                                                [] { return std::string(); });
+                                                [] { return std::string(); }, help_);
     ASSERT_TRUE(installed) << installed.error();
     EXPECT_TRUE(records::read_rust_install(build)->quastel);
     EXPECT_EQ(release::read_record_file(build)->tag, "");
@@ -188,7 +215,7 @@ TEST_F(RepoProgramInstall, WithoutACommitRecordsAnEmptyTag) {
 TEST_F(RepoProgramInstall, FailsWhenTheBuildFolderCannotBeMade) {
     touch(temp.path() / "target", "a file where the folder should be");
     const auto installed =
-        install_repo_program(*job, changed, project, false, clone, build, fs::path("Game.exe"), [] { return "c"; });
+        install_repo_program(*job, changed, project, false, clone, build, fs::path("Game.exe"), [] { return "c"; }, help_);
     ASSERT_FALSE(installed);
     EXPECT_EQ(installed.error(), "Not a directory");
 }
@@ -196,7 +223,7 @@ TEST_F(RepoProgramInstall, FailsWhenTheBuildFolderCannotBeMade) {
 TEST_F(RepoProgramInstall, LogsButSucceedsWhenTheBuildRecordCannotBeWritten) {
     fs::create_directories(build / "built-from.txt");  // a folder stands in the way
     const auto installed =
-        install_repo_program(*job, changed, project, false, clone, build, fs::path("Game.exe"), [] { return "c"; });
+        install_repo_program(*job, changed, project, false, clone, build, fs::path("Game.exe"), [] { return "c"; }, help_);
     ASSERT_TRUE(installed) << installed.error();
     const auto lines = log();
     EXPECT_NE(std::ranges::find(lines, "Could not record the install: Is a directory"), lines.end());

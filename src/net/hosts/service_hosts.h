@@ -31,6 +31,9 @@ struct ServiceHosts {
     // under it) and its older country-code domain (exactly).
     std::string mega_domain = "mega.nz";
     std::string mega_older_domain = "mega.co.nz";
+    // The NuGet V3 flat-container feed of the D3D12 Agility SDK packages:
+    // scheme, host and a path that ends in "/v3-flatcontainer/".
+    std::string agility_feed = "https://api.nuget.org/v3-flatcontainer/";
 
     // The code host or one of the other forges.
     [[nodiscard]] bool is_forge(std::string_view host) const noexcept;

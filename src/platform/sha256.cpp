@@ -1,0 +1,75 @@
+#include "platform/sha256.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <memory>
+
+#include "platform/handles.h"
+
+namespace kelvoranth::platform {
+namespace {
+
+struct DigestFree {
+    void operator()(EVP_MD_CTX* context) const noexcept { EVP_MD_CTX_free(context); }
+};
+using DigestPtr = std::unique_ptr<EVP_MD_CTX, DigestFree>;
+
+DigestPtr start_sha256() {
+    DigestPtr context(EVP_MD_CTX_new());
+    if (context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) context.reset();
+    return context;
+}
+
+std::optional<std::string> finish_hex(EVP_MD_CTX* context) {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context, digest.data(), &length) != 1) return std::nullopt;
+    return hex_lower(std::span(digest.data(), length));
+}
+
+}  // namespace
+
+std::string hex_lower(std::span<const unsigned char> bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const unsigned char byte : bytes) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 0x0f];
+    }
+    return hex;
+}
+
+std::string sha256_hex(std::string_view bytes) {
+    const DigestPtr context = start_sha256();
+    if (!context || EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1) return {};
+    return finish_hex(context.get()).value_or(std::string());
+}
+
+std::optional<std::string> file_sha256_hex(const std::filesystem::path& file) {
+    // Without blocking, opening a FIFO returns at once and the kind test
+    // refuses it instead of waiting for a writer; a device never ends.
+    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const DigestPtr context = start_sha256();
+    if (!context) return std::nullopt;
+    // Hashed as it is read: the same digest as over the whole file in memory.
+    std::array<char, 65536> buffer{};
+    while (true) {
+        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        if (EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(got)) != 1) return std::nullopt;
+    }
+    return finish_hex(context.get());
+}
+
+}  // namespace kelvoranth::platform

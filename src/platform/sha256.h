@@ -1,0 +1,24 @@
+#pragma once
+// platform/sha256.h: the program's one SHA-256 (OpenSSL's EVP behind it),
+// written as lower-case hexadecimal. Any thread; no state.
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kelvoranth::platform {
+
+// Two lower-case hexadecimal digits per byte, in order.
+[[nodiscard]] std::string hex_lower(std::span<const unsigned char> bytes);
+
+// The 64 hex digits of the bytes' SHA-256; empty only when the digest could
+// not be computed at all, so it matches no published value.
+[[nodiscard]] std::string sha256_hex(std::string_view bytes);
+
+// The SHA-256 of every byte of a regular file (links followed); none when
+// the file cannot be opened or read, or is no regular file.
+[[nodiscard]] std::optional<std::string> file_sha256_hex(const std::filesystem::path& file);
+
+}  // namespace kelvoranth::platform
