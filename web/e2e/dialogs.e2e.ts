@@ -174,17 +174,10 @@ describe('each dialog in both looks', SLOW, () => {
     await setup.waitFor();
     await setup.getByText(/Kelvoranth sets up Rust with rustup/).waitFor();
     await shoot(page, `dialogs-setup-${look}.png`);
-    const find = setup.getByRole('button', { name: 'Find' });
-    // The search may end before a poll would look: note the busy state as it happens.
-    await find.evaluate((button) => {
-      const seen = window as unknown as { sawSearching: boolean };
-      seen.sawSearching = false;
-      new MutationObserver(() => {
-        if ((button as HTMLButtonElement).disabled) seen.sawSearching = true;
-      }).observe(button, { attributes: true });
-    });
-    await find.click();
-    await expect.poll(() => page.evaluate(() => (window as unknown as { sawSearching: boolean }).sawSearching)).toBe(true);
+    // The busy Find button is a passing state, covered by the dialog's unit tests; here the search is
+    // asked for and its answer arrives.
+    await setup.getByRole('button', { name: 'Find' }).click();
+    await expect.poll(() => sentTypes(page)).toContain('find_game_files');
     await setup.getByText('Found in your game folder.').waitFor();
     await setup.getByRole('button', { name: 'Install' }).first().click();
     await setup.getByText('Git, Rust and the C++ build tools are ready.').waitFor();
