@@ -48,4 +48,33 @@ SaveResult<fs::path> read_active_profile(const fs::path& workspace) {
     return profile;
 }
 
+bool folder_has_files(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator entries(folder, ec);
+    if (ec) return false;
+    for (const fs::directory_iterator end; entries != end; entries.increment(ec)) {
+        if (ec) return false;
+        std::error_code entry_ec;
+        const fs::file_status status = entries->symlink_status(entry_ec);
+        if (entry_ec) continue;  // an entry that cannot be read is passed over
+        switch (detail::kind_of(status.type())) {
+            case detail::EntryKind::folder:
+                if (folder_has_files(entries->path())) return true;
+                break;
+            case detail::EntryKind::link: break;
+            case detail::EntryKind::file:
+            case detail::EntryKind::other: return true;
+        }
+    }
+    return false;
+}
+
+std::optional<fs::path> active_save_folder(const fs::path& workspace) {
+    auto profile = read_active_profile(workspace);
+    if (!profile) return std::nullopt;
+    fs::path saves = *profile / game_saves_subfolder;
+    if (!folder_has_files(saves)) return std::nullopt;
+    return saves;
+}
+
 }  // namespace kelvoranth::saves

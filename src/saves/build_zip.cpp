@@ -21,7 +21,9 @@
 #include "platform/utf8_text.h"
 #include "records/remote_text.h"
 #include "saves/build_zip_impl.h"
+#include "zip/entry_checks.h"
 #include "zip/entry_name.h"
+#include "zip/libzip_handles.h"
 
 namespace kelvoranth::saves {
 namespace {
@@ -30,17 +32,8 @@ namespace fs = std::filesystem;
 using detail::Unpacked;
 using Failure = std::unexpected<std::string>;
 
-struct Discard {
-    void operator()(zip_t* archive) const noexcept { zip_discard(archive); }
-};
-struct Close {
-    void operator()(zip_file_t* file) const noexcept { zip_fclose(file); }
-};
-using ArchivePtr = std::unique_ptr<zip_t, Discard>;
-using EntryPtr = std::unique_ptr<zip_file_t, Close>;
-
-// Unix file type bits that together mark a symbolic link (S_IFLNK 0xA000).
-constexpr std::uint32_t link_type_bits = 0x8000 | 0x2000;
+using zip::ArchivePtr;
+using zip::EntryPtr;
 
 Failure fail(std::string_view text) { return Failure(std::string(text)); }
 Failure fail_errno() { return Failure(std::string(std::strerror(errno))); }
@@ -91,18 +84,6 @@ std::string extension_of(std::string_view path) {
     for (char& c : extension)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return extension;
-}
-
-// Made on Unix (or on a system that gives Unix type bits) with the link type.
-// MS-DOS attributes map to a plain file or folder, never to a link.
-bool is_link_entry(zip_t* archive, zip_uint64_t index) {
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0 || attributes == 0)
-        return false;
-    if (system == ZIP_OPSYS_DOS) return false;
-    const std::uint32_t mode = attributes >> 16;
-    return (mode & link_type_bits) == link_type_bits;
 }
 
 // The reader's words for damaged data, a checksum error in the system's own.
@@ -181,7 +162,7 @@ public:
         zip_stat_init(&stat);
         if (zip_stat_index(archive_, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) declared = stat.size;
 
-        if (is_link_entry(archive_, index)) return link(entry.get(), declared, target);
+        if (zip::is_link_entry(archive_, index)) return link(entry.get(), declared, target);
         if (stored.ends_with('/')) return folder(path, target);
         return file(entry.get(), declared, path, target);
     }

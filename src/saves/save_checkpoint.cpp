@@ -1,8 +1,6 @@
-#include <fcntl.h>
-#include <stdio.h>
+#include <string>
 
-#include <cerrno>
-
+#include "platform/utf8_text.h"
 #include "saves/save_entries_impl.h"
 
 namespace kelvoranth::saves {
@@ -20,6 +18,28 @@ SaveResult<void> matches(const fs::path& folder, const SaveDigests& expected) {
 
 }  // namespace
 
+SaveResult<fs::path> create_checkpoint(const fs::path& checkpoints, std::string_view name, const fs::path& source) {
+    const std::string_view trimmed = platform::trim_white_space(name);
+    if (!detail::is_checkpoint_name(trimmed))
+        return std::unexpected(
+            SaveError{SaveErrorKind::invalid_input, "Use 1\u201360 letters, numbers, spaces, hyphens or underscores.", {}});
+    std::error_code ec;
+    fs::create_directories(checkpoints, ec);
+    if (ec) return std::unexpected(SaveError::from_system(ec));
+    const fs::path checkpoint = checkpoints / (std::string(detail::checkpoint_prefix) + std::string(trimmed));
+    if (auto made = detail::create_new_folder(checkpoint); !made) return std::unexpected(made.error());
+    auto filled = [&]() -> SaveResult<void> {
+        if (!folder_has_files(source))
+            return std::unexpected(SaveError{SaveErrorKind::not_found, "The selected save is empty or missing", {}});
+        return copy_save_tree(source, checkpoint);
+    }();
+    if (!filled) {
+        fs::remove_all(checkpoint, ec);
+        return std::unexpected(filled.error());
+    }
+    return checkpoint;
+}
+
 SaveResult<fs::path> backup_save_checkpoint(const fs::path& final_folder, const fs::path& source,
                                             const fs::path& pending, const SaveDigests& expected) {
     if (auto copied = copy_save_tree(source, pending); !copied) return std::unexpected(copied.error());
@@ -30,14 +50,11 @@ SaveResult<fs::path> backup_save_checkpoint(const fs::path& final_folder, const 
     const fs::file_status final_status = fs::symlink_status(final_folder, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) return std::unexpected(SaveError::from_system(ec));
     if (fs::exists(final_status)) return std::unexpected(checkpoint_exists());
-    // No-replace rename: a plain rename would silently take over an empty
-    // folder of the final name made after the check above.
-    // A file system without that rename (EINVAL) gets the plain one.
-    int renamed = ::renameat2(AT_FDCWD, pending.c_str(), AT_FDCWD, final_folder.c_str(), RENAME_NOREPLACE);
-    if (renamed != 0 && errno == EINVAL) renamed = ::rename(pending.c_str(), final_folder.c_str());
-    if (renamed != 0) {
-        if (errno == EEXIST || errno == ENOTEMPTY) return std::unexpected(checkpoint_exists());
-        return std::unexpected(SaveError::from_system(std::error_code(errno, std::generic_category())));
+    // The check above answers for the player; the rename itself never takes
+    // the place of a folder of that name made since.
+    if (auto renamed = detail::rename_no_replace(pending, final_folder); !renamed) {
+        if (renamed.error().kind == SaveErrorKind::already_exists) return std::unexpected(checkpoint_exists());
+        return std::unexpected(renamed.error());
     }
     return final_folder;
 }

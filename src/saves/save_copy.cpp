@@ -72,6 +72,12 @@ SaveResult<void> copy_save_tree(const fs::path& source, const fs::path& destinat
     std::error_code ec;
     fs::create_directories(destination, ec);
     if (ec) return std::unexpected(SaveError::from_system(ec));
+    // A destination inside the source would be listed and copied into
+    // itself, again and again.
+    const fs::path real_source = fs::canonical(source, ec);
+    const fs::path real_destination = ec ? fs::path() : fs::canonical(destination, ec);
+    if (!ec && detail::is_at_or_below(real_destination, real_source))
+        return std::unexpected(detail::invalid_data(detail::unsupported_entry_text));
     return copy_folder(source, destination);
 }
 

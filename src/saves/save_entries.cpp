@@ -1,7 +1,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+#include "platform/clock.h"
 
 #include "saves/save_entries_impl.h"
 
@@ -27,6 +34,33 @@ EntryKind kind_of(fs::file_type type) {
 
 SaveError invalid_data(std::string_view message) {
     return SaveError{SaveErrorKind::invalid_data, std::string(message), {}};
+}
+
+SaveError last_system_error() { return SaveError::from_system(std::error_code(errno, std::generic_category())); }
+
+bool is_checkpoint_name(std::string_view name) noexcept {
+    if (name.empty() || name.size() > 60) return false;
+    return std::ranges::all_of(name, [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+               c == '_';
+    });
+}
+
+SaveResult<std::string> process_time_stamp() {
+    const auto since_1970 = platform::clock().system_now().time_since_epoch();
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(since_1970).count();
+    if (nanoseconds < 0)
+        return std::unexpected(SaveError{SaveErrorKind::system, "The system clock reads a time before 1970", {}});
+    return std::to_string(::getpid()) + "-" + std::to_string(nanoseconds);
+}
+
+SaveResult<void> rename_no_replace(const fs::path& from, const fs::path& to) {
+    int renamed = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (renamed != 0 && errno == EINVAL) renamed = ::rename(from.c_str(), to.c_str());
+    if (renamed == 0) return {};
+    // The plain rename onto a folder that holds something says so differently.
+    if (errno == ENOTEMPTY) errno = EEXIST;
+    return std::unexpected(last_system_error());
 }
 
 SaveResult<void> for_each_entry(const fs::path& folder,
@@ -59,9 +93,18 @@ SaveResult<platform::UniqueFd> open_regular_file(const fs::path& file, bool foll
     return fd;
 }
 
+bool is_at_or_below(const fs::path& path, const fs::path& folder) {
+    auto inner = path.begin();
+    for (const fs::path& part : folder) {
+        if (part.empty()) break;  // only a trailing separator gives an empty part
+        if (inner == path.end() || *inner != part) return false;
+        ++inner;
+    }
+    return true;
+}
+
 SaveResult<void> create_new_folder(const fs::path& folder) {
-    if (::mkdir(folder.c_str(), 0777) != 0)
-        return std::unexpected(SaveError::from_system(std::error_code(errno, std::generic_category())));
+    if (::mkdir(folder.c_str(), 0777) != 0) return std::unexpected(last_system_error());
     return {};
 }
 

@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
 #include <string_view>
 
 #include "platform/handles.h"
@@ -13,6 +17,7 @@ namespace kelvoranth::saves::detail {
 
 inline constexpr std::string_view unsupported_entry_text = "Unsupported entry in save folder";
 inline constexpr std::string_view redirected_entry_text = "Redirected save entry";
+inline constexpr std::string_view checkpoint_prefix = "Checkpoint - ";
 
 enum class EntryKind { folder, file, link, other };
 
@@ -20,6 +25,16 @@ enum class EntryKind { folder, file, link, other };
 [[nodiscard]] EntryKind kind_of(fs::file_type type);
 
 [[nodiscard]] SaveError invalid_data(std::string_view message);
+// What errno says now.
+[[nodiscard]] SaveError last_system_error();
+
+// A checkpoint's or an imported save's name, already trimmed: 1 to 60 ASCII
+// letters, digits, spaces, "-" or "_".
+[[nodiscard]] bool is_checkpoint_name(std::string_view name) noexcept;
+
+// "<process id>-<nanoseconds since 1970>", the name of a folder only this
+// run makes; a clock before 1970 is an error.
+[[nodiscard]] SaveResult<std::string> process_time_stamp();
 
 // Calls `visit` for every entry of `folder` in listing order with the entry's
 // path and its own kind (links not followed); a listing error, an entry whose
@@ -33,7 +48,32 @@ enum class EntryKind { folder, file, link, other };
 // `follow_link` a link to a regular file is opened as that file.
 [[nodiscard]] SaveResult<platform::UniqueFd> open_regular_file(const fs::path& file, bool follow_link = false);
 
+// Whether `path` is `folder` or lies below it, comparing the components of
+// the two paths as given (the caller resolves them first).
+[[nodiscard]] bool is_at_or_below(const fs::path& path, const fs::path& folder);
+
 // Creates exactly this folder; an existing one is an error ("File exists").
 [[nodiscard]] SaveResult<void> create_new_folder(const fs::path& folder);
+
+// Renames without ever replacing: on Linux a plain rename silently takes the
+// place of a file or an empty folder that appeared after the caller looked.
+// Something at `to` fails with "File exists" (kind already_exists). A file
+// system that cannot rename that way gets the plain rename.
+[[nodiscard]] SaveResult<void> rename_no_replace(const fs::path& from, const fs::path& to);
+
+// How a folder tree is removed; tests put a failing one in its place.
+using RemoveTree = std::function<std::error_code(const fs::path&)>;
+
+// The move of a save across file systems: `source` copied to `destination`
+// with copy_save_tree, then removed. A failed copy leaves the source alone
+// (the caller removes the partial copy); a failed removal keeps the whole
+// copy and returns the removal's error.
+enum class MoveByCopyFailure { copy, removal };
+[[nodiscard]] std::expected<void, std::pair<MoveByCopyFailure, SaveError>> move_save_dir_by_copy(
+    const fs::path& source, const fs::path& destination, const RemoveTree& remove_tree);
+
+// delete_save with the removal of the copy fallback given.
+[[nodiscard]] SaveResult<fs::path> delete_save_with(const fs::path& data_dir, const std::optional<fs::path>& shared_saves,
+                                                    const fs::path& target, const RemoveTree& remove_tree);
 
 }  // namespace kelvoranth::saves::detail

@@ -48,27 +48,6 @@ SaveResult<void> fill_and_activate(const fs::path& workspace, const fs::path& pr
 
 }  // namespace
 
-bool folder_has_files(const fs::path& folder) {
-    std::error_code ec;
-    fs::directory_iterator entries(folder, ec);
-    if (ec) return false;
-    for (const fs::directory_iterator end; entries != end; entries.increment(ec)) {
-        if (ec) return false;
-        std::error_code entry_ec;
-        const fs::file_status status = entries->symlink_status(entry_ec);
-        if (entry_ec) continue;  // an entry that cannot be read is passed over
-        switch (detail::kind_of(status.type())) {
-            case detail::EntryKind::folder:
-                if (folder_has_files(entries->path())) return true;
-                break;
-            case detail::EntryKind::link: break;
-            case detail::EntryKind::file:
-            case detail::EntryKind::other: return true;
-        }
-    }
-    return false;
-}
-
 SaveResult<fs::path> begin_save_profile(const fs::path& workspace, const jobs::SaveChoice& choice) {
     if (choice.kind == jobs::SaveChoice::Kind::keep_going) return read_active_profile(workspace);
 

@@ -1,6 +1,6 @@
 #pragma once
-// saves/save_profile.h: the save profile a game start uses, and whether a
-// save folder holds anything. Any thread; no locks, no state beyond the files.
+// saves/save_profile.h: the save profile a game start uses. Any thread; no
+// locks, no state beyond the files.
 
 #include <filesystem>
 
@@ -8,10 +8,6 @@
 #include "saves/save_trees.h"
 
 namespace kelvoranth::saves {
-
-// True when the folder or one of its subfolders holds a file. Links are
-// neither followed nor counted; a folder that cannot be listed holds none.
-[[nodiscard]] bool folder_has_files(const fs::path& folder);
 
 // The profile folder the game is to use. Keep going: the active profile
 // (nothing is made). Fresh or copy: a new folder profiles/<nanoseconds since

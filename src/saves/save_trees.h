@@ -1,8 +1,10 @@
 #pragma once
 // saves/save_trees.h: the save services on disk. Which profile of a save
-// workspace is active, copying a save folder, a content fingerprint of one,
-// and a checkpoint copy proven equal to its source before it gets its name.
-// Any thread; no locks and no state beyond the files.
+// workspace is active and whether a save folder holds anything, copying a
+// save folder, a content fingerprint of one, the player's named checkpoints,
+// a checkpoint copy proven equal to its source before it gets its name, and
+// deleting a save by moving it into "deleted-saves". Any thread; no locks and
+// no state beyond the files.
 //
 // Nothing here follows a link inside a save folder, and nothing opens an
 // entry that is not a regular file: a FIFO would block the job forever.
@@ -23,7 +25,7 @@ namespace fs = std::filesystem;
 // The game keeps its saves in this folder of its data folder.
 inline const fs::path game_saves_subfolder = fs::path("7952987A") / "saves";
 
-enum class SaveErrorKind { not_found, already_exists, invalid_input, invalid_data, system };
+enum class SaveErrorKind { not_found, already_exists, invalid_input, invalid_data, unsupported, system };
 
 struct SaveError {
     SaveErrorKind kind = SaveErrorKind::system;
@@ -48,9 +50,18 @@ using SaveDigests = std::map<fs::path, std::optional<Sha256>>;
 // save profile is missing").
 [[nodiscard]] SaveResult<fs::path> read_active_profile(const fs::path& workspace);
 
+// The active profile's "7952987A/saves" when it holds a file; none when the
+// profile cannot be read or the folder holds nothing.
+[[nodiscard]] std::optional<fs::path> active_save_folder(const fs::path& workspace);
+
+// True when the folder or one of its subfolders holds a file. Links are
+// neither followed nor counted; a folder that cannot be listed holds none.
+[[nodiscard]] bool folder_has_files(const fs::path& folder);
+
 // Copies the content of `source` into `destination` (created with its
 // parents). A link, FIFO, socket or device inside fails the copy with
-// "Unsupported entry in save folder"; what was copied so far stays.
+// "Unsupported entry in save folder", and so does a destination inside the
+// source (the copy would copy itself); what was copied so far stays.
 [[nodiscard]] SaveResult<void> copy_save_tree(const fs::path& source, const fs::path& destination);
 
 // The digest map of a folder. A link anywhere (the folder included) fails
@@ -65,5 +76,25 @@ using SaveDigests = std::map<fs::path, std::optional<Sha256>>;
 // caller removes `pending`.
 [[nodiscard]] SaveResult<fs::path> backup_save_checkpoint(const fs::path& final_folder, const fs::path& source,
                                                           const fs::path& pending, const SaveDigests& expected);
+
+// The player's checkpoint "Checkpoint - <name>" in `checkpoints`: the name
+// trimmed, 1 to 60 ASCII letters, digits, spaces, "-" or "_" ("Use 1–60
+// letters, numbers, spaces, hyphens or underscores."); an existing
+// checkpoint of that name is never reused ("File exists"); a source without
+// a file fails with "The selected save is empty or missing". A failure
+// leaves no checkpoint folder.
+[[nodiscard]] SaveResult<fs::path> create_checkpoint(const fs::path& checkpoints, std::string_view name,
+                                                     const fs::path& source);
+
+// Moves a save folder into data_dir/deleted-saves/<pid>-<ns>/ under its name
+// relative to the data folder, or "shared-saves" and its name relative to the
+// shared saves folder, and returns its new place. Only these are save
+// folders: data/.../7952987A/saves and checkpoints/Checkpoint - <name> of the
+// data folder, and .../7952987A/saves of the shared folder, all compared on
+// their canonical paths. A shared save on another file system is copied and
+// then removed; when the removal fails the complete copy stays in
+// "deleted-saves" and the removal's error is returned. A save is never lost.
+[[nodiscard]] SaveResult<fs::path> delete_save(const fs::path& data_dir, const std::optional<fs::path>& shared_saves,
+                                               const fs::path& target);
 
 }  // namespace kelvoranth::saves

@@ -10,24 +10,9 @@
 #include <utility>
 
 #include "zip/entry_name.h"
+#include "zip/libzip_handles.h"
 
 namespace kelvoranth::zip {
-namespace {
-
-struct Discard {
-    void operator()(zip_t* archive) const noexcept { zip_discard(archive); }
-};
-struct Close {
-    void operator()(zip_file_t* file) const noexcept { zip_fclose(file); }
-};
-struct SourceFree {
-    void operator()(zip_source_t* source) const noexcept { zip_source_free(source); }
-};
-using ArchivePtr = std::unique_ptr<zip_t, Discard>;
-using EntryPtr = std::unique_ptr<zip_file_t, Close>;
-using SourcePtr = std::unique_ptr<zip_source_t, SourceFree>;
-
-}  // namespace
 
 struct RemoteArchive::State {
     explicit State(RangedRemoteFile& remote) : file(remote) { zip_error_init(&error); }

@@ -144,6 +144,13 @@ Answer handle(Context&, Play&);
 Answer handle(Context&, ConfirmPreset&);
 Answer handle(Context&, StartWithSave&);
 
+// Saves: the saves dialog's list, checkpoints, save ZIPs, deleting a save.
+Answer handle(Context&, SavesList&);
+Answer handle(Context&, Checkpoint&);
+Answer handle(Context&, ImportSaveZip&);
+Answer handle(Context&, ExportSave&);
+Answer handle(Context&, DeleteSave&);
+
 // Problem report and diagnostic summary.
 Answer handle(Context&, Report&);
 Answer handle(Context&, DiagnosticSummary&);
