@@ -133,6 +133,19 @@ TEST(SavesListAct, UnlistedRepoIsRefused) {
               "ERROR: That project is no longer in the list.");
 }
 
+TEST(SavesListAct, TitlesAndDetailsInThePlayersLanguage) {
+    ActBench bench;
+    const fs::path ws = bench.bench().workspace();
+    write_file(ws / "data/Owner_Game/profiles/1700000000000000100/7952987A/saves/slot", "older");
+    ASSERT_EQ(bench.act(R"({"type":"set_language","language":"de"})"), "null");
+    const std::string list = bench.act(R"({"type":"saves_list","repo":"Owner/Game"})");
+    EXPECT_NE(list.find(R"("title":"Fortsetzen")"), std::string::npos) << list;
+    EXPECT_NE(list.find(R"("title":"Früherer Spielstand 1")"), std::string::npos) << list;
+    EXPECT_NE(list.find(R"("detail":"Beginnt mit einer Kopie eines früheren Spielstands.")"), std::string::npos)
+        << list;
+    ASSERT_EQ(bench.act(R"({"type":"set_language","language":null})"), "null");
+}
+
 // The four changing arms on one workspace: each answer, then each failure
 // worded with the arm's own sentence around the saves service's.
 TEST(SaveActions, CheckpointExportImportDelete) {
