@@ -35,7 +35,7 @@ pid_t spawn_group_leader(const std::string& script) {
 }
 
 std::optional<pid_t> read_pid_file(const std::filesystem::path& file) {
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         std::ifstream in(file);
         long pid = 0;
         if (in >> pid && pid > 0) return static_cast<pid_t>(pid);

@@ -50,9 +50,12 @@ inline void write_file(const std::filesystem::path& file, std::string_view text)
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// Waits (at most ten seconds) for the record's thread to end it.
+// Waits for the record's thread to end it. The bound only keeps a stuck job
+// from hanging the run: a loaded machine can hold a real git or cargo run for
+// many seconds, so it is far above what any job here needs.
 inline bool wait_ended(const jobs::SharedJob& job) {
-    for (int i = 0; i < 10000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (auto held = job->lock(); held && !(*held)->running) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
