@@ -16,6 +16,9 @@
 
 namespace kelvoranth::mods {
 
+// What the mod actions answer where the runtime has no home folder.
+inline constexpr std::string_view no_mods_folder_text = "Mods are loaded on Windows only: this PC has no mods folder.";
+
 // One mod file of the folder, as the settings screen lists it.
 struct ModRow {
     std::string file;   // the mod name: the entry without ".off"

@@ -144,6 +144,11 @@ Answer handle(Context&, Play&);
 Answer handle(Context&, ConfirmPreset&);
 Answer handle(Context&, StartWithSave&);
 
+// Mods in the runtime's mods folder.
+Answer handle(Context&, ModAdd&);
+Answer handle(Context&, ModSetOn&);
+Answer handle(Context&, ModRemove&);
+
 // Problem report and diagnostic summary.
 Answer handle(Context&, Report&);
 Answer handle(Context&, DiagnosticSummary&);
