@@ -201,6 +201,20 @@ TEST_F(ModsFolder, EntriesOutsideTheFolderOrMissingAreRefused) {
     EXPECT_TRUE(fs::exists(folder / "sub" / "inner.dll"));
 }
 
+TEST_F(ModsFolder, FailedCopyAndRenameNameTheSystemsReason) {
+    // A folder where the copy would go is no mod, so only the copy itself fails.
+    fs::create_directory(folder / "Taken.dll");
+    const std::expected<std::string, std::string> copied = add_mod(folder, pick("Taken.dll"));
+    ASSERT_FALSE(copied) << *copied;
+    EXPECT_TRUE(copied.error().starts_with("Could not copy Taken.dll: ")) << copied.error();
+    // The longest name a folder may hold has no room left for ".off".
+    const std::string longest = std::string(251, 'm') + ".dll";
+    put(longest);
+    EXPECT_EQ(set_mod_enabled(folder, longest, false),
+              std::unexpected("Could not rename " + longest + ": File name too long"));
+    EXPECT_TRUE(fs::exists(folder / longest));
+}
+
 TEST_F(ModsFolder, ChangesReportTheSystemsReason) {
     if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     put("a.dll");
