@@ -201,8 +201,6 @@ TEST(JobStarts, ServicesOfLaterBuildsSaySo) {
     ActBench bench;
     EXPECT_EQ(bench.act(R"({"type":"install_tools"})"), "ERROR: Installing the build tools is not available yet.");
     EXPECT_EQ(bench.act(R"({"type":"get_nvidia_files"})"), "ERROR: Downloading the NVIDIA files is not available yet.");
-    EXPECT_EQ(bench.act(R"({"type":"import_build_zip","path":"/tmp/x.zip"})"),
-              "ERROR: Importing a build ZIP is not available yet.");
     EXPECT_EQ(bench.act(R"({"type":"rollback","repo":"nobody/else"})"), "ERROR: That project is no longer in the list.");
 }
 

@@ -14,6 +14,7 @@
 #include "launcher/view/controls.h"
 #include "launcher/view/job_results.h"
 #include "launcher/view/settings_view.h"
+#include "mods/backgrounds.h"
 #include "view/view_test_support.h"
 
 namespace kelvoranth::view {
@@ -209,7 +210,7 @@ TEST_F(BuildView, GameSearchResultBecomesTheGameFolderOrItsFailure) {
 }
 
 TEST_F(BuildView, BackgroundsAreTheFirst24OfTheFirstFolderWithPictures) {
-    const fs::path own = backgrounds_dir();
+    const fs::path own = mods::backgrounds_dir();
     const fs::path earlier = background_folders()[1];
     write_file(earlier / "b.WEBP", "x");
     write_file(earlier / "a.jpg", "x");
@@ -333,6 +334,20 @@ TEST_F(BuildView, LocalModsListTheLibrariesOfTheRuntimeHome) {
     EXPECT_EQ(mods->items, (std::vector<LocalModView>{{"a.dll", "a.dll", true, 1}, {"b.dll", "b.dll.off", false, 5}}));
     write_file(home / "bindings.ini", "");
     EXPECT_TRUE(build().settings.mods->bindings);
+
+    // By mod name in byte order, capitals first, the "on" file before its "off" twin.
+    write_file(home / "mods" / "B.dll", "12");
+    write_file(home / "mods" / "b.dll", "123");
+    EXPECT_EQ(build().settings.mods->items,
+              (std::vector<LocalModView>{{"B.dll", "B.dll", true, 2},
+                                         {"a.dll", "a.dll", true, 1},
+                                         {"b.dll", "b.dll", true, 3},
+                                         {"b.dll", "b.dll.off", false, 5}}));
+}
+
+TEST_F(BuildView, WithoutARuntimeHomeThereAreNoLocalMods) {
+    platform::EnvOverride env({{"QUASTEL_HOME", std::nullopt}, {"LOCALAPPDATA", std::nullopt}});
+    EXPECT_EQ(build().settings.mods, std::nullopt);
 }
 
 TEST_F(BuildView, LogRepliesCountLinesFromTheJobsStart) {

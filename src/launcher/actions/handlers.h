@@ -150,6 +150,10 @@ Answer handle(Context&, Checkpoint&);
 Answer handle(Context&, ImportSaveZip&);
 Answer handle(Context&, ExportSave&);
 Answer handle(Context&, DeleteSave&);
+// Mods in the runtime's mods folder.
+Answer handle(Context&, ModAdd&);
+Answer handle(Context&, ModSetOn&);
+Answer handle(Context&, ModRemove&);
 
 // Problem report and diagnostic summary.
 Answer handle(Context&, Report&);

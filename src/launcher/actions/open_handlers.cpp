@@ -15,7 +15,8 @@
 #include "launcher/state/job_start.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
-#include "platform/env.h"
+#include "mods/backgrounds.h"
+#include "mods/mods_folder.h"
 #include "platform/shell_open.h"
 
 namespace kelvoranth::actions::handlers {
@@ -43,23 +44,6 @@ std::expected<void, std::string> reveal_in_explorer(Context& c, const fs::path& 
     if (auto opened = open_target(c, shown.string()); !opened)
         return std::unexpected("Could not show " + path.string() + ": " + opened.error());
     return {};
-}
-
-std::optional<fs::path> nonempty_env(std::string_view name) {
-    auto value = platform::env_var(name);
-    if (!value || value->empty()) return std::nullopt;
-    return fs::path(*value);
-}
-
-std::optional<fs::path> runtime_home() {
-    if (auto home = nonempty_env("QUASTEL_HOME")) return home;
-    if (auto local = nonempty_env("LOCALAPPDATA")) return *local / "quastel";
-    return std::nullopt;
-}
-
-fs::path backgrounds_dir() {
-    if (auto local = nonempty_env("LOCALAPPDATA")) return *local / "Kelvoranth" / "backgrounds";
-    return workspace::default_data_dir() / "backgrounds";
 }
 
 // Control characters and white space that would let a link read as another.
@@ -133,7 +117,7 @@ Answer handle(Context& c, Open& a) {
     else if (what == "agent_kit") folder = data / "agent";
     else if (what == "cache") folder = ws.cache_dir();
     else if (what == "saves") folder = ws.saves_dir_override().value_or(data / "data");
-    else if (what == "backgrounds") folder = backgrounds_dir();
+    else if (what == "backgrounds") folder = mods::backgrounds_dir();
     else if (what == "update") {
         const auto* downloaded = std::get_if<selfupdate::Downloaded>(&c.state.updater.state());
         if (!downloaded) return refuse("No update has been downloaded.");
@@ -141,8 +125,8 @@ Answer handle(Context& c, Open& a) {
         folder = downloaded->update.program.path.parent_path();
     }
     else if (what == "mods" || what == "bindings") {
-        auto home = runtime_home();
-        if (!home) return refuse("Mods are loaded on Windows only: this PC has no mods folder.");
+        const std::optional<fs::path> home = mods::runtime_home();
+        if (!home) return refuse(std::string(mods::no_mods_folder_text));
         folder = what == "mods" ? *home / "mods" : *home;
         if (what == "bindings") {
             std::error_code ec;

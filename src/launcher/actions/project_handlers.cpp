@@ -15,12 +15,12 @@
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
 #include "play/pad_bridge_folders.h"
+#include "saves/build_zip_import.h"
 
 namespace kelvoranth::actions {
 
 namespace {
 
-constexpr std::string_view zip_import_unavailable = "Importing a build ZIP is not available yet.";
 constexpr std::size_t name_characters_kept = 80;
 
 // The project's name: the last "/" part of the text after its last "#" (of
@@ -109,8 +109,12 @@ Answer handle(Context& c, AddDownload& a) {
     return answer(link);
 }
 
-// Reading build ZIPs comes with the saves and mods subsystem.
-Answer handle(Context&, ImportBuildZip&) { return refuse(std::string(zip_import_unavailable)); }
+// Answers at once; a failed import shows as the main job's import error.
+Answer handle(Context& c, ImportBuildZip& a) {
+    if (auto started = saves::start_build_zip_import(c.state, c.state.changed, std::filesystem::path(a.path)); !started)
+        return refuse(std::move(started.error()));
+    return answer();
+}
 
 Answer handle(Context& c, DismissImportError&) {
     auto main = c.state.main_job->lock();

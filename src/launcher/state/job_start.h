@@ -22,6 +22,11 @@ namespace kelvoranth::state {
 [[nodiscard]] std::expected<void, InternalError> start_job(LauncherState& state, const jobs::ChangeSignal& changed,
                                                            records::Project project, jobs::JobKind kind);
 
+// Resets the main job to an empty record at `stage`, marked running, for a
+// job that works for no project; false (nothing changed) when the main job
+// or any build runs. Fails only on a broken record.
+[[nodiscard]] std::expected<bool, std::string> claim_main_job(LauncherState& state, std::string_view stage);
+
 struct JobStatus {
     bool busy = false;
     std::string stage;

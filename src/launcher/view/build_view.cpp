@@ -19,6 +19,7 @@
 #include "launcher/view/updater_view.h"
 #include "launcher/view/view.h"
 #include "launcher/workspace/text.h"
+#include "mods/backgrounds.h"
 #include "records/found_tools.h"
 #include "records/rust_install.h"
 #include "records/text_path.h"
@@ -240,7 +241,7 @@ std::optional<SystemView> system_view(const state::LauncherState& state) {
 std::vector<std::string> background_pictures() {
     constexpr std::size_t shown = 24;
     for (const fs::path& folder : background_folders()) {
-        std::vector<fs::path> pictures = list_backgrounds(folder);
+        std::vector<fs::path> pictures = mods::list_backgrounds(folder);
         if (pictures.empty()) continue;
         if (pictures.size() > shown) pictures.resize(shown);
         std::vector<std::string> texts;

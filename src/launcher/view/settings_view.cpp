@@ -7,6 +7,8 @@
 #include "launcher/other_system/program_runner.h"
 #include "launcher/view/controls.h"
 #include "launcher/workspace/workspace.h"
+#include "mods/backgrounds.h"
+#include "mods/mods_folder.h"
 #include "platform/env.h"
 #include "records/utf8.h"
 #include "records/verdict_file.h"
@@ -15,13 +17,6 @@ namespace kelvoranth::view {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool is_picture(const fs::path& file) {
-    std::string extension = file.extension().string();
-    std::ranges::transform(extension, extension.begin(),
-                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return extension == ".jpg" || extension == ".jpeg" || extension == ".png" || extension == ".webp";
-}
 
 // NVIDIA's Streamline files live in "Ostrel/streamline" under the local
 // application-data folder; without LOCALAPPDATA there is no such folder.
@@ -123,36 +118,13 @@ ControllerKeysView controller_keys_view(const settings::Saved& saved) {
     return view;
 }
 
-// The runtime's home: QUASTEL_HOME when set, else "quastel" beside the
-// launcher's own data folder.
-std::optional<fs::path> runtime_home() {
-    if (std::optional<std::string> home = platform::env_var("QUASTEL_HOME"); home && !home->empty()) return fs::path(*home);
-    const fs::path base = workspace::default_data_dir().parent_path();
-    if (base.empty()) return std::nullopt;
-    return base / "quastel";
-}
-
 LocalModsView local_mods(const fs::path& home) {
     LocalModsView view;
     const fs::path folder = home / "mods";
     view.folder = display_text(folder);
+    for (mods::ModRow& row : mods::list_mods(folder))
+        view.items.push_back(LocalModView{std::move(row.file), std::move(row.entry), row.on, row.bytes});
     std::error_code ec;
-    std::vector<LocalModView> items;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code entry_ec;
-        if (!it->is_regular_file(entry_ec)) continue;
-        const std::string entry = records::repair_utf8(it->path().filename().string());
-        const bool off = entry.size() > 4 && entry.ends_with(".off");
-        const std::string file = off ? entry.substr(0, entry.size() - 4) : entry;
-        std::string lower = file;
-        std::ranges::transform(lower, lower.begin(),
-                               [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-        if (!lower.ends_with(".dll")) continue;
-        const std::uintmax_t size = it->file_size(entry_ec);
-        items.push_back(LocalModView{file, entry, !off, entry_ec ? 0 : static_cast<std::uint64_t>(size)});
-    }
-    std::ranges::sort(items, {}, &LocalModView::entry);
-    view.items = std::move(items);
     view.bindings = fs::is_regular_file(home / "bindings.ini", ec);
     return view;
 }
@@ -183,24 +155,11 @@ MacRunnerView mac_runner_view(const records::Choice& choice, other_system::Runne
 
 std::string display_text(const fs::path& path) { return records::repair_utf8(path.string()); }
 
-fs::path backgrounds_dir() { return workspace::default_data_dir() / "backgrounds"; }
-
 std::vector<fs::path> background_folders() {
-    std::vector<fs::path> folders{backgrounds_dir()};
+    std::vector<fs::path> folders{mods::backgrounds_dir()};
     for (const fs::path& earlier : state::legacy_workspace_candidates(workspace::default_data_dir().parent_path()))
         folders.push_back(earlier / "backgrounds");
     return folders;
-}
-
-std::vector<fs::path> list_backgrounds(const fs::path& folder) {
-    std::vector<fs::path> pictures;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code entry_ec;
-        if (it->is_regular_file(entry_ec) && is_picture(it->path())) pictures.push_back(it->path());
-    }
-    std::ranges::sort(pictures);
-    return pictures;
 }
 
 SettingsView build_settings_view(const state::LauncherState& state, ProgramLookups& programs) {
@@ -241,13 +200,13 @@ SettingsView build_settings_view(const state::LauncherState& state, ProgramLooku
     view.list_tier = std::min<std::uint64_t>(saved.list_tier, 2);
     view.spec_ram_gb = saved.spec_ram_gb;
     view.spec_vram_gb = saved.spec_vram_gb;
-    view.backgrounds_dir = display_text(backgrounds_dir());
+    view.backgrounds_dir = display_text(mods::backgrounds_dir());
     view.skip_update_warning = saved.skip_update_warning;
     view.save_protection = saved.save_protection;
     view.agent_access = saved.agent_access;
     view.never_ask_share = saved.never_ask_share;
     view.controller_keys = controller_keys_view(saved);
-    if (const std::optional<fs::path> home = runtime_home()) view.mods = local_mods(*home);
+    if (const std::optional<fs::path> home = mods::runtime_home()) view.mods = local_mods(*home);
     // The PlayStation-pad bridge is a Windows library: never offered here.
     view.ps_pads = PsPadsView{saved.ps_pads_on, false};
     view.acknowledged = saved.acknowledged;

@@ -22,10 +22,6 @@ namespace kelvoranth::view {
 
 // The custom backgrounds folder and the earlier launchers' ones, in the order
 // they are tried.
-[[nodiscard]] std::filesystem::path backgrounds_dir();
 [[nodiscard]] std::vector<std::filesystem::path> background_folders();
-// The picture files of a folder (jpg, jpeg, png, webp in any letter case),
-// sorted by path; empty when it cannot be read.
-[[nodiscard]] std::vector<std::filesystem::path> list_backgrounds(const std::filesystem::path& folder);
 
 }  // namespace kelvoranth::view
