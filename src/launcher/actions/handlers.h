@@ -150,6 +150,7 @@ Answer handle(Context&, Checkpoint&);
 Answer handle(Context&, ImportSaveZip&);
 Answer handle(Context&, ExportSave&);
 Answer handle(Context&, DeleteSave&);
+
 // Mods in the runtime's mods folder.
 Answer handle(Context&, ModAdd&);
 Answer handle(Context&, ModSetOn&);
