@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "launcher/jobs/change_signal.h"
 #include "launcher/jobs/harness_watch.h"
 #include "launcher/jobs/line_sink.h"
