@@ -100,11 +100,12 @@ bool is_ascii_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 char ascii_lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// `needle` (lower case) in `text` with its ASCII letters lowered.
-bool contains_caseless(std::string_view text, std::string_view needle) noexcept {
-    const auto found = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
-                                   [](char a, char b) { return ascii_lower(a) == b; });
-    return found != text.end();
+// `text` begins with `prefix` (lower case) once its ASCII letters are lowered.
+bool starts_caseless(std::string_view text, std::string_view prefix) noexcept {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (ascii_lower(text[i]) != prefix[i]) return false;
+    return true;
 }
 
 }  // namespace
@@ -186,10 +187,19 @@ std::optional<AgilityReport> agility_version_in_line(std::string_view line) {
 }
 
 bool is_device_lost_line(std::string_view line) {
+    // Every mark begins with "d" or "0": one pass over the line looks for
+    // those and compares the marks only there.
     static constexpr std::array<std::string_view, 6> marks = {
         "dxgi_error_device_removed", "0x887a0005", "0x887a0007", "device removed", "dxgi_error_device_hung",
         "0x887a0006"};
-    return std::ranges::any_of(marks, [line](std::string_view mark) { return contains_caseless(line, mark); });
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        const char first = ascii_lower(line[at]);
+        if (first != 'd' && first != '0') continue;
+        const std::string_view rest = line.substr(at);
+        for (const std::string_view mark : marks)
+            if (mark.front() == first && starts_caseless(rest, mark)) return true;
+    }
+    return false;
 }
 
 bool names_out_of_memory(std::string_view text) {
