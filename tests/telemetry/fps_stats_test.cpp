@@ -101,7 +101,7 @@ const std::vector<FpsRow> fps_rows = {
      .readings = at_times({10, 20, 30, 40}), .med = 25, .dips = 1},
     {.name = "a_dip_lies_strictly_below_half_the_median",
      .readings = at_times({10, 20, 24}), .med = 20, .dips = 0},
-    {.name = "equal_times_give_no_interval",
+    {.name = "equal_times_add_no_interval_to_the_median",
      .readings = {{120, 60}, {121, 60}, {121, 60}, {123.5, 60}}, .iv = std::optional<double>(1.75)},
     {.name = "one_shared_time_gives_no_interval",
      .readings = {{200, 60}, {200, 61}}, .iv = std::optional<double>()},
