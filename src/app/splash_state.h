@@ -14,7 +14,7 @@
 
 #include "app/splash_config.h"
 #include "app/splash_windows.h"
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 
 namespace kelvoranth::app {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "diagnose/fix_result.h"
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "platform/free_space.h"
 #include "platform/programs_in_folder.h"
 

@@ -75,18 +75,13 @@ bool not_the_runtime(const jobs::JobContext& context) {
     return record && !record->quastel;
 }
 
-constexpr std::size_t most_session_fixes = 15;
-constexpr std::size_t fix_name_length = 64;
 
 void log_fixed(jobs::JobContext& context, const LogProblem& problem, const std::string& sentence) {
     auto held = context.job->lock();
     if (!held) return;
     jobs::Job& job = **held;
     job.log.push_back("Fixed and checked: " + sentence);
-    if (!job.run_telemetry || !problem.fix) return;
-    std::vector<std::string>& fixes = job.run_telemetry->applied_fixes;
-    const std::string name(problem.fix->substr(0, fix_name_length));
-    if (fixes.size() <= most_session_fixes && std::ranges::find(fixes, name) == fixes.end()) fixes.push_back(name);
+    if (job.run_telemetry && problem.fix) telemetry::add_applied_fix(*job.run_telemetry, *problem.fix);
 }
 
 }  // namespace

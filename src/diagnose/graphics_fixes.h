@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "diagnose/fix_result.h"
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "launcher/jobs/job.h"
 #include "play/output_size.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "diagnose/fix_result.h"
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "launcher/jobs/job.h"
 #include "launcher/workspace/folder_removal.h"
 #include "launcher/workspace/workspace.h"

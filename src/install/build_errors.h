@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "launcher/jobs/job.h"
 
 namespace kelvoranth::install {

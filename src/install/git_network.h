@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "install/tools.h"
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "launcher/jobs/job.h"
 #include "platform/command.h"
 #include "records/project.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "launcher/jobs/job.h"
 
 namespace kelvoranth::install {

@@ -189,14 +189,14 @@ void add_preparation_time(Guarded<jobs::Job>& job, std::chrono::steady_clock::ti
     // The play job holds its telemetry until the game's first start moves it
     // into the play session.
     jobs::Job& record = **held;
-    jobs::RuntimeTelemetry* telemetry = nullptr;
+    telemetry::TelemetryScan* scan = nullptr;
     if (record.run_telemetry) {
-        telemetry = &*record.run_telemetry;
+        scan = &*record.run_telemetry;
     } else if (record.session && record.session->telemetry) {
-        telemetry = &*record.session->telemetry;
+        scan = &*record.session->telemetry;
     }
-    if (telemetry == nullptr) return;
-    std::optional<double>& seconds = telemetry->preparation_seconds;
+    if (scan == nullptr) return;
+    std::optional<double>& seconds = scan->shader_prep_s;
     seconds = seconds ? *seconds + d : d;
 }
 

@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "launcher/help_cache/help_cache.h"
 #include "launcher/jobs/job.h"
 #include "platform/command.h"

@@ -32,7 +32,7 @@ runner::OnStarted game_start_hook(const PlayRun& run) {
             build_folder = run.workspace.target_dir(run.project.repo),
             splash = run.context.services != nullptr ? run.context.services->launch_splash : jobs::LaunchSplash{},
             splash_start = std::move(splash_start)](const runner::StartedProgram& started) {
-        std::optional<jobs::RuntimeTelemetry> telemetry;
+        std::optional<telemetry::TelemetryScan> telemetry;
         if (auto held = job->lock()) telemetry = std::exchange((*held)->run_telemetry, std::nullopt);
         open_play_session(job, key, started, std::move(telemetry));
         record_launch_in_build(*job, project, build_folder);

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "launcher/jobs/job.h"
 #include "records/project.h"
 

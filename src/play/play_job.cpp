@@ -18,6 +18,7 @@
 #include "play/fix_facts.h"
 #include "play/pad_bridge_deploy.h"
 #include "play/play_run.h"
+#include "play/problem_finder.h"
 #include "play/session_end.h"
 #include "play/warm_up.h"
 #include "platform/program_kind.h"
@@ -149,11 +150,13 @@ jobs::Outcome play_program(const PlayRun& run, const StartAnswer& start) {
 
 jobs::Outcome play_job(jobs::JobContext& context, const jobs::SaveChoice& save) {
     const PlayRun run(context, save);
-    jobs::RuntimeTelemetry telemetry = jobs::fresh_run_telemetry(
-        workspace::slug(context.project.repo), context.settings.env_text, context.settings.gpu_vendor);
     // A manifest that does not load leaves the run without known problems.
-    if (auto manifest = known_problems::load_known_problems()) telemetry.known_problems = std::move(manifest->entries);
-    if (auto held = context.job->lock()) (*held)->run_telemetry = std::move(telemetry);
+    std::optional<telemetry::KnownProblems> manifest;
+    if (auto loaded = known_problems::load_known_problems()) manifest = std::move(loaded->entries);
+    telemetry::TelemetryScan scan =
+        telemetry::fresh_scan(workspace::slug(context.project.repo), context.settings.env_text,
+                              context.settings.gpu_vendor, std::move(manifest), diagnosis_problem_finder());
+    if (auto held = context.job->lock()) (*held)->run_telemetry = std::move(scan);
 
     const StartAnswer start =
         game_start_command(context.project, context.settings.project_args.size(), run.workspace, run.help);

@@ -136,8 +136,9 @@ jobs::Outcome play_runtime(const PlayRun& run, const StartAnswer& start) {
     std::optional<std::string> agility_version =
         diagnose::agility::build_agility_version(program, run.workspace.repo_dir(run.project.repo));
     if (auto held = run.job().lock(); held && (*held)->run_telemetry) {
-        (*held)->run_telemetry->expected_agility_version = std::move(agility_version);
-        (*held)->run_telemetry->preparation_seconds = (*held)->run_telemetry->preparation_seconds.value_or(0.0);
+        telemetry::TelemetryScan& scan = *(*held)->run_telemetry;
+        if (agility_version) scan.agility_fallback = std::move(agility_version);
+        scan.shader_prep_s = scan.shader_prep_s.value_or(0.0);
     }
 
     if (run.plan.warm_before_play) {

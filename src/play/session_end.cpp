@@ -12,6 +12,8 @@
 #include "platform/utf8_text.h"
 #include "play/play_stats_session.h"
 #include "play/session_end_impl.h"
+#include "telemetry/fps_stats.h"
+#include "telemetry/session_figures.h"
 #include "records/integrated_gpu.h"
 #include "records/rust_install.h"
 
@@ -19,8 +21,6 @@ namespace kelvoranth::play {
 namespace {
 
 constexpr std::uint64_t u32_max = std::numeric_limits<std::uint32_t>::max();
-
-std::uint32_t capped(std::uint64_t value) { return static_cast<std::uint32_t>(std::min(value, u32_max)); }
 
 // Half away from zero, to one decimal.
 double one_decimal(double value) { return std::round(value * 10.0) / 10.0; }
@@ -31,63 +31,6 @@ std::uint32_t whole_clamped(double value) {
     if (!(rounded > 0)) return 0;
     if (rounded >= static_cast<double>(u32_max)) return static_cast<std::uint32_t>(u32_max);
     return static_cast<std::uint32_t>(rounded);
-}
-
-std::optional<double> one_decimal_or_none(const std::optional<double>& value) {
-    if (!value) return std::nullopt;
-    return one_decimal(*value);
-}
-
-records::Telemetry telemetry_part(const jobs::RuntimeTelemetry& run) {
-    records::Telemetry tel;
-    tel.ttff = one_decimal_or_none(run.first_frame_seconds ? run.first_frame_seconds : run.first_reading_seconds);
-    tel.shp = one_decimal_or_none(run.preparation_seconds);
-    std::uint64_t made = 0;
-    std::uint64_t loaded = 0;
-    bool any_pipelines = false;
-    for (const jobs::RuntimeStart& start : run.starts) {
-        if (!start.pipelines_made && !start.pipelines_loaded) continue;
-        any_pipelines = true;
-        made += start.pipelines_made.value_or(0);
-        loaded += start.pipelines_loaded.value_or(0);
-    }
-    if (any_pipelines) {
-        tel.pmade = capped(made);
-        tel.ploaded = capped(loaded);
-    }
-    if (run.runtime_target_seen) {
-        std::uint64_t refused = 0;
-        std::uint64_t guard = 0;
-        std::uint64_t lost = 0;
-        for (const jobs::RuntimeStart& start : run.starts) {
-            refused += std::max(start.failure_lines, start.largest_failure_count);
-            guard += std::max(start.memory_guard_lines, start.largest_memory_guard);
-            if (start.device_lost) ++lost;
-        }
-        tel.prej = run.rejected_libraries;
-        tel.prefused = capped(refused);
-        tel.mguard = capped(guard);
-        tel.devrm = capped(lost);
-    }
-    return tel;
-}
-
-records::Diag diagnosis_part(const jobs::RuntimeTelemetry& run) {
-    records::Diag diag;
-    // The game-log diagnosis and the known-problem matchers that name problem
-    // ids in the kept lines are not part of this build yet: no id is found.
-    diag.kp = known_problem_list({});
-    diag.fix = run.applied_fixes;
-    switch (run.agility) {
-        case jobs::AgilitySeen::version: diag.agi = run.agility_version; break;
-        case jobs::AgilitySeen::nothing:
-            if (run.expected_agility_version && is_dotted_version(*run.expected_agility_version))
-                diag.agi = run.expected_agility_version;
-            break;
-        case jobs::AgilitySeen::refused: break;
-    }
-    if (!run.starts.empty()) diag.sw = run.switches;
-    return diag;
 }
 
 const records::GpuInfo* chosen_gpu(const std::optional<records::PcProfile>& pc) {
@@ -117,7 +60,7 @@ struct TakenFromJob {
     bool stop_requested = false;
     bool through_runner = false;
     records::SessionRecord record;
-    bool has_telemetry = false;
+    std::optional<telemetry::TelemetryScan> scan;
 };
 
 std::optional<TakenFromJob> take_from_job(const jobs::SharedJob& job, const SessionEndRequest& request) {
@@ -134,11 +77,8 @@ std::optional<TakenFromJob> take_from_job(const jobs::SharedJob& job, const Sess
     records::SessionRecord& out = taken.record;
     out.cfg = launch_config(record.run_env, record.run_args, record.menu_text, request.mac_runner,
                             request.memory_mode, request.preset);
-    if (std::optional<jobs::RuntimeTelemetry> run = std::exchange(session->telemetry, std::nullopt)) {
-        out.tel = telemetry_part(*run);
-        out.diag = diagnosis_part(*run);
-        taken.has_telemetry = true;
-    }
+    // Lines still in flight find no scan from here on.
+    taken.scan = std::exchange(session->telemetry, std::nullopt);
     out.b = records::built_from_label(request.build_folder);
     out.os = "linux";
     pc_part(request.pc, out);
@@ -164,11 +104,9 @@ void drop_blank(std::optional<std::string>& text) {
 
 void finish_record(records::SessionRecord& record, const StatsPlaySession& session, const play_stats::Record& entry,
                    bool stop_requested, bool through_runner) {
-    // Frame-rate readings are not kept yet, so the session has no frame-rate
-    // figures and no dip count.
     record.len = entry.session_ms / 1000;
-    record.at = session.started_at();
-    record.starts = session.starts();
+    record.at = session.stats().started_at();
+    record.starts = session.stats().launches();
     record.code = session.exit_code;
     record.exit = exit_kind(session, stop_requested, through_runner);
     record.mem.ram = gib_one_decimal(session.peak_ram);
@@ -206,12 +144,30 @@ void finish_play_session(const jobs::SharedJob& job, const SessionEndRequest& re
     records::SessionRecord& record = taken->record;
 
     taken->session->end_session();
+    // The diagnosis of the kept lines runs before the store is locked.
+    if (taken->scan) {
+        records::Diag diag = telemetry::session_diag(*taken->scan);
+        diag.kp = known_problem_list(std::move(diag.kp).value_or(std::vector<std::string>{}));
+        record.diag = std::move(diag);
+    }
 
-    if (auto guard = taken->session->store().lock()) {
-        const auto entry = (*guard)->find(taken->session->key());
+    const play_stats::PlayStatsSession& stats = taken->session->stats();
+    if (auto guard = stats.store().lock()) {
+        const auto entry = (*guard)->find(stats.key());
         // An entry removed since the start gets nothing: the record must not
         // land in another project's statistics.
         if (entry != (*guard)->end()) {
+            std::optional<std::uint32_t> dips;
+            if (const std::optional<play_stats::FpsBucket> bucket = play_stats::fps_stats(entry->second.readings)) {
+                record.fps = bucket->stats;
+                dips = bucket->dips;
+            }
+            if (taken->scan) {
+                record.tel = telemetry::session_telemetry(*taken->scan, dips);
+            } else if (dips) {
+                record.tel = records::Telemetry{};
+                record.tel->dips = dips;
+            }
             finish_record(record, *taken->session, entry->second, taken->stop_requested, taken->through_runner);
             play_stats::append_session(entry->second, record);
         }
@@ -227,22 +183,6 @@ std::vector<std::string> known_problem_list(std::vector<std::string> ids) {
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     if (ids.size() > 15) ids.resize(15);
     return ids;
-}
-
-bool is_dotted_version(std::string_view text) {
-    if (text.size() < 3 || text.size() > 16 || text.find('.') == std::string_view::npos) return false;
-    std::size_t group = 0;
-    for (const char c : text) {
-        if (c == '.') {
-            if (group == 0) return false;
-            group = 0;
-        } else if (c >= '0' && c <= '9' && group < 5) {
-            ++group;
-        } else {
-            return false;
-        }
-    }
-    return group > 0;
 }
 
 std::string optional_number_or_dash(std::optional<std::uint32_t> value) {

@@ -50,9 +50,6 @@ void finish_play_session(const jobs::SharedJob& job, const SessionEndRequest& re
 // case ignored), else "dlss".
 [[nodiscard]] std::string dlss_mode_label(const std::optional<std::string>& mode);
 
-// 3 to 16 bytes of dot-separated groups of 1 to 5 ASCII digits, at least one dot.
-[[nodiscard]] bool is_dotted_version(std::string_view text);
-
 // Its decimal text, or "-".
 [[nodiscard]] std::string optional_number_or_dash(std::optional<std::uint32_t> value);
 

@@ -34,7 +34,7 @@ void stop_now(std::shared_ptr<const platform::HeldProcess> process) {
 }  // namespace
 
 void open_play_session(const jobs::SharedJob& job, std::string_view project_key,
-                       const runner::StartedProgram& started, std::optional<jobs::RuntimeTelemetry> telemetry) {
+                       const runner::StartedProgram& started, std::optional<telemetry::TelemetryScan> telemetry) {
     auto held = job->lock();
     if (!held) return;
     jobs::Job& record = **held;
@@ -43,8 +43,8 @@ void open_play_session(const jobs::SharedJob& job, std::string_view project_key,
     if (record.stop_requested) stop_now(started.process);
 
     if (auto* session = dynamic_cast<StatsPlaySession*>(record.session.get())) {
-        session->count_start();
-        play_stats::resume_session(session->store(), session->key());
+        session->stats().count_launch();
+        play_stats::resume_session(session->stats().store(), session->stats().key());
         return;
     }
     if (record.session) return;  // a session of another kind is not ours to count

@@ -22,6 +22,6 @@ namespace kelvoranth::play {
 // the job gets no session.
 void open_play_session(const jobs::SharedJob& job, std::string_view project_key,
                        const runner::StartedProgram& started,
-                       std::optional<jobs::RuntimeTelemetry> telemetry = std::nullopt);
+                       std::optional<telemetry::TelemetryScan> telemetry = std::nullopt);
 
 }  // namespace kelvoranth::play

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "launcher/jobs/line_sink.h"
 #include "platform/command.h"
 #include "platform/handles.h"

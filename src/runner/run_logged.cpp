@@ -190,7 +190,7 @@ RunOutcome run_logged_with(const RunTarget& target, const platform::Command& com
     else
         platform::reap_child(child.pid);
 
-    // A session without frame-rate readings has no summary to show.
+    // The play session's summary, once every line of the run has been read.
     if (auto held = target.job->lock())
         if ((*held)->session)
             if (std::string summary = (*held)->session->summary_lines(); !summary.empty())

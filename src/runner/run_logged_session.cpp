@@ -13,7 +13,8 @@ std::uint32_t runtime_switch_count(const platform::Command& command) {
     for (const platform::EnvChange& change : command.env()) {
         if (!change.value) continue;
         const std::string_view name = change.name;
-        if (name.starts_with("QUASTEL_") || name.starts_with("ZOVK_")) ++count;
+        // A name that is no Unicode text names no runtime switch.
+        if ((name.starts_with("QUASTEL_") || name.starts_with("ZOVK_")) && platform::is_valid_utf8(name)) ++count;
     }
     return count;
 }
@@ -21,9 +22,9 @@ std::uint32_t runtime_switch_count(const platform::Command& command) {
 void record_run_start(jobs::Job& job, const platform::Command& command, std::chrono::steady_clock::time_point now) {
     if (!job.session) return;
     if (auto& telemetry = job.session->telemetry) {
-        if (!telemetry->first_start) telemetry->first_start = now;
-        if (telemetry->starts.size() < jobs::RuntimeTelemetry::max_starts) telemetry->starts.emplace_back();
-        telemetry->switches = std::max(telemetry->switches, runtime_switch_count(command));
+        if (!telemetry->started_at) telemetry->started_at = now;
+        if (telemetry->launches.size() < telemetry::TelemetryScan::max_launches) telemetry->launches.emplace_back();
+        telemetry->switch_count = std::max(telemetry->switch_count, runtime_switch_count(command));
     }
     // Shown and stored as text: bytes that are no UTF-8 become U+FFFD.
     job.run_env.clear();

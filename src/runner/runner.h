@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "json/value.h"
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "launcher/jobs/job.h"
 #include "platform/command.h"
 #include "platform/stop_programs.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "records/play_stats_record.h"
 
 namespace kelvoranth::play_stats {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "launcher/background/pc_probe.h"
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 
 namespace kelvoranth::background {
 namespace {

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "launcher/jobs/job.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/free_space.h"

@@ -24,7 +24,7 @@ protected:
         {
             auto held = *job->lock();
             held->log = std::move(log);
-            held->run_telemetry = jobs::RuntimeTelemetry{};
+            held->run_telemetry = telemetry::TelemetryScan{};
             held->run_telemetry->kept_lines = std::move(kept);
         }
         const std::size_t before = (*job->lock())->log.size();

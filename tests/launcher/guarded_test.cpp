@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 
 namespace kelvoranth {
 namespace {

@@ -266,7 +266,7 @@ TEST(PreparationTime, AddsUpInTheJobsTelemetryOnly) {
     const platform::ClockOverride use_clock(clock);
     const auto now = clock.now;
     Guarded<jobs::Job> job;
-    auto prepared = [&job] { return (*job.lock())->run_telemetry->preparation_seconds; };
+    auto prepared = [&job] { return (*job.lock())->run_telemetry->shader_prep_s; };
 
     add_preparation_time(job, now - std::chrono::seconds(5));  // no telemetry state: nothing to add to
     EXPECT_FALSE((*job.lock())->run_telemetry);
@@ -284,7 +284,7 @@ TEST(PreparationTime, AddsUpInTheJobsTelemetryOnly) {
     session->telemetry = std::exchange((*job.lock())->run_telemetry, std::nullopt);
     (*job.lock())->session = session;
     add_preparation_time(job, now - std::chrono::seconds(2));
-    EXPECT_EQ(session->telemetry->preparation_seconds, 5.75);
+    EXPECT_EQ(session->telemetry->shader_prep_s, 5.75);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ using kv_test::write_text;
 
 // The fake runtime. "hold-<subcommand>" beside it makes that run wait (up to
 // a minute) after writing "holding-<subcommand>"; "exit-code" is the game
-// run's exit code.
+// run's exit code; a script "game.sh" beside it is the game's own output.
 inline constexpr std::string_view fake_runtime = R"(#!/bin/sh
 here=$(dirname "$0")
 if [ "$1" = shader-fingerprint ]; then cat "$here/fingerprint" 2>/dev/null; exit 0; fi
@@ -50,7 +50,8 @@ if [ -f "$here/hold-$1" ]; then
 fi
 case "$1" in
   shaders) env | sort > "$here/shaders-env.txt"; exit 0 ;;
-  run) echo "the game says hello"; exit $(cat "$here/exit-code" 2>/dev/null || echo 0) ;;
+  run) if [ -f "$here/game.sh" ]; then sh "$here/game.sh"; fi
+       echo "the game says hello"; exit $(cat "$here/exit-code" 2>/dev/null || echo 0) ;;
 esac
 exit 0
 )";
@@ -106,7 +107,7 @@ protected:
         {
             auto held = context.job->lock();
             (*held)->running = true;
-            (*held)->play_stats = play_stats::PlayStatsStore();
+            (*held)->play_stats = stats;
         }
         context.update_checks = std::make_shared<Guarded<std::map<std::string, jobs::UpdateCheck, std::less<>>>>();
         context.installed_cache =
@@ -148,6 +149,8 @@ protected:
     }
 
     const std::string repo = "owner/game";
+    // The play statistics every play of the test feeds.
+    play_stats::PlayStatsStore stats;
     jobs::JobSettings settings;
 
 private:

@@ -68,7 +68,7 @@ TEST_F(KeepLastRun, WritesTheSessionsKeptLinesAndTheLog) {
     {
         auto held = *job->lock();
         held->log = {"== Playing", "boom"};
-        held->run_telemetry = jobs::RuntimeTelemetry{};
+        held->run_telemetry = telemetry::TelemetryScan{};
         held->run_telemetry->kept_lines = {"runtime: device lost"};
     }
     keep_last_run(job, workspace, project, false);

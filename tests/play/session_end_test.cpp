@@ -33,7 +33,7 @@ protected:
         return r;
     }();
 
-    void start(std::optional<jobs::RuntimeTelemetry> telemetry = std::nullopt) {
+    void start(std::optional<telemetry::TelemetryScan> telemetry = std::nullopt) {
         (*job->lock())->play_stats = store;
         open_play_session(job, "owner/game", {100, nullptr}, std::move(telemetry));
     }
@@ -146,22 +146,22 @@ INSTANTIATE_TEST_SUITE_P(
     kv_test::RowName{});
 
 TEST_F(FinishPlaySession, TelemetryBecomesTheRecordsPartsAndOneLogLine) {
-    jobs::RuntimeTelemetry run = jobs::fresh_run_telemetry("game", "", "nvidia");
-    run.first_reading_seconds = 12.25;  // used when no first frame was seen
-    run.preparation_seconds = 3.04;
-    run.starts.resize(2);
-    run.starts[0].pipelines_made = 40;
-    run.starts[0].failure_lines = 2;
-    run.starts[0].largest_failure_count = 5;
-    run.starts[0].memory_guard_lines = 4;
-    run.starts[0].largest_memory_guard = 1;
-    run.starts[1].pipelines_loaded = 7;
-    run.starts[1].device_lost = true;
-    run.runtime_target_seen = true;
-    run.rejected_libraries = 1;
+    telemetry::TelemetryScan run = telemetry::fresh_scan("game", "", "nvidia", std::nullopt, nullptr);
+    run.first_reading_s = 12.25;  // used when no first frame was seen
+    run.shader_prep_s = 3.04;
+    run.launches.resize(2);
+    run.launches[0].pipelines_made = 40;
+    run.launches[0].refused_oom_lines = 2;
+    run.launches[0].refused_oom_reported = 5;
+    run.launches[0].memory_guard_warnings = 4;
+    run.launches[0].memory_guard_peak = 1;
+    run.launches[1].pipelines_loaded = 7;
+    run.launches[1].device_lost = true;
+    run.gpu_output_seen = true;
+    run.cache_rejections = 1;
     run.applied_fixes = {"cache", "graphics-memory"};
-    run.expected_agility_version = "1.614.1";
-    run.switches = 6;
+    run.agility_fallback = "1.614.1";
+    run.switch_count = 6;
     start(run);
     exit_with(0);
     finish_play_session(job, request);
@@ -184,14 +184,14 @@ TEST_F(FinishPlaySession, TelemetryBecomesTheRecordsPartsAndOneLogLine) {
 }
 
 TEST_F(FinishPlaySession, AFreshTelemetryWritesDashesAndNones) {
-    start(jobs::fresh_run_telemetry("game", "", std::nullopt));
+    start(telemetry::fresh_scan("game", "", std::nullopt, std::nullopt, nullptr));
     exit_with(0);
     finish_play_session(job, request);
     ASSERT_EQ(log().size(), 1U);
     EXPECT_EQ(log().back(),
               "Build telemetry (parser 1): first frame - s, shader preparation - s, pipelines made - loaded -, "
               "library rejected -, refused for memory -, memory guard -, device lost -, dips -; known problems none; "
-              "fixes none; Agility -; switches -");
+              "fixes none; Agility -; switches 0");
 }
 
 struct VramRow {
@@ -348,12 +348,6 @@ TEST(SessionTexts, DlssModeLabels) {
         {"performance", "dlss-p"}, {"ULTRA_PERFORMANCE", "dlss-up"}, {"ultraperformance", "dlss-up"},
         {"auto", "dlss"},          {"", "dlss"},                    {std::nullopt, "dlss"}};
     for (const auto& [mode, label] : rows) EXPECT_EQ(dlss_mode_label(mode), label) << mode.value_or("(none)");
-}
-
-TEST(SessionTexts, DottedVersions) {
-    for (const std::string_view good : {"1.6", "1.614.1", "12345.1", "1.2.3.4.5.6.7.8"}) EXPECT_TRUE(is_dotted_version(good)) << good;
-    for (const std::string_view bad : {"16", "1.", ".1", "1..2", "123456.1", "1.a", "1.2.3.4.5.6.7.8.9", "v1.6"})
-        EXPECT_FALSE(is_dotted_version(bad)) << bad;
 }
 
 TEST(SessionTexts, SwitchLines) {

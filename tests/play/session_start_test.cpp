@@ -30,16 +30,16 @@ protected:
 };
 
 TEST_F(OpenPlaySession, TheFirstStartOpensTheSessionWithTheJobsTelemetry) {
-    jobs::RuntimeTelemetry fresh = jobs::fresh_run_telemetry("game", "QUASTEL_X=1", "nvidia");
+    const telemetry::TelemetryScan fresh = telemetry::fresh_scan("game", "QUASTEL_X=1", "nvidia", std::nullopt, nullptr);
     open_play_session(job, "Owner/Game", {4321, nullptr}, fresh);
 
     const auto opened = session();
     ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->key(), "owner/game");
-    EXPECT_EQ(opened->starts(), 1U);
-    EXPECT_EQ(opened->started_at(), 1'700'000'000U);
+    EXPECT_EQ(opened->stats().key(), "owner/game");
+    EXPECT_EQ(opened->stats().launches(), 1U);
+    EXPECT_EQ(opened->stats().started_at(), 1'700'000'000U);
     EXPECT_EQ(opened->telemetry, fresh);
-    EXPECT_TRUE(opened->store().shares_with(store));
+    EXPECT_TRUE(opened->stats().store().shares_with(store));
     EXPECT_FALSE(opened->exit_code);
     {
         auto held = *job->lock();
@@ -52,7 +52,7 @@ TEST_F(OpenPlaySession, TheFirstStartOpensTheSessionWithTheJobsTelemetry) {
 }
 
 TEST_F(OpenPlaySession, ARestartCountsAStartAndKeepsTheSessionsTime) {
-    open_play_session(job, "owner/game", {1, nullptr}, jobs::RuntimeTelemetry{});
+    open_play_session(job, "owner/game", {1, nullptr}, telemetry::TelemetryScan{});
     clock.now += 90s;
     session()->end_session();  // the first process exits
     clock.now += 10s;
@@ -62,7 +62,7 @@ TEST_F(OpenPlaySession, ARestartCountsAStartAndKeepsTheSessionsTime) {
     session()->end_session();
 
     const auto opened = session();
-    EXPECT_EQ(opened->starts(), 2U);
+    EXPECT_EQ(opened->stats().launches(), 2U);
     EXPECT_TRUE(opened->telemetry);  // the first start's record stays
     EXPECT_EQ((*job->lock())->pid, 2);
     const play_stats::Record entry = (*store.lock())->at("owner/game");
@@ -72,7 +72,7 @@ TEST_F(OpenPlaySession, ARestartCountsAStartAndKeepsTheSessionsTime) {
 
 TEST_F(OpenPlaySession, WithoutAStatisticsHandleOnlyTheProcessIsRecorded) {
     (*job->lock())->play_stats.reset();
-    open_play_session(job, "owner/game", {77, nullptr}, jobs::RuntimeTelemetry{});
+    open_play_session(job, "owner/game", {77, nullptr}, telemetry::TelemetryScan{});
     auto held = *job->lock();
     EXPECT_FALSE(held->session);
     EXPECT_EQ(held->pid, 77);

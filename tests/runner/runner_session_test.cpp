@@ -154,9 +154,9 @@ TEST(RunnerSession, RecordsEachRunsStartAndEnd) {
     EXPECT_EQ(error_of(run_logged(target, first)), "\"/bin/sh\" ended with exit code: 3");
     {
         const auto job = *target.job->lock();
-        EXPECT_EQ(session->telemetry->switches, 2U);
-        EXPECT_EQ(session->telemetry->starts.size(), 1U);
-        EXPECT_TRUE(session->telemetry->first_start);
+        EXPECT_EQ(session->telemetry->switch_count, 2U);
+        EXPECT_EQ(session->telemetry->launches.size(), 1U);
+        EXPECT_TRUE(session->telemetry->started_at);
         EXPECT_EQ(job->run_env, (std::vector<std::pair<std::string, std::string>>{
                                     {"QUASTEL_A", "1"}, {"quastel_c", "1"}, {"ZOVK_B", "1"}}));
         EXPECT_EQ(job->run_args, first.args);
@@ -168,15 +168,15 @@ TEST(RunnerSession, RecordsEachRunsStartAndEnd) {
         EXPECT_EQ(session->runtime_lines, std::vector<std::string>{"frame 60 fps"});
         EXPECT_EQ(job->log, (std::vector<std::string>{"frame 60 fps", "Average 60 fps\nLowest 30 fps"}));
     }
-    const auto first_start = session->telemetry->first_start;
+    const auto first_start = session->telemetry->started_at;
 
     platform::Command second = shell("kill -SEGV $$");
     second.set_env("ZOVK_B", "1");
     EXPECT_EQ(error_of(run_logged(target, second)), "\"/bin/sh\" ended with signal: 11 (SIGSEGV)");
     const auto job = *target.job->lock();
-    EXPECT_EQ(session->telemetry->switches, 2U) << "the most of one run stays";
-    EXPECT_EQ(session->telemetry->starts.size(), 2U);
-    EXPECT_EQ(session->telemetry->first_start, first_start);
+    EXPECT_EQ(session->telemetry->switch_count, 2U) << "the most of one run stays";
+    EXPECT_EQ(session->telemetry->launches.size(), 2U);
+    EXPECT_EQ(session->telemetry->started_at, first_start);
     EXPECT_FALSE(session->exit_code) << "a signal leaves no exit code";
     EXPECT_FALSE(session->ended_by_launcher);
     EXPECT_EQ(session->ends, 2);
@@ -193,9 +193,9 @@ TEST(RunnerSession, StartEntriesStopAtSixteenAndOnlySetSwitchesCount) {
     command.set_env("xQUASTEL_", "1");  // not at the front
     const auto now = std::chrono::steady_clock::now();
     for (int run = 0; run < 17; ++run) record_run_start(job, command, now + std::chrono::seconds(run));
-    EXPECT_EQ(session->telemetry->starts.size(), jobs::RuntimeTelemetry::max_starts);
-    EXPECT_EQ(session->telemetry->first_start, now);
-    EXPECT_EQ(session->telemetry->switches, 1U);
+    EXPECT_EQ(session->telemetry->launches.size(), telemetry::TelemetryScan::max_launches);
+    EXPECT_EQ(session->telemetry->started_at, now);
+    EXPECT_EQ(session->telemetry->switch_count, 1U);
 }
 
 struct PeakCase {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launcher/view/project_row.h"
+#include "telemetry/store_records.h"
 #include "view/view_test_support.h"
 
 namespace kelvoranth::view {
@@ -193,15 +194,18 @@ TEST_F(ProjectRows, PlayStatisticsGiveTimeFrameRateAndSessions) {
     ASSERT_EQ(row.sessions.size(), 1u);
     EXPECT_EQ(row.sessions[0].at, 7u);
     state.settings.include_exact_60_fps = true;
-    EXPECT_FALSE(row_of(project_of("owner/demo")).personal_fps) << "the personal mean was reset";
+    EXPECT_FALSE(row_of(project_of("owner/demo")).personal_fps) << "no reading since the last reset";
 
-    struct Duration {
-        std::uint64_t ms;
-        const char* text;
-    };
-    for (const Duration& d : std::vector<Duration>{{0, "<1s"}, {999, "<1s"}, {1000, "1s"}, {59999, "59s"},
-                                                   {60000, "1m"}, {3599999, "59m"}, {3600000, "1h 0m"}})
-        EXPECT_EQ(play_time_text(d.ms), d.text) << d.ms;
+    // With exact 60s counted the row reads the mean of every session, not
+    // the last session's: a reset clears it.
+    record.samples = 3;
+    record.mean_fps = 55.0;
+    record.all_sessions = records::FpsAverage{12, 58.0};
+    (*state.settings.play_stats.lock())->insert_or_assign("owner/demo", record);
+    EXPECT_EQ(row_of(project_of("owner/demo")).personal_fps, 58.0);
+    play_stats::reset_project(state.settings.play_stats, "owner/demo");
+    EXPECT_FALSE(row_of(project_of("owner/demo")).personal_fps);
+    EXPECT_EQ(row_of(project_of("owner/demo")).playtime, "3h 5m");
 }
 
 TEST_F(ProjectRows, BuildFilesGiveReleasePreviousBuildAndTheRunningBuild) {

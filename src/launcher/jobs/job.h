@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "launcher/jobs/change_signal.h"
 #include "launcher/jobs/harness_watch.h"
 #include "launcher/jobs/line_sink.h"
@@ -83,7 +83,7 @@ struct Job {
     std::shared_ptr<PlaySession> session;
     // A play job's telemetry from its start until the game's first start
     // moves it into the play session.
-    std::optional<RuntimeTelemetry> run_telemetry;
+    std::optional<telemetry::TelemetryScan> run_telemetry;
     // After a direct start: the runtime's settings text (else the F1 menu's),
     // read by the session's end.
     std::optional<std::string> menu_text;

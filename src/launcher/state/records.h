@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "launcher/actions/payload_records.h"
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "records/project.h"
 
 namespace kelvoranth::state {

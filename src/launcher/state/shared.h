@@ -8,7 +8,7 @@
 #include <expected>
 #include <string>
 
-#include "launcher/guarded.h"
+#include "base/guarded.h"
 #include "launcher/state/launcher_state.h"
 
 namespace kelvoranth {

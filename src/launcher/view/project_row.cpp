@@ -24,6 +24,8 @@
 #include "launcher/status/project_status.h"
 #include "platform/clock.h"
 #include "platform/program_kind.h"
+#include "telemetry/fps_stats.h"
+#include "telemetry/store_records.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
 #include "launcher/view/view.h"
@@ -45,11 +47,6 @@ std::string_view binary_word(platform::ProgramKind kind) {
     return "unknown";
 }
 
-std::optional<double> average_of(std::uint64_t samples, double mean) {
-    if (samples == 0) return std::nullopt;
-    return mean;
-}
-
 // The web link of step "web_url": the listing's mirror, a link cut before its
 // first "#" (kept whole when that is its last character), or the code host's page.
 std::string web_link(const records::Project& project) {
@@ -69,10 +66,8 @@ void fill_play_stats(const settings::Saved& saved, const std::string& key, Proje
     const auto found = (*store)->find(key);
     if (found == (*store)->end()) return;
     const play_stats::Record record = play_stats::clone_record(found->second, platform::clock().steady_now());
-    row.playtime = play_time_text(record.total_ms);
-    row.personal_fps = saved.include_exact_60_fps
-                           ? average_of(record.samples, record.mean_fps.value())
-                           : average_of(record.without_exact_60.samples, record.without_exact_60.mean.value());
+    row.playtime = play_stats::format_duration(record.total_ms);
+    row.personal_fps = play_stats::personal_average(record, saved.include_exact_60_fps);
     row.sessions.assign(record.sessions.begin(), record.sessions.end());
 }
 
@@ -130,13 +125,6 @@ std::vector<AdviceRow> advice_rows(const state::LauncherState& state, const std:
 }
 
 }  // namespace
-
-std::string play_time_text(std::uint64_t ms) {
-    if (ms < 1000) return "<1s";
-    if (ms < 60000) return std::to_string(ms / 1000) + "s";
-    if (ms < 3600000) return std::to_string(ms / 60000) + "m";
-    return std::to_string(ms / 3600000) + "h " + std::to_string(ms % 3600000 / 60000) + "m";
-}
 
 std::optional<std::string> local_minute_text(std::uint64_t seconds) {
     if (seconds > static_cast<std::uint64_t>(std::numeric_limits<std::time_t>::max())) return std::nullopt;

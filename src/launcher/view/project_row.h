@@ -32,9 +32,6 @@ struct BuildFolders {
 [[nodiscard]] ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& reported,
                                            const BuildFolders& builds, const records::Project& project);
 
-// Milliseconds as "<1s", "42s", "17m" or "3h 5m".
-[[nodiscard]] std::string play_time_text(std::uint64_t ms);
-
 // A time in seconds since 1970 as local "YYYY-MM-DD HH:MM"; none when it
 // cannot be converted.
 [[nodiscard]] std::optional<std::string> local_minute_text(std::uint64_t seconds);

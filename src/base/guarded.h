@@ -1,5 +1,5 @@
 #pragma once
-// launcher/guarded.h: Guarded<T>, a value behind a mutex that remembers a
+// base/guarded.h: Guarded<T>, a value behind a mutex that remembers a
 // holder that failed. Any thread.
 //
 // A guard released while an exception unwinds may leave the value half

@@ -1,0 +1,255 @@
+#include "telemetry/line_readers.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "records/remote_text.h"
+
+namespace kelvoranth::telemetry {
+namespace {
+
+constexpr char esc = '\x1B';
+constexpr char bel = '\x07';
+
+bool is_continuation(char c) noexcept { return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U; }
+
+// Bytes of the UTF-8 sequence its lead byte announces (1 for anything else).
+std::size_t sequence_length(char lead) noexcept {
+    const auto byte = static_cast<unsigned char>(lead);
+    if (byte >= 0xF0U && byte <= 0xF4U) return 4;
+    if (byte >= 0xE0U) return byte <= 0xEFU ? 3 : 1;
+    if (byte >= 0xC2U) return 2;
+    return 1;
+}
+
+// The code point of the well-formed sequence `bytes`, or none.
+std::optional<char32_t> code_point_of(std::string_view bytes) noexcept {
+    if (bytes.empty()) return std::nullopt;
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (bytes.size() == 1) return lead < 0x80U ? std::optional<char32_t>(lead) : std::nullopt;
+    if (bytes.size() != sequence_length(bytes[0])) return std::nullopt;
+    char32_t value = lead & (0x7FU >> bytes.size());
+    for (const char c : bytes.substr(1)) {
+        if (!is_continuation(c)) return std::nullopt;
+        value = (value << 6U) | (static_cast<unsigned char>(c) & 0x3FU);
+    }
+    return value;
+}
+
+// The last word of `text` between Unicode white space.
+std::string_view last_word(std::string_view text) noexcept {
+    std::size_t end = text.size();
+    std::size_t start = end;
+    while (start > 0) {
+        std::size_t lead = start - 1;
+        while (lead > 0 && is_continuation(text[lead])) --lead;
+        const std::optional<char32_t> c = code_point_of(text.substr(lead, start - lead));
+        const bool blank = c && records::remote_text::is_white_space(*c);
+        if (blank && start == end) {
+            end = lead;  // white space after the word
+        } else if (blank) {
+            break;
+        }
+        start = lead;
+    }
+    return text.substr(start, end - start);
+}
+
+std::string_view first_word(std::string_view text) noexcept {
+    std::size_t start = 0;
+    std::size_t at = 0;
+    bool in_word = false;
+    while (at < text.size()) {
+        const std::size_t length = std::min(sequence_length(text[at]), text.size() - at);
+        const std::optional<char32_t> c = code_point_of(text.substr(at, length));
+        const bool blank = c && records::remote_text::is_white_space(*c);
+        if (blank && in_word) return text.substr(start, at - start);
+        if (!blank && !in_word) {
+            in_word = true;
+            start = at;
+        }
+        at += length;
+    }
+    return in_word ? text.substr(start) : std::string_view();
+}
+
+// A decimal number that takes up all of `text`.
+std::optional<double> whole_decimal(std::string_view text) noexcept {
+    if (text.empty()) return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// A count that takes up all of `text`, an optional "+" before it.
+std::optional<std::uint64_t> whole_count(std::string_view text) noexcept {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool is_ascii_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+char ascii_lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// `text` begins with `prefix` (lower case) once its ASCII letters are lowered.
+bool starts_caseless(std::string_view text, std::string_view prefix) noexcept {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (ascii_lower(text[i]) != prefix[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string_view strip_ansi_escapes(std::string_view text, std::string& scratch) {
+    std::size_t at = text.find(esc);
+    if (at == std::string_view::npos) return text;
+    scratch.assign(text.substr(0, at));
+    while (at < text.size()) {
+        if (text[at] != esc) {
+            const std::size_t next = std::min(text.find(esc, at), text.size());
+            scratch.append(text.substr(at, next - at));
+            at = next;
+            continue;
+        }
+        if (at + 1 == text.size()) break;  // a lone ESC at the end
+        const char kind = text[at + 1];
+        at += 2;
+        if (kind == '[') {
+            while (at < text.size() && !(text[at] >= '\x40' && text[at] <= '\x7E')) ++at;
+            if (at < text.size()) ++at;
+        } else if (kind == ']') {
+            while (at < text.size() && text[at] != bel && text[at] != esc) ++at;
+            if (at < text.size()) ++at;
+        } else {
+            // The whole character after ESC goes, not just its first byte.
+            at += std::min(sequence_length(kind), text.size() - (at - 1)) - 1;
+        }
+    }
+    return scratch;
+}
+
+std::optional<std::uint64_t> key_integer(std::string_view line, std::string_view key) {
+    std::string pattern;
+    pattern.reserve(key.size() + 2);
+    pattern.append(" ").append(key).append("=");
+    const std::size_t at = line.find(pattern);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view digits = line.substr(at + pattern.size());
+    std::size_t count = 0;
+    while (count < digits.size() && count < 20 && is_ascii_digit(digits[count])) ++count;
+    if (count == 0) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + count, value);
+    if (error != std::errc()) return std::nullopt;  // above the largest 64-bit value
+    return value;
+}
+
+bool is_dotted_version(std::string_view text) {
+    if (text.size() < 3 || text.size() > 16 || text.find('.') == std::string_view::npos) return false;
+    std::size_t group = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            if (group == 0) return false;
+            group = 0;
+        } else if (is_ascii_digit(c) && group < 5) {
+            ++group;
+        } else {
+            return false;
+        }
+    }
+    return group > 0;
+}
+
+std::optional<AgilityReport> agility_version_in_line(std::string_view line) {
+    constexpr std::string_view loaded = " is the D3D12 Agility SDK ";
+    if (const std::size_t at = line.find(loaded); at != std::string_view::npos) {
+        std::string_view rest = line.substr(at + loaded.size());
+        std::size_t count = 0;
+        while (count < rest.size() && count < 16 && (is_ascii_digit(rest[count]) || rest[count] == '.')) ++count;
+        std::string_view version = rest.substr(0, count);
+        while (version.ends_with('.')) version.remove_suffix(1);
+        if (!is_dotted_version(version)) return std::nullopt;
+        return AgilityReport{AgilityReport::Kind::Version, std::string(version)};
+    }
+    if (line.find("is not a D3D12 Agility SDK runtime Windows can use") != std::string_view::npos)
+        return AgilityReport{AgilityReport::Kind::NotARuntime, {}};
+    return std::nullopt;
+}
+
+bool is_device_lost_line(std::string_view line) {
+    // Every mark begins with "d" or "0": one pass over the line looks for
+    // those and compares the marks only there.
+    static constexpr std::array<std::string_view, 6> marks = {
+        "dxgi_error_device_removed", "0x887a0005", "0x887a0007", "device removed", "dxgi_error_device_hung",
+        "0x887a0006"};
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        const char first = ascii_lower(line[at]);
+        if (first != 'd' && first != '0') continue;
+        const std::string_view rest = line.substr(at);
+        for (const std::string_view mark : marks)
+            if (mark.front() == first && starts_caseless(rest, mark)) return true;
+    }
+    return false;
+}
+
+bool names_out_of_memory(std::string_view text) {
+    return text.find("0x8007000e") != std::string_view::npos || text.find("0x8007000E") != std::string_view::npos;
+}
+
+std::optional<std::uint64_t> refused_pipelines_in_line(std::string_view line) {
+    constexpr std::string_view failures = "pipeline failures: ";
+    constexpr std::string_view opening = "host pipelines failed (";
+    const std::size_t at = line.find(failures);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view after = line.substr(at + failures.size());
+    const std::size_t open = after.find(opening);
+    if (open == std::string_view::npos) return std::nullopt;
+    std::string_view list = after.substr(open + opening.size());
+    list = list.substr(0, list.find(')'));
+
+    std::uint64_t sum = 0;
+    while (true) {
+        const std::size_t split = list.find("; ");
+        const std::string_view item = list.substr(0, split);
+        if (names_out_of_memory(item))
+            if (const std::optional<std::uint64_t> count = whole_count(first_word(item)))
+                sum = *count > std::numeric_limits<std::uint64_t>::max() - sum ? std::numeric_limits<std::uint64_t>::max()
+                                                                               : sum + *count;
+        if (split == std::string_view::npos) break;
+        list.remove_prefix(split + 2);
+    }
+    return sum;
+}
+
+}  // namespace kelvoranth::telemetry
+
+namespace kelvoranth::play_stats {
+
+std::optional<double> parse_fps_reading(std::string_view line) {
+    constexpr std::string_view fps_mark = " fps, ";
+    constexpr std::string_view ms_mark = " ms/frame";
+    const std::size_t fps_at = line.find(fps_mark);
+    if (fps_at == std::string_view::npos) return std::nullopt;
+    const std::string_view before = line.substr(0, fps_at);
+    if (before.find("quastel_gpu::host") == std::string_view::npos) return std::nullopt;
+    const std::string_view after = line.substr(fps_at + fps_mark.size());
+    const std::size_t ms_at = after.find(ms_mark);
+    if (ms_at == std::string_view::npos) return std::nullopt;
+    const std::optional<double> ms = telemetry::whole_decimal(after.substr(0, ms_at));
+    const std::optional<double> fps = telemetry::whole_decimal(telemetry::last_word(before));
+    const auto usable = [](const std::optional<double>& v) { return v && std::isfinite(*v) && *v >= 0.0; };
+    if (!usable(ms) || !usable(fps)) return std::nullopt;
+    return fps;
+}
+
+}  // namespace kelvoranth::play_stats

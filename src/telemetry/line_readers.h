@@ -1,0 +1,65 @@
+#pragma once
+// telemetry/line_readers.h: the small readers of one line of the runtime's
+// output: terminal escapes taken out, a frame-rate reading, a "key=number"
+// value, the Agility SDK report, the device-loss and out-of-memory marks and
+// the refused-pipeline count. Pure; any thread. Every search is
+// case-sensitive unless its comment says otherwise.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvoranth::telemetry {
+
+// What the runtime's log said about the D3D12 Agility SDK: nothing yet, the
+// version it loaded, or that the SDK it found is no runtime Windows can use.
+struct AgilityReport {
+    enum class Kind : unsigned char { Unset, Version, NotARuntime };
+    Kind kind = Kind::Unset;
+    std::string version;  // Version only: 3 to 16 characters of dotted digits
+
+    friend bool operator==(const AgilityReport&, const AgilityReport&) = default;
+};
+
+// `text` without ANSI escape sequences. Without an ESC (0x1B) it is `text`
+// itself, not copied; otherwise the stripped copy is built in `scratch` and
+// the result views it. A control sequence (ESC "[") ends at its first
+// character in 0x40..0x7E, an operating-system command (ESC "]") at its
+// first BEL or ESC; any other character after ESC goes with it; a lone ESC
+// at the end goes; an unterminated sequence runs to the end of the text.
+[[nodiscard]] std::string_view strip_ansi_escapes(std::string_view text, std::string& scratch);
+
+// The value written right after " {key}=": its ASCII digits, at most the
+// first 20, as an unsigned 64-bit number. None without the key, without a
+// digit, or above 18446744073709551615.
+[[nodiscard]] std::optional<std::uint64_t> key_integer(std::string_view line, std::string_view key);
+
+// 3 to 16 bytes of dot-separated groups of 1 to 5 ASCII digits, at least one dot.
+[[nodiscard]] bool is_dotted_version(std::string_view text);
+
+// The version after " is the D3D12 Agility SDK " (at most 16 digits and dots,
+// trailing dots dropped, a dotted version or nothing), else NotARuntime for
+// the runtime's refusal line, else nothing.
+[[nodiscard]] std::optional<AgilityReport> agility_version_in_line(std::string_view line);
+
+// The line, its ASCII letters lowered, names a removed or hung device.
+[[nodiscard]] bool is_device_lost_line(std::string_view line);
+
+// The text holds the out-of-memory code 0x8007000e or 0x8007000E.
+[[nodiscard]] bool names_out_of_memory(std::string_view text);
+
+// The sum of the out-of-memory counts in a "pipeline failures: … host
+// pipelines failed (…)" list (0 when no item names that code); none for any
+// other line.
+[[nodiscard]] std::optional<std::uint64_t> refused_pipelines_in_line(std::string_view line);
+
+}  // namespace kelvoranth::telemetry
+
+namespace kelvoranth::play_stats {
+
+// The frames per second of a "quastel_gpu::host…: N fps, M ms/frame" line:
+// both numbers read in full, finite and not negative; none otherwise.
+[[nodiscard]] std::optional<double> parse_fps_reading(std::string_view line);
+
+}  // namespace kelvoranth::play_stats

@@ -1,0 +1,156 @@
+#include "telemetry/runtime_scan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/clock.h"
+
+namespace kelvoranth::telemetry {
+namespace {
+
+constexpr std::string_view memory_guard_mark = "memory guard: a compile is put off";
+
+bool contains(std::string_view text, std::string_view part) noexcept { return text.find(part) != std::string_view::npos; }
+
+// Seconds from the session's first start to now; 0 before it, for a clock
+// that went back, or for a value that is not finite.
+double seconds_since_start(const TelemetryScan& scan) {
+    if (!scan.started_at) return 0.0;
+    const auto now = platform::clock().steady_now();
+    if (*scan.started_at > now) return 0.0;
+    const auto elapsed = now - *scan.started_at;
+    const auto whole = std::chrono::duration_cast<std::chrono::seconds>(elapsed);
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed - whole);
+    const double seconds = static_cast<double>(whole.count()) + static_cast<double>(nanos.count()) / 1e9;
+    return std::isfinite(seconds) ? seconds : 0.0;
+}
+
+template <class Ids>
+bool has_new_id(const TelemetryScan& scan, const Ids& ids) {
+    return std::ranges::any_of(ids, [&scan](const auto& id) { return !scan.seen_ids.contains(id); });
+}
+
+template <class Ids>
+void remember_ids(TelemetryScan& scan, const Ids& ids) {
+    for (const auto& id : ids) scan.seen_ids.emplace(id);
+}
+
+// A line that shows a problem not met before in this run is kept, and so
+// is the first memory-guard line.
+void keep_if_problem(TelemetryScan& scan, std::string_view line) {
+    const std::vector<std::string> problems =
+        scan.problems ? scan.problems->line_problem_ids(line) : std::vector<std::string>{};
+    const bool memory_guard = contains(line, memory_guard_mark);
+    std::optional<std::vector<std::string>> findings;
+    const auto findings_of_line = [&scan, line]() {
+        return findings_for_line(scan, *scan.known_problems, std::vector<std::string>{std::string(line)});
+    };
+
+    bool keep = false;
+    if (has_new_id(scan, problems)) {
+        keep = true;
+        scan.memory_guard_kept = scan.memory_guard_kept || memory_guard;
+    } else if (!scan.known_problems) {
+        if (!scan.memory_guard_kept && memory_guard) {
+            keep = true;
+            scan.memory_guard_kept = true;
+        }
+    } else {
+        findings = findings_of_line();
+        const bool new_finding = has_new_id(scan, *findings);
+        if (!scan.memory_guard_kept) {
+            keep = new_finding || memory_guard;
+            scan.memory_guard_kept = memory_guard;
+        } else {
+            keep = new_finding;
+        }
+    }
+    if (!keep) return;
+    // Both readers are pure: the ids found above are the ones a second run
+    // would give.
+    remember_ids(scan, problems);
+    if (scan.known_problems) {
+        if (!findings) findings = findings_of_line();
+        remember_ids(scan, *findings);
+    }
+    scan.kept_lines.emplace_back(line);
+}
+
+// The first of the runtime's messages that the line carries.
+void read_message(TelemetryScan& scan, std::string_view line) {
+    if (play_stats::parse_fps_reading(line)) {
+        scan.gpu_output_seen = true;
+        if (!scan.first_reading_s) scan.first_reading_s = seconds_since_start(scan);
+        return;
+    }
+    if (!scan.ttff_s && contains(line, "first frame presented")) {
+        if (scan.launches.size() < 2)
+            if (const std::optional<std::uint64_t> ms = key_integer(line, "ms"))
+                scan.ttff_s = static_cast<double>(*ms) / 1000.0;
+        return;
+    }
+    // Every pipeline message below names "pipeline": one search rules them
+    // all out for most lines.
+    const bool about_pipelines = contains(line, "pipeline");
+    if (about_pipelines && contains(line, "host pipeline library saved")) {
+        LaunchCounters& launch = scan.current_launch();
+        if (const auto made = key_integer(line, "made")) launch.pipelines_made = made;
+        if (const auto loaded = key_integer(line, "loaded")) launch.pipelines_loaded = loaded;
+        return;
+    }
+    if (about_pipelines && (contains(line, "pipeline library rejected") || contains(line, "pipelines.rejected"))) {
+        ++scan.cache_rejections;
+        return;
+    }
+    if (contains(line, memory_guard_mark)) {
+        LaunchCounters& launch = scan.current_launch();
+        ++launch.memory_guard_warnings;
+        if (const auto so_far = key_integer(line, "so_far"))
+            launch.memory_guard_peak = std::max(launch.memory_guard_peak, *so_far);
+        return;
+    }
+    if (about_pipelines && contains(line, "host pipeline failed") && names_out_of_memory(line)) {
+        ++scan.current_launch().refused_oom_lines;
+        return;
+    }
+    if (about_pipelines)
+        if (const std::optional<std::uint64_t> refused = refused_pipelines_in_line(line)) {
+            LaunchCounters& launch = scan.current_launch();
+            launch.refused_oom_reported = std::max(launch.refused_oom_reported, *refused);
+            return;
+        }
+    if (is_device_lost_line(line)) {
+        scan.current_launch().device_lost = true;
+        return;
+    }
+    if (std::optional<AgilityReport> report = agility_version_in_line(line)) scan.agility = std::move(*report);
+}
+
+}  // namespace
+
+std::string_view cut_line(std::string_view line) noexcept {
+    if (line.size() <= max_line_bytes) return line;
+    std::size_t end = max_line_bytes;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0U) == 0x80U) --end;
+    return line.substr(0, end);
+}
+
+void scan_runtime_line(TelemetryScan& scan, std::string_view raw) {
+    std::string scratch;
+    const std::string_view line = strip_ansi_escapes(cut_line(raw), scratch);
+    if (contains(line, "quastel_gpu::")) scan.gpu_output_seen = true;
+    if (scan.kept_lines.size() < TelemetryScan::max_kept_lines) keep_if_problem(scan, line);
+    read_message(scan, line);
+}
+
+std::vector<std::string> findings_for_line(const TelemetryScan& scan, const KnownProblems& entries,
+                                           const std::vector<std::string>& lines) {
+    std::vector<std::string> ids;
+    if (!scan.problems) return ids;
+    for (const known_problems::Entry* entry :
+         scan.problems->matching_symptoms(entries, scan.project_key, scan.gpu_vendor_word, lines, scan.run_env))
+        if (entry->symptom) ids.push_back(entry->id);
+    return ids;
+}
+
+}  // namespace kelvoranth::telemetry
