@@ -148,4 +148,7 @@ Answer handle(Context&, StartWithSave&);
 Answer handle(Context&, Report&);
 Answer handle(Context&, DiagnosticSummary&);
 
+// The mod catalogue.
+Answer handle(Context&, ModCatalog&);
+
 }  // namespace kelvoranth::actions::handlers

@@ -80,8 +80,7 @@ std::optional<std::uint64_t> clock_seconds() {
     return static_cast<std::uint64_t>(since.count());
 }
 
-// The document in use and its tag are what a refresh thread sends; a tag
-// without a document would only earn a 304 for nothing.
+// The document in use, so the steps both caches share can reach it.
 std::shared_ptr<const Index>& document(IndexCache& cache) { return cache.index; }
 std::shared_ptr<const Feed>& document(FeedCache& cache) { return cache.feed; }
 
@@ -187,6 +186,7 @@ void start_refresh_if_due(const std::shared_ptr<Caches>& caches, Cache& cache, c
                           const CatalogRequest& request, std::string url, void (*refresh)(const RefreshInputs&)) {
     if (cache.refreshing || !refresh_wanted(cache, request.force)) return;
     cache.refreshing = true;
+    // A tag without its document would only earn a 304 for nothing.
     std::optional<std::string> etag = document(cache) ? cache.etag : std::nullopt;
     RefreshInputs inputs{caches, request.folder, std::move(url), std::move(etag), request.changed};
     const std::expected<void, std::string> started =
