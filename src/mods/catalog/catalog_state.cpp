@@ -64,8 +64,10 @@ struct Catalog::Caches {
     FeedCache feed;
 };
 
+Catalog::Catalog() : Catalog(platform::start_detached) {}
+
 Catalog::Catalog(ThreadStarter start_thread) : caches_(std::make_shared<Caches>()) {
-    caches_->start_thread = start_thread ? std::move(start_thread) : ThreadStarter(platform::start_detached);
+    caches_->start_thread = std::move(start_thread);
 }
 
 namespace {

@@ -52,8 +52,10 @@ using ThreadStarter = std::function<std::expected<void, std::string>(std::functi
 // one starts empty, as at the next start of the program.
 class Catalog {
 public:
-    // `start_thread` empty: detached helper threads.
-    explicit Catalog(ThreadStarter start_thread = {});
+    // Refresh threads are detached helper threads.
+    Catalog();
+    // Refresh threads start through `start_thread` (tests).
+    explicit Catalog(ThreadStarter start_thread);
 
     struct Caches;
 
