@@ -44,11 +44,13 @@ struct FeedEntry {
     friend bool operator==(const FeedEntry&, const FeedEntry&) = default;
 };
 
-// The slug of a repository link: the lower-cased "owner/name", or none.
-// `code_host_web` is the code host's web address (a setting, such as
-// "https://github.com"); a link under it loses that prefix, a bare
-// "owner/name" stands as it is, any other host gives none.
-[[nodiscard]] std::optional<std::string> repo_slug(std::string_view link, std::string_view code_host_web);
+// The slug of a repository link: "owner/name" with its letters in the case
+// the link gave them, or none. Slugs compare exactly, so two links that
+// differ only in letter case name two repositories here. `code_host_prefix`
+// is the code host's web prefix (a setting, such as "https://github.com/");
+// a link under it loses that prefix, a bare "owner/name" stands as it is,
+// any other host gives none.
+[[nodiscard]] std::optional<std::string> repo_slug(std::string_view link, std::string_view code_host_prefix);
 
 // Reads a raw feed entry and applies the listing tests: an id, a name that is
 // more than white space, status "verified", a trust grade A to D, a "pc" or
@@ -59,7 +61,7 @@ struct FeedEntry {
 [[nodiscard]] std::optional<FeedEntry> listable_feed_entry(const json::Value& value,
                                                            std::span<const std::string> listed_slugs,
                                                            std::span<const std::string> index_slugs,
-                                                           std::string_view code_host_web);
+                                                           std::string_view code_host_prefix);
 
 // Only `id` and `name` are needed; every other field may be left off the end
 // of the array form (optional ones included).

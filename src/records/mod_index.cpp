@@ -35,7 +35,13 @@ json::ReadResult<Runtime> Runtime::deserialize(json::Cursor& cursor) {
     return out;
 }
 
-json::ReadResult<Index> Index::from_bytes(std::string_view bytes) { return json::read_bytes<Index>(bytes); }
+// The documents come from the network: their 127-level limit holds for the
+// values of members they skip too, so no depth is left unchecked.
+constexpr json::ReadOptions document_options{.skipped_values_use_allowance = true};
+
+json::ReadResult<Index> Index::from_bytes(std::string_view bytes) {
+    return json::read_bytes<Index>(bytes, document_options);
+}
 
 IndexUse Index::use() const noexcept {
     if (schema == 1) return IndexUse::usable;
@@ -50,7 +56,9 @@ json::ReadResult<Translation> Translation::from_value(const json::Value& value) 
     return json::read_value<Translation>(value);
 }
 json::ReadResult<Entry> Entry::from_value(const json::Value& value) { return json::read_value<Entry>(value); }
-json::ReadResult<Feed> Feed::from_bytes(std::string_view bytes) { return json::read_bytes<Feed>(bytes); }
+json::ReadResult<Feed> Feed::from_bytes(std::string_view bytes) {
+    return json::read_bytes<Feed>(bytes, document_options);
+}
 json::ReadResult<FeedArtifact> FeedArtifact::from_value(const json::Value& value) {
     return json::read_value<FeedArtifact>(value);
 }
@@ -118,10 +126,11 @@ std::optional<std::string> Entry::icon_url(std::string_view index_url) const {
     return std::string(index_url.substr(0, slash + 1)) + "mods/" + id + "/icon.png";
 }
 
-std::optional<std::string> Entry::source_link() const {
-    if (!source || !source->starts_with("https://") || records::remote_text::has_white_space(*source))
-        return std::nullopt;
-    return source;
+std::optional<std::string> Entry::source_link() const { return safe_link(source); }
+
+std::optional<std::string> safe_link(const std::optional<std::string>& link) {
+    if (!link || !link->starts_with("https://") || records::remote_text::has_white_space(*link)) return std::nullopt;
+    return link;
 }
 
 std::optional<Entry> listed_entry(const json::Value& value) {

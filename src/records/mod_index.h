@@ -154,6 +154,10 @@ struct Entry {
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 
+// The link when it may be shown as a link: it begins with "https://" and
+// holds no Unicode white space anywhere; otherwise, and for none, none.
+[[nodiscard]] std::optional<std::string> safe_link(const std::optional<std::string>& link);
+
 // The kind of a DLL mod, whose files the catalogue looks for in the mods folder.
 inline constexpr std::string_view dll_mod_kind = "quastel-dll";
 

@@ -11,7 +11,7 @@ namespace {
 
 using records::testing::tree;
 
-constexpr std::string_view host = "https://github.com";
+constexpr std::string_view host = "https://github.com/";
 
 struct FeedReadCase {
     std::string_view name;
@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"kind_research", listable_with("kind", "research"), false},
         ListingCase{"kind_port", listable_with("kind", "port"), false},
         ListingCase{"kind_missing_passes", listable_with("-kind", json::Value()), true},
-        ListingCase{"repo_of_listed_project", listable_with("repo", "https://github.com/Owner/Listed-Game.git/"), false},
+        ListingCase{"repo_of_listed_project", listable_with("repo", "https://github.com/owner/listed-game.git/"), false},
+        ListingCase{"repo_differing_only_in_case", listable_with("repo", "https://github.com/Owner/Listed-Game"), true},
         ListingCase{"repo_of_runtime", listable_with("repo", "owner/quastel"), false},
         ListingCase{"repo_of_curated_entry", listable_with("repo", "https://github.com/dana/fast-saves"), false},
         ListingCase{"same_repo_on_other_host", listable_with("repo", "https://gitlab.example/owner/listed-game"), true},
@@ -133,11 +134,15 @@ TEST_P(RepoSlug, GivesOwnerAndNameOrNothing) { EXPECT_EQ(repo_slug(GetParam().li
 INSTANTIATE_TEST_SUITE_P(
     Links, RepoSlug,
     testing::Values(
-        SlugCase{"web_link", "https://github.com/Owner/Game", "owner/game"},
-        SlugCase{"trimmed_and_stripped", " \thttps://github.com/Owner/Game.git// \n", "owner/game"},
+        SlugCase{"web_link", "https://github.com/Owner/Game", "Owner/Game"},
+        SlugCase{"trimmed_and_stripped", " \thttps://github.com/Owner/Game.git// \n", "Owner/Game"},
+        SlugCase{"git_then_slash_both_go", "https://github.com/Owner/Name.git/", "Owner/Name"},
+        SlugCase{"slash_then_git_keeps_a_slash", "https://github.com/owner/name/.git", std::nullopt},
         SlugCase{"every_trailing_git", "https://github.com/o/g.git.git", "o/g"},
-        SlugCase{"bare_owner_name", "Owner/Game", "owner/game"},
-        SlugCase{"unicode_lower_case", "\u00C5ngstr\u00F6m/\u00C9X", "\u00E5ngstr\u00F6m/\u00E9x"},
+        SlugCase{"bare_owner_name", " Owner/Game\u3000", "Owner/Game"},
+        SlugCase{"letter_case_kept", "\u00C5ngstr\u00F6m/\u00C9X", "\u00C5ngstr\u00F6m/\u00C9X"},
+        SlugCase{"prefix_case_differs", "HTTPS://github.com/owner/game", std::nullopt},
+        SlugCase{"word_then_slash", "word/", std::nullopt},
         SlugCase{"other_host", "https://gitlab.example/owner/game", std::nullopt},
         SlugCase{"deeper_path", "https://github.com/owner/game/tree/main", std::nullopt},
         SlugCase{"scheme_without_host_prefix", "git@github.com:owner/game", std::nullopt},

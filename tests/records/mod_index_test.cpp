@@ -81,6 +81,46 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"byte_order_mark", "\xEF\xBB\xBF{\"schema\":1}", "expected value at line 1 column 1"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Arrays nested `levels` deep around `inner`.
+std::string nested(int levels, std::string_view inner = "") {
+    return std::string(static_cast<std::size_t>(levels), '[') + std::string(inner) +
+           std::string(static_cast<std::size_t>(levels), ']');
+}
+
+TEST(CatalogDocuments, HoldEveryValueTo127LevelsSkippedOnesIncluded) {
+    // The document's own object is the first level.
+    EXPECT_TRUE(Index::from_bytes(R"({"schema":1,"x":)" + nested(126) + "}"));
+    EXPECT_TRUE(Feed::from_bytes(R"({"schema_version":1,"x":)" + nested(126) + "}"));
+    EXPECT_TRUE(Index::from_bytes(R"({"schema":1,"mods":)" + nested(126) + "}"));
+    for (const std::string_view member : {"x", "mods"}) {
+        const std::string deep = R"({"schema":1,")" + std::string(member) + R"(":)" + nested(127) + "}";
+        EXPECT_FALSE(Index::from_bytes(deep)) << member;
+    }
+    EXPECT_FALSE(Feed::from_bytes(R"({"schema_version":1,"x":)" + nested(127) + "}"));
+    EXPECT_FALSE(Feed::from_bytes(R"({"schema_version":1,"entries":)" + nested(127) + "}"));
+}
+
+TEST(CatalogDocuments, ReadTheArrayFormAndRefuseAByteOrderMarkOrASecondValue) {
+    const auto short_index = Index::from_bytes("[1]");
+    ASSERT_TRUE(short_index);
+    EXPECT_EQ(short_index->use(), IndexUse::usable);
+    EXPECT_TRUE(short_index->mods.empty());
+    EXPECT_FALSE(Index::from_bytes(R"([1,null,[],[],5])"));
+    const auto feed = Feed::from_bytes(R"([1,"2025-05-05",[1,"x"]])");
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(feed->generated_at, "2025-05-05");
+    EXPECT_EQ(feed->entries.size(), 2U);
+    EXPECT_TRUE(Feed::from_bytes("[1]"));
+    EXPECT_FALSE(Feed::from_bytes(R"([1,null,[],4])"));
+    EXPECT_FALSE(Feed::from_bytes("\xEF\xBB\xBF{\"schema_version\":1}"));
+    EXPECT_FALSE(Feed::from_bytes(R"({"schema_version":1} {})"));
+    EXPECT_FALSE(Index::from_bytes(R"({"schema":1} 1)"));
+    EXPECT_FALSE(Feed::from_bytes(R"({"schema_version":1,"entries":[],"entries":[]})"));
+    // The feed's names mean nothing in the index, and the index's nothing in the feed.
+    EXPECT_EQ(Index::from_bytes(R"({"schema_version":1,"entries":[]})")->use(), IndexUse::unreadable);
+    EXPECT_FALSE(Feed::from_bytes(R"({"schema":1,"mods":[]})")->is_usable());
+}
+
 TEST(CatalogFeed, OnlySchemaVersionOneIsUsed) {
     EXPECT_TRUE(Feed::from_bytes(R"({"schema_version":1,"entries":[{"x":1}]})")->is_usable());
     EXPECT_FALSE(Feed::from_bytes(R"({"schema_version":2})")->is_usable());

@@ -172,10 +172,12 @@ struct LoopbackHttp::State {
             // The provider ends the answer early: the library then closes the
             // connection with the announced length still owed.
             auto sent = std::make_shared<std::string>(std::move(body));
+            const bool stalls = reply->stalls;
             response.set_content_provider(*reply->announced_length, content_type,
-                                          [sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          [this, sent, stalls](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                               if (offset < sent->size())
                                                   sink.write(sent->data() + offset, sent->size() - offset);
+                                              if (stalls) (void)hold(std::chrono::hours(1));
                                               return false;
                                           });
             return;

@@ -33,6 +33,9 @@ struct Reply {
     // 206 and bytes A to B (cut at the end), as a file server does. Off, such
     // a request gets the whole body, as from a server that ignores ranges.
     bool serves_ranges = false;
+    // With `announced_length`: after `body` the answer stalls, holding the
+    // connection open without a byte more until the host stops.
+    bool stalls = false;
 };
 
 // The TLS mode: the host speaks https with a certificate for 127.0.0.1 (and

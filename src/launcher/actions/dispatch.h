@@ -16,6 +16,7 @@
 #include "launcher/actions/outcome.h"
 #include "launcher/bulk/bulk_pump.h"
 #include "launcher/state/launcher_state.h"
+#include "mods/catalog/catalog_state.h"
 #include "selfupdate/arms.h"
 
 namespace kelvoranth::actions {
@@ -38,6 +39,9 @@ struct DispatchServices {
     // Puts a downloaded update in place and starts it; empty: the real swap
     // of this program's files.
     selfupdate::ApplyUpdate apply_update;
+    // The mod catalogue's two caches. The window keeps one set of services
+    // for its whole life, and so one catalogue; new services start empty.
+    mod_catalog::Catalog mod_catalog;
 };
 
 // Drive pre-check (for the eleven actions that touch storage folders), the

@@ -160,4 +160,7 @@ Answer handle(Context&, ModRemove&);
 Answer handle(Context&, Report&);
 Answer handle(Context&, DiagnosticSummary&);
 
+// The mod catalogue.
+Answer handle(Context&, ModCatalog&);
+
 }  // namespace kelvoranth::actions::handlers

@@ -1,7 +1,8 @@
 #pragma once
 // net/hosts/service_hosts.h: the outside services' host names, which are
 // settings: the code host's API base and web host, the maker's portal and the
-// tracker, the cloud drives, the forges and the refused file host. Defaults
+// tracker, the cloud drives, the forges, the refused file host, the mod
+// catalogue's two documents and the image hosts of its thumbnails. Defaults
 // are the public hosts. A plain value made at start-up and handed down with
 // the services; pure, any thread.
 
@@ -31,6 +32,15 @@ struct ServiceHosts {
     // under it) and its older country-code domain (exactly).
     std::string mega_domain = "mega.nz";
     std::string mega_older_domain = "mega.co.nz";
+    // The mod catalogue's index document (the folder it lies in also holds
+    // the mods' icons) and the community feed on the code host's raw-file host.
+    std::string mod_index = "https://corvulan.github.io/Qvn-mods/index.json";
+    std::string mod_feed = "https://raw.githubusercontent.com/corvulan/qel7-mods-catalog/main/data/index.json";
+    // The code host's image hosts, the only ones a feed thumbnail may come
+    // from: raw files, repository previews and user uploads.
+    std::string raw_files = "raw.githubusercontent.com";
+    std::string repository_images = "opengraph.githubassets.com";
+    std::string user_images = "user-images.githubusercontent.com";
     // The NuGet V3 flat-container feed of the D3D12 Agility SDK packages:
     // scheme, host and a path that ends in "/v3-flatcontainer/".
     std::string agility_feed = "https://api.nuget.org/v3-flatcontainer/";

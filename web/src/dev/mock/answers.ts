@@ -264,13 +264,13 @@ function catalogMod(id: string, name: string, catalog: 'kvo' | 'feed', kind: str
     language: null,
     runtimes: ['quastel'],
     requires: [],
-    delivery: 'dll',
+    delivery: 'files',
     size: 256_000,
     icon: null,
     translations: {},
     installed: false,
     catalog,
-    grade: catalog === 'feed' ? 'community' : null,
+    grade: catalog === 'feed' ? 'B' : null,
     thumbnail: null,
   };
 }
@@ -279,8 +279,8 @@ export function modCatalog(rt: MockRuntime, refresh: boolean): ModCatalog {
   const now = rt.now();
   if (rt.state.catalogFetchStarted === null || refresh) rt.state.catalogFetchStarted = now;
   const base = {
-    repo: 'https://github.com/brannimore/mods',
-    contribute: 'https://github.com/brannimore/mods/blob/main/CONTRIBUTING.md',
+    repo: 'https://github.com/corvulan/Qvn-mods',
+    contribute: 'https://github.com/corvulan/Qvn-mods/blob/main/CONTRIBUTING.md',
   };
   if (now - rt.state.catalogFetchStarted < 900)
     return { status: 'loading', fetching: true, failed: false, generated: null, ...base, runtimes: [], mods: [] };

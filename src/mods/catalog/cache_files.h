@@ -1,0 +1,64 @@
+#pragma once
+// mods/catalog/cache_files.h: the pair of files that keeps one catalogue
+// document between runs: the body as the server sent it and, beside it, its
+// entity tag and the time of the last check. Called under the lock of the
+// cache the pair belongs to, so one program never writes a pair twice at once.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/cache_meta.h"
+
+namespace kelvoranth::mod_catalog {
+
+struct CacheFiles {
+    std::string_view body;
+    std::string_view meta;
+};
+
+inline constexpr CacheFiles index_files{"index.json", "index.meta.json"};
+inline constexpr CacheFiles feed_files{"feed.json", "feed.meta.json"};
+
+// What the files held: the accepted document (none when the body file is
+// missing, unreadable or refused), its tag (dropped without its document, so
+// the next fetch asks for the whole document) and the last check (0 without
+// a valid metadata file).
+template <class Document>
+struct LoadedPair {
+    std::shared_ptr<const Document> document;
+    std::optional<std::string> etag;
+    std::uint64_t checked = 0;
+};
+
+// The body file's bytes, or none when it cannot be read.
+[[nodiscard]] std::optional<std::string> load_body(const std::filesystem::path& folder, const CacheFiles& files);
+// The metadata, or none when the file cannot be read or holds no valid record.
+[[nodiscard]] std::optional<records::CacheMeta> load_meta(const std::filesystem::path& folder, const CacheFiles& files);
+
+// `read` takes the body's bytes and gives an optional document.
+template <class Document, class Read>
+LoadedPair<Document> load_pair(const std::filesystem::path& folder, const CacheFiles& files, Read read) {
+    LoadedPair<Document> loaded;
+    if (std::optional<std::string> body = load_body(folder, files)) {
+        if (std::optional<Document> document = read(*body))
+            loaded.document = std::make_shared<const Document>(std::move(*document));
+    }
+    if (std::optional<records::CacheMeta> meta = load_meta(folder, files)) {
+        loaded.checked = meta->checked;
+        if (loaded.document) loaded.etag = std::move(meta->etag);
+    }
+    return loaded;
+}
+
+// Both stores make the folder with its missing parents first and replace
+// their file whole (a temporary file renamed over it), so a failed write
+// leaves the old file as it was. The body's store tells whether it was
+// written; a failed metadata write only costs a fetch at the next start.
+[[nodiscard]] bool store_body(const std::filesystem::path& folder, const CacheFiles& files, std::string_view bytes);
+void store_meta(const std::filesystem::path& folder, const CacheFiles& files, const records::CacheMeta& meta);
+
+}  // namespace kelvoranth::mod_catalog
