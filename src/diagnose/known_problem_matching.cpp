@@ -1,6 +1,7 @@
 #include "diagnose/known_problem_matching.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "records/pc_conditions.h"
 #include "records/remote_text.h"
@@ -58,13 +59,20 @@ EntryRefs match_known_problem_symptoms(const std::vector<Entry>& entries, std::s
                                        const std::optional<std::string>& gpu_vendor,
                                        const std::vector<std::string>& texts, std::string_view launch_env) {
     EntryRefs out;
+    // The texts are lowered once, and only when an entry has a symptom to look for.
+    std::optional<std::vector<std::string>> lowered_texts;
     for (const Entry& entry : entries) {
         if (entry.status == IssueStatus::retired || entry.advice || !project_matches(entry.project, project)) continue;
         if (entry.gpu_vendor && (!gpu_vendor || *gpu_vendor != *entry.gpu_vendor)) continue;
         if (entry.symptom) {
+            if (!lowered_texts) {
+                lowered_texts.emplace();
+                lowered_texts->reserve(texts.size());
+                for (const std::string& text : texts) lowered_texts->push_back(unicode_lower(text));
+            }
             const std::string symptom = unicode_lower(*entry.symptom);
             const bool seen = std::ranges::any_of(
-                texts, [&](const std::string& text) { return unicode_lower(text).find(symptom) != std::string::npos; });
+                *lowered_texts, [&](const std::string& text) { return text.find(symptom) != std::string::npos; });
             if (!seen) continue;
         }
         if (env_sets_name(launch_env, switch_name_of(entry.switch_text))) continue;

@@ -1,5 +1,7 @@
 #include "records/remote_text.h"
 
+#include <algorithm>
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -129,6 +131,14 @@ bool is_hex_text(std::string_view text, std::size_t min, std::size_t max) noexce
 bool is_valid_utf8(std::string_view text) noexcept { return records::is_valid_utf8(text); }
 
 std::string unicode_lower(std::string_view text) {
+    // Full lower-casing maps ASCII to ASCII letter for letter, and game logs
+    // are nearly all ASCII: only other text pays for the trip through ICU.
+    if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
     unicode.toLower(icu::Locale::getRoot());
