@@ -61,6 +61,13 @@ bool has_line(const jobs::Job& job, std::string_view line) {
     return std::ranges::find(job.log, line) != job.log.end();
 }
 
+// The text inside a JSON string: the test's names hold no quotes, only backslashes.
+std::string json_text(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return escaped;
+}
+
 // What a started fake program told its FIFO.
 struct Report {
     std::string folder;
@@ -113,13 +120,9 @@ protected:
             const std::string path = "/owner/game/releases/download/" + tag + "/" + asset.name;
             web_.script(path, {kv_test::Reply{.body = asset.bytes}});
             if (!listed.empty()) listed += ",";
-            std::string name;
-            for (const char c : asset.name) name += c == '\\' ? std::string("\\\\") : std::string(1, c);
-            std::string link;
-            for (const char c : web_.url(path)) link += c == '\\' ? std::string("\\\\") : std::string(1, c);
-            listed += R"({"name":")" + name + R"(","size":)" +
+            listed += R"({"name":")" + json_text(asset.name) + R"(","size":)" +
                       std::to_string(asset.declared.value_or(asset.bytes.size())) + R"(,"digest":"sha256:)" +
-                      kv_test::sha256_hex(asset.bytes) + R"(","browser_download_url":")" + link + "\"}";
+                      kv_test::sha256_hex(asset.bytes) + R"(","browser_download_url":")" + json_text(web_.url(path)) + "\"}";
         }
         api_.script("/repos/owner/game/releases/latest",
                     {kv_test::Reply{.headers = {{"Content-Type", "application/json"}},
@@ -135,6 +138,7 @@ protected:
         auto services = std::make_shared<jobs::JobServices>();
         services->workspace = workspace_;
         services->net = net_;
+        services->machine = jobs::this_machine();
         services->bodies[static_cast<std::size_t>(jobs::KindId::OwnLauncher)] = own_launcher_job;
         // The row's update check after the job, as the launcher runs it.
         services->follow_ups.check_project_update = [](const records::Project& project,
@@ -440,6 +444,19 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](const std::string&) { return std::string("This project has no launcher of its own."); }}),
     kv_test::RowName{});
+
+TEST_F(OwnLauncherJob, TheUpdateCheckNamesAnOfferedLauncherThenTheOneOnDisk) {
+    release("v2", {{"Game-win64.zip", "the build"}, {"ProjLauncher-1.2.0-win64.zip", "an archive"}});
+    records::ToolState tools;
+    const install::UpdateCheckTools with{*workspace_, tools, false, {}, net_.get()};
+    EXPECT_EQ(install::check_project_update(project_, with).own_launcher,
+              (jobs::UpdateCheck::OwnLauncher{"ProjLauncher", false}));
+
+    launcher_in_place(app() / "Proj_launcher.exe");
+    EXPECT_EQ(install::check_project_update(project_, with).own_launcher,
+              (jobs::UpdateCheck::OwnLauncher{"Proj_launcher", true}));
+    EXPECT_EQ(asset_requests(), 0U);
+}
 
 TEST_F(OwnLauncherJob, AnUnsafeAssetNameIsRefusedBeforeAnythingIsWritten) {
     const auto before = [&] {
