@@ -111,10 +111,7 @@ std::optional<jobs::UpdateCheck::OwnLauncher> own_launcher_of(const records::Pro
     if (!slug) return std::nullopt;
     releases::ReleaseOutcome listed = releases::list_releases(*with.net, *slug);
     if (!listed || !*listed) return std::nullopt;
-    const std::optional<release::Record> record = release::read_record_file(build_folder);
-    const std::optional<std::string_view> build_asset =
-        record ? std::optional<std::string_view>(record->asset) : std::nullopt;
-    const auto chosen = play::pick_own_launcher_asset((*listed)->assets, build_asset);
+    const auto chosen = play::offered_own_launcher((*listed)->assets, build_folder);
     if (!chosen) return std::nullopt;
     return jobs::UpdateCheck::OwnLauncher{play::own_launcher_label(chosen->name), false};
 }

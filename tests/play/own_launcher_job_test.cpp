@@ -445,6 +445,15 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string&) { return std::string("This project has no launcher of its own."); }}),
     kv_test::RowName{});
 
+TEST_F(OwnLauncherJob, TheAssetTheBuildCameFromIsNeverTheLauncher) {
+    write_bytes(build() / "release.json", R"({"tag":"v1","asset":"GameLauncher-win64.zip","kind":"zip"})");
+    release("v2", {{"GameLauncher-win64.zip", "the build"}});
+    const Ran ran = run();
+    ASSERT_TRUE(ran.job.failed);
+    EXPECT_EQ(ran.job.log.back(), "ERROR: This project has no launcher of its own.");
+    EXPECT_EQ(asset_requests(), 0U);
+}
+
 TEST_F(OwnLauncherJob, TheUpdateCheckNamesAnOfferedLauncherThenTheOneOnDisk) {
     release("v2", {{"Game-win64.zip", "the build"}, {"ProjLauncher-1.2.0-win64.zip", "an archive"}});
     records::ToolState tools;

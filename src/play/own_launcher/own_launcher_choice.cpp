@@ -9,6 +9,7 @@
 #include "launcher/workspace/workspace.h"
 #include "platform/utf8_text.h"
 #include "play/own_launcher/own_launcher_record.h"
+#include "records/release.h"
 #include "records/remote_text.h"
 
 namespace kelvoranth::play {
@@ -76,6 +77,13 @@ std::optional<releases::ReleaseAsset> pick_own_launcher_asset(std::span<const re
     }
     if (first == nullptr) return std::nullopt;
     return *first;
+}
+
+std::optional<releases::ReleaseAsset> offered_own_launcher(std::span<const releases::ReleaseAsset> assets,
+                                                         const fs::path& build_folder) {
+    const std::optional<release::Record> installed = release::read_record_file(build_folder);
+    if (!installed) return pick_own_launcher_asset(assets, std::nullopt);
+    return pick_own_launcher_asset(assets, installed->asset);
 }
 
 void collect_own_launcher_candidates(const fs::path& folder, std::size_t depth, const std::optional<fs::path>& game,

@@ -20,7 +20,6 @@
 #include "play/own_launcher/own_launcher_choice.h"
 #include "play/own_launcher/own_launcher_fetch.h"
 #include "play/own_launcher/own_launcher_record.h"
-#include "records/release.h"
 
 namespace kelvoranth::play {
 namespace {
@@ -52,11 +51,7 @@ ReleaseCheck due_download(const jobs::JobContext& context, net::NetServices& net
     if (!*listed) return std::nullopt;
     const releases::ProjectRelease& newest = **listed;
 
-    // The asset the build itself came from is never its launcher.
-    const std::optional<release::Record> installed = release::read_record_file(build);
-    const std::optional<std::string_view> build_asset =
-        installed ? std::optional<std::string_view>(installed->asset) : std::nullopt;
-    std::optional<releases::ReleaseAsset> chosen = pick_own_launcher_asset(newest.assets, build_asset);
+    std::optional<releases::ReleaseAsset> chosen = offered_own_launcher(newest.assets, build);
     if (!chosen) return std::nullopt;
 
     const std::optional<OwnLauncherRecord> record = read_own_launcher_record(build);
