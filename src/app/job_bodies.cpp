@@ -8,6 +8,7 @@
 #include "install/update_check.h"
 #include "net/services/net_services.h"
 #include "play/fix_facts.h"
+#include "play/own_launcher/own_launcher_job.h"
 #include "play/play_job.h"
 
 namespace kelvoranth::app {
@@ -35,6 +36,7 @@ void add_launcher_jobs(jobs::JobServices& services, std::shared_ptr<net::NetServ
     fill(services, jobs::KindId::WarmUp, play::warm_up_body);
     fill(services, jobs::KindId::FixAndVerify, play::fix_and_verify_job_body);
     fill(services, jobs::KindId::ClearShaderCache, diagnose::clear_shader_cache_body);
+    fill(services, jobs::KindId::OwnLauncher, play::own_launcher_job);
     if (!services.check_new_build)
         services.check_new_build = [](jobs::JobContext& context, const std::filesystem::path& program) {
             diagnose::check_new_build(context, program, play::fix_play_facts(context));

@@ -22,6 +22,7 @@
 #include "records/replace_file.h"
 #include "records/rust_install.h"
 #include "platform/file_tests.h"
+#include "play/own_launcher/own_launcher_choice.h"
 
 namespace kelvoranth::install {
 
@@ -93,9 +94,30 @@ std::optional<std::string> newest_download_label(const release::Source& source, 
     return download::download_version_label(*found);
 }
 
-}  // namespace
+// The project's own launcher: found on disk, else offered by the newest
+// release (an asset other than the one the build came from).
+std::optional<jobs::UpdateCheck::OwnLauncher> own_launcher_of(const records::Project& project,
+                                                              const fs::path& build_folder,
+                                                              const UpdateCheckTools& with) {
+    std::optional<fs::path> game;
+    if (auto program = links::installed_program(project, with.workspace)) game = std::move(*program);
+    if (const std::optional<fs::path> found = play::find_own_launcher_program(build_folder, game)) {
+        if (!found->has_filename()) return std::nullopt;
+        return jobs::UpdateCheck::OwnLauncher{play::own_launcher_label(found->filename().string()), true};
+    }
+    if (with.net == nullptr || project.listing.nuked || project.listing.mirror || project.local_exe)
+        return std::nullopt;
+    const std::optional<std::string> slug = release::repo_slug(project.repo, with.net->hosts.code_host);
+    if (!slug) return std::nullopt;
+    releases::ReleaseOutcome listed = releases::list_releases(*with.net, *slug);
+    if (!listed || !*listed) return std::nullopt;
+    const auto chosen = play::offered_own_launcher((*listed)->assets, build_folder);
+    if (!chosen) return std::nullopt;
+    return jobs::UpdateCheck::OwnLauncher{play::own_launcher_label(chosen->name), false};
+}
 
-jobs::UpdateCheck check_project_update(const records::Project& project, const UpdateCheckTools& with) {
+// What is installed and what the source offers now, all but the launcher.
+jobs::UpdateCheck installed_and_offered(const records::Project& project, const UpdateCheckTools& with) {
     jobs::UpdateCheck check;
     check.checking = false;
 
@@ -130,10 +152,17 @@ jobs::UpdateCheck check_project_update(const records::Project& project, const Up
         return check;
     }
     check.latest = remote_commit(project, build_folder, with);
+    return check;
+}
 
-    // The project's own launcher (found on disk or offered as a release
-    // asset) needs the own-launcher rules and the code host's releases,
-    // which this build does not have yet: `own_launcher` stays empty.
+}  // namespace
+
+jobs::UpdateCheck check_project_update(const records::Project& project, const UpdateCheckTools& with) {
+    jobs::UpdateCheck check = installed_and_offered(project, with);
+    // Only an installed project has a launcher of its own, looked for in
+    // its build folder (none without a usable repository text).
+    if (check.installed && workspace::is_safe_repo_key(project.repo))
+        check.own_launcher = own_launcher_of(project, with.workspace.target_dir(project.repo), with);
     return check;
 }
 
