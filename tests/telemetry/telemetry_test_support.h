@@ -2,24 +2,16 @@
 // What the telemetry tests share: a clock moved by hand and a finder that
 // names problems by fixed words, so a test knows which ids a line shows.
 
-#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
+#include "play/manual_clock.h"
 #include "telemetry/telemetry_scan.h"
 
 namespace kelvoranth::telemetry::testing {
 
-class ManualClock final : public platform::Clock {
-public:
-    std::chrono::system_clock::time_point system_now() const override { return wall; }
-    std::chrono::steady_clock::time_point steady_now() const override { return now; }
-    void sleep_for(std::chrono::nanoseconds) const override {}
-    std::chrono::system_clock::time_point wall{std::chrono::seconds(1'700'000'000)};
-    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
-};
+using play::ManualClock;
 
 // "boom" shows the problem log-boom, "crash" log-crash; an entry matches
 // when its symptom (if it has one) is in some line, lower case.
