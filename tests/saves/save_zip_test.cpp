@@ -40,18 +40,6 @@ void write_sized(const fs::path& file, std::uint64_t size) {
     ::close(fd);
 }
 
-// The entry names of a ZIP file, listed with libzip, in archive order.
-std::vector<std::string> zip_names(const fs::path& zip) {
-    int code = 0;
-    zip_t* archive = zip_open(zip.c_str(), ZIP_RDONLY, &code);
-    if (archive == nullptr) return {"cannot open: " + std::to_string(code)};
-    std::vector<std::string> names;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-        names.emplace_back(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0));
-    zip_discard(archive);
-    return names;
-}
-
 std::string error_of(const SaveResult<void>& result) { return result ? "ok" : result.error().message; }
 
 // ---- export ----
@@ -132,7 +120,7 @@ TEST(ExportSaveZip, HoldsOnlyTheFilesDeflatedAndStamped1980) {
     const fs::path zip = temp.path() / "out.zip";
     ASSERT_EQ(error_of(export_save_zip(save, zip)), "ok");
 
-    std::vector<std::string> names = zip_names(zip);
+    std::vector<std::string> names = zw::zip_entry_names(zip);
     std::ranges::sort(names);
     EXPECT_EQ(names, (std::vector<std::string>{"7952987A/saves/manifest", "7952987A/saves/savedata"}));
     int code = 0;

@@ -18,6 +18,7 @@
 #include "saves/save_profile.h"
 #include "saves/save_zip.h"
 #include "shm_dir.h"
+#include "saves/zip_writer.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 
@@ -26,18 +27,6 @@ namespace {
 
 using kv_test::read_text;
 using kv_test::write_text;
-
-// The names libzip lists for a ZIP file, in archive order.
-std::vector<std::string> listed_with_libzip(const fs::path& zip) {
-    int code = 0;
-    zip_t* archive = zip_open(zip.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (archive == nullptr) return {"cannot open: " + std::to_string(code)};
-    std::vector<std::string> names;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-        names.emplace_back(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0));
-    zip_discard(archive);
-    return names;
-}
 
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
@@ -84,7 +73,7 @@ TEST(SavesEndToEnd, ProfilesCheckpointZipAndDeletes) {
     const fs::path zip = temp.path() / "Boss copy.zip";
     const auto exported = export_save_zip(*checkpoint, zip);
     ASSERT_TRUE(exported) << exported.error().message;
-    std::vector<std::string> names = listed_with_libzip(zip);
+    std::vector<std::string> names = saves::testing::zip_entry_names(zip);
     std::ranges::sort(names);
     std::cout << "libzip lists: " << joined(names) << "\n";
     EXPECT_EQ(names, (std::vector<std::string>{"7952987A/saves/manifest", "7952987A/saves/slot1",

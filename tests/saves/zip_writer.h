@@ -176,4 +176,17 @@ inline void rename_entry(const fs::path& zip, std::string_view from, std::string
     write_bytes(zip, bytes);
 }
 
+// The entry names libzip lists for a ZIP file (checked for consistency), in
+// archive order.
+inline std::vector<std::string> zip_entry_names(const fs::path& zip) {
+    int code = 0;
+    zip_t* archive = zip_open(zip.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (archive == nullptr) return {"cannot open: " + std::to_string(code)};
+    std::vector<std::string> names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names.emplace_back(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0));
+    zip_discard(archive);
+    return names;
+}
+
 }  // namespace kelvoranth::saves::testing
