@@ -5,6 +5,7 @@
 
 #include "launcher/jobs/job_queries.h"
 #include "launcher/move/projects_move.h"
+#include "launcher/state/job_start.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/threads.h"
 
@@ -19,18 +20,6 @@ std::vector<fs::path> components(const fs::path& folder) {
     for (const auto& part : folder.lexically_normal())
         if (!part.empty()) parts.push_back(part);  // a trailing separator's empty part
     return parts;
-}
-
-// Claims the main job for the move; false when a build or a job runs.
-std::expected<bool, std::string> claim_main_job(state::LauncherState& state, std::string_view stage) {
-    if (jobs::count_running_builds(state.active_builds) != 0) return false;
-    auto held = state.main_job->lock();
-    if (!held) return std::unexpected(held.error().message);
-    if ((*held)->running) return false;
-    **held = jobs::Job{};
-    (*held)->stage = std::string(stage);
-    (*held)->running = true;
-    return true;
 }
 
 }  // namespace
@@ -69,7 +58,7 @@ void apply_install_dir(state::LauncherState& state, const fs::path& folder) {
 std::expected<void, std::string> start_projects_move(state::LauncherState& state, const jobs::ChangeSignal& changed,
                                                      const fs::path& from, const fs::path& to) {
     if (auto refusal = move_target_refusal(from, to)) return std::unexpected(std::move(*refusal));
-    auto claimed = claim_main_job(state, "Moving installed projects");
+    auto claimed = state::claim_main_job(state, "Moving installed projects");
     if (!claimed) return std::unexpected(std::move(claimed.error()));
     if (!*claimed) return {};
     changed.raise();

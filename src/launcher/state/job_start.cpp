@@ -213,6 +213,17 @@ std::expected<void, InternalError> start_job(LauncherState& state, const jobs::C
     return {};
 }
 
+std::expected<bool, std::string> claim_main_job(LauncherState& state, std::string_view stage) {
+    if (jobs::count_running_builds(state.active_builds) != 0) return false;
+    auto held = state.main_job->lock();
+    if (!held) return std::unexpected(held.error().message);
+    if ((*held)->running) return false;
+    **held = jobs::Job{};
+    (*held)->stage = std::string(stage);
+    (*held)->running = true;
+    return true;
+}
+
 std::expected<JobStatus, InternalError> job_status(const LauncherState& state) {
     auto main = state.main_job->lock();
     if (!main) return std::unexpected(main.error());

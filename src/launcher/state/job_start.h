@@ -27,6 +27,11 @@ struct JobStatus {
     std::string stage;
 };
 // Busy when the main job or, checked while its lock is held, any build runs.
+// Claims the main job for a task of its own (a move, an import, the tools
+// install): a fresh record with `stage`, running. False when a build or a
+// job runs; the record's internal error when it was left broken.
+[[nodiscard]] std::expected<bool, std::string> claim_main_job(LauncherState& state, std::string_view stage);
+
 [[nodiscard]] std::expected<JobStatus, InternalError> job_status(const LauncherState& state);
 
 // The project's build record, else the main job when it works on exactly
