@@ -1,7 +1,9 @@
 // The add-on actions through the page's act path, with real git: the
 // project's clone in the bench's data folder, the add-on's source a bare
-// repository that the loopback host serves over https through git's own
-// HTTP server, git trusting the test's authority.
+// repository that the loopback host serves over https, git trusting the
+// test's authority. The host answers GET and HEAD only, so git reads the
+// repository's files the way it reads a plain web server (git's smart
+// protocol needs POST).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "install/git_fixture.h"
 #include "launcher/links/links.h"
 #include "support/file_text.h"
-#include "support/git_http_backend.h"
 #include "support/loopback_http.h"
 #include "support/temp_dir.h"
 
@@ -24,6 +25,17 @@ using testing_support::ActBench;
 
 constexpr std::string_view game_text = "one\ntwo\nthree\n";
 constexpr std::string_view warning = "It commits patches.";
+
+// The files of the bare repositories under `root`, as a plain web server
+// would serve them; 404 for anything else.
+kv_test::LoopbackHttp::Handler repository_files(fs::path root, std::string mount) {
+    return [root = std::move(root), mount = std::move(mount)](const kv_test::Request& request) {
+        const std::string relative = request.path.substr(mount.size());
+        if (relative.find("..") != std::string::npos || !fs::is_regular_file(root / relative))
+            return kv_test::Reply{.status = 404};
+        return kv_test::Reply{.status = 200, .body = kv_test::read_text(root / relative)};
+    };
+}
 
 std::string git(const fs::path& folder, std::vector<std::string> args, bool must_succeed = true) {
     platform::Command command;
@@ -86,8 +98,10 @@ protected:
         git(other, {"format-patch", "-q", "-1", "-o", (source / "clash").string()});
         commit_all(source, "patches");
         ref_ = git(source, {"rev-parse", "HEAD"});
-        git(root, {"clone", "-q", "--bare", source.string(), (root / "served" / "source.git").string()});
-        host_.serve("/git/", kv_test::git_http_handler(root / "served", "/git"));
+        const fs::path served = root / "served" / "source.git";
+        git(root, {"clone", "-q", "--bare", source.string(), served.string()});
+        git(served, {"update-server-info"});
+        host_.serve("/git/", repository_files(root / "served", "/git/"));
 
         write_addon("demo.json", "demo", "Demo", R"({"dir": "patches", "base": ")" + base_ + R"("})",
                     R"({"QUASTEL_B": "2", "QUASTEL_A": "1"})", R"(["--y", "--z"])", "null");
