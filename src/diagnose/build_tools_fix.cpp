@@ -37,9 +37,9 @@ std::string_view download_page(std::string_view tool, const ToolPages& pages) {
 
 }  // namespace
 
-BuildToolsSteps system_build_tools_steps() {
-    return {install::install_build_tools,
-            [](records::ToolState& tools) { return install::discover_tools(tools); }};
+BuildToolsSteps system_build_tools_steps(const install::JobTools& tools) {
+    return {[tools](Guarded<jobs::Job>&, const jobs::ChangeSignal&) { return install::install_build_tools(tools); },
+            [](records::ToolState& state) { return install::discover_tools(state); }};
 }
 
 FixResult build_tools_fix(Guarded<jobs::Job>& job, const jobs::ChangeSignal& changed, records::ToolState& tools,

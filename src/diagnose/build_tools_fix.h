@@ -7,8 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "diagnose/fix_result.h"
 #include "base/guarded.h"
+#include "diagnose/fix_result.h"
+#include "install/build_tools_install.h"
+#include "install/tools.h"
 #include "launcher/jobs/change_signal.h"
 #include "launcher/jobs/job.h"
 #include "records/found_tools.h"
@@ -17,21 +19,17 @@ namespace kelvoranth::diagnose {
 
 // Where the player installs a tool by hand when the launcher's install left
 // it missing.
-struct ToolPages {
-    std::string git = "https://git-scm.com/download/win";
-    std::string rust = "https://rustup.rs";
-    std::string cpp_build_tools = "https://visualstudio.microsoft.com/visual-cpp-build-tools/";
-};
+using ToolPages = install::ToolPages;
 
 struct BuildToolsSteps {
     std::function<std::expected<void, std::string>(Guarded<jobs::Job>&, const jobs::ChangeSignal&)> install;
     std::function<records::FoundTools(records::ToolState&)> discover;
 };
-// The launcher's own install and look.
-[[nodiscard]] BuildToolsSteps system_build_tools_steps();
+// The launcher's own install (into the job of `tools`) and look.
+[[nodiscard]] BuildToolsSteps system_build_tools_steps(const install::JobTools& tools);
 
 [[nodiscard]] FixResult build_tools_fix(Guarded<jobs::Job>& job, const jobs::ChangeSignal& changed,
-                                        records::ToolState& tools, const BuildToolsSteps& steps = system_build_tools_steps(),
+                                        records::ToolState& tools, const BuildToolsSteps& steps,
                                         const ToolPages& pages = {});
 
 }  // namespace kelvoranth::diagnose

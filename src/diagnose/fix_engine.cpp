@@ -62,7 +62,8 @@ FixResult place_agility(const FixCall& call) {
 }
 
 FixResult tools(const FixCall& call) {
-    return build_tools_fix(call.job(), call.context.changed, *call.context.services->tools);
+    const install::JobTools tools = install::job_tools(call.context);
+    return build_tools_fix(call.job(), call.context.changed, *tools.state, system_build_tools_steps(tools));
 }
 
 FixResult repo_switch(const FixCall& call) {

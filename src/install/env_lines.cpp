@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/utf8_text.h"
+#include "records/remote_text.h"
 
 namespace kelvoranth::install {
 namespace {
@@ -26,9 +27,8 @@ std::vector<std::string_view> switch_lines(std::string_view text) {
 }
 
 bool sets_one_of(std::string_view line, const SwitchMap& switches) {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return false;
-    return switches.contains(platform::trim_white_space(line.substr(0, equals)));
+    const auto assignment = named_assignment(line);
+    return assignment && switches.contains(assignment->name);
 }
 
 // The line without its leading white space; empty for a blank line.
@@ -48,6 +48,12 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 }  // namespace
+
+std::optional<NamedAssignment> named_assignment(std::string_view line) noexcept {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    return NamedAssignment{platform::trim_white_space(line.substr(0, equals)), line.substr(equals + 1)};
+}
 
 std::string merge_env_lines(std::string_view text, const SwitchMap& switches) {
     std::string out;
@@ -80,6 +86,23 @@ std::string set_env_line(std::string_view text, const std::vector<std::pair<std:
         }
     }
     return joined(lines);
+}
+
+std::string strip_arg_words(std::string_view text, const std::vector<std::string>& words, bool add) {
+    std::vector<std::string> kept;
+    for (const std::string_view word : records::remote_text::white_space_words(text)) {
+        if (!add && std::ranges::find(words, word) != words.end()) continue;
+        kept.emplace_back(word);
+    }
+    if (add)
+        for (const std::string& word : words)
+            if (std::ranges::find(kept, word) == kept.end()) kept.push_back(word);
+    std::string out;
+    for (const std::string& word : kept) {
+        if (!out.empty()) out += ' ';
+        out += word;
+    }
+    return out;
 }
 
 }  // namespace kelvoranth::install

@@ -3,12 +3,21 @@
 // lines joined by line feeds). Pure; any thread; never fails.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace kelvoranth::install {
+
+// The NAME a line sets (its text before the first "=", trimmed of white
+// space) and the value after that "=", unchanged; none for a line without "=".
+struct NamedAssignment {
+    std::string_view name;
+    std::string_view value;
+};
+[[nodiscard]] std::optional<NamedAssignment> named_assignment(std::string_view line) noexcept;
 
 // NAME to value, in NAME order.
 using SwitchMap = std::map<std::string, std::string, std::less<>>;
@@ -26,5 +35,10 @@ using SwitchMap = std::map<std::string, std::string, std::less<>>;
 // stay. Joined like `merge_env_lines`.
 [[nodiscard]] std::string set_env_line(std::string_view text,
                                        const std::vector<std::pair<std::string, std::string>>& switches);
+
+// The words of `text` (split at Unicode white space) joined by single
+// spaces: with `add`, each of `words` not among them yet appended in order;
+// without, every word equal to one of `words` removed.
+[[nodiscard]] std::string strip_arg_words(std::string_view text, const std::vector<std::string>& words, bool add);
 
 }  // namespace kelvoranth::install

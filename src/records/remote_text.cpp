@@ -119,6 +119,22 @@ bool has_white_space(std::string_view text) noexcept {
     return false;
 }
 
+std::vector<std::string_view> white_space_words(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t word_start = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded d = decode(text, i);
+        const std::size_t length = d.length == 0 ? 1 : d.length;
+        if (d.length != 0 && is_white_space(d.c)) {
+            if (i > word_start) words.push_back(text.substr(word_start, i - word_start));
+            word_start = i + length;
+        }
+        i += length;
+    }
+    if (text.size() > word_start) words.push_back(text.substr(word_start));
+    return words;
+}
+
 bool is_hex_text(std::string_view text, std::size_t min, std::size_t max) noexcept {
     if (text.size() < min || text.size() > max) return false;
     for (const char c : text) {

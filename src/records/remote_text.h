@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvoranth::records::remote_text {
 
@@ -27,6 +28,8 @@ namespace kelvoranth::records::remote_text {
 [[nodiscard]] std::string_view trim_white_space(std::string_view text) noexcept;
 // Whether any character of the text is Unicode white space.
 [[nodiscard]] bool has_white_space(std::string_view text) noexcept;
+// The runs of characters between Unicode white space, in order; no empty ones.
+[[nodiscard]] std::vector<std::string_view> white_space_words(std::string_view text);
 
 // `min` to `max` characters, each 0-9, a-f or A-F.
 [[nodiscard]] bool is_hex_text(std::string_view text, std::size_t min, std::size_t max) noexcept;

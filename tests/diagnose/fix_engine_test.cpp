@@ -9,6 +9,8 @@
 #include "diagnose/fix_bench.h"
 #include "diagnose/fix_engine.h"
 #include "diagnose/game_files.h"
+#include "platform/env.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::diagnose {
 namespace {
@@ -121,16 +123,23 @@ TEST(FixEngine, FixesReachTheOpenerThePlanAndTheJobRecord) {
 }
 
 TEST(FixEngine, FixesThatCannotRunFailWithTheirOwnSentence) {
-    const std::vector<std::pair<std::string_view, std::string>> cases = {
-        {fix::agility_dlls, "The game has no folder."},
-        {fix::build_tools, "Installing the build tools is not available yet."},
-    };
-    for (const auto& [name, sentence] : cases) {
-        FixBench bench;
-        const FixOutcome outcome = apply_fixes(bench.context, "", problem_with(name));
-        ASSERT_FALSE(outcome);
-        EXPECT_EQ(outcome.error(), "Something broke. " + sentence);
-    }
+    FixBench bench;
+    const FixOutcome outcome = apply_fixes(bench.context, "", problem_with(fix::agility_dlls));
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(), "Something broke. The game has no folder.");
+}
+
+// Without cargo or rustup the install would need a package manager, which
+// this system lacks (git is still found in its usual place).
+TEST(FixEngine, TheBuildToolsFixAnswersWithTheInstallsOwnSentence) {
+    const kelvoranth::testing::TempDir empty;
+    const platform::EnvOverride env({{"PATH", empty.path().native()}, {"CARGO_HOME", std::nullopt}, {"HOME", std::nullopt}});
+    FixBench bench;
+    const FixOutcome outcome = apply_fixes(bench.context, "", problem_with(fix::build_tools));
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(),
+              "Something broke. Installing Rust is not available on this system: install them by hand, then press "
+              "Install missing tools again.");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "launcher/bulk/bulk_pump.h"
 #include "launcher/jobs/job_queries.h"
 #include "launcher/workspace/slug.h"
+#include "platform/env.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -197,9 +199,34 @@ TEST(JobStarts, RollbackStartsARestoreOnlyOverAKeptBuild) {
     EXPECT_EQ((*job->lock())->stage, "Restored the previous build: ready to play");
 }
 
+// Here the install has no package manager: without cargo or rustup on
+// PATH it ends at once, naming Rust.
+TEST(JobStarts, InstallToolsWaitsForABusyMainJobThenRunsInIt) {
+    const kelvoranth::testing::TempDir empty;
+    const platform::EnvOverride env({{"PATH", empty.path().native()}, {"CARGO_HOME", std::nullopt}, {"HOME", std::nullopt}});
+    ActBench bench;
+    const jobs::SharedJob job = bench.with_state([](state::LauncherState& s) { return s.main_job; });
+    {
+        auto held = job->lock();
+        (*held)->running = true;
+        (*held)->stage = "Busy elsewhere";
+    }
+    EXPECT_EQ(bench.act(R"({"type":"install_tools"})"), "null");
+    EXPECT_EQ((*job->lock())->stage, "Busy elsewhere");
+    (*job->lock())->running = false;
+
+    EXPECT_EQ(bench.act(R"({"type":"install_tools"})"), "null");
+    ASSERT_TRUE(wait_ended(job));
+    const jobs::Job ended = **job->lock();
+    EXPECT_TRUE(ended.failed);
+    EXPECT_EQ(ended.stage, "Tools not installed (see the log)");
+    EXPECT_EQ(ended.log.back(),
+              "ERROR: Installing Rust is not available on this system: install them by hand, then press Install "
+              "missing tools again.");
+}
+
 TEST(JobStarts, ServicesOfLaterBuildsSaySo) {
     ActBench bench;
-    EXPECT_EQ(bench.act(R"({"type":"install_tools"})"), "ERROR: Installing the build tools is not available yet.");
     EXPECT_EQ(bench.act(R"({"type":"get_nvidia_files"})"), "ERROR: Downloading the NVIDIA files is not available yet.");
     EXPECT_EQ(bench.act(R"({"type":"rollback","repo":"nobody/else"})"), "ERROR: That project is no longer in the list.");
 }

@@ -18,13 +18,6 @@ namespace {
 
 constexpr std::string_view no_longer_applies = "That setting does not apply to this PC any more.";
 
-// The project's own switches when it has them, else the settings' defaults.
-std::string effective_switches(const state::LauncherState& state, std::string_view repo) {
-    const auto found = state.settings.project_launch.find(links::repo_key(repo));
-    if (found != state.settings.project_launch.end() && found->second.switches) return *found->second.switches;
-    return state.settings.extra_env;
-}
-
 }  // namespace
 
 namespace handlers {

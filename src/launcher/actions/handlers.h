@@ -130,8 +130,12 @@ Answer handle(Context&, ClearShaderCache&);
 Answer handle(Context&, Rollback&);
 Answer handle(Context&, Uninstall&);
 Answer handle(Context&, Stop&);
-Answer handle(Context&, InstallTools&);
 Answer handle(Context&, GetNvidiaFiles&);
+
+// Add-ons and the build tools install.
+Answer handle(Context&, Addons&);
+Answer handle(Context&, AddonSet&);
+Answer handle(Context&, InstallTools&);
 
 // The bulk queue.
 Answer handle(Context&, StartBulk&);

@@ -12,7 +12,6 @@
 namespace kelvoranth::actions::handlers {
 namespace {
 
-constexpr std::string_view tools_unavailable = "Installing the build tools is not available yet.";
 constexpr std::string_view nvidia_unavailable = "Downloading the NVIDIA files is not available yet.";
 
 // The job starter decides on its own whether anything starts; only an
@@ -78,7 +77,6 @@ Answer handle(Context& c, Stop&) {
     return answer();
 }
 
-Answer handle(Context&, InstallTools&) { return refuse(std::string(tools_unavailable)); }
 Answer handle(Context&, GetNvidiaFiles&) { return refuse(std::string(nvidia_unavailable)); }
 
 }  // namespace kelvoranth::actions::handlers

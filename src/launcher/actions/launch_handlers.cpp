@@ -14,6 +14,18 @@ records::ProjectLaunch& project_launch_mut(state::LauncherState& state, std::str
     return state.settings.project_launch[links::repo_key(repo)];
 }
 
+std::string effective_switches(const state::LauncherState& state, std::string_view repo) {
+    const auto found = state.settings.project_launch.find(links::repo_key(repo));
+    if (found != state.settings.project_launch.end() && found->second.switches) return *found->second.switches;
+    return state.settings.extra_env;
+}
+
+std::string effective_launch_args(const state::LauncherState& state, std::string_view repo) {
+    const auto found = state.settings.project_launch.find(links::repo_key(repo));
+    if (found != state.settings.project_launch.end() && found->second.args) return *found->second.args;
+    return state.settings.launch_args;
+}
+
 void prune_project_launch(state::LauncherState& state, std::string_view repo) {
     auto& map = state.settings.project_launch;
     const auto found = map.find(links::repo_key(repo));

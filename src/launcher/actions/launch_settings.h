@@ -13,6 +13,11 @@ namespace kelvoranth::actions {
 // The project's entry, made with the defaults when missing (listed or not).
 records::ProjectLaunch& project_launch_mut(state::LauncherState& state, std::string_view repo);
 
+// The project's own switch text (argument text) when it has one, else the
+// settings' global one.
+[[nodiscard]] std::string effective_switches(const state::LauncherState& state, std::string_view repo);
+[[nodiscard]] std::string effective_launch_args(const state::LauncherState& state, std::string_view repo);
+
 // Removes the entry when it holds nothing but defaults (script options aside).
 void prune_project_launch(state::LauncherState& state, std::string_view repo);
 

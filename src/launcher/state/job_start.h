@@ -22,16 +22,16 @@ namespace kelvoranth::state {
 [[nodiscard]] std::expected<void, InternalError> start_job(LauncherState& state, const jobs::ChangeSignal& changed,
                                                            records::Project project, jobs::JobKind kind);
 
-// Resets the main job to an empty record at `stage`, marked running, for a
-// job that works for no project; false (nothing changed) when the main job
-// or any build runs. Fails only on a broken record.
-[[nodiscard]] std::expected<bool, std::string> claim_main_job(LauncherState& state, std::string_view stage);
-
 struct JobStatus {
     bool busy = false;
     std::string stage;
 };
 // Busy when the main job or, checked while its lock is held, any build runs.
+// Claims the main job for a task of its own (a move, an import, the tools
+// install): a fresh record with `stage`, running. False when a build or a
+// job runs; the record's internal error when it was left broken.
+[[nodiscard]] std::expected<bool, std::string> claim_main_job(LauncherState& state, std::string_view stage);
+
 [[nodiscard]] std::expected<JobStatus, InternalError> job_status(const LauncherState& state);
 
 // The project's build record, else the main job when it works on exactly
