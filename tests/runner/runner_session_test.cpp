@@ -232,8 +232,9 @@ TEST(RunnerSession, MemoryIsSampledUnlessThroughARunner) {
         auto session = std::make_shared<FakeSession>();
         set_up(target, "Playing", nullptr, session);
         (*target.job->lock())->through_runner = through_runner;
-        // Alive long enough for the sampler's first look.
-        ASSERT_TRUE(run_logged(target, shell("sleep 0.5")));
+        // The sampler looks as soon as its thread runs; a loaded machine can
+        // start that thread late, so the sampled child stays well past it.
+        ASSERT_TRUE(run_logged(target, shell(through_runner ? "sleep 0.5" : "sleep 3")));
         EXPECT_EQ(session->peak_ram.has_value(), !through_runner) << "through a runner: " << through_runner;
     }
 }
