@@ -192,10 +192,12 @@ protected:
         // The runtime's run starts the fake game in its own place, so the
         // process the runner started is the game's.
         std::string runtime(play::testing_support::fake_runtime);
-        const std::string run_line = R"(run) echo "the game says hello"; exit $(cat "$here/exit-code" 2>/dev/null || echo 0) ;;)";
-        const std::size_t at = runtime.find(run_line);
-        ASSERT_NE(at, std::string::npos);
-        runtime.replace(at, run_line.size(), "run) exec '" + std::string(KV_FAKE_GAME) + "' '" + hold().string() + "' ;;");
+        // The fake runtime's whole `run)` arm, up to its ";;", gives way.
+        const std::size_t at = runtime.find("\n  run) ") + 1;
+        ASSERT_NE(at, 0U);
+        const std::size_t end = runtime.find(";;", at);
+        ASSERT_NE(end, std::string::npos);
+        runtime.replace(at, end + 2 - at, "  run) exec '" + std::string(KV_FAKE_GAME) + "' '" + hold().string() + "' ;;");
         play::testing_support::write_text(program(), runtime);
         add_launch_splash(services());
     }
