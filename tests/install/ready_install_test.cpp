@@ -14,7 +14,7 @@
 #include "launcher/jobs/services.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
-#include "net/net_env.h"
+#include "net/net_fixture.h"
 #include "net/releases/page_fallback.h"
 #include "net/releases/release_listing.h"
 #include "net/services/net_services.h"
@@ -116,15 +116,7 @@ protected:
                                             std::to_string(win_zip_.size()) + R"(,"digest":"sha256:)" + win_digest +
                                             R"(","browser_download_url":")" + base + R"(Game-win64.zip"}]})"}});
     }
-    std::shared_ptr<net::NetServices> net() {
-        net::ServiceHosts hosts;
-        hosts.api_base = api_.url("");
-        if (hosts.api_base.ends_with('/')) hosts.api_base.pop_back();
-        hosts.code_host = web_.host();
-        net::http::Agent web_agent = releases::page_agent();
-        web_agent.trusted_authorities = web_.trusted_authorities();
-        return std::make_shared<net::NetServices>(hosts, github::api_agent(), web_agent);
-    }
+    std::shared_ptr<net::NetServices> net() { return kelvoranth::testing::code_host_services(api_, web_); }
     [[nodiscard]] fs::path build() const { return build_of(repo_); }
 
     const std::string repo_ = "owner/game";

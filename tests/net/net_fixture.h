@@ -15,6 +15,19 @@
 
 namespace kelvoranth::testing {
 
+// Services whose API base is `api` (without its trailing "/") and whose web
+// host is the TLS host `web`, its authority trusted by the web agent only.
+inline std::shared_ptr<net::NetServices> code_host_services(const kv_test::LoopbackHttp& api,
+                                                            const kv_test::LoopbackHttp& web) {
+    net::ServiceHosts hosts;
+    hosts.api_base = api.url("");
+    if (hosts.api_base.ends_with('/')) hosts.api_base.pop_back();
+    hosts.code_host = web.host();
+    net::http::Agent web_agent = releases::page_agent();
+    web_agent.trusted_authorities = web.trusted_authorities();
+    return std::make_shared<net::NetServices>(hosts, github::api_agent(), web_agent);
+}
+
 class CodeHostSites : public ::testing::Test {
 protected:
     platform::EnvOverride env{without_proxy_variables()};

@@ -25,7 +25,7 @@
 #include "launcher/jobs/services.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
-#include "net/net_env.h"
+#include "net/net_fixture.h"
 #include "net/releases/page_fallback.h"
 #include "net/services/net_services.h"
 #include "platform/captured_run.h"
@@ -212,15 +212,7 @@ protected:
     std::shared_ptr<workspace::Workspace> workspace_ = std::make_shared<workspace::Workspace>();
     kv_test::LoopbackHttp api_;
     kv_test::LoopbackHttp web_{kv_test::Tls{}};
-    std::shared_ptr<net::NetServices> net_ = [this] {
-        net::ServiceHosts hosts;
-        hosts.api_base = api_.url("");
-        if (hosts.api_base.ends_with('/')) hosts.api_base.pop_back();
-        hosts.code_host = web_.host();
-        net::http::Agent web_agent = releases::page_agent();
-        web_agent.trusted_authorities = web_.trusted_authorities();
-        return std::make_shared<net::NetServices>(hosts, github::api_agent(), web_agent);
-    }();
+    std::shared_ptr<net::NetServices> net_ = kelvoranth::testing::code_host_services(api_, web_);
     records::Project project_;
     fs::path fifo_;
     int reports_ = -1;

@@ -19,6 +19,7 @@
 #include "net/http/http.h"
 #include "platform/sha256.h"
 #include "platform/utf8_text.h"
+#include "zip/libzip_handles.h"
 
 namespace kelvoranth::diagnose::agility {
 namespace {
@@ -33,14 +34,8 @@ constexpr auto whole_limit = std::chrono::seconds(180);
 // curl's own limit is far higher; a feed that bounces more than this is broken.
 constexpr unsigned redirect_limit = 5;
 
-struct Discard {
-    void operator()(zip_t* archive) const noexcept { zip_discard(archive); }
-};
-struct Close {
-    void operator()(zip_file_t* file) const noexcept { zip_fclose(file); }
-};
-using ArchivePtr = std::unique_ptr<zip_t, Discard>;
-using EntryPtr = std::unique_ptr<zip_file_t, Close>;
+using zip::ArchivePtr;
+using zip::EntryPtr;
 
 std::string size_text(std::uint64_t bytes) {
     constexpr std::uint64_t mib = 1024 * 1024;
