@@ -10,11 +10,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/build_env.h"
 #include "platform/build_env_logic.h"
 #include "platform/child_command.h"
+#include "platform/keyboard_hook.h"
 #include "platform/stop_programs.h"
 #include "platform/utf8_text.h"
 #include "platform/windows_strings.h"
@@ -193,6 +195,72 @@ SetupResult run_setup_elevated(const std::string& program, const std::string& ar
 // Reports nothing: no PowerShell and no programs to stop end the same way.
 void stop_programs_in_folder(const std::filesystem::path& folder) {
     (void)run_waiting(stop_programs_command(folder), CREATE_NO_WINDOW);
+}
+
+namespace {
+
+// The hook procedure has no argument of its own, and runs on the thread that
+// set the hook: the handler lives there.
+thread_local std::function<bool(const KeyboardEvent&)>* keyboard_handler = nullptr;
+
+LRESULT CALLBACK low_level_keyboard(int code, WPARAM message, LPARAM data) {
+    if (code >= 0 && keyboard_handler != nullptr) {
+        const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
+        const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+        const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
+        if (down || up) {
+            const KeyboardEvent key{static_cast<std::uint16_t>(event->vkCode), down,
+                                    (event->flags & LLKHF_INJECTED) != 0};
+            bool swallow = false;
+            try {
+                swallow = (*keyboard_handler)(key);
+            } catch (...) {
+                // A failing decision lets the key through rather than losing it.
+            }
+            if (swallow) return 1;
+        }
+    }
+    return CallNextHookEx(nullptr, code, message, data);
+}
+
+}  // namespace
+
+std::expected<void, std::string> start_keyboard_hook(std::function<bool(const KeyboardEvent&)> on_key) {
+    try {
+        std::thread([handler = std::move(on_key)]() mutable {
+            keyboard_handler = &handler;
+            // Never removed: the hook lives as long as the process.
+            if (SetWindowsHookExW(WH_KEYBOARD_LL, low_level_keyboard, GetModuleHandleW(nullptr), 0) == nullptr) return;
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            }
+        }).detach();
+    } catch (const std::system_error& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+    return {};
+}
+
+std::optional<std::string> foreground_program_path() {
+    const HWND window = GetForegroundWindow();
+    if (window == nullptr) return std::nullopt;
+    DWORD process_id = 0;
+    GetWindowThreadProcessId(window, &process_id);
+    const UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
+    if (!process) return std::nullopt;
+    wchar_t buffer[1024];
+    DWORD size = 1024;
+    if (!QueryFullProcessImageNameW(process.get(), 0, buffer, &size)) return std::nullopt;
+    return lossy_utf16({buffer, size});
+}
+
+void inject_key(std::uint16_t key, bool release, bool extended) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = (extended ? KEYEVENTF_EXTENDEDKEY : 0) | (release ? KEYEVENTF_KEYUP : 0);
+    SendInput(1, &input, sizeof input);
 }
 
 }  // namespace kelvoranth::platform

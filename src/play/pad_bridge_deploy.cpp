@@ -3,15 +3,25 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
+#include "bridge/bridge_image.h"
 #include "launcher/jobs/job_steps.h"
+#include "launcher/workspace/workspace.h"
 #include "play/pad_bridge_folders.h"
 #include "platform/handles.h"
 
 namespace kelvoranth::play {
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view temporary_suffix = ".kelvoranth-new";
 
 void log(Guarded<jobs::Job>& job, std::string_view line) { (void)jobs::append_job_line(job, line); }
 
@@ -21,9 +31,46 @@ std::uint32_t little_endian(const std::uint8_t* bytes, std::size_t count) {
     return value;
 }
 
+bool is_current_bridge(std::string_view bytes) {
+    const auto image = bridge::pad_bridge_image();
+    return bytes.size() == image.size() && std::equal(image.begin(), image.end(), bytes.begin(), [](std::uint8_t a, char b) {
+               return a == static_cast<std::uint8_t>(b);
+           });
+}
+
+std::expected<void, std::string> write_all(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::unexpected(std::string(std::strerror(errno)));
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    if (::fsync(fd) != 0) return std::unexpected(std::string(std::strerror(errno)));
+    return {};
+}
+
+// Through a temporary file renamed over the old one, so the game never finds
+// half a bridge. Whatever a project left under the temporary name (a link
+// or a FIFO among them) is unlinked first, and the new file is created
+// exclusively, so the write never lands anywhere else.
+std::expected<void, std::string> put_bridge(const fs::path& target) {
+    const fs::path temporary = fs::path(target).concat(temporary_suffix);
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return std::unexpected(std::string(std::strerror(errno)));
+    std::expected<void, std::string> written;
+    {
+        const platform::UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (!fd) return std::unexpected(std::string(std::strerror(errno)));
+        written = write_all(fd.get(), bridge::pad_bridge_image());
+    }
+    if (written && ::rename(temporary.c_str(), target.c_str()) != 0)
+        written = std::unexpected(std::string(std::strerror(errno)));
+    if (!written) (void)::unlink(temporary.c_str());
+    return written;
+}
+
 }  // namespace
 
-bool is_x64_windows_program(const std::filesystem::path& program) {
+bool is_x64_windows_program(const fs::path& program) {
     platform::UniqueFd file(::open(program.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file) return false;
     std::array<std::uint8_t, 4096> bytes{};
@@ -38,16 +85,17 @@ bool is_x64_windows_program(const std::filesystem::path& program) {
     return little_endian(&bytes[header + 4], 2) == 0x8664;
 }
 
-void deploy_pad_bridge(Guarded<jobs::Job>& job, bool bridge_on, const std::filesystem::path& data_dir,
-                       const std::filesystem::path& program) {
-    const std::filesystem::path folder = program.parent_path();
+void deploy_pad_bridge(Guarded<jobs::Job>& job, bool bridge_on, const fs::path& data_dir, const fs::path& program) {
+    const fs::path folder = program.parent_path();
     if (folder.empty()) return;
     if (!bridge_on) {
         if (remove_pad_bridge(folder))
             log(job, "PS4/PS5 controllers: the bridge is off; removed it from the program's folder.");
         return;
     }
-    if (!is_inside_root(folder, data_dir)) {
+    // Judged on the resolved folders: a link inside the data folder that
+    // leads elsewhere is outside it.
+    if (!workspace::is_contained(folder, data_dir)) {
         log(job, "PS4/PS5 controllers: this program is outside the launcher's folder, so the controller bridge is "
                  "not put beside it.");
         return;
@@ -58,7 +106,23 @@ void deploy_pad_bridge(Guarded<jobs::Job>& job, bool bridge_on, const std::files
                  "used.");
         return;
     }
-    log(job, pad_bridge_unavailable);
+    const fs::path target = folder / pad_bridge_file;
+    const BridgeFile present = read_bridge_file(target);
+    if (present.kind == BridgeFile::Kind::foreign ||
+        (present.kind == BridgeFile::Kind::read && !holds_bridge_marker(present.bytes))) {
+        log(job, std::string("PS4/PS5 controllers: this program already has its own ") + std::string(pad_bridge_file) +
+                     ", so it is left as it is and the launcher's controller bridge is not used.");
+        return;
+    }
+    if (present.kind == BridgeFile::Kind::read && is_current_bridge(present.bytes)) return;
+    if (const auto put = put_bridge(target); !put) {
+        log(job, "PS4/PS5 controllers: could not put the bridge beside the program (" + put.error() +
+                     "). PS pads only work if the game reads them itself.");
+        return;
+    }
+    remember_pad_bridge_folder(data_dir, folder);
+    log(job, "PS4/PS5 controllers: put the launcher's controller bridge beside the program; DualShock 4 and "
+             "DualSense pads play as Xbox pads.");
 }
 
 }  // namespace kelvoranth::play

@@ -1,9 +1,16 @@
 #include "play/pad_bridge_folders.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 #include "launcher/workspace/text.h"
+#include "platform/handles.h"
 #include "records/replace_file.h"
 
 namespace kelvoranth::play {
@@ -38,12 +45,34 @@ bool is_inside_root(const fs::path& path, const fs::path& root) {
            std::equal(outer.names.begin(), outer.names.end(), inner.names.begin());
 }
 
+BridgeFile read_bridge_file(const fs::path& file) {
+    const platform::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (!fd) return {errno == ELOOP ? BridgeFile::Kind::foreign : BridgeFile::Kind::unreadable, {}};
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return {};
+    if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > pad_bridge_read_cap)
+        return {BridgeFile::Kind::foreign, {}};
+    std::string bytes;
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {};
+        if (n == 0) return {BridgeFile::Kind::read, std::move(bytes)};
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        // A file that grew while it was read is not a bridge either.
+        if (bytes.size() > pad_bridge_read_cap) return {BridgeFile::Kind::foreign, {}};
+    }
+}
+
+bool holds_bridge_marker(std::string_view bytes) { return bytes.find(pad_bridge_marker) != std::string_view::npos; }
+
 bool remove_pad_bridge(const fs::path& folder) {
     const fs::path file = folder / pad_bridge_file;
-    const auto bytes = records::read_whole_file(file);
-    if (!bytes || bytes->find(pad_bridge_marker) == std::string::npos) return false;
-    std::error_code ec;
-    return fs::remove(file, ec) && !ec;
+    const BridgeFile found = read_bridge_file(file);
+    if (found.kind != BridgeFile::Kind::read || !holds_bridge_marker(found.bytes)) return false;
+    // unlink never follows a link, so a swap after the read deletes only the name.
+    return ::unlink(file.c_str()) == 0;
 }
 
 std::vector<fs::path> read_pad_bridge_folders(const fs::path& data_dir) {

@@ -6,7 +6,9 @@
 // guards the list file: each operation reads it and rewrites it whole.
 // Nothing here reports an error: a stale list is harmless.
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +18,17 @@ inline constexpr std::string_view pad_bridge_file = "xinput1_4.dll";
 inline constexpr std::string_view pad_bridge_list_file = "pad-bridge-folders.txt";
 // The text every bridge of ours carries, in any version.
 inline constexpr std::string_view pad_bridge_marker = "KELVORANTH-PAD-BRIDGE/";
+
+// A file named xinput1_4.dll as the bridge steps see it. A cloned project
+// could plant a link or a FIFO under that name: neither is followed or
+// waited on, and like a file too large to be a bridge they count as foreign.
+struct BridgeFile {
+    enum class Kind { unreadable, foreign, read } kind = Kind::unreadable;
+    std::string bytes;  // for `read`
+};
+inline constexpr std::size_t pad_bridge_read_cap = 16U << 20U;
+[[nodiscard]] BridgeFile read_bridge_file(const std::filesystem::path& file);
+[[nodiscard]] bool holds_bridge_marker(std::string_view bytes);
 
 // Deletes <folder>/xinput1_4.dll when it holds the marker; true when it did.
 // A foreign file of that name is never touched.

@@ -1,0 +1,43 @@
+#include "play/controller/key_rules.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kelvoranth::play::controller {
+namespace {
+
+constexpr std::array<std::uint16_t, 17> reserved_keys{0x03, 0x10, 0x11, 0x12, 0x14, 0x2C, 0x5B, 0x5C, 0x5D,
+                                                      0x90, 0x91, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
+
+}  // namespace
+
+std::optional<view::ControllerControl> controller_control(std::string_view id) {
+    for (const view::ControllerControl& control : view::controller_controls)
+        if (control.id == id) return control;
+    return std::nullopt;
+}
+
+std::uint16_t current_key(const KeyBindings& bindings, const view::ControllerControl& control) {
+    const auto bound = bindings.find(control.id);
+    return bound != bindings.end() ? bound->second : control.default_key;
+}
+
+bool is_reserved_controller_key(std::uint16_t key) {
+    return key == 0x00 || key == 0xFF || std::ranges::find(reserved_keys, key) != reserved_keys.end();
+}
+
+bool is_extended_key(std::uint16_t key) { return (key >= 0x21 && key <= 0x28) || key == 0x2D || key == 0x2E; }
+
+std::expected<void, std::string> check_controller_key(const KeyBindings& bindings, std::string_view control,
+                                                      std::uint16_t key) {
+    if (is_reserved_controller_key(key))
+        return std::unexpected(std::string("That key cannot be used for a controller control."));
+    for (const view::ControllerControl& other : view::controller_controls) {
+        if (other.id == control) continue;
+        if (current_key(bindings, other) == key)
+            return std::unexpected(std::string(other.label) + " already uses that key.");
+    }
+    return {};
+}
+
+}  // namespace kelvoranth::play::controller
