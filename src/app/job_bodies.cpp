@@ -7,6 +7,7 @@
 #include "install/tool_discovery.h"
 #include "install/update_check.h"
 #include "net/services/net_services.h"
+#include "play/controller/key_hook.h"
 #include "play/fix_facts.h"
 #include "play/own_launcher/own_launcher_job.h"
 #include "play/play_job.h"
@@ -57,6 +58,12 @@ state::StartServices launcher_start_services(std::shared_ptr<net::NetServices> n
     if (net) feed->hosts = net->hosts;
     services.portal_feed = std::move(feed);
     add_launcher_jobs(services.jobs, std::move(net));
+    // One hook for the launcher's life; the state installs the saved keys
+    // into it at start-up and again after every change.
+    services.controller.install_bindings = [hook = play::controller::ControllerKeyHook::make()](
+                                               bool on, const play::controller::KeyBindings& bindings) {
+        hook->install(on, bindings);
+    };
     services.start_tool_discovery = [](const std::shared_ptr<records::ToolState>& tools,
                                        const jobs::SharedJob& main_job, const jobs::ChangeSignal& signal) {
         // Without a thread the tools stay not looked for, which the page shows.

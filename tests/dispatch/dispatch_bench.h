@@ -19,7 +19,8 @@ using state::testing_support::StateBench;
 
 class ActBench {
 public:
-    explicit ActBench(settings::Saved saved = StateBench::default_saved()) {
+    explicit ActBench(settings::Saved saved = StateBench::default_saved(), state::ControllerHooks controller = {}) {
+        bench_.set_controller(std::move(controller));
         saved.custom.push_back(project_of("Owner/Game"));
         saved.custom.push_back(project_of("https://example.org/x/y.git"));
         shared_ = std::make_unique<Shared>(bench_.load(std::move(saved)));

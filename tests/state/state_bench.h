@@ -89,6 +89,7 @@ public:
                 return {};
             };
         }
+        services.controller = controller_;
         services.jobs.follow_ups = follow_ups_;
         services.jobs.net = net_;
         return LauncherState::load(changed_, std::move(saved), std::move(services));
@@ -116,6 +117,8 @@ public:
     // The network services the next load hands its jobs and its update check
     // (none by default: the state asks nothing of the network).
     void set_net(std::shared_ptr<net::NetServices> net) { net_ = std::move(net); }
+    // The controller hooks the next load installs through (none by default).
+    void set_controller(ControllerHooks controller) { controller_ = std::move(controller); }
     void open_gate() { gate_->open(); }
     [[nodiscard]] const jobs::ChangeSignal& changed() const { return changed_; }
 
@@ -127,6 +130,7 @@ private:
     bool use_workspace_ = true;
     jobs::FollowUps follow_ups_;
     std::shared_ptr<net::NetServices> net_;
+    ControllerHooks controller_;
 };
 
 }  // namespace kelvoranth::state::testing_support

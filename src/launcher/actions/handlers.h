@@ -53,6 +53,10 @@ Answer handle(Context&, CancelAutoplay&);
 Answer handle(Context&, SetFavorite&);
 Answer handle(Context&, SetWatched&);
 Answer handle(Context&, SetUpdateWarning&);
+// Controller keys and the pad bridge.
+Answer handle(Context&, SetControllerKeys&);
+Answer handle(Context&, SetControllerKey&);
+Answer handle(Context&, SetPsPads&);
 Answer handle(Context&, SetSaveProtection&);
 Answer handle(Context&, SetHarness&);
 Answer handle(Context&, SetNeverAskShare&);

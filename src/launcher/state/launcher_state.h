@@ -31,9 +31,10 @@
 
 namespace kelvoranth::state {
 
-// What the play subsystem installs at start-up: the controller key bindings
-// and the PlayStation-pad switch. Empty members do nothing (the keyboard hook
-// and the pad bridge exist only on Windows).
+// What the play subsystem installs at start-up and after each controller
+// action: the controller key bindings and the PlayStation-pad switch. Empty
+// members do nothing (the play job reads the pad switch from the settings at
+// each start).
 struct ControllerHooks {
     std::function<void(bool on, const std::map<std::string, std::uint16_t, std::less<>>& bindings)> install_bindings;
     std::function<void(bool on)> set_ps_pads;
@@ -96,6 +97,9 @@ struct LauncherState {
     std::shared_ptr<other_system::RunnerSlot> runner_slot = std::make_shared<other_system::RunnerSlot>();
     // The project list's sources, for every refresh; empty: none fetches.
     std::shared_ptr<const net::portal::PortalFeed> portal_feed;
+    // The controller keys' and pad bridge's process-wide switches, which the
+    // controller actions set again after each change.
+    ControllerHooks controller;
     // The refreshes under way, joined when the state goes.
     std::shared_ptr<background::PortalFetches> portal_fetches = std::make_shared<background::PortalFetches>();
 

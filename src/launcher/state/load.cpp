@@ -106,6 +106,7 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
         state.updater = selfupdate::Updater(state.job_services->net);
         state.updater.start_check(state.changed);
     }
+    state.controller = std::move(services.controller);
     state.portal_feed = std::move(services.portal_feed);
     background::start_portal_refresh(state.project_list, state.changed, state.portal_feed, *state.portal_fetches);
     return state;
