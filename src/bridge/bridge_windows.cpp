@@ -180,7 +180,8 @@ void start_reader(const HidDeviceInfo& device, bool dualshock4) {
         Hold held(bridge.paths_lock);
         bridge.active_paths.push_back(device.path);
     }
-    auto reader = std::make_unique<Reader>(Reader{std::move(opened), device.path, PadKind{dualshock4, !device.bluetooth}});
+    auto reader =
+        std::make_unique<Reader>(Reader{std::move(opened), device.path, PadKind{dualshock4, !device.bluetooth}});
     const HANDLE thread = CreateThread(nullptr, 0, reader_thread, reader.get(), 0, nullptr);
     if (thread == nullptr) {
         forget_path(device.path);

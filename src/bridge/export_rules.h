@@ -16,8 +16,8 @@
 
 namespace kelvoranth::bridge {
 
-inline constexpr Capabilities served_capabilities{
-    1, 1, 0, Gamepad{0xF3FF, 0xFF, 0xFF, -64, -64, -64, -64}, Vibration{0xFFFF, 0xFFFF}};
+inline constexpr Capabilities served_capabilities{1, 1, 0, Gamepad{0xF3FF, 0xFF, 0xFF, -64, -64, -64, -64},
+                                                  Vibration{0xFFFF, 0xFFFF}};
 inline constexpr CapabilitiesEx served_capabilities_ex{served_capabilities, 0x045E, 0x028E, 0x0114, 0, 0};
 
 template <class Host>
@@ -32,7 +32,8 @@ struct ExportRules {
     static std::uint32_t set_state(Host& host, std::uint32_t user, Vibration* vibration) {
         if (auto pad = host.pad_for_slot(user)) {
             if (vibration == nullptr) return xinput_bad_arguments;
-            pad->rumble.store(static_cast<std::uint32_t>((vibration->left_speed >> 8) << 8 | vibration->right_speed >> 8));
+            pad->rumble.store(
+                static_cast<std::uint32_t>((vibration->left_speed >> 8) << 8 | vibration->right_speed >> 8));
             return xinput_success;
         }
         return forward(host.system().set_state, user, vibration);

@@ -48,8 +48,8 @@ bool describe(const std::wstring& path, HidDeviceInfo& out) {
     const NTSTATUS status = HidP_GetCaps(preparsed, &caps);
     HidD_FreePreparsedData(preparsed);
     if (status != HIDP_STATUS_SUCCESS) return false;
-    out = HidDeviceInfo{path, attributes.VendorID, attributes.ProductID, caps.UsagePage, caps.Usage,
-                        is_bluetooth_path(path)};
+    out = HidDeviceInfo{path,           attributes.VendorID, attributes.ProductID,
+                        caps.UsagePage, caps.Usage,          is_bluetooth_path(path)};
     return true;
 }
 

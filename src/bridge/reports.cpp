@@ -29,20 +29,16 @@ std::optional<Layout> layout_of(std::uint8_t report_id, PadKind kind) {
 }
 
 constexpr std::array<std::uint16_t, 8> hat_buttons{
-    button_up,
-    button_up | button_right,
-    button_right,
-    button_down | button_right,
-    button_down,
-    button_down | button_left,
-    button_left,
-    button_up | button_left,
+    button_up,   button_up | button_right,  button_right, button_down | button_right,
+    button_down, button_down | button_left, button_left,  button_up | button_left,
 };
 
 std::uint16_t buttons_of(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
     const unsigned hat = b0 & 0x0FU;
     std::uint16_t out = hat < 8 ? hat_buttons[hat] : 0;
-    const auto bit = [](std::uint8_t byte, unsigned index) { return ((static_cast<unsigned>(byte) >> index) & 1U) != 0; };
+    const auto bit = [](std::uint8_t byte, unsigned index) {
+        return ((static_cast<unsigned>(byte) >> index) & 1U) != 0;
+    };
     if (bit(b0, 4)) out |= button_x;
     if (bit(b0, 5)) out |= button_a;
     if (bit(b0, 6)) out |= button_b;

@@ -97,11 +97,11 @@ struct SystemXInput {
     std::uint32_t (*get_keystroke)(std::uint32_t user, std::uint32_t reserved, Keystroke* out) = nullptr;
     std::uint32_t (*get_audio_device_ids)(std::uint32_t user, wchar_t* render_id, unsigned* render_count,
                                           wchar_t* capture_id, unsigned* capture_count) = nullptr;
-    std::uint32_t (*get_state_ex)(std::uint32_t user, PadState* state) = nullptr;                    // 100
+    std::uint32_t (*get_state_ex)(std::uint32_t user, PadState* state) = nullptr;                           // 100
     std::uint32_t (*wait_for_guide_button)(std::uint32_t user, std::uint32_t flags, void* wait) = nullptr;  // 101
-    std::uint32_t (*cancel_guide_button_wait)(std::uint32_t user) = nullptr;                          // 102
-    std::uint32_t (*power_off_controller)(std::uint32_t user) = nullptr;                              // 103
-    std::uint32_t (*get_base_bus_information)(std::uint32_t user, void* bus) = nullptr;               // 104
+    std::uint32_t (*cancel_guide_button_wait)(std::uint32_t user) = nullptr;                                // 102
+    std::uint32_t (*power_off_controller)(std::uint32_t user) = nullptr;                                    // 103
+    std::uint32_t (*get_base_bus_information)(std::uint32_t user, void* bus) = nullptr;                     // 104
     std::uint32_t (*get_capabilities_ex)(std::uint32_t a, std::uint32_t user, std::uint32_t flags,
                                          CapabilitiesEx* out) = nullptr;  // 108
 };

@@ -33,9 +33,9 @@ std::uint32_t little_endian(const std::uint8_t* bytes, std::size_t count) {
 
 bool is_current_bridge(std::string_view bytes) {
     const auto image = bridge::pad_bridge_image();
-    return bytes.size() == image.size() && std::equal(image.begin(), image.end(), bytes.begin(), [](std::uint8_t a, char b) {
-               return a == static_cast<std::uint8_t>(b);
-           });
+    return bytes.size() == image.size() &&
+           std::equal(image.begin(), image.end(), bytes.begin(),
+                      [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
 }
 
 std::expected<void, std::string> write_all(int fd, std::span<const std::uint8_t> bytes) {
@@ -58,7 +58,8 @@ std::expected<void, std::string> put_bridge(const fs::path& target) {
     if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return std::unexpected(std::string(std::strerror(errno)));
     std::expected<void, std::string> written;
     {
-        const platform::UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        const platform::UniqueFd fd(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!fd) return std::unexpected(std::string(std::strerror(errno)));
         written = write_all(fd.get(), bridge::pad_bridge_image());
     }
@@ -96,14 +97,16 @@ void deploy_pad_bridge(Guarded<jobs::Job>& job, bool bridge_on, const fs::path& 
     // Judged on the resolved folders: a link inside the data folder that
     // leads elsewhere is outside it.
     if (!workspace::is_contained(folder, data_dir)) {
-        log(job, "PS4/PS5 controllers: this program is outside the launcher's folder, so the controller bridge is "
-                 "not put beside it.");
+        log(job,
+            "PS4/PS5 controllers: this program is outside the launcher's folder, so the controller bridge is "
+            "not put beside it.");
         return;
     }
     if (!is_x64_windows_program(program)) {
         (void)remove_pad_bridge(folder);
-        log(job, "PS4/PS5 controllers: this program is not a 64-bit x86 program, so the controller bridge is not "
-                 "used.");
+        log(job,
+            "PS4/PS5 controllers: this program is not a 64-bit x86 program, so the controller bridge is not "
+            "used.");
         return;
     }
     const fs::path target = folder / pad_bridge_file;
@@ -121,8 +124,9 @@ void deploy_pad_bridge(Guarded<jobs::Job>& job, bool bridge_on, const fs::path& 
         return;
     }
     remember_pad_bridge_folder(data_dir, folder);
-    log(job, "PS4/PS5 controllers: put the launcher's controller bridge beside the program; DualShock 4 and "
-             "DualSense pads play as Xbox pads.");
+    log(job,
+        "PS4/PS5 controllers: put the launcher's controller bridge beside the program; DualShock 4 and "
+        "DualSense pads play as Xbox pads.");
 }
 
 }  // namespace kelvoranth::play

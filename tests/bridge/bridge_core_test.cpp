@@ -44,9 +44,15 @@ TEST_P(ReportLayouts, ReadEachFieldFromItsOffsetAndRefuseShortReports) {
     // LX full right, LY full up, RX centre, RY full down; hat 2 (right) with
     // cross; L1 and options; the PS button; triggers 7 and 250.
     Bytes bytes = report(c.id, c.minimum,
-                         {{c.sticks, 255}, {c.sticks + 1, 0}, {c.sticks + 2, 128}, {c.sticks + 3, 255},
-                          {c.buttons, 0x22}, {c.buttons + 1, 0x21}, {c.buttons + 2, 0x01},
-                          {c.triggers, 7}, {c.triggers + 1, 250}});
+                         {{c.sticks, 255},
+                          {c.sticks + 1, 0},
+                          {c.sticks + 2, 128},
+                          {c.sticks + 3, 255},
+                          {c.buttons, 0x22},
+                          {c.buttons + 1, 0x21},
+                          {c.buttons + 2, 0x01},
+                          {c.triggers, 7},
+                          {c.triggers + 1, 250}});
     const auto pad = parse_input_report(bytes, c.kind);
     ASSERT_TRUE(pad);
     EXPECT_EQ(pad->left_x, 32767);
@@ -60,15 +66,14 @@ TEST_P(ReportLayouts, ReadEachFieldFromItsOffsetAndRefuseShortReports) {
     EXPECT_FALSE(parse_input_report(bytes, c.kind)) << "one byte short";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bridge, ReportLayouts,
-    ::testing::Values(LayoutCase{"ds4_wire_simple", ds4_wire, 0x01, 1, 5, 8, 10},
-                    LayoutCase{"ds4_bluetooth_simple", ds4_bt, 0x01, 1, 5, 8, 10},
-                    LayoutCase{"dualsense_bluetooth_simple", ds_bt, 0x01, 1, 5, 8, 10},
-                    LayoutCase{"dualsense_wire", ds_wire, 0x01, 1, 8, 5, 11},
-                    LayoutCase{"ds4_bluetooth_full", ds4_bt, 0x11, 3, 7, 10, 12},
-                    LayoutCase{"dualsense_bluetooth_full", ds_bt, 0x31, 2, 9, 6, 12}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Bridge, ReportLayouts,
+                         ::testing::Values(LayoutCase{"ds4_wire_simple", ds4_wire, 0x01, 1, 5, 8, 10},
+                                           LayoutCase{"ds4_bluetooth_simple", ds4_bt, 0x01, 1, 5, 8, 10},
+                                           LayoutCase{"dualsense_bluetooth_simple", ds_bt, 0x01, 1, 5, 8, 10},
+                                           LayoutCase{"dualsense_wire", ds_wire, 0x01, 1, 8, 5, 11},
+                                           LayoutCase{"ds4_bluetooth_full", ds4_bt, 0x11, 3, 7, 10, 12},
+                                           LayoutCase{"dualsense_bluetooth_full", ds_bt, 0x31, 2, 9, 6, 12}),
+                         kv_test::RowName{});
 
 TEST(BridgeCore, RejectsReportIdsThePadAndBusDoNotSend) {
     EXPECT_FALSE(parse_input_report(report(0x11, 64, {}), ds4_wire));
@@ -89,20 +94,28 @@ TEST(BridgeCore, StickBytesMapWithTheVerticalAxesInverted) {
 }
 
 TEST(BridgeCore, HatValuesAndButtonBits) {
-    const std::vector<std::pair<std::uint8_t, std::uint16_t>> hats{
-        {0, 0x0001}, {1, 0x0009}, {2, 0x0008}, {3, 0x000A}, {4, 0x0002},
-        {5, 0x0006}, {6, 0x0004}, {7, 0x0005}, {8, 0},      {15, 0}};
+    const std::vector<std::pair<std::uint8_t, std::uint16_t>> hats{{0, 0x0001}, {1, 0x0009}, {2, 0x0008}, {3, 0x000A},
+                                                                   {4, 0x0002}, {5, 0x0006}, {6, 0x0004}, {7, 0x0005},
+                                                                   {8, 0},      {15, 0}};
     for (const auto& [hat, bits] : hats) {
         const auto pad = parse_input_report(report(0x01, 10, {{5, hat}}), ds4_wire);
         ASSERT_TRUE(pad);
         EXPECT_EQ(pad->buttons, bits) << "hat " << int(hat);
     }
-    const std::vector<std::tuple<std::size_t, std::uint8_t, std::uint16_t>> bits{
-        {5, 0x18, button_x},          {5, 0x28, button_a},           {5, 0x48, button_b},
-        {5, 0x88, button_y},          {6, 0x01, button_left_shoulder}, {6, 0x02, button_right_shoulder},
-        {6, 0x0C, 0},                 {6, 0x10, button_back},        {6, 0x20, button_start},
-        {6, 0x40, button_left_thumb}, {6, 0x80, button_right_thumb}, {7, 0x01, button_guide},
-        {7, 0x02, button_back},       {7, 0xFC, 0}};
+    const std::vector<std::tuple<std::size_t, std::uint8_t, std::uint16_t>> bits{{5, 0x18, button_x},
+                                                                                 {5, 0x28, button_a},
+                                                                                 {5, 0x48, button_b},
+                                                                                 {5, 0x88, button_y},
+                                                                                 {6, 0x01, button_left_shoulder},
+                                                                                 {6, 0x02, button_right_shoulder},
+                                                                                 {6, 0x0C, 0},
+                                                                                 {6, 0x10, button_back},
+                                                                                 {6, 0x20, button_start},
+                                                                                 {6, 0x40, button_left_thumb},
+                                                                                 {6, 0x80, button_right_thumb},
+                                                                                 {7, 0x01, button_guide},
+                                                                                 {7, 0x02, button_back},
+                                                                                 {7, 0xFC, 0}};
     for (const auto& [offset, value, expected] : bits) {
         // Hat 8 (none) unless the row sets b0 itself, which keeps its low bits at 8.
         Bytes bytes = report(0x01, 10, {{5, 8}});
@@ -141,17 +154,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RumbleCase{"ds4_wire", ds4_wire, 3, 32, {{0, 0x05}, {1, 0x01}, {4, 0x40}, {5, 0x80}}},
         RumbleCase{"dualsense_wire", ds_wire, 3, 48, {{0, 0x02}, {1, 0x03}, {3, 0x40}, {4, 0x80}, {39, 0x04}}},
-        RumbleCase{"ds4_bluetooth",
-                   ds4_bt,
-                   3,
-                   78,
-                   {{0, 0x11}, {1, 0xC0}, {3, 0x01}, {6, 0x40}, {7, 0x80}, {74, 0x34}, {75, 0xD9}, {76, 0x31}, {77, 0x0A}}},
+        RumbleCase{
+            "ds4_bluetooth",
+            ds4_bt,
+            3,
+            78,
+            {{0, 0x11}, {1, 0xC0}, {3, 0x01}, {6, 0x40}, {7, 0x80}, {74, 0x34}, {75, 0xD9}, {76, 0x31}, {77, 0x0A}}},
         RumbleCase{"dualsense_bluetooth",
                    ds_bt,
                    5,
                    78,
-                   {{0, 0x31}, {1, 0x50}, {2, 0x10}, {3, 0x03}, {5, 0x40}, {6, 0x80}, {41, 0x04},
-                    {74, 0x48}, {75, 0x10}, {76, 0x0D}, {77, 0xA8}}}),
+                   {{0, 0x31},
+                    {1, 0x50},
+                    {2, 0x10},
+                    {3, 0x03},
+                    {5, 0x40},
+                    {6, 0x80},
+                    {41, 0x04},
+                    {74, 0x48},
+                    {75, 0x10},
+                    {76, 0x0D},
+                    {77, 0xA8}}}),
     kv_test::RowName{});
 
 TEST(BridgeCore, ReaderSendsRumbleOnlyOnChangeWithARunningSequence) {
@@ -218,12 +241,9 @@ TEST(BridgeCore, FreeSlotsGoToConnectedPadsInStartOrder) {
         std::array<int, 5> served;  // the pad's index per slot 0-4, -1 none
     };
     const std::vector<Row> rows{
-        {0b0000, {}, {-1, -1, -1, -1, -1}},
-        {0b0010, {true}, {0, -1, -1, -1, -1}},
-        {0b0001, {true, true}, {-1, 0, 1, -1, -1}},
-        {0b0000, {false, true}, {1, -1, -1, -1, -1}},
-        {0b1111, {true}, {-1, -1, -1, -1, -1}},
-        {0b0101, {true, true, true}, {-1, 0, -1, 1, -1}},
+        {0b0000, {}, {-1, -1, -1, -1, -1}},         {0b0010, {true}, {0, -1, -1, -1, -1}},
+        {0b0001, {true, true}, {-1, 0, 1, -1, -1}}, {0b0000, {false, true}, {1, -1, -1, -1, -1}},
+        {0b1111, {true}, {-1, -1, -1, -1, -1}},     {0b0101, {true, true, true}, {-1, 0, -1, 1, -1}},
     };
     for (const Row& row : rows) {
         const auto list = pads(row.connected);

@@ -32,7 +32,8 @@ Exports read_exports(const std::string& text) {
     bool in_names = false;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        if (const auto at = line.find("Ordinal Base "); at != std::string::npos && line.find("Export Address") != std::string::npos) {
+        if (const auto at = line.find("Ordinal Base ");
+            at != std::string::npos && line.find("Export Address") != std::string::npos) {
             base = static_cast<unsigned>(std::stoul(line.substr(at + 13)));
             continue;
         }

@@ -26,7 +26,9 @@ struct Installs {
 
 state::ControllerHooks recording(const std::shared_ptr<Installs>& installs) {
     state::ControllerHooks hooks;
-    hooks.install_bindings = [installs](bool on, const Bindings& bindings) { installs->bindings.emplace_back(on, bindings); };
+    hooks.install_bindings = [installs](bool on, const Bindings& bindings) {
+        installs->bindings.emplace_back(on, bindings);
+    };
     hooks.set_ps_pads = [installs](bool on) { installs->ps_pads.push_back(on); };
     return hooks;
 }
@@ -40,12 +42,13 @@ struct ActionCase {
     const char* name;
     bool keys_on;
     std::vector<Exchange> exchanges;
-    Bindings bindings;                                 // the settings' bindings afterwards
+    Bindings bindings;                                // the settings' bindings afterwards
     std::vector<std::pair<bool, Bindings>> installs;  // what the hook got, after the start-up install
 };
 
 std::string key_message(std::string_view control, int key) {
-    return R"({"type":"set_controller_key","control":")" + std::string(control) + R"(","key":)" + std::to_string(key) + "}";
+    return R"({"type":"set_controller_key","control":")" + std::string(control) + R"(","key":)" + std::to_string(key) +
+           "}";
 }
 std::string default_message(std::string_view control) {
     return R"({"type":"set_controller_key","control":")" + std::string(control) + R"("})";
@@ -61,7 +64,8 @@ TEST_P(ControllerActions, AnswerAndInstallAsTheRulesSay) {
     ActBench bench(std::move(saved), recording(installs));
     ASSERT_EQ(installs->bindings.size(), 1U) << "start-up installs the saved switch and bindings";
     EXPECT_EQ(installs->bindings[0], std::make_pair(c.keys_on, Bindings{}));
-    for (const Exchange& exchange : c.exchanges) EXPECT_EQ(bench.act(exchange.message), exchange.answer) << exchange.message;
+    for (const Exchange& exchange : c.exchanges)
+        EXPECT_EQ(bench.act(exchange.message), exchange.answer) << exchange.message;
     bench.with_state([&](state::LauncherState& state) {
         EXPECT_EQ(state.settings.controller_key_bindings, c.bindings);
         return 0;
@@ -75,35 +79,55 @@ const std::string reserved = "ERROR: That key cannot be used for a controller co
 INSTANTIATE_TEST_SUITE_P(
     Dispatch, ControllerActions,
     ::testing::Values(
-        ActionCase{"key_another_control_uses_is_refused_and_changes_nothing", true,
-                   {{key_message("a", 0x58), taken_x}}, {}, {}},
-        ActionCase{"freed_default_can_be_taken", true,
+        ActionCase{"key_another_control_uses_is_refused_and_changes_nothing",
+                   true,
+                   {{key_message("a", 0x58), taken_x}},
+                   {},
+                   {}},
+        ActionCase{"freed_default_can_be_taken",
+                   true,
                    {{key_message("x", 0x70), "null"}, {key_message("a", 0x58), "null"}},
                    {{"a", 0x58}, {"x", 0x70}},
                    {{true, {{"x", 0x70}}}, {true, {{"a", 0x58}, {"x", 0x70}}}}},
-        ActionCase{"own_current_key_is_stored", true, {{key_message("a", 0x0D), "null"}}, {{"a", 0x0D}},
+        ActionCase{"own_current_key_is_stored",
+                   true,
+                   {{key_message("a", 0x0D), "null"}},
+                   {{"a", 0x0D}},
                    {{true, {{"a", 0x0D}}}}},
-        ActionCase{"no_key_without_a_binding_changes_nothing", true, {{default_message("b"), "null"}}, {}, {{true, {}}}},
-        ActionCase{"no_key_returns_the_control_to_its_default", true,
-                   {{key_message("b", 0x70), "null"}, {default_message("b"), "null"}}, {},
+        ActionCase{
+            "no_key_without_a_binding_changes_nothing", true, {{default_message("b"), "null"}}, {}, {{true, {}}}},
+        ActionCase{"no_key_returns_the_control_to_its_default",
+                   true,
+                   {{key_message("b", 0x70), "null"}, {default_message("b"), "null"}},
+                   {},
                    {{true, {{"b", 0x70}}}, {true, {}}}},
-        ActionCase{"reserved_key_is_refused_free_key_accepted", true,
-                   {{key_message("a", 0xA0), reserved}, {key_message("a", 0), reserved}, {key_message("a", 255), reserved},
+        ActionCase{"reserved_key_is_refused_free_key_accepted",
+                   true,
+                   {{key_message("a", 0xA0), reserved},
+                    {key_message("a", 0), reserved},
+                    {key_message("a", 255), reserved},
                     {key_message("a", 0x70), "null"}},
                    {{"a", 0x70}},
                    {{true, {{"a", 0x70}}}}},
-        ActionCase{"left_shoulder_key_for_b_is_refused_for_itself_accepted", true,
+        ActionCase{"left_shoulder_key_for_b_is_refused_for_itself_accepted",
+                   true,
                    {{key_message("b", 0x51), "ERROR: Left shoulder already uses that key."},
                     {key_message("left_shoulder", 0x51), "null"}},
                    {{"left_shoulder", 0x51}},
                    {{true, {{"left_shoulder", 0x51}}}}},
-        ActionCase{"upper_case_id_is_no_control", true,
+        ActionCase{"upper_case_id_is_no_control",
+                   true,
                    {{key_message("A", 0x70), "ERROR: There is no controller control A."},
                     {default_message("nope"), "ERROR: There is no controller control nope."}},
-                   {}, {}},
-        ActionCase{"binding_while_off_installs_without_turning_on", false, {{key_message("a", 0x70), "null"}},
-                   {{"a", 0x70}}, {{false, {{"a", 0x70}}}}},
-        ActionCase{"switch_installs_the_stored_bindings", false,
+                   {},
+                   {}},
+        ActionCase{"binding_while_off_installs_without_turning_on",
+                   false,
+                   {{key_message("a", 0x70), "null"}},
+                   {{"a", 0x70}},
+                   {{false, {{"a", 0x70}}}}},
+        ActionCase{"switch_installs_the_stored_bindings",
+                   false,
                    {{key_message("a", 0x70), "null"},
                     {R"({"type":"set_controller_keys","on":true})", "null"},
                     {R"({"type":"set_controller_keys","on":false})", "null"}},
@@ -123,7 +147,8 @@ TEST(ControllerActionsSwitch, ControllerKeysSwitchIsSaved) {
 TEST(ControllerActionsSwitch, PadBridgeOffEmptiesTheListAndOnTouchesNothing) {
     auto installs = std::make_shared<Installs>();
     ActBench bench(state::testing_support::StateBench::default_saved(), recording(installs));
-    const std::filesystem::path data = bench.with_state([](state::LauncherState& state) { return state.workspace->data_dir(); });
+    const std::filesystem::path data =
+        bench.with_state([](state::LauncherState& state) { return state.workspace->data_dir(); });
     const std::filesystem::path game = bench.bench().root() / "games" / "one";
     const std::filesystem::path own = data / "target" / "two";
     std::filesystem::create_directories(data);

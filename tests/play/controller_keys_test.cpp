@@ -95,52 +95,53 @@ TEST_P(ControllerKeyHookTable, SwallowsAndInjectsAsTheBindingsSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Play, ControllerKeyHookTable,
-    ::testing::Values(
-        HookCase{"a_on_f_press_repeat_release_and_enter_blocked",
-                 {{"a", key_f}},
-                 {{game, key_f, true, true, {press(key_enter)}},
-                  {game, key_f, true, true, {}},
-                  {game, key_f, false, true, {lift(key_enter)}},
-                  {game, key_enter, true, true, {}},
-                  {game, key_enter, false, true, {}},
-                  {game, key_x, true, false, {}},
-                  {game, key_x, false, false, {}}}},
-        HookCase{"swapped_controls",
-                 {{"x", key_y}, {"y", key_x}},
-                 {{game, key_x, true, true, {press(key_y)}},
-                  {game, key_y, true, true, {press(key_x)}},
-                  {game, key_x, false, true, {lift(key_y)}},
-                  {game, key_y, false, true, {lift(key_x)}}}},
-        HookCase{"no_bindings_pass_everything",
-                 {},
-                 {{game, key_enter, true, false, {}},
-                  {game, key_f, true, false, {}},
-                  {game, key_f, false, false, {}},
-                  {game, key_enter, false, false, {}}}},
-        HookCase{"bound_to_its_own_default",
-                 {{"a", key_enter}},
-                 {{game, key_enter, true, false, {}}, {game, key_enter, false, false, {}}}},
-        HookCase{"extended_default_injected_as_extended",
-                 {{"up", key_f1}},
-                 {{game, key_f1, true, true, {press(key_up, true)}}, {game, key_f1, false, true, {lift(key_up, true)}}}},
-        HookCase{"released_after_leaving_the_game",
-                 {{"a", key_f}},
-                 {{game, key_f, true, true, {press(key_enter)}},
-                  {other, key_f, false, true, {lift(key_enter)}},
-                  {other, key_f, true, false, {}},
-                  {other, key_f, false, false, {}}}},
-        HookCase{"upper_case_program_name_is_the_game",
-                 {{"a", key_f}},
-                 {{game_upper, key_f, true, true, {press(key_enter)}}, {game_upper, key_f, false, true, {lift(key_enter)}}}},
-        HookCase{"other_programs_are_left_alone",
-                 {{"a", key_f}},
-                 {{other, key_f, true, false, {}},
-                  {lookalike, key_f, true, false, {}},
-                  {other, key_enter, true, false, {}},
-                  {"", key_f, true, false, {}}}},
-        HookCase{"injected_keys_pass",
-                 {{"a", key_f}},
-                 {{game, key_f, true, false, {}, true}, {game, key_enter, true, false, {}, true}}}),
+    ::testing::Values(HookCase{"a_on_f_press_repeat_release_and_enter_blocked",
+                               {{"a", key_f}},
+                               {{game, key_f, true, true, {press(key_enter)}},
+                                {game, key_f, true, true, {}},
+                                {game, key_f, false, true, {lift(key_enter)}},
+                                {game, key_enter, true, true, {}},
+                                {game, key_enter, false, true, {}},
+                                {game, key_x, true, false, {}},
+                                {game, key_x, false, false, {}}}},
+                      HookCase{"swapped_controls",
+                               {{"x", key_y}, {"y", key_x}},
+                               {{game, key_x, true, true, {press(key_y)}},
+                                {game, key_y, true, true, {press(key_x)}},
+                                {game, key_x, false, true, {lift(key_y)}},
+                                {game, key_y, false, true, {lift(key_x)}}}},
+                      HookCase{"no_bindings_pass_everything",
+                               {},
+                               {{game, key_enter, true, false, {}},
+                                {game, key_f, true, false, {}},
+                                {game, key_f, false, false, {}},
+                                {game, key_enter, false, false, {}}}},
+                      HookCase{"bound_to_its_own_default",
+                               {{"a", key_enter}},
+                               {{game, key_enter, true, false, {}}, {game, key_enter, false, false, {}}}},
+                      HookCase{"extended_default_injected_as_extended",
+                               {{"up", key_f1}},
+                               {{game, key_f1, true, true, {press(key_up, true)}},
+                                {game, key_f1, false, true, {lift(key_up, true)}}}},
+                      HookCase{"released_after_leaving_the_game",
+                               {{"a", key_f}},
+                               {{game, key_f, true, true, {press(key_enter)}},
+                                {other, key_f, false, true, {lift(key_enter)}},
+                                {other, key_f, true, false, {}},
+                                {other, key_f, false, false, {}}}},
+                      HookCase{"upper_case_program_name_is_the_game",
+                               {{"a", key_f}},
+                               {{game_upper, key_f, true, true, {press(key_enter)}},
+                                {game_upper, key_f, false, true, {lift(key_enter)}}}},
+                      HookCase{"other_programs_are_left_alone",
+                               {{"a", key_f}},
+                               {{other, key_f, true, false, {}},
+                                {lookalike, key_f, true, false, {}},
+                                {other, key_enter, true, false, {}},
+                                {"", key_f, true, false, {}}}},
+                      HookCase{"injected_keys_pass",
+                               {{"a", key_f}},
+                               {{game, key_f, true, false, {}, true}, {game, key_enter, true, false, {}, true}}}),
     kv_test::RowName{});
 
 TEST(ControllerKeyHook, KeyDownWhileScanningPassesThenMaps) {
@@ -161,11 +162,14 @@ TEST(ControllerKeyHook, KeyDownWhileScanningPassesThenMaps) {
 TEST(ControllerKeyHook, AProgramWithItsOwnBindingsIsNeverMapped) {
     testing::TempDir dir;
     const auto program = dir.path() / "quastel.exe";
-    std::ofstream(program, std::ios::binary) << std::string(5000, 'm') << "QUASTEL_MNK_BINDINGS" << std::string(10, 'm');
+    std::ofstream(program, std::ios::binary)
+        << std::string(5000, 'm') << "QUASTEL_MNK_BINDINGS" << std::string(10, 'm');
     FakeSystem fake;
     fake.foreground = program.native();
     KeyHookSystem system = fake.system();
-    system.scan = [](const std::string& path, std::function<void(bool)> done) { done(scan_game_for_own_bindings(path, 4096)); };
+    system.scan = [](const std::string& path, std::function<void(bool)> done) {
+        done(scan_game_for_own_bindings(path, 4096));
+    };
     const auto hook = ControllerKeyHook::make(std::move(system));
     hook->install(true, {{"a", key_f}});
     for (int i = 0; i < 3; ++i) {
@@ -198,23 +202,26 @@ TEST(ControllerKeyHook, StartsTheHookOnceAndOnlyWhenOnReportingItsFailureOnce) {
     hook->install(false, {});
     hook->install(true, {});
     EXPECT_EQ(fake.hook_starts, 1);
-    EXPECT_EQ(fake.reports,
-              std::vector<std::string>{"controller keys: the keyboard hook could not start: not available on this system"});
+    EXPECT_EQ(fake.reports, std::vector<std::string>{
+                                "controller keys: the keyboard hook could not start: not available on this system"});
     EXPECT_TRUE(hook->is_on());
 }
 
 TEST(ControllerKeyRules, RefusesReservedAndTakenKeys) {
     const std::string reserved = "That key cannot be used for a controller control.";
-    for (const std::uint16_t key : std::initializer_list<std::uint16_t>{0x00, 0xFF, 0x03, 0x10, 0x11, 0x12, 0x14, 0x2C, 0x5B, 0x5C, 0x5D, 0x90, 0x91, 0xA0,
-                                    0xA1, 0xA2, 0xA3, 0xA4, 0xA5})
+    for (const std::uint16_t key :
+         std::initializer_list<std::uint16_t>{0x00, 0xFF, 0x03, 0x10, 0x11, 0x12, 0x14, 0x2C, 0x5B, 0x5C, 0x5D, 0x90,
+                                              0x91, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5})
         EXPECT_EQ(check_controller_key({}, "a", key), std::unexpected(reserved)) << key;
-    EXPECT_EQ(check_controller_key({}, "b", 0x51), std::unexpected(std::string("Left shoulder already uses that key.")));
+    EXPECT_EQ(check_controller_key({}, "b", 0x51),
+              std::unexpected(std::string("Left shoulder already uses that key.")));
     EXPECT_TRUE(check_controller_key({}, "left_shoulder", 0x51));
     EXPECT_EQ(check_controller_key({}, "a", key_x), std::unexpected(std::string("X already uses that key.")));
     EXPECT_TRUE(check_controller_key({{"x", key_f1}}, "a", key_x));
     EXPECT_TRUE(check_controller_key({}, "a", key_f1));
     EXPECT_EQ(check_controller_key({{"menu", key_f1}, {"view", key_f1}}, "a", key_f1),
-              std::unexpected(std::string("Menu already uses that key."))) << "the first in table order";
+              std::unexpected(std::string("Menu already uses that key.")))
+        << "the first in table order";
     EXPECT_FALSE(controller_control("A"));
     EXPECT_EQ(controller_control("right_trigger")->default_key, 0x43);
 }
@@ -227,8 +234,9 @@ TEST(ProgramScan, FindsTheTextAcrossPieceBoundaries) {
         std::size_t before;  // bytes in front of the text
         bool present;
     };
-    for (const Row row : {Row{"start", 0, true}, Row{"straddling", 54, true}, Row{"one_byte_over", 45, true},
-                          Row{"at_a_piece_start", 64, true}, Row{"ends_the_file", 300, true}, Row{"absent", 100, false}}) {
+    for (const Row row :
+         {Row{"start", 0, true}, Row{"straddling", 54, true}, Row{"one_byte_over", 45, true},
+          Row{"at_a_piece_start", 64, true}, Row{"ends_the_file", 300, true}, Row{"absent", 100, false}}) {
         const auto file = dir.path() / row.name;
         std::string bytes = std::string(row.before, 'q') + (row.present ? text : std::string("QUASTEL_MNK_BINDING"));
         std::ofstream(file, std::ios::binary) << bytes;

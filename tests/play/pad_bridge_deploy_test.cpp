@@ -107,7 +107,10 @@ void nothing(Place&) {}
 INSTANTIATE_TEST_SUITE_P(
     Play, PadBridgeDeploy,
     ::testing::Values(
-        DeployCase{"fresh_folder_gets_the_bridge", nothing, true, {put_line},
+        DeployCase{"fresh_folder_gets_the_bridge",
+                   nothing,
+                   true,
+                   {put_line},
                    [](const Place& p) {
                        EXPECT_TRUE(is_current(p.bridge));
                        EXPECT_FALSE(fs::exists(p.temporary));
@@ -118,46 +121,80 @@ INSTANTIATE_TEST_SUITE_P(
                        write(p.program, program_bytes(0, 0, 63));
                        write(p.bridge, older_bridge);
                    },
-                   true, {not_x64_line}, [](const Place& p) { EXPECT_FALSE(fs::exists(p.bridge)); }},
+                   true,
+                   {not_x64_line},
+                   [](const Place& p) { EXPECT_FALSE(fs::exists(p.bridge)); }},
         DeployCase{"header_offset_past_the_bytes_read",
-                   [](const Place& p) { write(p.program, program_bytes(5000, 0x8664, 6000)); }, true, {not_x64_line},
+                   [](const Place& p) { write(p.program, program_bytes(5000, 0x8664, 6000)); },
+                   true,
+                   {not_x64_line},
                    [](const Place& p) { EXPECT_FALSE(fs::exists(p.bridge)); }},
         DeployCase{"program_of_32_bits",
                    [](Place& p) {
                        write(p.program, program_bytes(64, 0x014C));
                        write(p.bridge, "foreign, kept");
                    },
-                   true, {not_x64_line},
+                   true,
+                   {not_x64_line},
                    [](const Place& p) { EXPECT_EQ(records::read_whole_file(p.bridge), "foreign, kept"); }},
-        DeployCase{"native_program", [](const Place& p) { write(p.program, std::string("\x7F" "ELF\2\1\1", 7) + std::string(120, '\0')); },
-                   true, {not_x64_line}, [](const Place& p) { EXPECT_FALSE(fs::exists(p.bridge)); }},
-        DeployCase{"missing_program", [](const Place& p) { fs::remove(p.program); }, true, {not_x64_line},
+        DeployCase{"native_program",
+                   [](const Place& p) {
+                       write(p.program, std::string("\x7F"
+                                                    "ELF\2\1\1",
+                                                    7) +
+                                            std::string(120, '\0'));
+                   },
+                   true,
+                   {not_x64_line},
                    [](const Place& p) { EXPECT_FALSE(fs::exists(p.bridge)); }},
-        DeployCase{"xinput_of_21_bytes", [](const Place& p) { write(p.bridge, "KELVORANTH-PAD-BRIDGE"); }, true,
+        DeployCase{"missing_program",
+                   [](const Place& p) { fs::remove(p.program); },
+                   true,
+                   {not_x64_line},
+                   [](const Place& p) { EXPECT_FALSE(fs::exists(p.bridge)); }},
+        DeployCase{"xinput_of_21_bytes",
+                   [](const Place& p) { write(p.bridge, "KELVORANTH-PAD-BRIDGE"); },
+                   true,
                    {own_line},
                    [](const Place& p) {
                        EXPECT_EQ(records::read_whole_file(p.bridge), "KELVORANTH-PAD-BRIDGE");
                        EXPECT_TRUE(listed(p).empty());
                    }},
-        DeployCase{"xinput_without_the_marker", [](const Place& p) { write(p.bridge, std::string(4096, 'x')); }, true,
+        DeployCase{"xinput_without_the_marker",
+                   [](const Place& p) { write(p.bridge, std::string(4096, 'x')); },
+                   true,
                    {own_line},
                    [](const Place& p) { EXPECT_EQ(records::read_whole_file(p.bridge), std::string(4096, 'x')); }},
         DeployCase{"identical_bridge_untouched",
-                   [](const Place& p) { write(p.bridge, image_text()); }, true, {},
+                   [](const Place& p) { write(p.bridge, image_text()); },
+                   true,
+                   {},
                    [](const Place& p) {
                        EXPECT_TRUE(is_current(p.bridge));
                        EXPECT_FALSE(fs::exists(p.data / pad_bridge_list_file));
                    }},
-        DeployCase{"older_bridge_replaced", [](const Place& p) { write(p.bridge, older_bridge); }, true, {put_line},
+        DeployCase{"older_bridge_replaced",
+                   [](const Place& p) { write(p.bridge, older_bridge); },
+                   true,
+                   {put_line},
                    [](const Place& p) {
                        EXPECT_TRUE(is_current(p.bridge));
                        EXPECT_EQ(listed(p), std::vector<fs::path>{p.folder});
                    }},
-        DeployCase{"switch_off_removes_ours", [](const Place& p) { write(p.bridge, older_bridge); }, false, {off_line},
+        DeployCase{"switch_off_removes_ours",
+                   [](const Place& p) { write(p.bridge, older_bridge); },
+                   false,
+                   {off_line},
                    [](const Place& p) { EXPECT_FALSE(fs::exists(p.bridge)); }},
-        DeployCase{"switch_off_keeps_a_foreign_file", [](const Place& p) { write(p.bridge, "foreign"); }, false, {},
+        DeployCase{"switch_off_keeps_a_foreign_file",
+                   [](const Place& p) { write(p.bridge, "foreign"); },
+                   false,
+                   {},
                    [](const Place& p) { EXPECT_TRUE(fs::exists(p.bridge)); }},
-        DeployCase{"switch_off_without_a_bridge", nothing, false, {},
+        DeployCase{"switch_off_without_a_bridge",
+                   nothing,
+                   false,
+                   {},
                    [](const Place& p) { EXPECT_FALSE(fs::exists(p.bridge)); }},
         DeployCase{"outside_the_data_folder",
                    [](Place& p) {
@@ -165,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                        write(p.program, program_bytes(64, 0x8664));
                        write(p.outside / pad_bridge_file, older_bridge);
                    },
-                   true, {outside_line},
+                   true,
+                   {outside_line},
                    [](const Place& p) {
                        EXPECT_EQ(records::read_whole_file(p.outside / pad_bridge_file), older_bridge);
                        EXPECT_FALSE(fs::exists(p.data / pad_bridge_list_file));
@@ -176,16 +214,21 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::remove_all(p.folder);
                        fs::create_directory_symlink(p.outside, p.folder);
                    },
-                   true, {outside_line}, [](const Place& p) { EXPECT_FALSE(fs::exists(p.outside / pad_bridge_file)); }},
+                   true,
+                   {outside_line},
+                   [](const Place& p) { EXPECT_FALSE(fs::exists(p.outside / pad_bridge_file)); }},
         DeployCase{"xinput_is_a_fifo",
-                   [](const Place& p) { ASSERT_EQ(::mkfifo(p.bridge.c_str(), 0644), 0); }, true, {own_line},
+                   [](const Place& p) { ASSERT_EQ(::mkfifo(p.bridge.c_str(), 0644), 0); },
+                   true,
+                   {own_line},
                    [](const Place& p) { EXPECT_TRUE(fs::is_fifo(p.bridge)); }},
         DeployCase{"xinput_is_a_link_to_a_bridge",
                    [](const Place& p) {
                        write(p.outside / "kept.dll", older_bridge);
                        fs::create_symlink(p.outside / "kept.dll", p.bridge);
                    },
-                   true, {own_line},
+                   true,
+                   {own_line},
                    [](const Place& p) {
                        EXPECT_TRUE(fs::is_symlink(p.bridge));
                        EXPECT_EQ(records::read_whole_file(p.outside / "kept.dll"), older_bridge);
@@ -195,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
                        write(p.outside / "kept.dll", older_bridge);
                        fs::create_symlink(p.outside / "kept.dll", p.bridge);
                    },
-                   false, {},
+                   false,
+                   {},
                    [](const Place& p) {
                        EXPECT_TRUE(fs::is_symlink(p.bridge));
                        EXPECT_TRUE(fs::exists(p.outside / "kept.dll"));
@@ -205,14 +249,17 @@ INSTANTIATE_TEST_SUITE_P(
                        write(p.outside / "victim.txt", "keep me");
                        fs::create_symlink(p.outside / "victim.txt", p.temporary);
                    },
-                   true, {put_line},
+                   true,
+                   {put_line},
                    [](const Place& p) {
                        EXPECT_EQ(records::read_whole_file(p.outside / "victim.txt"), "keep me");
                        EXPECT_TRUE(is_current(p.bridge));
                        EXPECT_FALSE(fs::exists(fs::symlink_status(p.temporary)));
                    }},
         DeployCase{"temporary_name_is_a_fifo",
-                   [](const Place& p) { ASSERT_EQ(::mkfifo(p.temporary.c_str(), 0644), 0); }, true, {put_line},
+                   [](const Place& p) { ASSERT_EQ(::mkfifo(p.temporary.c_str(), 0644), 0); },
+                   true,
+                   {put_line},
                    [](const Place& p) {
                        EXPECT_TRUE(is_current(p.bridge));
                        EXPECT_FALSE(fs::exists(fs::symlink_status(p.temporary)));

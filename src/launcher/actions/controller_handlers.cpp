@@ -10,7 +10,8 @@ namespace {
 
 void install_bindings(Context& c) {
     const settings::Saved& s = c.state.settings;
-    if (c.state.controller.install_bindings) c.state.controller.install_bindings(s.controller_keys_on, s.controller_key_bindings);
+    if (c.state.controller.install_bindings)
+        c.state.controller.install_bindings(s.controller_keys_on, s.controller_key_bindings);
 }
 
 }  // namespace

@@ -56,9 +56,8 @@ void ControllerKeyHook::install(bool on, const KeyBindings& bindings) {
     if (!on) return;
     std::call_once(hook_started_, [this] {
         // The hook thread keeps the object alive for as long as it runs.
-        auto started = system_.start_hook([self = shared_from_this()](const platform::KeyboardEvent& event) {
-            return self->on_key(event);
-        });
+        auto started = system_.start_hook(
+            [self = shared_from_this()](const platform::KeyboardEvent& event) { return self->on_key(event); });
         if (!started) system_.report("controller keys: the keyboard hook could not start: " + started.error());
     });
 }
