@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/schema.h"
 #include "launcher/actions/action.h"
 #include "launcher/actions/outcome.h"
 #include "launcher/bulk/bulk_pump.h"
@@ -42,6 +43,9 @@ struct DispatchServices {
     // The mod catalogue's two caches. The window keeps one set of services
     // for its whole life, and so one catalogue; new services start empty.
     mod_catalog::Catalog mod_catalog;
+    // The benchmark schema checker, whose compiled patterns the window's
+    // shares reuse.
+    bench::SchemaChecker bench_checker;
 };
 
 // Drive pre-check (for the eleven actions that touch storage folders), the
