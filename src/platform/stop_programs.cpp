@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/handles.h"
 #include "platform/programs_in_folder.h"
+#include "platform/threads.h"
 
 namespace kelvoranth::platform {
 namespace {
@@ -144,6 +145,11 @@ void stop_process_tree_blocking(pid_t pid, std::chrono::nanoseconds grace) {
 
 void stop_process_tree(pid_t pid) {
     std::thread([pid] { stop_process_tree_blocking(pid, process_tree_grace); }).detach();
+}
+
+void stop_process_tree(std::shared_ptr<const HeldProcess> process, std::chrono::nanoseconds grace) {
+    if (!process) return;
+    (void)start_detached([process = std::move(process), grace] { stop_process_tree_blocking(*process, grace); });
 }
 
 }  // namespace kelvoranth::platform

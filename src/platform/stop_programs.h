@@ -81,5 +81,9 @@ void stop_process_tree_blocking(pid_t pid, std::chrono::nanoseconds grace);
 // The same on a detached thread with the 8 s grace; returns at once.
 inline constexpr std::chrono::seconds process_tree_grace{8};
 void stop_process_tree(pid_t pid);
+// The held program's tree on a detached thread; returns at once. A thread
+// that cannot start leaves the program running.
+void stop_process_tree(std::shared_ptr<const HeldProcess> process,
+                       std::chrono::nanoseconds grace = process_tree_grace);
 
 }  // namespace kelvoranth::platform

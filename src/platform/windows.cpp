@@ -1,5 +1,6 @@
-// The Windows system calls behind platform/build_env.h and the folder stop:
-// starting vswhere, cmd, reg, setup programs and PowerShell. What to run and
+// The Windows system calls behind platform/build_env.h, the folder stop and
+// the signature check: starting vswhere, cmd, reg, setup programs and
+// PowerShell. What to run and
 // how to read the answers is shared code (build_env_logic.h, windows_texts.h);
 // only the starting lives here.
 #include <windows.h>
@@ -16,7 +17,9 @@
 #include "platform/build_env.h"
 #include "platform/build_env_logic.h"
 #include "platform/child_command.h"
+#include "platform/env.h"
 #include "platform/keyboard_hook.h"
+#include "platform/signature_script.h"
 #include "platform/stop_programs.h"
 #include "platform/utf8_text.h"
 #include "platform/windows_strings.h"
@@ -190,6 +193,14 @@ SetupResult run_setup_elevated(const std::string& program, const std::string& ar
     const auto elevated = run_waiting(elevated_setup_command(program, arguments), CREATE_NO_WINDOW);
     if (elevated) return *elevated;
     return std::unexpected(start_error_text(system_message(elevated.error()), elevated.error()));
+}
+
+std::expected<std::string, SignatureRunFailure> run_signature_script(const std::filesystem::path& file) {
+    const std::optional<std::string> system_root = env_var("SystemRoot");
+    if (!system_root) return std::unexpected(SignatureRunFailure{SignatureRunFailure::Kind::system_folder_unknown, {}});
+    std::optional<ChildOutput> output = run_captured(signature_command(path_from_utf8(*system_root), file));
+    if (!output) return std::unexpected(SignatureRunFailure{SignatureRunFailure::Kind::not_run, system_message(GetLastError())});
+    return std::move(output->standard_output);
 }
 
 // Reports nothing: no PowerShell and no programs to stop end the same way.

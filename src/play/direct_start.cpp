@@ -11,6 +11,7 @@
 #include "launcher/workspace/workspace.h"
 #include "platform/env.h"
 #include "play/play_records.h"
+#include "play/streamline/streamline_files.h"
 #include "play/switch_lines.h"
 
 namespace kelvoranth::play {
@@ -63,14 +64,16 @@ std::string runtime_settings_text() {
     return read_utf8_file(*path).value_or(std::string{});
 }
 
-// The project's own Streamline files; the launcher's shared copy needs a
-// signature check this system cannot make, so it is not offered here.
-std::optional<fs::path> project_streamline_dir(const fs::path& project_folder) {
+// The project's own Streamline files, else the launcher's copy when its two
+// core files are the ones checked as NVIDIA's.
+std::optional<fs::path> chosen_streamline_dir(const fs::path& project_folder) {
     const fs::path folder = project_folder / "nvidia-sdk" / "Streamline" / "bin" / "x64";
     std::error_code error;
     const fs::file_status status = fs::symlink_status(folder / "sl.interposer.dll", error);
-    if (error || !fs::exists(status) || fs::is_directory(status) || fs::is_symlink(status)) return std::nullopt;
-    return folder;
+    if (!error && fs::exists(status) && !fs::is_directory(status) && !fs::is_symlink(status)) return folder;
+    const fs::path launchers = streamline_dir();
+    if (verify_streamline_files(launchers, required_streamline_files(false, false))) return launchers;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -133,7 +136,7 @@ platform::Command direct_start_command(const fs::path& program, const fs::path& 
                     workspace.saves_dir_override().value_or(workspace.project_data_dir(repo)).string());
     command.set_env("QUASTEL_CACHE_DIR", workspace.choose_shader_cache_dir(repo, plan.game_dir).string());
     if (!platform::env_var("QUASTEL_STREAMLINE_DIR")) {
-        if (const std::optional<fs::path> streamline = project_streamline_dir(project_folder))
+        if (const std::optional<fs::path> streamline = chosen_streamline_dir(project_folder))
             command.set_env("QUASTEL_STREAMLINE_DIR", streamline->string());
     }
 

@@ -19,11 +19,12 @@
 #include "play/play_prepare.h"
 #include "play/play_records.h"
 #include "play/play_run.h"
-#include "play/streamline_start.h"
+#include "play/streamline/play_with_streamline.h"
 #include "play/warm_up.h"
 #include "platform/child_process.h"
 #include "platform/file_tests.h"
 #include "platform/handles.h"
+#include "platform/utf8_text.h"
 #include "records/replace_file.h"
 #include "saves/save_profile.h"
 
@@ -110,6 +111,18 @@ GameStart choose_game_start(const PlayRun& run, const StartAnswer& start, const 
     return {std::move(command), false};
 }
 
+// What the Streamline decision reads of the plan. No runner Streamline
+// folder: the job starter gives none (MetalFX belongs to runners on macOS).
+StreamlinePlan streamline_plan(const jobs::JobSettings& plan) {
+    StreamlinePlan streamline;
+    streamline.gpus = plan.pc_summary.gpus;
+    streamline.runs_on_windows = plan.runs_on_windows;
+    streamline.env_text = plan.env_text;
+    if (plan.fsr_dll) streamline.fsr_dll = platform::path_from_utf8(*plan.fsr_dll);
+    streamline.series_s = plan.series_s;
+    return streamline;
+}
+
 // The text the session's end reads the launch settings from.
 std::string menu_text_after_direct_start() {
     if (const std::optional<fs::path> settings = runtime_settings_path())
@@ -170,7 +183,10 @@ jobs::Outcome play_runtime(const PlayRun& run, const StartAnswer& start) {
         std::string menu = menu_text_after_direct_start();
         if (auto held = run.job().lock()) (*held)->menu_text = std::move(menu);
     } else {
-        result = play_with_streamline(run.target, *ready, run.plan.env_text, game_start_hook(run));
+        // A run ended for an F1-menu change that was not restarted counts as
+        // the game closed.
+        result = play_with_streamline(run.target, *ready, streamline_plan(run.plan), game_start_hook(run))
+                     .value_or(runner::RunOutcome{});
     }
     const bool stop = run.mark_game_ended();
     if (!result && !stop) keep_last_run(run.context.job, run.workspace, run.project, run.plan.preset_in_effect);

@@ -7,7 +7,7 @@
 
 #include "launcher/links/links.h"
 #include "platform/clock.h"
-#include "platform/threads.h"
+#include "platform/stop_programs.h"
 #include "play/play_stats_session.h"
 #include "telemetry/session_clock.h"
 
@@ -21,16 +21,6 @@ std::uint64_t wall_clock_seconds() {
     return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
 }
 
-// The TERM, the grace and the KILL run on a thread of their own, so the
-// runner's hook returns at once. Only the held process is ever signalled: a
-// bare id could name another program by the time the KILL goes out.
-void stop_now(std::shared_ptr<const platform::HeldProcess> process) {
-    if (!process) return;
-    (void)platform::start_detached([process = std::move(process)] {
-        platform::stop_process_tree_blocking(*process, platform::process_tree_grace);
-    });
-}
-
 }  // namespace
 
 void open_play_session(const jobs::SharedJob& job, std::string_view project_key,
@@ -40,7 +30,10 @@ void open_play_session(const jobs::SharedJob& job, std::string_view project_key,
     jobs::Job& record = **held;
     record.pid = static_cast<pid_t>(started.pid);
     record.child = started.process;
-    if (record.stop_requested) stop_now(started.process);
+    // The TERM, the grace and the KILL run on a thread of their own, so the
+    // runner's hook returns at once. Only the held process is ever signalled:
+    // a bare id could name another program by the time the KILL goes out.
+    if (record.stop_requested) platform::stop_process_tree(started.process);
 
     if (auto* session = dynamic_cast<StatsPlaySession*>(record.session.get())) {
         session->stats().count_launch();

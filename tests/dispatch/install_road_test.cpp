@@ -6,6 +6,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "dispatch/dispatch_bench.h"
 #include "records/rust_install.h"
 #include "launcher/actions/dispatch.h"
@@ -225,10 +229,30 @@ TEST(JobStarts, InstallToolsWaitsForABusyMainJobThenRunsInIt) {
               "missing tools again.");
 }
 
-TEST(JobStarts, ServicesOfLaterBuildsSaySo) {
+TEST(JobStarts, RollbackOfAnUnlistedProjectIsRefused) {
     ActBench bench;
-    EXPECT_EQ(bench.act(R"({"type":"get_nvidia_files"})"), "ERROR: Downloading the NVIDIA files is not available yet.");
     EXPECT_EQ(bench.act(R"({"type":"rollback","repo":"nobody/else"})"), "ERROR: That project is no longer in the list.");
+}
+
+// This system cannot check NVIDIA's signatures: the download ends at once,
+// before any request, saying so in the status line.
+TEST(JobStarts, GetNvidiaFilesEndsWithTheSignatureSentenceHere) {
+    const kelvoranth::testing::TempDir local;
+    const platform::EnvOverride env(platform::EnvValues{{"LOCALAPPDATA", local.path().native()}});
+    ActBench bench;
+    EXPECT_EQ(bench.act(R"({"type":"get_nvidia_files"})"), "null");
+    std::string text;
+    for (int i = 0; i < 60000; ++i) {
+        const bool running = bench.with_state([&](const state::LauncherState& s) {
+            const auto held = s.streamline->lock();
+            text = (*held)->text;
+            return (*held)->running;
+        });
+        if (!running) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(text, "sl.interposer.dll: could not run the signature check (not available on this system)");
+    EXPECT_FALSE(std::filesystem::exists(local.path() / "Ostrel"));
 }
 
 TEST(BulkStarters, UninstallRunReentersTheDispatcher) {

@@ -5,6 +5,7 @@
 #include "launch_fixture.h"
 #include "platform/env.h"
 #include "support/row_name.h"
+#include "support/sha256_hex.h"
 
 namespace kelvoranth::play {
 namespace {
@@ -153,10 +154,11 @@ TEST(DirectStart, CommandShapeAndFolders) {
         << "the direct start does not create the data folder";
 }
 
-TEST(DirectStart, StreamlineFolderOnlyForTheProjectsOwnFile) {
+TEST(DirectStart, StreamlineFolderIsTheProjectsOwnElseTheLaunchersCheckedCopy) {
     LaunchFixture fixture;
     const fs::path project_folder = fixture.root / "project";
     const fs::path streamline = project_folder / "nvidia-sdk" / "Streamline" / "bin" / "x64";
+    const fs::path launchers = fixture.root / "local" / "Ostrel" / "streamline";
     const auto streamline_dir = [&] {
         const auto vars = test::env_map(direct_start_command("/b/q", project_folder, fixture.project.repo, {}, {},
                                                              fixture.workspace, fixed_screen(1920, 1080)));
@@ -164,17 +166,27 @@ TEST(DirectStart, StreamlineFolderOnlyForTheProjectsOwnFile) {
         return found == vars.end() ? std::optional<std::string>() : found->second;
     };
     {
-        const platform::EnvOverride env({{"QUASTEL_STREAMLINE_DIR", std::nullopt}});
+        const platform::EnvOverride env(
+            {{"QUASTEL_STREAMLINE_DIR", std::nullopt}, {"LOCALAPPDATA", (fixture.root / "local").string()}});
         EXPECT_EQ(streamline_dir(), std::nullopt) << "no files";
+        // The launcher's copy counts once its two core files match the record.
+        write_file(launchers / "sl.interposer.dll", "MZ i");
+        write_file(launchers / "sl.common.dll", "MZ c");
+        write_file(launchers / "verified.txt", "sl.interposer.dll\t4\t" + kv_test::sha256_hex("MZ i") +
+                                                   "\nsl.common.dll\t4\t" + kv_test::sha256_hex("MZ x") + "\n");
+        EXPECT_EQ(streamline_dir(), std::nullopt) << "sl.common.dll is not the one checked";
+        write_file(launchers / "sl.common.dll", "MZ x");
+        EXPECT_EQ(streamline_dir(), launchers.string());
+
         fs::create_directories(streamline / "sl.interposer.dll");
-        EXPECT_EQ(streamline_dir(), std::nullopt) << "a folder of that name";
+        EXPECT_EQ(streamline_dir(), launchers.string()) << "a folder of that name is not the project's file";
         fs::remove(streamline / "sl.interposer.dll");
         write_file(fixture.root / "real.dll", "MZ");
         fs::create_symlink(fixture.root / "real.dll", streamline / "sl.interposer.dll");
-        EXPECT_EQ(streamline_dir(), std::nullopt) << "a link";
+        EXPECT_EQ(streamline_dir(), launchers.string()) << "nor is a link";
         fs::remove(streamline / "sl.interposer.dll");
         write_file(streamline / "sl.interposer.dll", "MZ");
-        EXPECT_EQ(streamline_dir(), streamline.string());
+        EXPECT_EQ(streamline_dir(), streamline.string()) << "the project's own files come first, unchecked";
     }
     const platform::EnvOverride inherited(platform::EnvValues{{"QUASTEL_STREAMLINE_DIR", "/mine"}});
     EXPECT_EQ(streamline_dir(), std::nullopt) << "the game inherits the launcher's own value";

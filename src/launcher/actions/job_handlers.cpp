@@ -1,5 +1,5 @@
-// Job actions: the install road, the other job starts, stop, and the starts
-// whose services have not come with this build.
+// Job actions: the install road, the other job starts, stop, and the
+// download of NVIDIA's Streamline files.
 #include "launcher/actions/handlers.h"
 #include "launcher/actions/install_road.h"
 #include "launcher/actions/lookups.h"
@@ -8,11 +8,11 @@
 #include "launcher/state/job_start.h"
 #include "launcher/status/installed_cache.h"
 #include "platform/stop_programs.h"
+#include "play/streamline/sdk_download.h"
+#include "play/streamline/streamline_files.h"
 
 namespace kelvoranth::actions::handlers {
 namespace {
-
-constexpr std::string_view nvidia_unavailable = "Downloading the NVIDIA files is not available yet.";
 
 // The job starter decides on its own whether anything starts; only an
 // internal error is an answer.
@@ -77,6 +77,12 @@ Answer handle(Context& c, Stop&) {
     return answer();
 }
 
-Answer handle(Context&, GetNvidiaFiles&) { return refuse(std::string(nvidia_unavailable)); }
+// A request while a download runs changes nothing; the status line tells
+// how it goes.
+Answer handle(Context& c, GetNvidiaFiles&) {
+    if (!c.state.streamline) c.state.streamline = std::make_shared<Guarded<state::StreamlineStatus>>();
+    play::start_streamline_download(c.state.streamline, c.state.changed, play::streamline_dir());
+    return answer();
+}
 
 }  // namespace kelvoranth::actions::handlers

@@ -13,6 +13,7 @@
 #include "launcher/state/launch_texts.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
+#include "platform/system.h"
 #include "platform/threads.h"
 #include "records/utf8.h"
 
@@ -119,6 +120,7 @@ jobs::JobSettings job_settings_for(const LauncherState& state, const records::Pr
     out.standalone = links::project_standalone(project, *state.workspace);
     out.output = out.graphics.output;
     out.ps_pads = s.ps_pads_on;
+    out.runs_on_windows = platform::is_windows_system;
     out.mac_runner = s.mac_runner;
     return out;
 }

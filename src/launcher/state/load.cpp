@@ -47,7 +47,7 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
 
     LauncherState state;
     state.settings = std::move(saved);
-    state.streamline = empty_record<StreamlineState>();
+    state.streamline = empty_record<StreamlineStatus>();
     state.project_list = empty_record<ProjectList>();
     state.main_job = jobs::make_job();
     state.game_search = empty_record<std::optional<GameSearch>>();

@@ -64,12 +64,17 @@ struct Autoplay {
     std::string repo;  // Chosen only
 };
 
-// The Streamline files' download; nothing known until it is asked for.
-struct StreamlineState {
-    bool downloading = false;
-    std::optional<std::string> error;
+// "Get NVIDIA's files": the status line shown to the player (empty until the
+// first request), the bytes downloaded of those expected, and whether the
+// download thread runs. Shared with that thread, which never takes the
+// state lock.
+struct StreamlineStatus {
+    std::string text;
+    std::uint64_t done = 0;
+    std::uint64_t expected = 0;
+    bool running = false;
 };
-using SharedStreamline = std::shared_ptr<Guarded<StreamlineState>>;
+using SharedStreamline = std::shared_ptr<Guarded<StreamlineStatus>>;
 
 // The portal's project list. `NotFetched` until a refresh starts.
 struct ProjectList {

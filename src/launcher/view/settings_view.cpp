@@ -10,6 +10,7 @@
 #include "mods/backgrounds.h"
 #include "mods/mods_folder.h"
 #include "platform/env.h"
+#include "play/streamline/streamline_files.h"
 #include "records/utf8.h"
 #include "records/verdict_file.h"
 
@@ -18,26 +19,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// NVIDIA's Streamline files live in "Ostrel/streamline" under the local
-// application-data folder; without LOCALAPPDATA there is no such folder.
-fs::path streamline_folder() {
-    const std::optional<std::string> local = platform::env_var("LOCALAPPDATA");
-    if (!local || local->empty()) return {};
-    return fs::path(*local) / "Ostrel" / "streamline";
-}
+constexpr std::uint64_t mebibyte = 1024 * 1024;
 
-NvidiaView nvidia_view(const state::LauncherState& state) {
+NvidiaView nvidia_view(const state::LauncherState& state, play::StreamlineDigests& digests) {
     NvidiaView view;
     if (state.streamline) {
         if (auto held = state.streamline->lock()) {
-            view.busy = (*held)->downloading;
-            if ((*held)->error) view.status = i18n::translate(*(*held)->error);
+            view.busy = (*held)->running;
+            if (!(*held)->text.empty()) view.status = i18n::translate((*held)->text);
+            view.got_mb = (*held)->done / mebibyte;
+            view.total_mb = (*held)->expected / mebibyte;
         }
     }
-    view.dir = display_text(streamline_folder());
-    // NVIDIA's file signatures cannot be checked on this system, so the files
-    // are never reported ready.
-    view.ready = false;
+    const fs::path folder = play::streamline_dir();
+    view.dir = display_text(folder);
+    // Every snapshot asks: the digests are kept while a file's size and time stay.
+    view.ready = play::verify_streamline_files(folder, play::full_streamline_files(), &digests).has_value();
     return view;
 }
 
@@ -162,12 +159,13 @@ std::vector<fs::path> background_folders() {
     return folders;
 }
 
-SettingsView build_settings_view(const state::LauncherState& state, ProgramLookups& programs) {
+SettingsView build_settings_view(const state::LauncherState& state, ProgramLookups& programs,
+                                 play::StreamlineDigests& streamline_digests) {
     const settings::Saved& saved = state.settings;
     const workspace::Workspace& folders = *state.workspace;
     const fs::path data_dir = folders.data_dir();
     SettingsView view;
-    view.nvidia = nvidia_view(state);
+    view.nvidia = nvidia_view(state, streamline_digests);
     if (saved.fsr_dll) {
         view.fsr_dll = saved.fsr_dll;
         std::error_code ec;

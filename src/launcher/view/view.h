@@ -22,14 +22,17 @@
 #include "launcher/view/dev_tools.h"
 #include "launcher/view/reported_needs.h"
 #include "launcher/view/view_records.h"
+#include "play/streamline/streamline_files.h"
 
 namespace kelvoranth::view {
 
-// What outlives one view: the parsed memory needs per project and the
-// program look-ups. One per launcher state, owned by whoever builds its views.
+// What outlives one view: the parsed memory needs per project, the program
+// look-ups and the Streamline files' digests. One per launcher state, owned
+// by whoever builds its views.
 struct ViewMemory {
     ReportedNeedsCache reported;
     ProgramLookups programs;
+    play::StreamlineDigests streamline_digests;
 };
 
 // Work the view triggers through other modules, given by the caller; an empty
