@@ -126,6 +126,8 @@ std::vector<RunCase> run_cases() {
     smoke.env = {{"ZOVK_HARNESS_MARK", "seen"}};
     smoke.args = {"--harness-arg"};
     const std::string stays_up = "sleep 60\n";
+    Scenario panicking = builtin_named("smoke");
+    panicking.fail_markers = {"panicked at"};
     return {
         {"smoke_passes_on_the_first_frame", smoke,
          // One write, so the stop at the first pass marker cannot cut the lines after it.
@@ -148,7 +150,8 @@ std::vector<RunCase> run_cases() {
              EXPECT_EQ(kv_test::read_text(release / "mark.txt"), "seen\n") << "the scenario's switch";
              EXPECT_NE(kv_test::read_text(release / "calls.txt").find(" --harness-arg"), std::string::npos);
          }},
-        {"a_panic_fails_through_the_runtime_patterns", builtin_named("smoke"),
+        // The scenario's own "panicked at" and the runtime's are one fail marker.
+        {"a_panic_fails_through_the_runtime_patterns", panicking,
          "echo \"thread 'main' panicked at src/main.rs:3:5\"\n" + stays_up, "", VerdictResult::fail,
          StopCause::fail_marker, {"Fail marker /panicked at/ at "},
          [](const fs::path&, const jobs::Job&, const Verdict& verdict) {
@@ -186,6 +189,23 @@ std::vector<RunCase> run_cases() {
 
 INSTANTIATE_TEST_SUITE_P(RealPlayJob, HarnessRun, ::testing::ValuesIn(run_cases()),
                          [](const auto& row) { return row.param.name; });
+
+TEST_F(HarnessRunTest, TheRuntimesCrashPatternsApplyToBuildsThatLookLikeIt) {
+    jobs::JobContext context;
+    context.project.repo = repo;
+    context.services = std::make_shared<const jobs::JobServices>(services());
+    EXPECT_TRUE(runtime_crash_patterns_apply(context)) << "no archive program and no install record";
+
+    write_text(ws().target_dir(repo) / "torvelin-rust.json", R"({"executable":"release/game","quastel":false})");
+    EXPECT_FALSE(runtime_crash_patterns_apply(context)) << "the record says it is no runtime";
+    write_text(ws().target_dir(repo) / "torvelin-rust.json", R"({"executable":"release/quastel","quastel":true})");
+    EXPECT_TRUE(runtime_crash_patterns_apply(context));
+
+    context.project.archive_exe = *records::TextPath::from_text("build/game.exe");
+    EXPECT_FALSE(runtime_crash_patterns_apply(context)) << "an archive program of another name";
+    context.project.archive_exe = *records::TextPath::from_text("build/Quastel.exe");
+    EXPECT_TRUE(runtime_crash_patterns_apply(context));
+}
 
 TEST_F(HarnessRunTest, AStopMidRunIsAnErrorWhateverTheMarkersSaid) {
     // A pass marker seen, but the run must stay up longer: only the Stop ends it.

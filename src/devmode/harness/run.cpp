@@ -26,20 +26,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether the project's program is the runtime's own, whose crash lines the
-// run then also fails on.
-bool watches_runtime_crashes(const jobs::JobContext& context) {
-    const workspace::Workspace& workspace = *context.services->workspace;
-    const records::Project& project = context.project;
-    const std::optional<fs::path> program = links::project_program_path(project, workspace);
-    const bool has_run_command = program && diagnose::program_exports_agility_version(*program) &&
-                                 context.services->help->subcommand_help(*program, "run").has_value();
-    if (has_run_command) return true;
-    const bool runtime_like = !project.archive_exe || workspace::is_quastel_program(project.archive_exe->path());
-    if (!runtime_like) return false;
-    const std::optional<records::RustInstall> record = records::read_rust_install(workspace.target_dir(project.repo));
-    return !record || record->quastel;
-}
+// The job's watch slot holds the watch only while the run is on, whichever
+// way it ends.
+class WatchSlot {
+public:
+    explicit WatchSlot(jobs::SharedJob job) : job_(std::move(job)) {}
+    WatchSlot(const WatchSlot&) = delete;
+    WatchSlot& operator=(const WatchSlot&) = delete;
+    ~WatchSlot() {
+        if (auto held = job_->lock()) (*held)->harness_watch.reset();
+    }
+
+private:
+    jobs::SharedJob job_;
+};
 
 std::expected<std::vector<Marker>, std::string> compile_all(const std::vector<std::string>& texts) {
     std::vector<Marker> markers;
@@ -68,7 +68,7 @@ std::expected<std::shared_ptr<HarnessWatch>, std::string> prepare_watch(const jo
     if (auto fault = check_scenario(scenario)) return std::unexpected(std::move(*fault));
     auto pass = compile_all(scenario.pass_markers);
     if (!pass) return std::unexpected(std::move(pass.error()));
-    auto fail = compile_all(fail_list(scenario, watches_runtime_crashes(context)));
+    auto fail = compile_all(fail_list(scenario, runtime_crash_patterns_apply(context)));
     if (!fail) return std::unexpected(std::move(fail.error()));
     return std::make_shared<HarnessWatch>(scenario, std::move(*pass), std::move(*fail));
 }
@@ -89,15 +89,27 @@ std::optional<std::string> built_from(const fs::path& build_folder) {
 
 }  // namespace
 
+bool runtime_crash_patterns_apply(const jobs::JobContext& context) {
+    const workspace::Workspace& folders = *context.services->workspace;
+    const records::Project& project = context.project;
+    const std::optional<fs::path> program = links::project_program_path(project, folders);
+    const bool has_run_command = program && diagnose::program_exports_agility_version(*program) &&
+                                 context.services->help->subcommand_help(*program, "run").has_value();
+    if (has_run_command) return true;
+    const bool runtime_like = !project.archive_exe || workspace::is_quastel_program(project.archive_exe->path());
+    if (!runtime_like) return false;
+    const std::optional<records::RustInstall> record = records::read_rust_install(folders.target_dir(project.repo));
+    return !record || record->quastel;
+}
+
 jobs::Outcome run_harness(jobs::JobContext& context, const Scenario& scenario_given) {
     const Scenario scenario = scenario_given;
     auto watch = prepare_watch(context, scenario);
     if (!watch) return std::unexpected(std::move(watch.error()));
     add_to_launch_plan(context.settings, scenario);
 
-    const workspace::Workspace& workspace = *context.services->workspace;
-    const fs::path crash_folder =
-        workspace.saves_dir_override().value_or(workspace.project_data_dir(context.project.repo));
+    const workspace::Workspace& folders = *context.services->workspace;
+    const fs::path crash_folder = folders.saves_dir_override().value_or(folders.project_data_dir(context.project.repo));
     const CrashLogSizes before = crash_log_sizes(crash_folder);
 
     if (auto held = context.job->lock()) {
@@ -108,13 +120,17 @@ jobs::Outcome run_harness(jobs::JobContext& context, const Scenario& scenario_gi
         return std::unexpected(std::move(held.error().message));
     }
     context.changed.raise();
-    const jobs::Outcome played = play::play_job(context, jobs::SaveChoice{});
+    jobs::Outcome played;
+    {
+        const WatchSlot slot(context.job);
+        played = play::play_job(context, jobs::SaveChoice{});
+    }
 
     RunFacts facts;
     facts.repo = context.project.repo;
     if (!played) facts.play_failure = played.error();
     if (auto held = context.job->lock()) facts.stop_requested = (*held)->stop_requested;
-    facts.commit = built_from(workspace.target_dir(context.project.repo));
+    facts.commit = built_from(folders.target_dir(context.project.repo));
     facts.crashes = crash_excerpt(crash_folder, before, crash_log_sizes(crash_folder));
 
     const Verdict verdict = judge_run(scenario, (*watch)->state(), facts, platform::clock().steady_now(),
@@ -122,7 +138,6 @@ jobs::Outcome run_harness(jobs::JobContext& context, const Scenario& scenario_gi
 
     if (auto held = context.job->lock()) {
         for (std::string& line : verdict_log_lines(verdict)) (*held)->log.push_back(std::move(line));
-        (*held)->harness_watch.reset();
         (*held)->harness_result = jobs::HarnessResult{verdict, std::nullopt};
     }
     if (verdict.result == VerdictResult::pass) return {};

@@ -14,6 +14,11 @@ namespace kelvoranth::harness {
 inline constexpr std::string_view runtime_crash_patterns[] = {"panicked at", "0x887A0006", "ERROR.*device lost",
                                                               "host GPU device removed"};
 
+// Whether the run also fails on the runtime's crash patterns: a build with
+// the runtime's run command, or one that looks like the runtime (no archive
+// program, or one named "quastel") unless its install record says otherwise.
+[[nodiscard]] bool runtime_crash_patterns_apply(const jobs::JobContext& context);
+
 // Plays `context.project` once under `scenario` (its limits already set for
 // this run). Success when the verdict is pass; else its first reason. A
 // scenario that fails its checks or a marker that does not compile fails
