@@ -55,14 +55,16 @@ CrashLogSizes crash_log_sizes(const fs::path& folder) {
     return sizes;
 }
 
-std::vector<std::string> crash_excerpt(const fs::path& folder, const CrashLogSizes& before, const CrashLogSizes& after) {
+std::vector<std::string> crash_excerpt(const fs::path& folder, const CrashLogSizes& before,
+                                       const CrashLogSizes& after) {
     std::vector<std::string> excerpt;
     for (const auto& [name, size] : after) {
         const auto earlier = before.find(name);
         const std::uintmax_t before_size = earlier == before.end() ? 0 : earlier->second;
         if (size <= before_size) continue;
         const std::uintmax_t tail_start = size > crash_tail_bytes ? size - crash_tail_bytes : 0;
-        const std::optional<std::string> added = read_from(folder / name / crash_log_name, std::max(before_size, tail_start));
+        const std::optional<std::string> added =
+            read_from(folder / name / crash_log_name, std::max(before_size, tail_start));
         excerpt.push_back(name + "/crashes.log:");
         // A log that grew but cannot be read still counts, by its header.
         if (added) append_lines(excerpt, records::repair_utf8(*added));

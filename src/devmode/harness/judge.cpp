@@ -114,7 +114,8 @@ Verdict judge_run(const Scenario& scenario, const WatchState& watch, const RunFa
 }
 
 std::vector<std::string> verdict_log_lines(const Verdict& verdict) {
-    std::vector<std::string> lines{fmt::format("Test harness: {} ({} s).", result_word(verdict.result), verdict.duration_s)};
+    std::vector<std::string> lines{
+        fmt::format("Test harness: {} ({} s).", result_word(verdict.result), verdict.duration_s)};
     for (const std::string& reason : verdict.reasons) lines.push_back("  " + reason);
     return lines;
 }

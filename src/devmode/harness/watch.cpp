@@ -35,7 +35,8 @@ std::optional<double> first_frame_seconds(std::string_view line) {
     double milliseconds = 0.0;
     std::size_t at = value + milliseconds_mark.size();
     const std::size_t first_digit = at;
-    for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) milliseconds = milliseconds * 10 + (line[at] - '0');
+    for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at)
+        milliseconds = milliseconds * 10 + (line[at] - '0');
     if (at == first_digit) return std::nullopt;
     return milliseconds / 1000.0;
 }
@@ -104,7 +105,8 @@ std::optional<StopCause> HarnessWatch::check_stop() {
     const double elapsed = seconds_since(*state.started);
     if (!state.fail_lines.empty())
         state.stopped_by = StopCause::fail_marker;
-    else if (!scenario_.pass_markers.empty() && state.pass_seen && elapsed >= static_cast<double>(scenario_.min_alive_s))
+    else if (!scenario_.pass_markers.empty() && state.pass_seen &&
+             elapsed >= static_cast<double>(scenario_.min_alive_s))
         state.stopped_by = StopCause::pass_marker;
     else if (elapsed >= static_cast<double>(scenario_.timeout_s))
         state.stopped_by = StopCause::timeout;
