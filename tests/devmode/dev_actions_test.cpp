@@ -193,6 +193,43 @@ TEST_F(DevActions, ADenialIsWrittenAndShown) {
     EXPECT_EQ(bench.events().events[1], AgentEvent(AnswerEvent{"d1", false, std::string("the player denied it")}));
 }
 
+TEST_F(DevActions, HarnessRunGuardsInOrderAndSetsTheScenarioLimits) {
+    developer_off();
+    EXPECT_EQ(bench.act(R"({"type":"harness_run","repo":"not/listed","scenario":"smoke"})"), dev_off);
+    change([](settings::Saved& s) { s.developer_mode = true; });
+    EXPECT_EQ(bench.act(R"({"type":"harness_run","repo":"not/listed","scenario":"smoke"})"),
+              "ERROR: Turn on the test harness first (Settings › Developer › Test harness).");
+    change([](settings::Saved& s) { s.harness_on = true; });
+    EXPECT_EQ(bench.act(R"({"type":"harness_run","repo":"not/listed","scenario":"smoke"})"),
+              "ERROR: That project is no longer in the list.");
+    EXPECT_EQ(bench.act(R"({"type":"harness_run","repo":"Owner/Game","scenario":"Smoke"})"),
+              "ERROR: No test harness scenario is named Smoke.");
+    // boot must stay up its whole 60 s: with 3 minutes both limits become 180.
+    EXPECT_EQ(bench.act(R"({"type":"harness_run","repo":"Owner/Game","scenario":"boot","minutes":3})"), "null");
+    const harness::Scenario started = bench.actions().with_state([](state::LauncherState& s) {
+        auto held = s.main_job->lock();
+        return (*held)->kind.scenario;
+    });
+    EXPECT_EQ(started.name, "boot");
+    EXPECT_EQ(started.timeout_s, 180u);
+    EXPECT_EQ(started.min_alive_s, 180u);
+    EXPECT_EQ(bench.act(R"({"type":"harness_run","repo":"Owner/Game","scenario":"smoke"})"),
+              "ERROR: Wait for the current job to finish.");
+}
+
+TEST_F(DevActions, HarnessListingsAnswerWithTheHarnessOff) {
+    developer_off();
+    const std::string scenarios = bench.act(R"({"type":"harness_scenarios","repo":"Owner/Game"})");
+    EXPECT_THAT(scenarios, HasSubstr(R"("name":"smoke")"));
+    EXPECT_THAT(scenarios, HasSubstr(R"("problems":[])"));
+    EXPECT_EQ(bench.act(R"({"type":"harness_results","last":0})"), "[]");
+    EXPECT_EQ(bench.act(R"({"type":"harness_results","repo":"not/listed"})"),
+              "ERROR: That project is no longer in the list.");
+    for (std::string_view file : {"a/b-20250101T000000Z.json", "..", "x-20250101T000000Z.json"})
+        EXPECT_EQ(bench.act(R"({"type":"harness_open","file":")" + std::string(file) + R"("})"), "ERROR: No such verdict.")
+            << file;
+}
+
 TEST_F(DevActions, TheViewShowsTheAgentsTheRunAndTheToolRows) {
     view::ViewHooks hooks;
     devmode::add_developer_hooks(hooks, bench.actions().services.dev_mode);

@@ -4,6 +4,7 @@
 // to the dispatcher; the caller holds the state lock.
 
 #include <expected>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -35,6 +36,8 @@ inline Answer refuse(std::string sentence) { return std::unexpected(std::move(se
 inline Answer not_available() { return refuse(std::string(not_available_sentence)); }
 // An outcome made elsewhere, as an answer.
 [[nodiscard]] Answer answer_from(ActionOutcome outcome);
+// Shows a folder or file with the desktop's opener: "Could not open {path}: {error}".
+[[nodiscard]] std::expected<void, std::string> open_in_explorer(Context& c, const std::filesystem::path& folder);
 
 // Every variant without a handler of its own.
 template <class A>
@@ -180,5 +183,9 @@ Answer handle(Context&, SetAgentRunner&);
 Answer handle(Context&, AgentStart&);
 Answer handle(Context&, AgentStop&);
 Answer handle(Context&, AgentApprove&);
+Answer handle(Context&, HarnessRun&);
+Answer handle(Context&, HarnessScenarios&);
+Answer handle(Context&, HarnessResults&);
+Answer handle(Context&, HarnessOpen&);
 
 }  // namespace kelvoranth::actions::handlers

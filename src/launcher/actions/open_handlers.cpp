@@ -29,11 +29,6 @@ std::expected<void, std::string> open_target(Context& c, std::string_view target
     return c.services.open ? c.services.open(target) : platform::shell_open(target);
 }
 
-std::expected<void, std::string> open_in_explorer(Context& c, const fs::path& folder) {
-    if (auto opened = open_target(c, folder.string()); !opened)
-        return std::unexpected("Could not open " + folder.string() + ": " + opened.error());
-    return {};
-}
 
 // Selecting a file needs a file manager's own interface; without a shell the
 // opener shows the folder that holds it.
@@ -82,6 +77,12 @@ void search_for_game(const state::SharedGameSearch& slot, const jobs::ChangeSign
 }
 
 }  // namespace
+
+std::expected<void, std::string> open_in_explorer(Context& c, const fs::path& folder) {
+    if (auto opened = open_target(c, folder.string()); !opened)
+        return std::unexpected("Could not open " + folder.string() + ": " + opened.error());
+    return {};
+}
 
 Answer handle(Context& c, FindGameFiles&) {
     c.state.find_error.reset();
