@@ -17,8 +17,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 namespace fs = std::filesystem;
 
-std::string escaped(std::string_view text) { return json::to_text(json::Value(std::string(text))); }
-
 struct AgentCase {
     std::string_view agent;
     bool auto_approve;
@@ -67,7 +65,6 @@ TEST_P(AgentRunE2e, RunsTheAgentAsTheTablesSayAndPagesItsEvents) {
     ASSERT_TRUE(bench.wait_for_done());
 
     // What the agent was given.
-    const std::string record = bench.records().string();
     auto entry = json::parse_text(read_file(kelvoranth::testing::fake_record(bench.records(), c.agent, ".mcp-entry.json")));
     ASSERT_TRUE(entry) << "the agent found no MCP server entry";
     const fs::path approvals(*entry->find("env")->find("KELVORANTH_APPROVALS")->if_string());
@@ -127,7 +124,6 @@ TEST_P(AgentRunE2e, RunsTheAgentAsTheTablesSayAndPagesItsEvents) {
                                R"(","prompt":"It crashes.","repo":"Owner/Game","type":"kelvoranth.start"})");
     EXPECT_EQ(log.back(), R"({"code":1,"stopped":false,"type":"kelvoranth.done"})");
     EXPECT_THAT(log, ::testing::Contains(R"({"line":"boom 2","type":"kelvoranth.stderr"})"));
-    (void)record;
 }
 
 INSTANTIATE_TEST_SUITE_P(
