@@ -56,8 +56,8 @@ inline std::string read_file(const fs::path& file) {
 
 class AgentRunBench {
 public:
-    explicit AgentRunBench(bool auto_approve)
-        : act_(runner_settings(auto_approve)),
+    explicit AgentRunBench(bool auto_approve, std::function<void(jobs::JobContext&)> job_extra = {})
+        : act_(runner_settings(auto_approve), std::move(job_extra)),
           env_({{"PATH", (scratch_.path() / "bin").native()},
                 {std::string(kelvoranth::testing::fake_agent_dir_variable), records().native()},
                 {"HOME", (scratch_.path() / "home").native()},

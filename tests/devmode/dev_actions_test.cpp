@@ -193,7 +193,7 @@ TEST_F(DevActions, ADenialIsWrittenAndShown) {
     EXPECT_EQ(bench.events().events[1], AgentEvent(AnswerEvent{"d1", false, std::string("the player denied it")}));
 }
 
-TEST_F(DevActions, HarnessRunGuardsInOrderAndSetsTheScenarioLimits) {
+TEST_F(DevActions, HarnessRunGuardsInOrder) {
     developer_off();
     EXPECT_EQ(bench.act(R"({"type":"harness_run","repo":"not/listed","scenario":"smoke"})"), dev_off);
     change([](settings::Saved& s) { s.developer_mode = true; });
@@ -204,18 +204,42 @@ TEST_F(DevActions, HarnessRunGuardsInOrderAndSetsTheScenarioLimits) {
               "ERROR: That project is no longer in the list.");
     EXPECT_EQ(bench.act(R"({"type":"harness_run","repo":"Owner/Game","scenario":"Smoke"})"),
               "ERROR: No test harness scenario is named Smoke.");
-    // boot must stay up its whole 60 s: with 3 minutes both limits become 180.
-    EXPECT_EQ(bench.act(R"({"type":"harness_run","repo":"Owner/Game","scenario":"boot","minutes":3})"), "null");
-    const harness::Scenario started = bench.actions().with_state([](state::LauncherState& s) {
-        auto held = s.main_job->lock();
-        return (*held)->kind.scenario;
-    });
-    EXPECT_EQ(started.name, "boot");
-    EXPECT_EQ(started.timeout_s, 180u);
-    EXPECT_EQ(started.min_alive_s, 180u);
+    EXPECT_EQ(bench.act(R"({"type":"harness_run","repo":"Owner/Game","scenario":"boot"})"), "null");
     EXPECT_EQ(bench.act(R"({"type":"harness_run","repo":"Owner/Game","scenario":"smoke"})"),
               "ERROR: Wait for the current job to finish.");
 }
+
+struct MinutesCase {
+    const char* name;
+    const char* message;
+    std::uint64_t timeout_s, min_alive_s;
+};
+
+class HarnessMinutes : public ::testing::TestWithParam<MinutesCase> {};
+
+// The scenario the job is given, with the player's minutes applied.
+TEST_P(HarnessMinutes, SetTheScenarioLimits) {
+    auto seen = std::make_shared<harness::Scenario>();
+    AgentRunBench bench(false, [seen](jobs::JobContext& context) { *seen = context.kind.scenario; });
+    bench.actions().with_state([](state::LauncherState& s) {
+        s.settings.harness_on = true;
+        return 0;
+    });
+    ASSERT_EQ(bench.act(GetParam().message), "null");
+    bench.actions().bench().open_gate();
+    ASSERT_TRUE(bench.actions().with_state([](state::LauncherState& s) { return state::testing_support::wait_ended(s.main_job); }));
+    EXPECT_EQ(seen->timeout_s, GetParam().timeout_s);
+    EXPECT_EQ(seen->min_alive_s, GetParam().min_alive_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HarnessMinutes,
+    ::testing::Values(
+        MinutesCase{"boot_stays_up_the_whole_time", R"({"type":"harness_run","repo":"Owner/Game","scenario":"boot","minutes":3})", 180, 180},
+        MinutesCase{"zero_is_one_minute", R"({"type":"harness_run","repo":"Owner/Game","scenario":"smoke","minutes":0})", 60, 0},
+        MinutesCase{"at_most_a_day", R"({"type":"harness_run","repo":"Owner/Game","scenario":"soak","minutes":5000})", 86400, 86400},
+        MinutesCase{"as_written", R"({"type":"harness_run","repo":"Owner/Game","scenario":"smoke"})", 300, 0}),
+    [](const ::testing::TestParamInfo<MinutesCase>& row) { return std::string(row.param.name); });
 
 TEST_F(DevActions, HarnessListingsAnswerWithTheHarnessOff) {
     developer_off();
