@@ -19,11 +19,13 @@ using state::testing_support::StateBench;
 
 class ActBench {
 public:
-    explicit ActBench(settings::Saved saved = StateBench::default_saved(), state::ControllerHooks controller = {}) {
+    // `extra` runs in every job's body once the gate is open.
+    explicit ActBench(settings::Saved saved = StateBench::default_saved(), state::ControllerHooks controller = {},
+                      std::function<void(jobs::JobContext&)> extra = {}) {
         bench_.set_controller(std::move(controller));
         saved.custom.push_back(project_of("Owner/Game"));
         saved.custom.push_back(project_of("https://example.org/x/y.git"));
-        shared_ = std::make_unique<Shared>(bench_.load(std::move(saved)));
+        shared_ = std::make_unique<Shared>(bench_.load(std::move(saved), std::move(extra)));
         (void)bench_.changed().take();
     }
     ~ActBench() {

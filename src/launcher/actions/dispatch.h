@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/schema.h"
+#include "devmode/dev_mode.h"
 #include "launcher/actions/action.h"
 #include "launcher/actions/outcome.h"
 #include "launcher/bulk/bulk_pump.h"
@@ -46,6 +47,9 @@ struct DispatchServices {
     // The benchmark schema checker, whose compiled patterns the window's
     // shares reuse.
     bench::SchemaChecker bench_checker;
+    // Developer mode's one record of agent runs, tool installs and program
+    // look-ups; the view's hooks must be given the same one.
+    devmode::DevMode dev_mode;
 };
 
 // Drive pre-check (for the eleven actions that touch storage folders), the

@@ -36,6 +36,8 @@ inline Answer refuse(std::string sentence) { return std::unexpected(std::move(se
 inline Answer not_available() { return refuse(std::string(not_available_sentence)); }
 // An outcome made elsewhere, as an answer.
 [[nodiscard]] Answer answer_from(ActionOutcome outcome);
+// Shows a folder or file with the desktop's opener: "Could not open {path}: {error}".
+[[nodiscard]] std::expected<void, std::string> open_in_explorer(Context& c, const std::filesystem::path& folder);
 
 // Shows a file's folder (or a folder) with the desktop's opener.
 [[nodiscard]] std::expected<void, std::string> reveal_in_explorer(Context& c, const std::filesystem::path& path);
@@ -180,5 +182,23 @@ Answer handle(Context&, ResetPersonalFps&);
 Answer handle(Context&, BenchShare&);
 Answer handle(Context&, BenchSaveLog&);
 Answer handle(Context&, BenchCommunity&);
+
+// Developer mode: its switches, console runs, the runtime check, the
+// developer tools, the skill install and the agent runner.
+Answer handle(Context&, SetDeveloper&);
+Answer handle(Context&, SetAgentAccess&);
+Answer handle(Context&, DevRun&);
+Answer handle(Context&, RuntimeDeps&);
+Answer handle(Context&, InstallDevTool&);
+Answer handle(Context&, OpenDevToolPage&);
+Answer handle(Context&, InstallAgentSkill&);
+Answer handle(Context&, SetAgentRunner&);
+Answer handle(Context&, AgentStart&);
+Answer handle(Context&, AgentStop&);
+Answer handle(Context&, AgentApprove&);
+Answer handle(Context&, HarnessRun&);
+Answer handle(Context&, HarnessScenarios&);
+Answer handle(Context&, HarnessResults&);
+Answer handle(Context&, HarnessOpen&);
 
 }  // namespace kelvoranth::actions::handlers

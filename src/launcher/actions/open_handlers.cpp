@@ -29,11 +29,6 @@ std::expected<void, std::string> open_target(Context& c, std::string_view target
     return c.services.open ? c.services.open(target) : platform::shell_open(target);
 }
 
-std::expected<void, std::string> open_in_explorer(Context& c, const fs::path& folder) {
-    if (auto opened = open_target(c, folder.string()); !opened)
-        return std::unexpected("Could not open " + folder.string() + ": " + opened.error());
-    return {};
-}
 
 // Control characters and white space that would let a link read as another.
 bool refused_link_char(char32_t c) {
@@ -80,6 +75,12 @@ std::expected<void, std::string> reveal_in_explorer(Context& c, const fs::path& 
     const fs::path shown = !ec && fs::is_directory(status) ? path : path.parent_path();
     if (auto opened = open_target(c, shown.string()); !opened)
         return std::unexpected("Could not show " + path.string() + ": " + opened.error());
+    return {};
+}
+
+std::expected<void, std::string> open_in_explorer(Context& c, const fs::path& folder) {
+    if (auto opened = open_target(c, folder.string()); !opened)
+        return std::unexpected("Could not open " + folder.string() + ": " + opened.error());
     return {};
 }
 

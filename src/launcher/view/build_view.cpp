@@ -307,7 +307,7 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
                            std::string(brand::source_repository), std::string(brand::platform_word)};
     if (list.error) view.list.error = i18n::translate(*list.error);
     view.selected = state.settings.selected;
-    view.settings = build_settings_view(state, memory.programs, memory.streamline_digests);
+    view.settings = build_settings_view(state, hooks, memory.streamline_digests);
 
     const settings::Saved& saved = state.settings;
     for (storage::OfflineDrive& drive :

@@ -2,8 +2,8 @@
 // launcher/view/settings_view.h: the snapshot's `settings` record: the saved
 // settings with the facts derived from them (folders in use, chosen files,
 // the Streamline files, the Developer pane). Caller holds the state lock;
-// the Streamline record, its file digests and the program look-ups lock
-// themselves briefly.
+// the Streamline record, its file digests and the hooks lock their own
+// records briefly.
 // Changes nothing in the launcher state.
 
 #include <filesystem>
@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "launcher/state/launcher_state.h"
-#include "launcher/view/dev_tools.h"
 #include "launcher/view/settings_records.h"
+#include "launcher/view/view.h"
 #include "play/streamline/streamline_files.h"
 
 namespace kelvoranth::view {
 
-[[nodiscard]] SettingsView build_settings_view(const state::LauncherState& state, ProgramLookups& programs,
+[[nodiscard]] SettingsView build_settings_view(const state::LauncherState& state, const ViewHooks& hooks,
                                                play::StreamlineDigests& streamline_digests);
 
 // A path as the page shows it: its UTF-8 text, ill-formed bytes as U+FFFD.
