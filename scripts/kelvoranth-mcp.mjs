@@ -228,8 +228,10 @@ function listTools() {
 const textResult = (text, isError) => ({ content: [{ type: 'text', text }], isError });
 
 function checkInput(tool, input) {
+  // A missing confirm is answered by the ask-again rule below, which tells
+  // the agent what confirm is for.
   for (const key of tool.required) {
-    if (key === 'confirm' && APPROVAL_MODE) continue;
+    if (key === 'confirm') continue;
     if (input[key] === undefined || input[key] === '') return `${key} is required`;
   }
   for (const [key, value] of Object.entries(input)) {
