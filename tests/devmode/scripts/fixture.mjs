@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-export const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 export const AGENT_SOURCE = path.join(SOURCE, 'scripts', 'kelvoranth-agent.mjs');
 export const MCP_SOURCE = path.join(SOURCE, 'scripts', 'kelvoranth-mcp.mjs');
 // The built launcher, when the test run was given one.
