@@ -11,6 +11,7 @@
 #include "app/page_table.h"
 #include "app/shell.h"
 #include "app/start_up.h"
+#include "devmode/kit/kit_slot.h"
 #include "launcher/actions/dispatch.h"
 #include "launcher/background/background_tasks.h"
 #include "launcher/bulk/bulk_pump.h"
@@ -77,8 +78,12 @@ int run_window(std::span<const std::string> args) {
         [dispatch](state::LauncherState& state, const actions::Action& action) {
             return actions::run_action(state, action, dispatch);
         },
-        // Each snapshot gives the bulk queue its turn, through the same dispatcher.
-        view::ViewHooks{[](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters()); }}, net,
+        // Each snapshot gives the bulk queue its turn, through the same dispatcher,
+        // and writes the agent kit once per workspace folder.
+        view::ViewHooks{[](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters()); },
+                        [kit = std::make_shared<dev_kit::KitSlot>(dev_kit::product_kit())](
+                            const std::filesystem::path& data_dir) { return kit->kit_dir(data_dir); }},
+        net,
         dispatch.allow_file_links);
 
     std::expected<std::unique_ptr<Shell>, std::string> shell = Shell::open(*context, ShellOptions{sink, nullptr, data_folder});

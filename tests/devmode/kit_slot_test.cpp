@@ -23,7 +23,7 @@ public:
 };
 
 TEST(KitSlot, WritesOncePerWorkspaceAndAgainWhenItMoves) {
-    testing::TempDir root;
+    kelvoranth::testing::TempDir root;
     auto kit = std::make_shared<CountingKit>();
     dev_kit::KitSlot slot(kit);
     const fs::path first = root.path() / "first";
@@ -38,7 +38,7 @@ TEST(KitSlot, WritesOncePerWorkspaceAndAgainWhenItMoves) {
 }
 
 TEST(KitSlot, AFailedWriteShowsNoFolderAndIsTriedAgain) {
-    testing::TempDir root;
+    kelvoranth::testing::TempDir root;
     auto kit = std::make_shared<CountingKit>();
     dev_kit::KitSlot slot(kit);
     const fs::path workspace = root.path() / "ws";

@@ -45,7 +45,7 @@ TEST(KitTexts, CarryTheSourceFilesByteForByteInCrLf) {
 }
 
 TEST(KitWriter, WritesFifteenFilesInTableOrderWithRecordAndShim) {
-    testing::TempDir workspace;
+    kelvoranth::testing::TempDir workspace;
     const auto kit = dev_kit::write_kit(workspace.path(), program);
     ASSERT_TRUE(kit.has_value()) << kit.error();
     EXPECT_EQ(*kit, workspace.path() / "agent");
@@ -71,7 +71,7 @@ TEST(KitWriter, RecordEscapesAsJsonRequires) {
 }
 
 TEST(KitWriter, SecondWriteTouchesNoFile) {
-    testing::TempDir workspace;
+    kelvoranth::testing::TempDir workspace;
     ASSERT_TRUE(dev_kit::write_kit(workspace.path(), program));
     const fs::path kit = workspace.path() / "agent";
     age_files(kit);
@@ -81,7 +81,7 @@ TEST(KitWriter, SecondWriteTouchesNoFile) {
 }
 
 TEST(KitWriter, OneChangedByteRewritesThatFileAlone) {
-    testing::TempDir workspace;
+    kelvoranth::testing::TempDir workspace;
     ASSERT_TRUE(dev_kit::write_kit(workspace.path(), program));
     const fs::path kit = workspace.path() / "agent";
     std::string changed = read_bytes(kit / "kelvoranth-mcp.mjs");
@@ -102,7 +102,7 @@ TEST(KitWriter, OneChangedByteRewritesThatFileAlone) {
 }
 
 TEST(KitWriter, UnknownProgramWritesAnEmptyLauncherAndKeepsAnOldShim) {
-    testing::TempDir workspace;
+    kelvoranth::testing::TempDir workspace;
     ASSERT_TRUE(dev_kit::write_kit(workspace.path(), program));
     const fs::path kit = workspace.path() / "agent";
     const std::string old_shim = read_bytes(kit / "kelvoranth");
@@ -113,7 +113,7 @@ TEST(KitWriter, UnknownProgramWritesAnEmptyLauncherAndKeepsAnOldShim) {
 }
 
 TEST(KitWriter, FailuresNameTheirPlace) {
-    testing::TempDir root;
+    kelvoranth::testing::TempDir root;
     // The workspace is a file: the kit folder cannot be made, and the answer
     // is the system's text alone, without a path.
     write_bytes(root.path() / "plain", "x");

@@ -26,7 +26,7 @@ std::optional<std::string> place(const std::optional<std::string>& value, const 
 }
 
 TEST_P(SkillInstall, ReplacesTheUserSkillFolderWithExactlyTheTenFiles) {
-    testing::TempDir root;
+    kelvoranth::testing::TempDir root;
     const fs::path home = root.path() / "home";
     const fs::path workspace = root.path() / "ws";
     platform::EnvOverride env({{"USERPROFILE", place(GetParam().userprofile, home)},
@@ -50,10 +50,10 @@ INSTANTIATE_TEST_SUITE_P(Homes, SkillInstall,
                          ::testing::Values(HomeCase{"HomeOnly", std::nullopt, "<home>"},
                                            HomeCase{"EmptyUserProfileFallsToHome", "", "<home>"},
                                            HomeCase{"UserProfileFirst", "<home>", "/nonexistent-home"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HomeCase>& row) { return std::string(row.param.name); });
 
 TEST(SkillInstallWithoutHome, FailsAfterTheKitIsWritten) {
-    testing::TempDir root;
+    kelvoranth::testing::TempDir root;
     platform::EnvOverride env({{"USERPROFILE", std::nullopt}, {"HOME", ""}});
     const auto installed = dev_kit::install_skill(root.path());
     ASSERT_FALSE(installed.has_value());

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ struct ViewMemory {
 struct ViewHooks {
     // The bulk queue's turn (it re-enters the action dispatcher).
     std::function<void(state::LauncherState&)> pump_bulk;
+    // The agent kit's folder for the workspace folder, written when needed;
+    // asked only while Developer mode is on. Empty, or none: no kit folder.
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& data_dir)> kit_dir;
 };
 
 // Never fails: every fact that cannot be established becomes a value.
