@@ -450,7 +450,7 @@ function launcherExe() {
   }
   const checkout = path.dirname(SCRIPT_DIR);
   for (const preset of ['release', 'dev']) {
-    const candidate = path.join(checkout, 'build', preset, LAUNCHER_PROGRAM);
+    const candidate = path.join(checkout, 'build', preset, 'src', 'app', LAUNCHER_PROGRAM);
     if (isFile(candidate)) return candidate;
   }
   return undefined;

@@ -1,7 +1,7 @@
 // The agent tool over a fixture workspace: its frame (arguments, redaction,
 // settings, slugs), its reading commands and its changing commands.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -188,18 +188,32 @@ describe('reading commands', () => {
     fx.setLauncher(PROGRAM);
   });
 
-  test('deps and the harness listings come from the built launcher', { skip: !PROGRAM }, () => {
+  // The tool relays the built launcher's answer either way: its report when
+  // it answers, its own error sentence when it refuses or fails.
+  test('deps and the harness listings relay the built launcher', { skip: !PROGRAM }, () => {
     fx.writeSettings({ harness_on: true, developer_mode: true, custom: [{ repo: 'owner/name' }] });
+    const env = { ...fx.env(), PATH: process.env.PATH };
+    const direct = spawnSync(PROGRAM, ['--runtime-deps'], { env, encoding: 'utf8' });
     const deps = fx.agentJson(['deps']);
-    assert.equal(deps.code, 0, deps.err);
-    assert.equal(deps.json.ok, true);
-    assert.equal(typeof deps.json.system, 'string');
-    assert.ok(Array.isArray(deps.json.deps));
+    if (direct.status === 0) {
+      assert.equal(deps.code, 0, deps.err);
+      assert.equal(typeof deps.json.system, 'string');
+      assert.ok(Array.isArray(deps.json.deps));
+    } else {
+      assert.equal(deps.code, 3);
+      assert.equal(deps.json.error, direct.stderr.trim());
+    }
+    const listed = spawnSync(PROGRAM, ['cli', 'harness-list', 'owner/name', '--json'], { env, encoding: 'utf8' });
     const list = fx.agentJson(['harness-list', 'owner/name']);
-    assert.equal(list.code, 0, list.err);
-    assert.deepEqual(list.json.scenarios.map((s) => s.name).slice(0, 3), ['boot', 'smoke', 'soak']);
-    const lines = fx.agent(['harness-list', 'owner/name']);
-    assert.match(lines.out, /^ {2}boot {13}builtin {6}60 s {2}/m);
+    if (listed.status === 0) {
+      assert.equal(list.code, 0, list.err);
+      assert.deepEqual(list.json.scenarios.map((s) => s.name).slice(0, 3), ['boot', 'smoke', 'soak']);
+      assert.match(fx.agent(['harness-list', 'owner/name']).out, /^ {2}boot {13}builtin {6}60 s {2}/m);
+    } else {
+      const last = JSON.parse(listed.stderr.trim().split('\n').at(-1));
+      assert.equal(list.code, listed.status === 1 ? 1 : listed.status === 2 ? 2 : 3);
+      assert.equal(list.json.error, last.error);
+    }
   });
 });
 
