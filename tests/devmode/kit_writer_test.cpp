@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "devmode/kit/kit_texts.h"
@@ -64,6 +67,21 @@ TEST(KitWriter, WritesFifteenFilesInTableOrderWithRecordAndShim) {
     struct stat info {};
     ASSERT_EQ(::stat((*kit / "kelvoranth").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755U);
+}
+
+TEST(KitWriter, TheShimRunsTheProgramWithCliAndTheSameArguments) {
+    kelvoranth::testing::TempDir workspace;
+    // A program whose path holds a quote and a space, standing in for the launcher.
+    const fs::path folder = workspace.path() / "it's here";
+    fs::create_directories(folder);
+    fs::copy_file("/bin/echo", folder / "echo");
+    ASSERT_TRUE(dev_kit::write_kit(workspace.path(), folder / "echo"));
+    const std::string command = "'" + (workspace.path() / "agent" / "kelvoranth").native() + "' status 'two words'";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    ASSERT_TRUE(pipe);
+    std::string out(256, '\0');
+    out.resize(std::fread(out.data(), 1, out.size(), pipe.get()));
+    EXPECT_EQ(out, "cli status two words\n");
 }
 
 TEST(KitWriter, RecordEscapesAsJsonRequires) {
