@@ -11,7 +11,8 @@
 #include "app/page_table.h"
 #include "app/shell.h"
 #include "app/start_up.h"
-#include "devmode/kit/kit_slot.h"
+#include "devmode/agent/run.h"
+#include "devmode/view_parts.h"
 #include "launcher/actions/dispatch.h"
 #include "launcher/background/background_tasks.h"
 #include "launcher/bulk/bulk_pump.h"
@@ -30,6 +31,18 @@ public:
     void project_checks(state::LauncherState& state, const jobs::ChangeSignal& changed) override {
         (void)background::periodic_project_checks(state, changed);
     }
+};
+
+// The agent run's events for the page, from Developer mode's run slot.
+class AgentRunEvents final : public AgentEventSource {
+public:
+    explicit AgentRunEvents(std::shared_ptr<agent_runner::RunSlot> slot) : slot_(std::move(slot)) {}
+    std::optional<std::string> events_from(std::uint64_t from) override {
+        return agent_runner::events_page_text(agent_runner::agent_events_since(*slot_, from));
+    }
+
+private:
+    std::shared_ptr<agent_runner::RunSlot> slot_;
 };
 
 }  // namespace
@@ -73,20 +86,19 @@ int run_window(std::span<const std::string> args) {
     // One set of system seams for the actions and the link probe; the
     // player's window never takes file:// links, so the hook stays off.
     const actions::DispatchServices dispatch;
+    // Each snapshot gives the bulk queue its turn, through the same
+    // dispatcher, and shows Developer mode's parts from the same record.
+    view::ViewHooks view_hooks{[](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters()); }};
+    devmode::add_developer_hooks(view_hooks, dispatch.dev_mode);
     auto sink = std::make_shared<LauncherSink>(
         shared,
         [dispatch](state::LauncherState& state, const actions::Action& action) {
             return actions::run_action(state, action, dispatch);
         },
-        // Each snapshot gives the bulk queue its turn, through the same dispatcher,
-        // and writes the agent kit once per workspace folder.
-        view::ViewHooks{[](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters()); },
-                        [kit = std::make_shared<dev_kit::KitSlot>(dev_kit::product_kit())](
-                            const std::filesystem::path& data_dir) { return kit->kit_dir(data_dir); }},
-        net,
-        dispatch.allow_file_links);
+        std::move(view_hooks), net, dispatch.allow_file_links);
 
-    std::expected<std::unique_ptr<Shell>, std::string> shell = Shell::open(*context, ShellOptions{sink, nullptr, data_folder});
+    std::expected<std::unique_ptr<Shell>, std::string> shell = Shell::open(
+        *context, ShellOptions{sink, std::make_shared<AgentRunEvents>(dispatch.dev_mode.runs), data_folder});
     if (!shell) {
         std::fprintf(stderr, "Kelvoranth could not start: %s\n", shell.error().c_str());
         return 1;

@@ -9,6 +9,7 @@
 
 #include "cli/read_only.h"
 #include "cli/report.h"
+#include "devmode/view_parts.h"
 #include "launcher/jobs/services.h"
 #include "launcher/settings/settings.h"
 #include "privacy/privacy.h"
@@ -68,7 +69,9 @@ std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& s
         privacy::redact_personal_values(state.workspace->data_dir(), extra, jobs::this_machine());
 
     view::ViewMemory memory;
-    HeadlessRun run{state, memory, personal, json, streams};
+    view::ViewHooks hooks;
+    devmode::add_developer_hooks(hooks, devmode::DevMode{});
+    HeadlessRun run{state, memory, personal, json, streams, std::move(hooks)};
     return run_command(run, command.command);
 }
 

@@ -42,7 +42,7 @@ fs::path job_log_file(const HeadlessRun& run, std::string_view repo) {
 
 std::uint32_t run_status(HeadlessRun& run) {
     const json::Value settings = read_settings_value();
-    const json::Value view = cli_snapshot(run.state, run.memory, false);
+    const json::Value view = cli_snapshot(run.state, run.memory, false, run.hooks);
     const std::vector<RowRef> rows = project_rows(view);
     std::uint64_t installed = 0;
     for (const json::Value& row : rows)
@@ -91,7 +91,7 @@ std::uint32_t run_status(HeadlessRun& run) {
 }
 
 std::uint32_t run_projects(HeadlessRun& run, const Projects& command) {
-    const json::Value view = cli_snapshot(run.state, run.memory, false);
+    const json::Value view = cli_snapshot(run.state, run.memory, false, run.hooks);
     const std::vector<RowRef> rows = project_rows(view);
     std::vector<json::Value> summaries = project_summary(rows, command.installed);
     std::vector<std::string> lines;
@@ -110,7 +110,7 @@ std::uint32_t run_projects(HeadlessRun& run, const Projects& command) {
 }
 
 std::uint32_t run_project(HeadlessRun& run, const Project& command) {
-    const json::Value view = cli_snapshot(run.state, run.memory, false);
+    const json::Value view = cli_snapshot(run.state, run.memory, false, run.hooks);
     const json::Value* row = find_project_row(view, command.repo);
     if (!row) return fail(run, fmt::format("no project {} in the list", command.repo));
     json::Object object;
@@ -148,7 +148,7 @@ std::uint32_t run_logs(HeadlessRun& run, const Logs& command) {
 }
 
 std::uint32_t run_snapshot(HeadlessRun& run) {
-    json::Value view = cli_snapshot(run.state, run.memory, true);
+    json::Value view = cli_snapshot(run.state, run.memory, true, run.hooks);
     if (string_or(member(member(view, "list"), "status"), "") == "loading") return fail(run, list_not_arrived);
     scrub_json_value(view, run.personal_values);
     write_text(run.streams.out, pretty_json_line(view));

@@ -22,6 +22,8 @@ struct HeadlessRun {
     std::span<const std::string> personal_values;
     bool json = false;
     Streams streams;
+    // The view's hooks: Developer mode's tool rows and agent runner part.
+    view::ViewHooks hooks = {};
 };
 
 [[nodiscard]] std::uint32_t run_status(HeadlessRun& run);

@@ -20,6 +20,7 @@
 
 #include "cli/command.h"
 #include "json/value.h"
+#include "launcher/jobs/json_scrub.h"
 #include "launcher/state/launcher_state.h"
 #include "launcher/view/view.h"
 
@@ -36,9 +37,8 @@ namespace kelvoranth::cli {
 void print_output(bool json, const json::Value& value, std::span<const std::string> lines,
                   std::span<const std::string> personal_values, std::FILE* out = stdout);
 
-// Every string at any depth goes through `privacy::scrub_private_tokens`;
-// member names, numbers, bools and nulls stay as they are.
-void scrub_json_value(json::Value& value, std::span<const std::string> personal_values);
+// The job engine's scrubbing of every string of a value.
+using jobs::scrub_json_value;
 
 // settings.json of the settings folder as a generic value, read and never
 // written; null when it cannot be read or is not valid JSON.

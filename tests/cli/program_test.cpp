@@ -145,12 +145,21 @@ INSTANTIATE_TEST_SUITE_P(
              "error: This action is not available yet.\n", 3},
         Case{"harness_results_not_available", harness_on, cli({"harness-results", "x", "--json"}), "",
              R"({"error":"This action is not available yet.","kind":"error","ok":false})" "\n", 3},
-        Case{"deps_not_available", {}, cli({"deps"}), "", "error: This action is not available yet.\n", 3},
-        Case{"older_runtime_deps_flag_reports_as_json", {}, {"--runtime-deps"}, "",
-             R"({"error":"This action is not available yet.","kind":"error","ok":false})" "\n", 3},
         Case{"set_agent_access_is_refused", {}, cli({"set", "agent_access", "true"}), "",
              "refused: agent_access can only be changed in the window, after its warning.\n", 1}),
     kv_test::RowName{});
+
+TEST(RealProgram, RuntimeNeedsAreReportedAsTextAndByTheOlderFlagAsJson) {
+    ProgramHome home;
+    const Outcome text = home.run(program, cli({"deps"}));
+    EXPECT_THAT(text.out, StartsWith("Runtime on this PC (linux):\n"));
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.code, 0);
+    const Outcome json = home.run(program, {"--runtime-deps"});
+    EXPECT_THAT(json.out, StartsWith("{\n  \"deps\": ["));
+    EXPECT_THAT(json.out, HasSubstr("\n  \"ok\": true,\n  \"program\": null,\n"));
+    EXPECT_EQ(json.code, 0);
+}
 
 TEST(RealProgram, HelpAsJsonIsOneCompactObjectOfTheUsageLines) {
     ProgramHome home;

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActCase{"open_case", R"({"type":"open","what":"Logs"})", "ERROR: Nothing to open for Logs.", ""},
         ActCase{"open_project_without_repo", R"({"type":"open","what":"project_folder"})",
                 "ERROR: Nothing to open for project_folder.", ""},
-        ActCase{"not_built_yet", R"({"type":"agent_stop"})", "ERROR: This action is not available yet.", ""},
+        ActCase{"agent_stop_without_a_run", R"({"type":"agent_stop"})", "null", ""},
         ActCase{"advice_that_does_not_apply", R"({"type":"apply_advice","repo":"Owner/Game","id":"x"})",
                 "ERROR: That setting does not apply to this PC any more.", ""}),
     [](const ::testing::TestParamInfo<ActCase>& row) { return std::string(row.param.name); });

@@ -14,7 +14,7 @@
 //   {"out_raw": TEXT}                the text as it is, no line feed added
 //   {"request": ID, "body": VALUE}   writes <approvals>/<ID>.request.json
 //   {"request": ID, "text": TEXT}    the same with a raw (half-written) text
-//   {"remove_request": ID}
+//   {"remove_request": ID} / {"remove_approvals": true}   (the whole folder)
 //   {"await_response": ID, "seconds": N}  waits for <ID>.response.json and
 //                                    copies it to <name>.response-<ID>.json
 //   {"await_file": PATH, "seconds": N} / {"touch": PATH}   test handshakes
@@ -42,7 +42,7 @@ namespace kelvoranth::testing {
 inline constexpr std::string_view fake_agent_dir_variable = "KV_FAKE_AGENT_DIR";
 
 inline constexpr std::string_view fake_program_script = R"PY(
-import json, os, subprocess, sys, time
+import json, os, shutil, subprocess, sys, time
 
 name = os.path.basename(sys.argv[0])
 home = os.environ.get("KV_FAKE_AGENT_DIR")
@@ -156,6 +156,8 @@ for step in plan:
             f.write(text)
     elif "remove_request" in step:
         os.remove(os.path.join(approvals, step["remove_request"] + ".request.json"))
+    elif "remove_approvals" in step:
+        shutil.rmtree(approvals)
     elif "await_response" in step:
         path = os.path.join(approvals, step["await_response"] + ".response.json")
         if wait_for(path, step.get("seconds", 120)):

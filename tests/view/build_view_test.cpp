@@ -289,7 +289,7 @@ TEST_F(BuildView, ControlsShowTheirBindingOrTheirDefaultKey) {
     EXPECT_EQ(keys.controls[23].id, "right_trigger");
 }
 
-TEST_F(BuildView, DeveloperPaneFollowsDeveloperModeAndThePrograms) {
+TEST_F(BuildView, DeveloperPaneFollowsDeveloperModeAndItsHooks) {
     state.settings.harness_on = true;
     DeveloperView dev = build().settings.developer;
     EXPECT_FALSE(dev.on);
@@ -299,27 +299,30 @@ TEST_F(BuildView, DeveloperPaneFollowsDeveloperModeAndThePrograms) {
     EXPECT_FALSE(dev.harness_last);
     EXPECT_FALSE(dev.agent_runner);
 
-    // Agent access alone turns Developer mode on.
-    const fs::path bin = bench.root() / "bin";
-    write_file(bin / "claude", "#!/bin/sh\n");
-    fs::permissions(bin / "claude", fs::perms::owner_all);
-    write_file(bin / "gemini", "not executable");
-    platform::EnvOverride path({{"PATH", bin.string()}});
+    // Agent access alone turns Developer mode on. Without hooks the pane has
+    // no tool rows and a runner part from the settings alone.
     state.settings.agent_access = true;
     state.settings.agent_runner_auto_approve = true;
-    state.settings.agent_runner_agent = "codex";
     dev = build().settings.developer;
     EXPECT_TRUE(dev.on);
-    ASSERT_EQ(dev.tools.size(), 16u);
-    EXPECT_EQ(dev.tools[0].id, "node");
-    EXPECT_EQ(dev.tools[8].id, "claude");
-    EXPECT_TRUE(dev.tools[8].found);
-    EXPECT_FALSE(dev.tools[10].found);
+    EXPECT_TRUE(dev.tools.empty());
     ASSERT_TRUE(dev.agent_runner);
-    EXPECT_EQ(dev.agent_runner->agents, (std::vector<AgentView>{{"claude", "Claude Code"}}));
-    EXPECT_EQ(dev.agent_runner->agent, "claude");
+    EXPECT_TRUE(dev.agent_runner->agents.empty());
     EXPECT_TRUE(dev.agent_runner->auto_approve);
-    EXPECT_FALSE(dev.agent_runner->run);
+
+    ViewHooks hooks;
+    hooks.dev_tool_rows = [] { return std::vector<DevToolView>{DevToolView{"node", "Node.js", "recommended", true, false, "p", std::nullopt}}; };
+    hooks.agent_runner = [](const settings::Saved& saved) {
+        AgentRunnerView part;
+        part.on = saved.agent_runner_on;
+        part.agent = "codex";
+        return part;
+    };
+    dev = build_view(state, memory, hooks).settings.developer;
+    ASSERT_EQ(dev.tools.size(), 1u);
+    EXPECT_EQ(dev.tools[0].id, "node");
+    ASSERT_TRUE(dev.agent_runner);
+    EXPECT_EQ(dev.agent_runner->agent, "codex");
 }
 
 TEST_F(BuildView, TheKitFolderComesFromTheKitHookWhileDeveloperModeIsOn) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "devmode/dev_mode.h"
 #include "launcher/actions/action.h"
 #include "launcher/actions/outcome.h"
 #include "launcher/bulk/bulk_pump.h"
@@ -42,6 +43,9 @@ struct DispatchServices {
     // The mod catalogue's two caches. The window keeps one set of services
     // for its whole life, and so one catalogue; new services start empty.
     mod_catalog::Catalog mod_catalog;
+    // Developer mode's one record of agent runs, tool installs and program
+    // look-ups; the view's hooks must be given the same one.
+    devmode::DevMode dev_mode;
 };
 
 // Drive pre-check (for the eleven actions that touch storage folders), the

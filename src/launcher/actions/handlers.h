@@ -167,4 +167,18 @@ Answer handle(Context&, DiagnosticSummary&);
 // The mod catalogue.
 Answer handle(Context&, ModCatalog&);
 
+// Developer mode: its switches, console runs, the runtime check, the
+// developer tools, the skill install and the agent runner.
+Answer handle(Context&, SetDeveloper&);
+Answer handle(Context&, SetAgentAccess&);
+Answer handle(Context&, DevRun&);
+Answer handle(Context&, RuntimeDeps&);
+Answer handle(Context&, InstallDevTool&);
+Answer handle(Context&, OpenDevToolPage&);
+Answer handle(Context&, InstallAgentSkill&);
+Answer handle(Context&, SetAgentRunner&);
+Answer handle(Context&, AgentStart&);
+Answer handle(Context&, AgentStop&);
+Answer handle(Context&, AgentApprove&);
+
 }  // namespace kelvoranth::actions::handlers

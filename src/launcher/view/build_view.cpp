@@ -307,7 +307,7 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
                            std::string(brand::source_repository), std::string(brand::platform_word)};
     if (list.error) view.list.error = i18n::translate(*list.error);
     view.selected = state.settings.selected;
-    view.settings = build_settings_view(state, memory.programs);
+    view.settings = build_settings_view(state, hooks);
     if (view.settings.developer.on && hooks.kit_dir) {
         if (const std::optional<fs::path> kit = hooks.kit_dir(state.workspace->data_dir()))
             view.settings.developer.kit_dir = display_text(*kit);

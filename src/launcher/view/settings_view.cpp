@@ -58,38 +58,16 @@ std::optional<HarnessLastView> harness_last(const fs::path& data_dir) {
                            v.finished_at,       v.duration_s, v.reasons};
 }
 
-DevToolView next_dev_tool_row(const DevTool& tool, ProgramLookups& programs) {
-    const bool found = programs.first_program_on_path(tool.programs).has_value();
-    // No tool install has run: their status comes with the installer.
-    return DevToolView{std::string(tool.id), std::string(tool.name), std::string(tool.tier), found,
-                       tool.npm_install, std::string(tool.page), std::nullopt};
-}
-
-std::vector<DevToolView> dev_tool_rows(ProgramLookups& programs) {
-    std::vector<DevToolView> rows;
-    rows.reserve(dev_tools.size());
-    for (const DevTool& tool : dev_tools) rows.push_back(next_dev_tool_row(tool, programs));
-    return rows;
-}
-
-AgentRunnerView agent_runner_view(const settings::Saved& saved, ProgramLookups& programs) {
+// Without the hook only what the settings say: no agent is looked for.
+AgentRunnerView agent_runner_view(const settings::Saved& saved, const ViewHooks& hooks) {
+    if (hooks.agent_runner) return hooks.agent_runner(saved);
     AgentRunnerView view;
     view.on = saved.agent_runner_on;
     view.auto_approve = saved.agent_access && saved.agent_runner_auto_approve;
-    for (const CodingAgent& agent : coding_agents) {
-        const std::string_view program = agent.program;
-        if (programs.first_program_on_path(std::span(&program, 1)))
-            view.agents.push_back(AgentView{std::string(agent.id), std::string(agent.name)});
-    }
-    const auto chosen = std::ranges::find_if(view.agents, [&](const AgentView& a) { return saved.agent_runner_agent == a.id; });
-    if (chosen != view.agents.end())
-        view.agent = chosen->id;
-    else if (!view.agents.empty())
-        view.agent = view.agents.front().id;
     return view;
 }
 
-DeveloperView developer_view(const settings::Saved& saved, const fs::path& data_dir, ProgramLookups& programs) {
+DeveloperView developer_view(const settings::Saved& saved, const fs::path& data_dir, const ViewHooks& hooks) {
     DeveloperView view;
     view.on = saved.developer();
     view.keep_log_history = saved.keep_log_history;
@@ -99,9 +77,9 @@ DeveloperView developer_view(const settings::Saved& saved, const fs::path& data_
     view.logs_dir = display_text(data_dir / "logs");
     if (!view.on) return view;
     // `kit_dir` comes from the view's kit hook (build_view), which writes the kit.
-    view.tools = dev_tool_rows(programs);
+    if (hooks.dev_tool_rows) view.tools = hooks.dev_tool_rows();
     if (saved.harness_on) view.harness_last = harness_last(data_dir);
-    view.agent_runner = agent_runner_view(saved, programs);
+    view.agent_runner = agent_runner_view(saved, hooks);
     return view;
 }
 
@@ -161,7 +139,7 @@ std::vector<fs::path> background_folders() {
     return folders;
 }
 
-SettingsView build_settings_view(const state::LauncherState& state, ProgramLookups& programs) {
+SettingsView build_settings_view(const state::LauncherState& state, const ViewHooks& hooks) {
     const settings::Saved& saved = state.settings;
     const workspace::Workspace& folders = *state.workspace;
     const fs::path data_dir = folders.data_dir();
@@ -173,7 +151,7 @@ SettingsView build_settings_view(const state::LauncherState& state, ProgramLooku
         // A link is not the library itself, so it does not count.
         view.fsr_ok = fs::symlink_status(*saved.fsr_dll, ec).type() == fs::file_type::regular;
     }
-    view.developer = developer_view(saved, data_dir, programs);
+    view.developer = developer_view(saved, data_dir, hooks);
 
     view.proxy_url = saved.proxy_url;
     view.game_dir = saved.game_dir;

@@ -2,7 +2,7 @@
 // launcher/view/settings_view.h: the snapshot's `settings` record: the saved
 // settings with the facts derived from them (folders in use, chosen files,
 // the Streamline files, the Developer pane). Caller holds the state lock;
-// the Streamline record and the program look-ups lock themselves briefly.
+// the Streamline record and the hooks lock their own records briefly.
 // Changes nothing in the launcher state.
 
 #include <filesystem>
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "launcher/state/launcher_state.h"
-#include "launcher/view/dev_tools.h"
 #include "launcher/view/settings_records.h"
+#include "launcher/view/view.h"
 
 namespace kelvoranth::view {
 
-[[nodiscard]] SettingsView build_settings_view(const state::LauncherState& state, ProgramLookups& programs);
+[[nodiscard]] SettingsView build_settings_view(const state::LauncherState& state, const ViewHooks& hooks);
 
 // A path as the page shows it: its UTF-8 text, ill-formed bytes as U+FFFD.
 [[nodiscard]] std::string display_text(const std::filesystem::path& path);

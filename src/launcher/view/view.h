@@ -20,17 +20,15 @@
 
 #include "json/json.h"
 #include "launcher/state/launcher_state.h"
-#include "launcher/view/dev_tools.h"
 #include "launcher/view/reported_needs.h"
 #include "launcher/view/view_records.h"
 
 namespace kelvoranth::view {
 
-// What outlives one view: the parsed memory needs per project and the
-// program look-ups. One per launcher state, owned by whoever builds its views.
+// What outlives one view: the parsed memory needs per project. One per
+// launcher state, owned by whoever builds its views.
 struct ViewMemory {
     ReportedNeedsCache reported;
-    ProgramLookups programs;
 };
 
 // Work the view triggers through other modules, given by the caller; an empty
@@ -38,6 +36,12 @@ struct ViewMemory {
 struct ViewHooks {
     // The bulk queue's turn (it re-enters the action dispatcher).
     std::function<void(state::LauncherState&)> pump_bulk;
+    // The Developer pane's live parts, asked only while Developer mode is on
+    // (the state lock is held; each takes its own locks inside it): the tool
+    // rows, and the agent runner part. Empty: no rows, and a runner part
+    // without agents or run.
+    std::function<std::vector<DevToolView>()> dev_tool_rows;
+    std::function<AgentRunnerView(const settings::Saved&)> agent_runner;
     // The agent kit's folder for the workspace folder, written when needed;
     // asked only while Developer mode is on. Empty, or none: no kit folder.
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path& data_dir)> kit_dir;
