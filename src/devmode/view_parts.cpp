@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devmode/agent/launch.h"
+#include "devmode/kit/kit_slot.h"
 
 namespace kelvoranth::devmode {
 
@@ -57,6 +58,11 @@ view::AgentRunnerView agent_runner_part(const DevMode& dev, const settings::Save
 void add_developer_hooks(view::ViewHooks& hooks, const DevMode& dev) {
     hooks.dev_tool_rows = [dev] { return dev_tool_rows(dev); };
     hooks.agent_runner = [dev](const settings::Saved& saved) { return agent_runner_part(dev, saved); };
+    // One remembered kit folder for these hooks' life: the kit is written once
+    // per workspace folder, again only when the workspace moves.
+    hooks.kit_dir = [slot = std::make_shared<dev_kit::KitSlot>(dev.kit)](const std::filesystem::path& data_dir) {
+        return slot->kit_dir(data_dir);
+    };
 }
 
 }  // namespace kelvoranth::devmode

@@ -1,9 +1,9 @@
 #pragma once
 // devmode/view_parts.h: the Developer pane's live parts for the view (the
-// tool rows with their installs, the agent runner part with its run), given
-// to the view through its hooks. The hooks run inside the view build (state
-// lock held) and take the run slot's, the look-ups' and the installs' locks
-// one at a time.
+// tool rows with their installs, the agent runner part with its run, the kit
+// folder, written when needed), given to the view through its hooks. The hooks
+// run inside the view build (state lock held) and take the run slot's, the
+// look-ups', the installs' and the kit slot's locks one at a time.
 
 #include "devmode/dev_mode.h"
 #include "launcher/view/view.h"

@@ -111,7 +111,11 @@ TEST_F(DevActions, SkillInstallNeedsDeveloperModeAndTheKit) {
     EXPECT_EQ(bench.act(R"({"type":"install_agent_skill"})"), dev_off);
     change([](settings::Saved& s) { s.developer_mode = true; });
     bench.actions().services.dev_mode.kit = dev_kit::product_kit();
-    EXPECT_EQ(bench.act(R"({"type":"install_agent_skill"})"), "ERROR: The agent kit is not available yet.");
+    // The program's own kit: written, then its skill copied to the user's folder.
+    const std::string answer = bench.act(R"({"type":"install_agent_skill"})");
+    EXPECT_THAT(answer, ::testing::EndsWith("/.claude/skills/kelvoranth\""));
+    EXPECT_TRUE(fs::is_regular_file(bench.workspace() / "agent" / "skill" / "kelvoranth" / "SKILL.md"));
+    EXPECT_TRUE(fs::is_regular_file(fs::path(answer.substr(1, answer.size() - 2)) / "references" / "harness.md"));
 }
 
 TEST_F(DevActions, RunnerSettingsKeepTheStepsBeforeARefusal) {
@@ -148,9 +152,10 @@ TEST_F(DevActions, AgentStartGuardsAndRefusalsInOrder) {
     EXPECT_EQ(bench.act(R"({"type":"agent_start","repo":"Owner/Game","prompt":"x"})"),
               "ERROR: Install the project first: the agent works in its clone.");
     fs::create_directories(bench.clone() / ".git");
+    // A kit that cannot be written ends the start with the writer's sentence.
     bench.actions().services.dev_mode.kit = dev_kit::product_kit();
-    EXPECT_EQ(bench.act(R"({"type":"agent_start","repo":"Owner/Game","prompt":"x"})"),
-              "ERROR: The agent kit is not available yet.");
+    std::ofstream(bench.workspace() / "agent") << "a file where the kit folder goes";
+    EXPECT_THAT(bench.act(R"({"type":"agent_start","repo":"Owner/Game","prompt":"x"})"), ::testing::StartsWith("ERROR: "));
     EXPECT_FALSE(fs::exists(bench.workspace() / "logs" / "agent-runs"));
 }
 

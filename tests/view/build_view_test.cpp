@@ -325,6 +325,26 @@ TEST_F(BuildView, DeveloperPaneFollowsDeveloperModeAndItsHooks) {
     EXPECT_EQ(dev.agent_runner->agent, "codex");
 }
 
+TEST_F(BuildView, TheKitFolderComesFromTheKitHookWhileDeveloperModeIsOn) {
+    std::vector<fs::path> asked;
+    std::optional<fs::path> answer;
+    ViewHooks hooks;
+    hooks.kit_dir = [&](const fs::path& data_dir) {
+        asked.push_back(data_dir);
+        return answer;
+    };
+    EXPECT_FALSE(build_view(state, memory, hooks).settings.developer.kit_dir);
+    EXPECT_TRUE(asked.empty());
+
+    state.settings.developer_mode = true;
+    // A kit that could not be written shows no folder.
+    EXPECT_FALSE(build_view(state, memory, hooks).settings.developer.kit_dir);
+    answer = bench.root() / "kit here";
+    EXPECT_EQ(build_view(state, memory, hooks).settings.developer.kit_dir, (bench.root() / "kit here").string());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], state.workspace->data_dir());
+}
+
 TEST_F(BuildView, LocalModsListTheLibrariesOfTheRuntimeHome) {
     const fs::path home = bench.root() / "quastel-home";
     write_file(home / "mods" / "b.dll.off", "12345");

@@ -2,21 +2,22 @@
 
 #include <optional>
 
+#include "devmode/kit/kit_texts.h"
+#include "devmode/kit/kit_writer.h"
 #include "platform/env.h"
 
 namespace kelvoranth::dev_kit {
 namespace {
 
-// The kit's files are not part of this program yet: every call says so
-// through its own failure path.
-class UnavailableKit final : public AgentKit {
+// The kit of the texts this program carries, written for the program itself.
+class ProgramKit final : public AgentKit {
 public:
-    std::expected<std::filesystem::path, std::string> write_kit(const std::filesystem::path&) override {
-        return std::unexpected(std::string(kit_unavailable));
+    std::expected<std::filesystem::path, std::string> write_kit(const std::filesystem::path& workspace) override {
+        return dev_kit::write_kit(workspace);
     }
-    std::string skill_text() const override { return {}; }
-    std::expected<std::filesystem::path, std::string> install_skill(const std::filesystem::path&) override {
-        return std::unexpected(std::string(kit_unavailable));
+    std::string skill_text() const override { return std::string(skill_files().front().text); }
+    std::expected<std::filesystem::path, std::string> install_skill(const std::filesystem::path& workspace) override {
+        return dev_kit::install_skill(workspace);
     }
 };
 
@@ -28,7 +29,7 @@ std::optional<std::string> non_empty_variable(std::string_view name) {
 
 }  // namespace
 
-std::shared_ptr<AgentKit> product_kit() { return std::make_shared<UnavailableKit>(); }
+std::shared_ptr<AgentKit> product_kit() { return std::make_shared<ProgramKit>(); }
 
 std::expected<std::filesystem::path, std::string> user_skill_dir() {
     std::optional<std::string> home = non_empty_variable("USERPROFILE");

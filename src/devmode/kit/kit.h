@@ -13,9 +13,6 @@
 
 namespace kelvoranth::dev_kit {
 
-// What the kit calls answer until the kit's files are part of this program.
-inline constexpr std::string_view kit_unavailable = "The agent kit is not available yet.";
-
 class AgentKit {
 public:
     virtual ~AgentKit() = default;

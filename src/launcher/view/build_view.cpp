@@ -308,6 +308,10 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     if (list.error) view.list.error = i18n::translate(*list.error);
     view.selected = state.settings.selected;
     view.settings = build_settings_view(state, hooks, memory.streamline_digests);
+    if (view.settings.developer.on && hooks.kit_dir) {
+        if (const std::optional<fs::path> kit = hooks.kit_dir(state.workspace->data_dir()))
+            view.settings.developer.kit_dir = display_text(*kit);
+    }
 
     const settings::Saved& saved = state.settings;
     for (storage::OfflineDrive& drive :

@@ -74,8 +74,7 @@ DeveloperView developer_view(const settings::Saved& saved, const fs::path& data_
     view.harness_on = saved.harness_on;
     view.logs_dir = display_text(data_dir / "logs");
     if (!view.on) return view;
-    // The agent kit is not written by this build: `kit_dir` stays null, as for
-    // a kit that could not be written.
+    // `kit_dir` comes from the view's kit hook (build_view), which writes the kit.
     if (hooks.dev_tool_rows) view.tools = hooks.dev_tool_rows();
     if (saved.harness_on) view.harness_last = harness_last(data_dir);
     view.agent_runner = agent_runner_view(saved, hooks);

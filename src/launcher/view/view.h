@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ struct ViewHooks {
     // without agents or run.
     std::function<std::vector<DevToolView>()> dev_tool_rows;
     std::function<AgentRunnerView(const settings::Saved&)> agent_runner;
+    // The agent kit's folder for the workspace folder, written when needed;
+    // asked only while Developer mode is on. Empty, or none: no kit folder.
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& data_dir)> kit_dir;
 };
 
 // Never fails: every fact that cannot be established becomes a value.
