@@ -160,6 +160,10 @@ Answer handle(Context&, ModAdd&);
 Answer handle(Context&, ModSetOn&);
 Answer handle(Context&, ModRemove&);
 
+// Developer mode: its switches and the console run.
+Answer handle(Context&, SetDeveloper&);
+Answer handle(Context&, DevRun&);
+
 // Problem report and diagnostic summary.
 Answer handle(Context&, Report&);
 Answer handle(Context&, DiagnosticSummary&);
