@@ -47,6 +47,15 @@ fn main() {
 }
 )";
 
+// The runtime's own layout (its program in apps/quastel): a build of it asks
+// which save to start from before it plays.
+Files runtime_with(std::string_view main_rs) {
+    return {{"Cargo.toml", "[workspace]\nmembers = [\"apps/quastel\"]\nresolver = \"2\"\n"},
+            {".gitignore", "/Cargo.lock\n/target\n"},
+            {"apps/quastel/Cargo.toml", "[package]\nname = \"quastel\"\nversion = \"0.1.0\"\nedition = \"2021\"\n"},
+            {"apps/quastel/src/main.rs", std::string(main_rs)}};
+}
+
 Files crate_with(std::string_view main_rs) {
     return {{"Cargo.toml", "[package]\nname = \"game\"\nversion = \"0.1.0\"\nedition = \"2021\"\n"},
             {".gitignore", "/Cargo.lock\n/target\n"},
@@ -111,6 +120,7 @@ protected:
         const fs::path root = repositories_->path();
         make_bare_repository(root / "owner" / "game", crate_with(game_main));
         make_bare_repository(root / "owner" / "broken", crate_with("fn main() { this does not build }\n"));
+        make_bare_repository(root / "owner" / "runtime", runtime_with(game_main));
         daemon_ = std::make_unique<GitDaemon>(root);
         program_ = own_named_program();
     }
@@ -122,6 +132,7 @@ protected:
 
     static std::string game() { return daemon_->link("owner/game"); }
     static std::string broken() { return daemon_->link("owner/broken"); }
+    static std::string runtime() { return daemon_->link("owner/runtime"); }
     static fs::path bare(std::string_view path) { return repositories_->path() / path; }
     static const fs::path& program() { return program_->path(); }
 
@@ -222,6 +233,26 @@ TEST_F(ChangingProgram, ChangingCommands) {
         EXPECT_EQ(run.code, step.code) << run.out << run.err;
         step.check(run, home);
     }
+}
+
+// Play of a runtime build asks which save to start from; the command line
+// continues the build's saves and streams the play.
+TEST_F(ChangingProgram, PlayAnsweredSavesContinuesThemAndStreams) {
+    ProgramHome home;
+    const fs::path game_files = home.home() / "game-files";
+    for (const char* name : {"game_zoridivt_master.exe", "MicrosoftGame.Config", "common.rpf", "data.rpf",
+                             "levels.rpf", "script.rpf", "shaders.rpf", "textures.rpf"})
+        write_bytes(game_files / name, "x");
+    const std::string game_dir = kelvoranth::json::to_text(kelvoranth::json::Value(game_files.string()));
+    home.write_settings(fixture_settings({runtime()}, R"("game_dir":)" + game_dir + ","));
+    const Env env = build_env(home);
+    const Outcome install = home.run(program(), cli({"install", runtime()}), env);
+    ASSERT_EQ(install.code, 0) << install.out << install.err;
+    const Outcome play = home.run(program(), cli({"play", runtime()}), with(env, {{"KV_GAME_LINES", "2"}}));
+    EXPECT_EQ(play.code, 0) << play.out << play.err;
+    EXPECT_EQ(play.err, "");
+    EXPECT_THAT(play.out, HasSubstr("line 1\nline 2\n"));
+    EXPECT_THAT(last_line(play.out), StartsWith("STAGE: "));
 }
 
 // Rows whose repository text git would read as an option, a helper program
