@@ -1,5 +1,6 @@
 #include "app/job_bodies.h"
 
+#include "devmode/harness/run.h"
 #include "diagnose/fix_jobs.h"
 #include "diagnose/new_build_check.h"
 #include "install/install_job.h"
@@ -37,6 +38,7 @@ void add_launcher_jobs(jobs::JobServices& services, std::shared_ptr<net::NetServ
     fill(services, jobs::KindId::FixAndVerify, play::fix_and_verify_job_body);
     fill(services, jobs::KindId::ClearShaderCache, diagnose::clear_shader_cache_body);
     fill(services, jobs::KindId::OwnLauncher, play::own_launcher_job);
+    fill(services, jobs::KindId::Harness, harness::harness_body);
     if (!services.check_new_build)
         services.check_new_build = [](jobs::JobContext& context, const std::filesystem::path& program) {
             diagnose::check_new_build(context, program, play::fix_play_facts(context));

@@ -7,6 +7,7 @@
 
 #include "records/remote_text.h"
 #include "records/replace_file.h"
+#include "records/utf8.h"
 
 namespace kelvoranth::harness {
 namespace {
@@ -14,7 +15,6 @@ namespace {
 // "-" + "YYYYMMDDTHHMMSSZ" + ".json"
 constexpr std::size_t stamp_length = 16;
 constexpr std::string_view extension = ".json";
-constexpr std::size_t suffix_length = 1 + stamp_length + extension.size();
 
 bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
@@ -59,34 +59,36 @@ std::string verdict_file_name(std::string_view slug, std::chrono::system_clock::
                        time.minutes().count(), time.seconds().count());
 }
 
+std::optional<VerdictFileName> parse_verdict_file_name(std::string_view name) noexcept {
+    if (!name.ends_with(extension)) return std::nullopt;
+    const std::string_view stem = name.substr(0, name.size() - extension.size());
+    const std::size_t dash = stem.rfind('-');
+    if (dash == std::string_view::npos || dash == 0) return std::nullopt;
+    const std::string_view stamp = stem.substr(dash + 1);
+    if (!is_stamp(stamp)) return std::nullopt;
+    return VerdictFileName{stem.substr(0, dash), stamp};
+}
+
 bool is_verdict_file_name(std::string_view name) noexcept {
-    if (name.size() <= suffix_length || !name.ends_with(extension)) return false;
-    return name[name.size() - suffix_length] == '-' && is_stamp(stamp_of(name));
+    return parse_verdict_file_name(name).has_value() && std::ranges::all_of(name, is_kept_char);
 }
 
-bool is_verdict_file_of(std::string_view name, std::string_view prefix) noexcept {
-    return !prefix.empty() && name.size() == prefix.size() + suffix_length && name.starts_with(prefix) &&
-           is_verdict_file_name(name);
-}
-
-std::vector<std::filesystem::path> list_verdict_files(const std::filesystem::path& folder,
-                                                      std::optional<std::string_view> prefix) {
-    std::vector<std::filesystem::path> files;
+std::vector<std::string> list_verdict_files(const std::filesystem::path& folder, std::optional<std::string_view> slug) {
+    const std::optional<std::string> stem = slug ? std::optional(verdict_file_prefix(*slug)) : std::nullopt;
+    std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        std::error_code kind_ec;
-        if (!entry.is_regular_file(kind_ec)) continue;
-        const std::string name = entry.path().filename().string();
-        if (prefix ? is_verdict_file_of(name, *prefix) : is_verdict_file_name(name)) files.push_back(entry.path());
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = records::repair_utf8(it->path().filename().string());
+        const std::optional<VerdictFileName> parsed = parse_verdict_file_name(name);
+        if (parsed && (!stem || parsed->stem == *stem)) names.push_back(std::move(name));
     }
-    std::ranges::sort(files, [](const std::filesystem::path& a, const std::filesystem::path& b) {
-        const std::string an = a.filename().string();
-        const std::string bn = b.filename().string();
-        const std::string_view as = stamp_of(an);
-        const std::string_view bs = stamp_of(bn);
-        return as != bs ? as > bs : an > bn;
+    // Every kept name parses, so its stamp sits just before ".json".
+    std::ranges::stable_sort(names, [](const std::string& a, const std::string& b) {
+        const std::string_view as = stamp_of(a);
+        const std::string_view bs = stamp_of(b);
+        return as != bs ? as > bs : a > b;
     });
-    return files;
+    return names;
 }
 
 void scrub_strings(json::Value& tree, const Scrubber& scrub) {
@@ -113,24 +115,29 @@ std::expected<std::filesystem::path, std::string> write_verdict_file(const std::
     if (auto written = records::replace_file(folder, name, name + ".tmp", text); !written)
         return std::unexpected(written.error());
 
-    const std::vector<std::filesystem::path> files = list_verdict_files(folder, verdict_file_prefix(slug));
+    const std::vector<std::string> files = list_verdict_files(folder, slug);
     for (std::size_t i = kept_verdict_files; i < files.size(); ++i) {
         std::error_code remove_ec;
         // A file that cannot be deleted stays; the verdict itself is written.
-        std::filesystem::remove(files[i], remove_ec);
+        std::filesystem::remove(folder / files[i], remove_ec);
     }
     return folder / name;
 }
 
-std::vector<StoredVerdict> read_verdict_files(const std::filesystem::path& folder,
-                                              std::optional<std::string_view> prefix) {
+std::optional<StoredVerdict> read_verdict(const std::filesystem::path& folder, std::string_view name) {
+    const std::optional<std::string> text = records::read_whole_file(folder / name);
+    if (!text || !records::remote_text::is_valid_utf8(*text)) return std::nullopt;
+    auto verdict = Verdict::deserialize(*text);
+    if (!verdict) return std::nullopt;
+    return StoredVerdict{std::string(name), std::move(*verdict)};
+}
+
+std::vector<StoredVerdict> load_verdicts(const std::filesystem::path& folder, std::optional<std::string_view> slug,
+                                         std::size_t limit) {
     std::vector<StoredVerdict> verdicts;
-    for (const std::filesystem::path& file : list_verdict_files(folder, prefix)) {
-        const std::optional<std::string> text = records::read_whole_file(file);
-        if (!text || !records::remote_text::is_valid_utf8(*text)) continue;
-        auto verdict = Verdict::deserialize(*text);
-        if (!verdict) continue;
-        verdicts.push_back(StoredVerdict{file.filename().string(), std::move(*verdict)});
+    for (const std::string& name : list_verdict_files(folder, slug)) {
+        if (verdicts.size() >= limit) break;
+        if (auto verdict = read_verdict(folder, name)) verdicts.push_back(std::move(*verdict));
     }
     return verdicts;
 }

@@ -32,16 +32,28 @@ inline constexpr std::size_t kept_verdict_files = 50;
 // The prefix, "-", the UTC time as YYYYMMDDTHHMMSSZ, ".json".
 [[nodiscard]] std::string verdict_file_name(std::string_view slug, std::chrono::system_clock::time_point written_at);
 
-// A non-empty prefix, "-", eight digits, "T", six digits, "Z", ".json".
-[[nodiscard]] bool is_verdict_file_name(std::string_view name) noexcept;
-// The same with exactly this prefix: a project whose prefix merely begins
-// with another's keeps its files to itself.
-[[nodiscard]] bool is_verdict_file_of(std::string_view name, std::string_view prefix) noexcept;
+// A verdict file's name split at its last "-": the project's stem before it
+// and the 16-character stamp after it (views into the name).
+struct VerdictFileName {
+    std::string_view stem;
+    std::string_view stamp;
+};
 
-// The verdict files in `folder`, newest first (by the time in their names);
-// only one project's when `prefix` (its `verdict_file_prefix`) is given.
-[[nodiscard]] std::vector<std::filesystem::path> list_verdict_files(const std::filesystem::path& folder,
-                                                                    std::optional<std::string_view> prefix);
+// The name ends in ".json"; after its last "-" come eight digits, "T", six
+// digits and "Z"; before it a stem that is not empty. The digits are not
+// checked as a date; an earlier "-" is never tried.
+[[nodiscard]] std::optional<VerdictFileName> parse_verdict_file_name(std::string_view name) noexcept;
+// A name that parses and holds only ASCII letters, digits, "-", "." and "_":
+// safe to join to the verdict folder when it comes from the window or the
+// command line (no separator, drive or other character reaches the path).
+[[nodiscard]] bool is_verdict_file_name(std::string_view name) noexcept;
+
+// The names of the verdict files in `folder`, newest first (by stamp, then
+// by whole name, both descending); only the project's whose stem equals its
+// `verdict_file_prefix` when `slug` is given. Entries need not be files; a
+// folder that cannot be read gives none.
+[[nodiscard]] std::vector<std::string> list_verdict_files(const std::filesystem::path& folder,
+                                                          std::optional<std::string_view> slug);
 
 // Writes the verdict of a run of the project `slug`: the value of
 // `Verdict::to_value` with every text passed through `scrub`, as indented
@@ -57,11 +69,15 @@ struct StoredVerdict {
     Verdict verdict;
 };
 
-// The verdicts of the files in `folder` (one project's when its `prefix` is
-// given), newest first; a file that is no valid UTF-8 or no verdict is left
-// out without a word.
-[[nodiscard]] std::vector<StoredVerdict> read_verdict_files(const std::filesystem::path& folder,
-                                                            std::optional<std::string_view> prefix);
+// The verdict in `folder`/`name`; none when the file is missing, cannot be
+// read, is no valid UTF-8 or no verdict.
+[[nodiscard]] std::optional<StoredVerdict> read_verdict(const std::filesystem::path& folder, std::string_view name);
+
+// At most `limit` verdicts (one project's when `slug` is given), newest
+// first: files read in listing order until `limit` read; those that do not
+// read are passed over and do not count.
+[[nodiscard]] std::vector<StoredVerdict> load_verdicts(const std::filesystem::path& folder,
+                                                       std::optional<std::string_view> slug, std::size_t limit);
 
 // Every string of the tree, at any depth, through `scrub` (keys stay).
 void scrub_strings(json::Value& tree, const Scrubber& scrub);

@@ -19,7 +19,7 @@ constexpr auto harness_poll = 250ms;
 
 std::string_view stop_reason_text(jobs::HarnessStop reason) {
     switch (reason) {
-        case jobs::HarnessStop::time_up: return "its time is up";
+        case jobs::HarnessStop::timeout: return "its time is up";
         case jobs::HarnessStop::pass_marker: return "a pass marker was seen";
         case jobs::HarnessStop::fail_marker: return "a fail marker was seen";
     }

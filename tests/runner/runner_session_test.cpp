@@ -279,7 +279,7 @@ TEST(RunnerHarness, FailMarkerLogsOnceThenTermThenKill) {
 }
 
 TEST(RunnerHarness, StopLinesNameTheReason) {
-    EXPECT_EQ(harness_stop_line(jobs::HarnessStop::time_up), "Test harness: stopping the program (its time is up).");
+    EXPECT_EQ(harness_stop_line(jobs::HarnessStop::timeout), "Test harness: stopping the program (its time is up).");
     EXPECT_EQ(harness_stop_line(jobs::HarnessStop::pass_marker),
               "Test harness: stopping the program (a pass marker was seen).");
 }

@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "platform/child_process.h"
+#include "records/verdict.h"
 
 namespace kelvoranth::jobs {
 
-// Why a watched run must stop now.
-enum class HarnessStop : unsigned char { time_up, pass_marker, fail_marker };
+// Why a watched run must stop now: the verdict's own cause.
+using HarnessStop = harness::StopCause;
 
 class HarnessWatch {
 public:

@@ -27,6 +27,7 @@
 #include "records/pc_summary.h"
 #include "records/project.h"
 #include "records/runner_choice.h"
+#include "records/scenario.h"
 #include "records/verdict.h"
 #include "telemetry/play_stats_store.h"
 
@@ -98,10 +99,6 @@ struct SaveChoice {
     std::string copy_from;
     friend bool operator==(const SaveChoice&, const SaveChoice&) = default;
 };
-struct Scenario {
-    std::string name;
-    friend bool operator==(const Scenario&, const Scenario&) = default;
-};
 
 enum class KindId : std::uint8_t {
     Install, Play, Uninstall, WarmUp, FixAndVerify, ClearShaderCache, Restore, DevRun, Harness, OwnLauncher
@@ -111,7 +108,7 @@ inline constexpr std::size_t kind_count = 10;
 struct JobKind {
     KindId id = KindId::Install;
     SaveChoice save;    // Play only
-    Scenario scenario;  // Harness only
+    harness::Scenario scenario;  // Harness only: its limits already set for this run
     friend bool operator==(const JobKind&, const JobKind&) = default;
 };
 

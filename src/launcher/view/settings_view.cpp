@@ -51,7 +51,8 @@ std::string_view verdict_word(harness::VerdictResult result) {
 }
 
 std::optional<HarnessLastView> harness_last(const fs::path& data_dir) {
-    std::vector<harness::StoredVerdict> newest = harness::read_verdict_files(harness::verdict_folder(data_dir), std::nullopt);
+    // Reads files only until one reads: this runs on every snapshot.
+    std::vector<harness::StoredVerdict> newest = harness::load_verdicts(harness::verdict_folder(data_dir), std::nullopt, 1);
     if (newest.empty()) return std::nullopt;
     const harness::Verdict& v = newest.front().verdict;
     return HarnessLastView{newest.front().file, v.repo,        v.scenario, std::string(verdict_word(v.result)),
