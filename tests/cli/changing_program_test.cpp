@@ -255,6 +255,33 @@ TEST_F(ChangingProgram, PlayAnsweredSavesContinuesThemAndStreams) {
     EXPECT_THAT(last_line(play.out), StartsWith("STAGE: "));
 }
 
+// `harness` without --scenario runs "boot": a game that ends at once fails
+// it (exit 4), one that stays up its 60 s passes (exit 0). A run never
+// writes the settings.
+TEST_F(ChangingProgram, HarnessRunsBootToItsVerdict) {
+    ProgramHome home;
+    home.write_settings(fixture_settings({game()}));
+    const Env env = build_env(home);
+    ASSERT_EQ(home.run(program(), cli({"install", game()}), env).code, 0);
+    const std::string settings_before = read_bytes(home.settings_file());
+
+    const Outcome failed = home.run(program(), cli({"harness", game()}), env);
+    EXPECT_EQ(failed.code, 4) << failed.out << failed.err;
+    EXPECT_THAT(failed.out, HasSubstr("home is <private>\n"));
+    EXPECT_THAT(failed.out, HasSubstr("\nVERDICT: FAIL (boot, "));
+    EXPECT_THAT(failed.out, HasSubstr("\n  Ended after 0 s, before the 60 s it must stay up.\n"));
+    EXPECT_THAT(last_line(failed.out), StartsWith("Verdict file: <private>"));
+
+    const Outcome passed = home.run(program(), cli({"harness", game(), "--json"}), with(env, {{"KV_GAME_STAY_S", "600"}}));
+    EXPECT_EQ(passed.code, 0) << passed.out << passed.err;
+    auto value = kelvoranth::json::parse_text(passed.out);
+    ASSERT_TRUE(value) << passed.out;
+    EXPECT_EQ(kelvoranth::json::to_text(*value->find("result")), R"("pass")");
+    EXPECT_EQ(kelvoranth::json::to_text(*value->find("command")), R"("harness")");
+    EXPECT_EQ(kelvoranth::json::to_text(*value->find("verdict")->find("scenario")), R"("boot")");
+    EXPECT_EQ(read_bytes(home.settings_file()), settings_before) << "a harness run wrote the settings";
+}
+
 // Rows whose repository text git would read as an option, a helper program
 // or a local folder never reach git, and no clone folder appears.
 TEST_F(ChangingProgram, HostileLinks) {
@@ -382,7 +409,10 @@ TEST_F(ChangingProgram, KilledSetLeavesTheOldOrTheNewWholeFile) {
                 R"(","gpu":[],"verified":false,"summary":")" + summary + R"(","custom":true})";
     }
     home.write_settings(R"({"agent_access":true,"developer_mode":true,"notice_accepted":2,"custom":[)" + rows + "]}");
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(home.run(program(), cli({"set", "verbose_builds", "on"})).code, 0);
+    const auto whole_run_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     const std::string on_text = read_bytes(home.settings_file());
     ASSERT_EQ(home.run(program(), cli({"set", "verbose_builds", "off"})).code, 0);
     const std::string off_text = read_bytes(home.settings_file());
@@ -390,8 +420,11 @@ TEST_F(ChangingProgram, KilledSetLeavesTheOldOrTheNewWholeFile) {
     ASSERT_NE(on_text, off_text);
 
     std::mt19937 random(20261217);
-    std::uniform_int_distribution<int> delay_ms(0, 30);
-    for (int i = 0; i < 40; ++i) {
+    // Forty kills early in the run, then twenty anywhere in a whole run's
+    // length, so some land while the file is being written.
+    std::uniform_int_distribution<long> early_ms(0, 30);
+    std::uniform_int_distribution<long> anywhere_ms(0, std::max<long>(30, static_cast<long>(whole_run_ms)));
+    for (int i = 0; i < 60; ++i) {
         SCOPED_TRACE(i);
         kelvoranth::platform::Command command;
         command.program = program();
@@ -403,7 +436,7 @@ TEST_F(ChangingProgram, KilledSetLeavesTheOldOrTheNewWholeFile) {
         auto child = kelvoranth::platform::start_child(
             command, {kelvoranth::platform::ChildStream::null_device, kelvoranth::platform::ChildStream::null_device});
         ASSERT_TRUE(child) << child.error();
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(i < 40 ? early_ms(random) : anywhere_ms(random)));
         ::kill(child->pid, SIGKILL);
         (void)kelvoranth::platform::wait_for_exit(child->pid);
         kelvoranth::platform::reap_child(child->pid);

@@ -1,4 +1,5 @@
-// Developer mode's switches and the console run, sent as the page sends them;
+// Developer mode's switches, the console run and the test harness run, sent
+// as the page sends them;
 // and the act runner saving nothing when asked to.
 #include <gtest/gtest.h>
 
@@ -81,6 +82,45 @@ TEST(DevRun, RefusedWhileAJobRuns) {
     EXPECT_EQ(bench.act(R"({"type":"dev_run","repo":"Owner/Game"})"), "ERROR: Wait for the current job to finish.");
     bench.bench().open_gate();
 }
+
+struct HarnessRunCase {
+    const char* name;
+    bool developer_mode;
+    bool harness_on;
+    std::string_view message;
+    std::string_view answer;
+};
+
+class HarnessRunGuards : public ::testing::TestWithParam<HarnessRunCase> {};
+
+TEST_P(HarnessRunGuards, DeveloperModeHarnessProjectThenScenario) {
+    const HarnessRunCase& c = GetParam();
+    settings::Saved saved = developer_saved(c.developer_mode, false);
+    saved.harness_on = c.harness_on;
+    ActBench bench(std::move(saved));
+    EXPECT_EQ(bench.act(c.message), c.answer);
+    bench.with_state([&](const state::LauncherState& s) {
+        EXPECT_EQ((*s.main_job->lock())->running, c.answer == "null");
+    });
+    bench.bench().open_gate();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HarnessRunGuards,
+    ::testing::Values(
+        HarnessRunCase{"mode_off", false, true, R"({"type":"harness_run","repo":"no/such","scenario":"boot"})",
+                       "ERROR: Turn on Developer mode first."},
+        HarnessRunCase{"harness_off", true, false, R"({"type":"harness_run","repo":"no/such","scenario":"boot"})",
+                       "ERROR: Turn on the test harness first (Settings › Developer › Test harness)."},
+        HarnessRunCase{"unknown_project", true, true, R"({"type":"harness_run","repo":"no/such","scenario":"boot"})",
+                       "ERROR: That project is no longer in the list."},
+        HarnessRunCase{"unknown_scenario", true, true,
+                       R"({"type":"harness_run","repo":"Owner/Game","scenario":"Boot"})",
+                       "ERROR: No test harness scenario is named Boot."},
+        HarnessRunCase{"boot", true, true, R"({"type":"harness_run","repo":"Owner/Game","scenario":"boot"})", "null"},
+        HarnessRunCase{"boot_for_minutes", true, true,
+                       R"({"type":"harness_run","repo":"Owner/Game","scenario":"boot","minutes":3})", "null"}),
+    [](const ::testing::TestParamInfo<HarnessRunCase>& row) { return std::string(row.param.name); });
 
 // The command line saves where its command says, never inside the runner.
 TEST(ActRunner, SavesNothingWhenAskedTo) {

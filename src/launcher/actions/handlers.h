@@ -160,9 +160,10 @@ Answer handle(Context&, ModAdd&);
 Answer handle(Context&, ModSetOn&);
 Answer handle(Context&, ModRemove&);
 
-// Developer mode: its switches and the console run.
+// Developer mode: its switches, the console run and the test harness run.
 Answer handle(Context&, SetDeveloper&);
 Answer handle(Context&, DevRun&);
+Answer handle(Context&, HarnessRun&);
 
 // Problem report and diagnostic summary.
 Answer handle(Context&, Report&);
