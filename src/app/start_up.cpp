@@ -11,6 +11,7 @@
 #include "launcher/folder_copy/folder_tree.h"
 #include "launcher/settings/settings.h"
 #include "net/http/http.h"
+#include "platform/console_signals.h"
 #include "platform/env.h"
 
 namespace kelvoranth::app {
@@ -111,6 +112,10 @@ cli::HeadlessServices headless_services() {
 
 int run_headless(const cli::ParseOutcome& outcome, std::span<const std::string> args, std::FILE* out,
                  std::FILE* err) {
+    // A reader that goes away (`| head -1`) must not end the run mid-job:
+    // output then fails quietly and the job, the settings save and the exit
+    // code still come.
+    platform::ignore_broken_pipes();
     cli::attach_parent_console();
     int code = 0;
     if (const auto* failure = std::get_if<cli::CliFailure>(&outcome)) {

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "cli/changing.h"
 #include "cli/read_only.h"
 #include "cli/report.h"
 #include "devmode/view_parts.h"
@@ -20,11 +21,6 @@ namespace {
 std::uint32_t report(FailureKind kind, std::string_view message, bool json, const Streams& streams) {
     report_failure(kind, message, json, streams.err);
     return static_cast<std::uint32_t>(exit_code(kind));
-}
-
-bool is_changing(const CommandKind& command) {
-    return std::holds_alternative<Job>(command) || std::holds_alternative<Set>(command) ||
-           std::holds_alternative<Harness>(command);
 }
 
 bool answered_by_main(const CommandKind& command) {
@@ -42,6 +38,9 @@ std::uint32_t run_command(HeadlessRun& run, const CommandKind& command) {
             else if constexpr (std::is_same_v<T, Logs>) return run_logs(run, fields);
             else if constexpr (std::is_same_v<T, Deps>) return run_deps(run, fields);
             else if constexpr (std::is_same_v<T, Snapshot>) return run_snapshot(run);
+            else if constexpr (std::is_same_v<T, Job>) return run_job(run, fields);
+            else if constexpr (std::is_same_v<T, Set>) return run_set(run, fields);
+            else if constexpr (std::is_same_v<T, Harness>) return run_harness(run, fields);
             else if constexpr (std::is_same_v<T, HarnessList>) return run_harness_list(run, fields);
             else if constexpr (std::is_same_v<T, HarnessResults>) return run_harness_results(run, fields);
             else return 0;  // sorted out before the state was built
@@ -53,7 +52,6 @@ std::uint32_t run_command(HeadlessRun& run, const CommandKind& command) {
 
 std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& services, Streams streams) {
     if (answered_by_main(command.command)) return 0;
-    if (is_changing(command.command)) return report(FailureKind::error, changing_unavailable, json, streams);
 
     jobs::ChangeSignal changed;
     try {
@@ -62,16 +60,22 @@ std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& s
     } catch (const std::system_error& error) {
         return report(FailureKind::error, fmt::format("failed to spawn thread: {}", error.what()), json, streams);
     }
-    state::LauncherState state = state::LauncherState::load(
-        changed, settings::load_settings(), services.start_services ? services.start_services() : state::StartServices{});
-    const std::vector<std::string> extra = state::redaction_extra_values(state);
-    const std::vector<std::string> personal =
-        privacy::redact_personal_values(state.workspace->data_dir(), extra, jobs::this_machine());
+    // The same holder as the window's: every action goes through its lock,
+    // which only this thread takes.
+    Shared shared(state::LauncherState::load(
+        changed, settings::load_settings(), services.start_services ? services.start_services() : state::StartServices{}));
+    std::vector<std::string> personal;
+    {
+        auto held = shared.state.lock();
+        if (!held) return report(FailureKind::error, held.error().message, json, streams);
+        const std::vector<std::string> extra = state::redaction_extra_values(**held);
+        personal = privacy::redact_personal_values((*held)->workspace->data_dir(), extra, jobs::this_machine());
+    }
 
     view::ViewMemory memory;
     view::ViewHooks hooks;
     devmode::add_developer_hooks(hooks, devmode::DevMode{});
-    HeadlessRun run{state, memory, personal, json, streams, std::move(hooks)};
+    HeadlessRun run{shared, memory, personal, json, streams, std::move(hooks)};
     return run_command(run, command.command);
 }
 

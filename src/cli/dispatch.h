@@ -1,6 +1,6 @@
 // cli/dispatch.h: the headless dispatcher. Builds a launcher state of its own
-// (settings, change drain, personal values), owned without a lock, runs one
-// command against it and gives the exit code. Main thread of a headless run.
+// (settings, change drain, personal values) in a `Shared` of its own, runs
+// one command against it and gives the exit code. Main thread of a headless run.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,8 @@
 
 namespace kelvoranth::cli {
 
-// For status, projects, project, logs, deps, snapshot and the listing
-// commands; the changing commands answer that they are not available yet.
-// Help, version and settings do nothing here and give 0.
+// Every command but help, version and settings, which do nothing here and
+// give 0.
 [[nodiscard]] std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& services = {},
                                      Streams streams = {});
 

@@ -9,7 +9,6 @@
 #include "cli/value_reading.h"
 #include "cli/views.h"
 #include "json/json.h"
-#include "launcher/actions/dispatch.h"
 #include "privacy/privacy.h"
 
 namespace kelvoranth::cli {
@@ -31,20 +30,21 @@ struct Asked {
     std::uint32_t code = 0;
 };
 
-Asked ask(HeadlessRun& run, actions::Action action) {
-    actions::ActionOutcome outcome = actions::run_action(run.state, std::move(action));
-    if (auto* value = std::get_if<json::Value>(&outcome)) return {std::move(*value), 0};
-    if (const auto* error = std::get_if<actions::ActionError>(&outcome)) {
-        const std::string sentence = privacy::scrub_private_tokens(error->sentence, run.personal_values);
+Asked ask(HeadlessRun& run, const actions::Action& action) {
+    auto answer = send_action(run, action);
+    if (!answer) {
+        const std::string sentence = privacy::scrub_private_tokens(answer.error(), run.personal_values);
         report_failure(FailureKind::error, sentence, run.json, run.streams.err);
         return {std::nullopt, 3};
     }
-    return {std::nullopt, 0};  // a window outcome: nothing to print
+    return {std::move(*answer), 0};  // none: a window outcome, nothing to print
 }
 
 // The project list is waited for, then dropped: the action runs after it
 // arrived or the wait ended.
-void await_project_list(HeadlessRun& run) { (void)cli_snapshot(run.state, run.memory, false); }
+void await_project_list(HeadlessRun& run) {
+    (void)with_state(run, [&](state::LauncherState& state) { (void)cli_snapshot(state, run.memory, false, run.hooks); });
+}
 
 void print(const HeadlessRun& run, const json::Value& value, std::span<const std::string> lines) {
     print_output(run.json, value, lines, run.personal_values, run.streams.out);

@@ -34,20 +34,23 @@ void write_text(std::FILE* out, std::string_view text) { std::fwrite(text.data()
 // logs/<stem of the project's slug>.log under the data folder: the slug turns
 // every "/" into "_" and the stem every other separator, so the name stays
 // one file inside logs/ whatever the user typed.
-fs::path job_log_file(const HeadlessRun& run, std::string_view repo) {
-    return run.state.workspace->data_dir() / "logs" / (jobs::log_file_stem(workspace::slug(repo)) + ".log");
+fs::path job_log_file(const state::LauncherState& state, std::string_view repo) {
+    return state.workspace->data_dir() / "logs" / (jobs::log_file_stem(workspace::slug(repo)) + ".log");
 }
 
 }  // namespace
 
 std::uint32_t run_status(HeadlessRun& run) {
+    auto held = run.shared.state.lock();
+    if (!held) return fail(run, held.error().message);
+    state::LauncherState& state = **held;
     const json::Value settings = read_settings_value();
-    const json::Value view = cli_snapshot(run.state, run.memory, false, run.hooks);
+    const json::Value view = cli_snapshot(state, run.memory, false, run.hooks);
     const std::vector<RowRef> rows = project_rows(view);
     std::uint64_t installed = 0;
     for (const json::Value& row : rows)
         if (is_true(member(row, "installed"))) ++installed;
-    const auto job = state::job_status(run.state);
+    const auto job = state::job_status(state);
     if (!job) return fail(run, job.error().message);
 
     const json::Value& view_job = member(view, "job");
@@ -91,7 +94,10 @@ std::uint32_t run_status(HeadlessRun& run) {
 }
 
 std::uint32_t run_projects(HeadlessRun& run, const Projects& command) {
-    const json::Value view = cli_snapshot(run.state, run.memory, false, run.hooks);
+    auto held = run.shared.state.lock();
+    if (!held) return fail(run, held.error().message);
+    state::LauncherState& state = **held;
+    const json::Value view = cli_snapshot(state, run.memory, false, run.hooks);
     const std::vector<RowRef> rows = project_rows(view);
     std::vector<json::Value> summaries = project_summary(rows, command.installed);
     std::vector<std::string> lines;
@@ -110,7 +116,10 @@ std::uint32_t run_projects(HeadlessRun& run, const Projects& command) {
 }
 
 std::uint32_t run_project(HeadlessRun& run, const Project& command) {
-    const json::Value view = cli_snapshot(run.state, run.memory, false, run.hooks);
+    auto held = run.shared.state.lock();
+    if (!held) return fail(run, held.error().message);
+    state::LauncherState& state = **held;
+    const json::Value view = cli_snapshot(state, run.memory, false, run.hooks);
     const json::Value* row = find_project_row(view, command.repo);
     if (!row) return fail(run, fmt::format("no project {} in the list", command.repo));
     json::Object object;
@@ -126,7 +135,10 @@ std::uint32_t run_project(HeadlessRun& run, const Project& command) {
 }
 
 std::uint32_t run_logs(HeadlessRun& run, const Logs& command) {
-    const fs::path file = job_log_file(run, command.repo);
+    auto held = run.shared.state.lock();
+    if (!held) return fail(run, held.error().message);
+    state::LauncherState& state = **held;
+    const fs::path file = job_log_file(state, command.repo);
     const std::uint64_t count = command.tail.value_or(std::numeric_limits<std::uint64_t>::max());
     // Only a plain file is opened: a pipe put there would block the read.
     std::error_code error;
@@ -148,7 +160,10 @@ std::uint32_t run_logs(HeadlessRun& run, const Logs& command) {
 }
 
 std::uint32_t run_snapshot(HeadlessRun& run) {
-    json::Value view = cli_snapshot(run.state, run.memory, true, run.hooks);
+    auto held = run.shared.state.lock();
+    if (!held) return fail(run, held.error().message);
+    state::LauncherState& state = **held;
+    json::Value view = cli_snapshot(state, run.memory, true, run.hooks);
     if (string_or(member(member(view, "list"), "status"), "") == "loading") return fail(run, list_not_arrived);
     scrub_json_value(view, run.personal_values);
     write_text(run.streams.out, pretty_json_line(view));

@@ -1,7 +1,8 @@
 // cli/read_only.h: the arms of the dispatcher that only look: status, the
 // project list and one project, a job log, the runtime needs, the snapshot and
 // the test harness listings. Each prints its result and gives the exit code.
-// Main thread of a headless run, on the state the dispatcher owns.
+// Main thread of a headless run, on the state the dispatcher owns, locked
+// for the arm's read.
 #pragma once
 
 #include <cstdint>
@@ -9,22 +10,9 @@
 #include <string>
 
 #include "cli/command.h"
-#include "cli/headless.h"
-#include "launcher/state/launcher_state.h"
-#include "launcher/view/view.h"
+#include "cli/headless_run.h"
 
 namespace kelvoranth::cli {
-
-// One run's headless state, as the arms see it.
-struct HeadlessRun {
-    state::LauncherState& state;
-    view::ViewMemory& memory;
-    std::span<const std::string> personal_values;
-    bool json = false;
-    Streams streams;
-    // The view's hooks: Developer mode's tool rows and agent runner part.
-    view::ViewHooks hooks = {};
-};
 
 [[nodiscard]] std::uint32_t run_status(HeadlessRun& run);
 [[nodiscard]] std::uint32_t run_projects(HeadlessRun& run, const Projects& command);

@@ -35,6 +35,30 @@ inline void write_bytes(const fs::path& file, std::string_view text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
+// A program copy (hard link where the folders allow) under `name` in a
+// folder of its own below the test's working folder; removed afterwards.
+class ProgramCopy {
+public:
+    ProgramCopy(const fs::path& source, const fs::path& folder, std::string_view name) : folder_(folder) {
+        fs::create_directories(folder_);
+        path_ = folder_ / name;
+        std::error_code error;
+        fs::create_hard_link(source, path_, error);
+        if (error) fs::copy_file(source, path_, fs::copy_options::overwrite_existing);
+    }
+    ~ProgramCopy() {
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+    [[nodiscard]] const fs::path& path() const { return path_; }
+
+private:
+    fs::path folder_;
+    fs::path path_;
+};
+
 class ProgramHome {
 public:
     ProgramHome() : home_(dir_.path() / "kvtester") { fs::create_directories(home_); }

@@ -280,30 +280,6 @@ TEST(RealProgram, EachParseFailureIsReportedWithItsCode) {
     }
 }
 
-// A program copy (hard link where the folders allow) under `name` in a
-// folder of its own below the test's working folder; removed afterwards.
-class ProgramCopy {
-public:
-    ProgramCopy(const fs::path& source, const fs::path& folder, std::string_view name) : folder_(folder) {
-        fs::create_directories(folder_);
-        path_ = folder_ / name;
-        std::error_code error;
-        fs::create_hard_link(source, path_, error);
-        if (error) fs::copy_file(source, path_, fs::copy_options::overwrite_existing);
-    }
-    ~ProgramCopy() {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
-    ProgramCopy(const ProgramCopy&) = delete;
-    ProgramCopy& operator=(const ProgramCopy&) = delete;
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-private:
-    fs::path folder_;
-    fs::path path_;
-};
-
 // A running process whose program file is named like ours: /bin/sleep.
 class Decoy {
 public:
@@ -348,17 +324,20 @@ TEST(RealProgram, ARunningInstanceIsReportedOnlyAfterTheSwitchGates) {
 }
 
 // Under a name no other process on the machine has, nothing else runs: the
-// gates pass and the changing command says it is not built yet.
-TEST(RealProgram, WithoutARunningInstanceTheChangingCommandsAreNotAvailableYet) {
+// gates pass and the changing command runs.
+TEST(RealProgram, WithoutARunningInstanceTheChangingCommandsRun) {
     ProgramHome home;
     home.write_settings(both_switches);
     const std::string name = "kv-headless-" + std::to_string(::getpid());
     const ProgramCopy alone(program, fs::current_path() / (name + "-program"), name);
-    for (const auto& args : {cli({"install", "x"}), cli({"set", "verbose_builds", "on"}), std::vector<std::string>{"--fix", "x"}}) {
+    for (const auto& args : {cli({"install", "x"}), std::vector<std::string>{"--fix", "x"}}) {
         const Outcome run = home.run(alone.path(), args);
-        EXPECT_EQ(run.err, "error: The changing commands are not available yet.\n") << args[1];
-        EXPECT_EQ(run.code, 3);
+        EXPECT_EQ(run.err, "refused: no project x in the list\n") << args[1];
+        EXPECT_EQ(run.code, 1);
     }
+    const Outcome set = home.run(alone.path(), cli({"set", "verbose_builds", "on"}));
+    EXPECT_EQ(set.out, "verbose_builds is now true.\n");
+    EXPECT_EQ(set.code, 0);
     const Decoy decoy(fs::current_path() / (name + "-decoy"), name);
     EXPECT_EQ(home.run(alone.path(), cli({"update", "x", "--json"})).err,
               R"({"error":"Kelvoranth is running. Close it first: it may hold the files, and it would overwrite the settings.","kind":"refused","ok":false})"

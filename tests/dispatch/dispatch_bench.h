@@ -42,6 +42,16 @@ public:
         return text ? *text : "ERROR: " + text.error();
     }
 
+    // The same through the command line's road: nothing saved after it.
+    std::string act_saving_nothing(std::string_view message) {
+        auto tree = json::parse_text(message);
+        if (!tree) return "BAD TEST MESSAGE";
+        auto outcome = run_act(*shared_, *tree, services, SaveAfter::nothing);
+        if (!outcome) return "REFUSED: " + outcome.error();
+        auto text = answer_text(*outcome);
+        return text ? *text : "ERROR: " + text.error();
+    }
+
     // Whether the change signal was raised since the last look.
     bool raised() { return bench_.changed().take(); }
 

@@ -272,3 +272,43 @@ TEST(BulkStarters, UninstallRunReentersTheDispatcher) {
 
 }  // namespace
 }  // namespace kelvoranth::actions
+
+namespace kelvoranth::actions {
+namespace {
+
+// Rows of the settings file or the list whose repository text git would
+// read as an option, a helper program or a local folder: the install road
+// refuses them as a pasted link is refused, before any job starts.
+TEST(InstallRoad, RowsGitWouldMisreadAreRefusedBeforeAnyJob) {
+    kelvoranth::testing::TempDir marks;
+    const std::string mark = (marks.path() / "mark").string();
+    const std::vector<std::string> hostile{
+        "ssh://-oProxyCommand=touch${IFS}" + mark + "/x",
+        "ext::sh -c touch% " + mark,
+        "file://" + (marks.path() / "bare.git").string(),
+        "-utouch " + mark,
+        "--upload-pack=touch " + mark,
+        "-owner/name",
+    };
+    settings::Saved saved = state::testing_support::StateBench::default_saved();
+    for (const std::string& repo : hostile) {
+        records::Project p = project_of(repo);
+        p.custom = true;
+        saved.custom.push_back(std::move(p));
+    }
+    ActBench bench(std::move(saved));
+    for (const std::string& repo : hostile) {
+        SCOPED_TRACE(repo);
+        EXPECT_EQ(bench.act(R"({"type":"install","repo":)" + json::to_text(json::Value(repo)) + "}"),
+                  "ERROR: Enter an HTTPS, HTTP, SSH or Git clone link without a password in it.");
+    }
+    bench.with_state([](const state::LauncherState& s) {
+        EXPECT_TRUE(s.active_builds.empty());
+        EXPECT_FALSE(s.bulk);
+    });
+    bench.bench().open_gate();
+    EXPECT_FALSE(std::filesystem::exists(mark));
+}
+
+}  // namespace
+}  // namespace kelvoranth::actions

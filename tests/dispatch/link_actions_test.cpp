@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         RepoLinkCase{"file_link_without_hook", "file:///srv/repos/game.git", clone_refusal, ""},
         RepoLinkCase{"ssh_host_like_an_option", "ssh://-oProxyCommand=touch%20x/a/b.git", clone_refusal, ""},
         RepoLinkCase{"user_then_host_like_an_option", "ssh://git@-host/a/b.git", clone_refusal, ""},
-        RepoLinkCase{"https_host_like_an_option", "https://-evil.example/a/b.git", clone_refusal, ""}),
+        RepoLinkCase{"https_host_like_an_option", "https://-evil.example/a/b.git", clone_refusal, ""},
+        RepoLinkCase{"text_beginning_with_a_dash", " -owner/name", clone_refusal, ""}),
     [](const ::testing::TestParamInfo<RepoLinkCase>& row) { return std::string(row.param.name); });
 
 TEST(AddRepoLink, SameLinkTwiceLeavesOneEntryAtTheFront) {

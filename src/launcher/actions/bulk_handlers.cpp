@@ -25,8 +25,9 @@ bulk::BulkStarters bulk_starters(const DispatchServices& services) {
     starters.find_project = [](const state::LauncherState& state, std::string_view repo) {
         return find_project(state, repo);
     };
-    starters.start_install = [](state::LauncherState& state, const records::Project& project) {
-        return start_install_job(state, project);
+    starters.start_install = [allow_file_links = services.allow_file_links](state::LauncherState& state,
+                                                                             const records::Project& project) {
+        return start_install_job(state, project, allow_file_links);
     };
     starters.run_action = [services](state::LauncherState& state, BulkKind kind,
                                      std::string_view repo) -> std::expected<void, std::string> {

@@ -66,7 +66,19 @@ bool install_must_wait(const state::LauncherState& state, const records::Project
     return false;
 }
 
-std::expected<void, std::string> start_install_job(state::LauncherState& state, const records::Project& project) {
+std::expected<void, std::string> admit_install_source(const state::LauncherState& state,
+                                                     const records::Project& project, bool allow_file_links) {
+    if (project.repo.starts_with("archive://") ||
+        links::is_download_project(project, state.workspace->target_dir(project.repo)))
+        return {};
+    auto admitted = links::admit_clone_link(project.repo, allow_file_links);
+    if (!admitted) return std::unexpected(std::move(admitted.error()));
+    return {};
+}
+
+std::expected<void, std::string> start_install_job(state::LauncherState& state, const records::Project& project,
+                                                   bool allow_file_links) {
+    if (auto admitted = admit_install_source(state, project, allow_file_links); !admitted) return admitted;
     if (auto allowed = check_install_allowed(state.settings.project_launch, project); !allowed) return allowed;
     {
         auto main = state.main_job->lock();

@@ -30,10 +30,19 @@ inline constexpr std::string_view taken_down_sentence =
 // behind a busy bulk run or another running build from source.
 [[nodiscard]] bool install_must_wait(const state::LauncherState& state, const records::Project& project);
 
-// The refusals, the busy checks of the main job and the project's own build,
-// then the install or update job.
+// The repository text a clone's git is pointed at, admitted as a pasted
+// link is (`links::admit_clone_link`; file:// only under the test hook), so
+// a row of the settings file or the list cannot hand git an option or a
+// local path. A download or an imported archive never reaches git.
+[[nodiscard]] std::expected<void, std::string> admit_install_source(const state::LauncherState& state,
+                                                                    const records::Project& project,
+                                                                    bool allow_file_links);
+
+// The admission and the refusals, the busy checks of the main job and the
+// project's own build, then the install or update job.
 [[nodiscard]] std::expected<void, std::string> start_install_job(state::LauncherState& state,
-                                                                 const records::Project& project);
+                                                                 const records::Project& project,
+                                                                 bool allow_file_links);
 
 // Marks the main job as asked to stop and, when it runs a program, ends that
 // program's process group on a thread of its own: TERM, then KILL after

@@ -40,6 +40,8 @@ Answer handle(Context& c, Install& a) {
     if (!project) return refuse(std::move(project.error()));
     if (c.state.bulk && bulk::queue_contains(*c.state.bulk, project->repo)) return answer();
     if (install_must_wait(c.state, *project)) {
+        if (auto admitted = admit_install_source(c.state, *project, c.services.allow_file_links); !admitted)
+            return refuse(std::move(admitted.error()));
         if (auto allowed = check_install_allowed(c.state.settings.project_launch, *project); !allowed)
             return refuse(std::move(allowed.error()));
         const bool installed =
@@ -48,7 +50,8 @@ Answer handle(Context& c, Install& a) {
                                  installed ? BulkKind::update : BulkKind::install);
         return answer();
     }
-    if (auto started = start_install_job(c.state, *project); !started) return refuse(std::move(started.error()));
+    if (auto started = start_install_job(c.state, *project, c.services.allow_file_links); !started)
+        return refuse(std::move(started.error()));
     return answer();
 }
 

@@ -123,6 +123,9 @@ std::optional<std::string> normalize_repo_link(std::string_view input, const Kno
 
 std::expected<ParsedLink, std::string> admit_clone_link(std::string_view text, bool allow_file,
                                                         const KnownHosts& hosts) {
+    // Text that begins with "-" would read as an option wherever it ends up
+    // on a command line, whatever it otherwise looks like.
+    if (trim_unicode(text).starts_with('-')) return std::unexpected(std::string(clone_link_sentence));
     std::optional<ParsedLink> link = parse_link(text, hosts);
     if (!link && allow_file) link = file_clone_link(text);
     if (!link || host_reads_as_option(link->repo)) return std::unexpected(std::string(clone_link_sentence));

@@ -33,9 +33,9 @@ struct ParsedLink {
 [[nodiscard]] std::optional<std::string> normalize_repo_link(std::string_view text,
                                                              const KnownHosts& hosts = default_hosts());
 [[nodiscard]] std::optional<ParsedLink> parse_link(std::string_view text, const KnownHosts& hosts = default_hosts());
-// A clone link git may be pointed at: a link `parse_link` reads whose host
-// does not begin with "-" (git would read such a host as an option of the
-// program it runs for ssh), or, only when `allow_file` (the test hook), a
+// A clone link git may be pointed at: a link `parse_link` reads, not
+// beginning with "-", whose host does not begin with "-" (git would read
+// such a host as an option of the program it runs for ssh), or, only when `allow_file` (the test hook), a
 // file:// link. Fails with the sentence that asks for a clone link.
 [[nodiscard]] std::expected<ParsedLink, std::string> admit_clone_link(std::string_view text, bool allow_file,
                                                                       const KnownHosts& hosts = default_hosts());

@@ -1,0 +1,34 @@
+#include "cli/headless_run.h"
+
+#include <variant>
+
+#include "launcher/actions/act_runner.h"
+#include "launcher/actions/write.h"
+
+namespace kelvoranth::cli {
+
+std::expected<std::optional<json::Value>, std::string> send_action(HeadlessRun& run, const actions::Action& action) {
+    // The wire form, as the page sends it: one decoder for every sender.
+    auto message = json::parse_text(actions::write_action(action));
+    if (!message) return std::unexpected(message.error().message);
+    auto outcome = actions::run_act(run.shared, *message, {}, actions::SaveAfter::nothing);
+    if (!outcome) return std::unexpected(std::move(outcome.error()));
+    if (auto* error = std::get_if<actions::ActionError>(&*outcome)) return std::unexpected(std::move(error->sentence));
+    if (auto* value = std::get_if<json::Value>(&*outcome)) return std::optional<json::Value>(std::move(*value));
+    return std::optional<json::Value>();
+}
+
+std::expected<void, std::string> save_settings_now(HeadlessRun& run) {
+    auto held = run.shared.state.lock();
+    if (!held) return std::unexpected(held.error().message);
+    {
+        auto text = run.shared.settings_text.lock();
+        if (!text) return std::unexpected(text.error().message);
+        (*text)->clear();
+    }
+    if (auto saved = state::save_settings_locked(**held, run.shared.settings_text); !saved)
+        return std::unexpected(saved.error().message);
+    return {};
+}
+
+}  // namespace kelvoranth::cli

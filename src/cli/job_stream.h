@@ -1,0 +1,39 @@
+// cli/job_stream.h: following a job to its end. Polls 200 ms apart: the view
+// built and dropped (it folds finished jobs into the state), the job state
+// read, the new log lines scrubbed, printed at once unless the output is
+// JSON, and kept. No time limit: it ends only when the job record says the
+// job no longer runs, or is gone. A stop asked of the console (Ctrl+C, TERM)
+// sends `stop` and follows on to the end. Holds the state lock only inside
+// one poll. Main thread of a headless run.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "cli/headless_run.h"
+#include "launcher/state/job_start.h"
+
+namespace kelvoranth::cli {
+
+struct StreamEnd {
+    // The job state the last poll read; none when the record was gone.
+    std::optional<state::ProjectJobStatus> last;
+    // The record was gone already in the first poll: it was never seen.
+    bool never_seen = false;
+    // The last streamed lines, scrubbed, at most as many as asked to keep.
+    std::deque<std::string> lines;
+};
+
+struct StreamTarget {
+    std::string repo;         // the job state is that of this project's job
+    bool project_log = false;  // the log of the project's job, else the main job's
+    std::size_t keep = 400;   // how many of the last streamed lines are kept
+};
+
+// Fails only with a record's internal error.
+[[nodiscard]] std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamTarget& target);
+
+}  // namespace kelvoranth::cli

@@ -1,0 +1,449 @@
+// The changing commands over the real program: each case runs the built
+// `kelvoranth` as a child with a home folder of its own, against projects
+// served by `git daemon` on 127.0.0.1 and built by the machine's cargo.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "git_daemon.h"
+#include "json/json.h"
+#include "platform/child_process.h"
+#include "platform/env.h"
+#include "program_home.h"
+#include "support/row_name.h"
+
+namespace kv_cli_test {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+const fs::path built_program = KV_PROGRAM;
+
+constexpr std::string_view clone_link_refusal =
+    "refused: Enter an HTTPS, HTTP, SSH or Git clone link without a password in it.\n";
+
+// The game: says where its home is, prints as many lines as asked, then
+// perhaps a marker, notes its process id and stays as long as asked.
+constexpr std::string_view game_main = R"(use std::env;
+fn main() {
+    println!("home is {}", env::var("HOME").unwrap_or_default());
+    let lines: u32 = env::var("KV_GAME_LINES").ok().and_then(|v| v.parse().ok()).unwrap_or(0);
+    for i in 1..=lines { println!("line {}", i); }
+    if let Ok(marker) = env::var("KV_GAME_MARKER") { println!("{}", marker); }
+    if let Ok(file) = env::var("KV_GAME_PID_FILE") { let _ = std::fs::write(file, std::process::id().to_string()); }
+    let stay: u64 = env::var("KV_GAME_STAY_S").ok().and_then(|v| v.parse().ok()).unwrap_or(0);
+    std::thread::sleep(std::time::Duration::from_secs(stay));
+}
+)";
+
+// The runtime's own layout (its program in apps/quastel): a build of it asks
+// which save to start from before it plays.
+Files runtime_with(std::string_view main_rs) {
+    return {{"Cargo.toml", "[workspace]\nmembers = [\"apps/quastel\"]\nresolver = \"2\"\n"},
+            {".gitignore", "/Cargo.lock\n/target\n"},
+            {"apps/quastel/Cargo.toml", "[package]\nname = \"quastel\"\nversion = \"0.1.0\"\nedition = \"2021\"\n"},
+            {"apps/quastel/src/main.rs", std::string(main_rs)}};
+}
+
+Files crate_with(std::string_view main_rs) {
+    return {{"Cargo.toml", "[package]\nname = \"game\"\nversion = \"0.1.0\"\nedition = \"2021\"\n"},
+            {".gitignore", "/Cargo.lock\n/target\n"},
+            {"src/main.rs", std::string(main_rs)}};
+}
+
+// The program under a file name of its own. The window check counts every
+// process with the program's file name as an open window, so runs of the
+// program elsewhere on the machine would refuse these commands.
+std::unique_ptr<ProgramCopy> own_named_program() {
+    const std::string name = "kv-changing-" + std::to_string(::getpid());
+    return std::make_unique<ProgramCopy>(built_program, fs::current_path() / (name + "-program"), name);
+}
+
+std::string custom_row(std::string_view repo) {
+    const std::string text = kelvoranth::json::to_text(kelvoranth::json::Value(repo));
+    return R"({"name":"Game","repo":)" + text + R"(,"gpu":[],"verified":false,"summary":"","custom":true})";
+}
+
+// Developer mode, agent access, the notice and the harness on; compact, so
+// that a save by the program shows as a changed text.
+std::string fixture_settings(const std::vector<std::string>& repos, std::string_view more = "") {
+    std::string rows;
+    for (const std::string& repo : repos) rows += (rows.empty() ? "" : ",") + custom_row(repo);
+    return R"({"agent_access":true,"developer_mode":true,"harness_on":true,"notice_accepted":2,)" +
+           std::string(more) + R"("custom":[)" + rows + "]}";
+}
+
+std::vector<std::string> cli(std::initializer_list<std::string> words) {
+    std::vector<std::string> args{"cli"};
+    args.insert(args.end(), words);
+    return args;
+}
+
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+// Cargo offline, its home inside the test's home; rustup's toolchains where
+// this machine keeps them, since HOME moves.
+Env build_env(const ProgramHome& home) {
+    const std::string real_home = kelvoranth::platform::env_var("HOME").value_or("/root");
+    return {{"CARGO_NET_OFFLINE", "true"},
+            {"CARGO_TERM_COLOR", "never"},
+            {"CARGO_HOME", (home.home() / "cargo-home").native()},
+            {"RUSTUP_HOME", kelvoranth::platform::env_var("RUSTUP_HOME").value_or(real_home + "/.rustup")}};
+}
+
+Env with(Env env, std::initializer_list<std::pair<std::string, std::string>> more) {
+    env.insert(env.end(), more);
+    return env;
+}
+
+std::string last_line(std::string_view out) {
+    if (out.ends_with('\n')) out.remove_suffix(1);
+    const std::size_t start = out.rfind('\n');
+    return std::string(start == std::string_view::npos ? out : out.substr(start + 1));
+}
+
+class ChangingProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        repositories_ = std::make_unique<kelvoranth::testing::TempDir>();
+        const fs::path root = repositories_->path();
+        make_bare_repository(root / "owner" / "game", crate_with(game_main));
+        make_bare_repository(root / "owner" / "broken", crate_with("fn main() { this does not build }\n"));
+        make_bare_repository(root / "owner" / "runtime", runtime_with(game_main));
+        daemon_ = std::make_unique<GitDaemon>(root);
+        program_ = own_named_program();
+    }
+    static void TearDownTestSuite() {
+        program_.reset();
+        daemon_.reset();
+        repositories_.reset();
+    }
+
+    static std::string game() { return daemon_->link("owner/game"); }
+    static std::string broken() { return daemon_->link("owner/broken"); }
+    static std::string runtime() { return daemon_->link("owner/runtime"); }
+    static fs::path bare(std::string_view path) { return repositories_->path() / path; }
+    static const fs::path& program() { return program_->path(); }
+
+    static inline std::unique_ptr<kelvoranth::testing::TempDir> repositories_;
+    static inline std::unique_ptr<GitDaemon> daemon_;
+    static inline std::unique_ptr<ProgramCopy> program_;
+};
+
+// One home through a whole story: each row runs after the one before it.
+struct Step {
+    std::string name;
+    std::vector<std::string> args;
+    Env env;
+    int code;
+    std::function<void(const Outcome&, const ProgramHome&)> check;
+    friend void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
+};
+
+TEST_F(ChangingProgram, ChangingCommands) {
+    ProgramHome home;
+    const std::string fixture = fixture_settings({game(), broken()});
+    home.write_settings(fixture);
+    const Env env = build_env(home);
+    const std::string home_text = home.home().native();
+
+    const std::vector<Step> steps{
+        {"update_when_not_installed", cli({"update", game()}), env, 1,
+         [&](const Outcome& run, const ProgramHome&) {
+             EXPECT_EQ(run.out, "");
+             EXPECT_EQ(run.err, "refused: " + game() + " is not installed.\n");
+         }},
+        {"install_streams_cargo_and_ends_with_its_stage", cli({"install", game()}), env, 0,
+         [&](const Outcome& run, const ProgramHome& h) {
+             EXPECT_THAT(run.out, HasSubstr("Compiling game v0.1.0"));
+             EXPECT_THAT(last_line(run.out), StartsWith("STAGE: "));
+             EXPECT_NE(last_line(run.out), "STAGE: ");
+             EXPECT_THAT(run.out, EndsWith("\n"));
+             EXPECT_THAT(run.out, Not(HasSubstr(home_text)));
+             const std::string written = read_bytes(h.settings_file());
+             EXPECT_NE(written, fixture) << "settings.json was not written";
+             EXPECT_THAT(written, HasSubstr(game()));
+         }},
+        {"install_again_is_refused", cli({"install", game()}), env, 1,
+         [&](const Outcome& run, const ProgramHome&) {
+             EXPECT_EQ(run.out, "");
+             EXPECT_EQ(run.err, "refused: " + game() + " is installed already. To get its newest version: update " +
+                                    game() + "\n");
+         }},
+        {"a_failing_build", cli({"install", broken()}), env, 3,
+         [&](const Outcome& run, const ProgramHome&) {
+             EXPECT_THAT(last_line(run.out), StartsWith("STAGE: "));
+             EXPECT_THAT(run.out, HasSubstr("error"));
+         }},
+        {"play_streams_the_game_with_the_home_hidden", cli({"play", game()}), with(env, {{"KV_GAME_LINES", "3"}}), 0,
+         [&](const Outcome& run, const ProgramHome&) {
+             EXPECT_THAT(run.out, HasSubstr("home is <private>\n"));
+             EXPECT_THAT(run.out, HasSubstr("line 1\nline 2\nline 3\n"));
+             EXPECT_THAT(run.out, Not(HasSubstr(home_text)));
+             EXPECT_THAT(last_line(run.out), StartsWith("STAGE: "));
+         }},
+        {"json_play_of_a_thousand_lines", cli({"play", game(), "--json"}), with(env, {{"KV_GAME_LINES", "1000"}}), 0,
+         [&](const Outcome& run, const ProgramHome&) {
+             ASSERT_THAT(run.out, StartsWith("{\n")) << "nothing but the result object";
+             auto value = kelvoranth::json::parse_text(run.out);
+             ASSERT_TRUE(value) << run.out.substr(0, 400);
+             EXPECT_EQ(kelvoranth::json::to_text(*value->find("ok")), "true");
+             EXPECT_EQ(kelvoranth::json::to_text(*value->find("command")), R"("play")");
+             EXPECT_EQ(kelvoranth::json::to_text(*value->find("repo")), kelvoranth::json::to_text(
+                                                                            kelvoranth::json::Value(game())));
+             const kelvoranth::json::Array* log = value->find("log")->if_array();
+             ASSERT_NE(log, nullptr);
+             EXPECT_EQ(log->size(), 400U);
+             std::vector<std::string> lines;
+             for (const auto& line : *log) lines.push_back(*line.if_string());
+             EXPECT_THAT(lines, ::testing::Contains("line 1000"));
+             EXPECT_THAT(lines, Not(::testing::Contains("line 1")));
+         }},
+        {"set_verbose_builds_on", cli({"set", "verbose_builds", "on"}), env, 0,
+         [&](const Outcome& run, const ProgramHome& h) {
+             EXPECT_EQ(run.out, "verbose_builds is now true.\n");
+             EXPECT_EQ(run.err, "");
+             EXPECT_THAT(read_bytes(h.settings_file()), HasSubstr("\"verbose_builds\": true"));
+         }},
+        {"an_option_never_reaches_git", cli({"install", "--upload-pack=x"}), env, 2,
+         [&](const Outcome& run, const ProgramHome&) {
+             EXPECT_EQ(run.out, "");
+             EXPECT_EQ(run.err, "usage: unknown option --upload-pack=x\n");
+         }},
+        {"a_dashed_word_is_only_a_name", cli({"install", "-oProxyCommand=x"}), env, 1,
+         [&](const Outcome& run, const ProgramHome&) {
+             EXPECT_EQ(run.out, "");
+             EXPECT_EQ(run.err, "refused: no project -oProxyCommand=x in the list\n");
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const Outcome run = home.run(program(), step.args, step.env);
+        EXPECT_EQ(run.code, step.code) << run.out << run.err;
+        step.check(run, home);
+    }
+}
+
+// Play of a runtime build asks which save to start from; the command line
+// continues the build's saves and streams the play.
+TEST_F(ChangingProgram, PlayAnsweredSavesContinuesThemAndStreams) {
+    ProgramHome home;
+    const fs::path game_files = home.home() / "game-files";
+    for (const char* name : {"game_zoridivt_master.exe", "MicrosoftGame.Config", "common.rpf", "data.rpf",
+                             "levels.rpf", "script.rpf", "shaders.rpf", "textures.rpf"})
+        write_bytes(game_files / name, "x");
+    const std::string game_dir = kelvoranth::json::to_text(kelvoranth::json::Value(game_files.string()));
+    home.write_settings(fixture_settings({runtime()}, R"("game_dir":)" + game_dir + ","));
+    const Env env = build_env(home);
+    const Outcome install = home.run(program(), cli({"install", runtime()}), env);
+    ASSERT_EQ(install.code, 0) << install.out << install.err;
+    const Outcome play = home.run(program(), cli({"play", runtime()}), with(env, {{"KV_GAME_LINES", "2"}}));
+    EXPECT_EQ(play.code, 0) << play.out << play.err;
+    EXPECT_EQ(play.err, "");
+    EXPECT_THAT(play.out, HasSubstr("line 1\nline 2\n"));
+    EXPECT_THAT(last_line(play.out), StartsWith("STAGE: "));
+}
+
+// `harness` without --scenario runs "boot": a game that ends at once fails
+// it (exit 4), one that stays up its 60 s passes (exit 0). A run never
+// writes the settings.
+TEST_F(ChangingProgram, HarnessRunsBootToItsVerdict) {
+    ProgramHome home;
+    home.write_settings(fixture_settings({game()}));
+    const Env env = build_env(home);
+    ASSERT_EQ(home.run(program(), cli({"install", game()}), env).code, 0);
+    const std::string settings_before = read_bytes(home.settings_file());
+
+    const Outcome failed = home.run(program(), cli({"harness", game()}), env);
+    EXPECT_EQ(failed.code, 4) << failed.out << failed.err;
+    EXPECT_THAT(failed.out, HasSubstr("home is <private>\n"));
+    EXPECT_THAT(failed.out, HasSubstr("\nVERDICT: FAIL (boot, "));
+    EXPECT_THAT(failed.out, HasSubstr("\n  Ended after 0 s, before the 60 s it must stay up.\n"));
+    EXPECT_THAT(last_line(failed.out), StartsWith("Verdict file: <private>"));
+
+    const Outcome passed = home.run(program(), cli({"harness", game(), "--json"}), with(env, {{"KV_GAME_STAY_S", "600"}}));
+    EXPECT_EQ(passed.code, 0) << passed.out << passed.err;
+    auto value = kelvoranth::json::parse_text(passed.out);
+    ASSERT_TRUE(value) << passed.out;
+    EXPECT_EQ(kelvoranth::json::to_text(*value->find("result")), R"("pass")");
+    EXPECT_EQ(kelvoranth::json::to_text(*value->find("command")), R"("harness")");
+    EXPECT_EQ(kelvoranth::json::to_text(*value->find("verdict")->find("scenario")), R"("boot")");
+    EXPECT_EQ(read_bytes(home.settings_file()), settings_before) << "a harness run wrote the settings";
+}
+
+// Rows whose repository text git would read as an option, a helper program
+// or a local folder never reach git, and no clone folder appears.
+TEST_F(ChangingProgram, HostileLinks) {
+    ProgramHome home;
+    const fs::path mark = home.home() / "mark";
+    const std::vector<std::string> rows{
+        "ssh://-oProxyCommand=touch${IFS}" + mark.string() + "/x",
+        "ext::sh -c touch% " + mark.string(),
+        "file://" + bare("owner/game").string(),
+        "-utouch " + mark.string(),
+    };
+    home.write_settings(fixture_settings(rows));
+    for (const std::string& repo : rows) {
+        SCOPED_TRACE(repo);
+        const Outcome run = home.run(program(), cli({"install", repo}), build_env(home));
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, clone_link_refusal);
+    }
+    EXPECT_FALSE(fs::exists(mark));
+    std::error_code error;
+    EXPECT_TRUE(fs::is_empty(home.folder() / "repos", error) || !fs::exists(home.folder() / "repos"))
+        << "a clone folder was made";
+}
+
+// A reader that goes away after the first line does not end the run: the
+// job still ends and the settings are still written.
+TEST_F(ChangingProgram, InstallIntoHeadOfOneLine) {
+    ProgramHome home;
+    const std::string fixture = fixture_settings({game()});
+    home.write_settings(fixture);
+    const Env env = build_env(home);
+    const Outcome piped =
+        home.run("/bin/sh", {"-c", "\"$0\" cli install \"$1\" | head -1", program().string(), game()}, env);
+    EXPECT_EQ(piped.code, 0) << piped.err;
+    EXPECT_EQ(std::count(piped.out.begin(), piped.out.end(), '\n'), 1) << piped.out;
+    EXPECT_NE(read_bytes(home.settings_file()), fixture) << "settings.json was not written";
+    const Outcome again = home.run(program(), cli({"install", game()}), env);
+    EXPECT_EQ(again.code, 1) << "the install did not end as installed: " << again.err;
+    EXPECT_THAT(again.err, HasSubstr("is installed already"));
+}
+
+// The output of a child as it comes, up to a text or a deadline.
+bool read_until(int fd, std::string& seen, std::string_view wanted, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (seen.find(wanted) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) return seen.find(wanted) != std::string::npos;
+        seen.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+bool process_gone(pid_t pid, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return true;
+        // A zombie has ended; only its parent has not looked yet.
+        const std::size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// An interrupt during the stream stops the job as the window's button does
+// and follows it to its end: the game does not outlive the command.
+TEST_F(ChangingProgram, InterruptStopsTheGameAndStreamsToTheEnd) {
+    ProgramHome home;
+    home.write_settings(fixture_settings({game()}));
+    const Env env = build_env(home);
+    ASSERT_EQ(home.run(program(), cli({"install", game()}), env).code, 0);
+
+    const fs::path pid_file = home.home() / "game.pid";
+    kelvoranth::platform::Command command;
+    command.program = program();
+    command.args = cli({"play", game()});
+    command.working_dir = home.home();
+    command.set_env("HOME", home.home().native());
+    command.set_env("XDG_DATA_HOME", home.data_home().native());
+    command.set_env("USER", "kvtester");
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "APPDATA", "LOCALAPPDATA"}) command.remove_env(name);
+    for (const auto& [name, value] : with(env, {{"KV_GAME_STAY_S", "600"}, {"KV_GAME_PID_FILE", pid_file.native()}}))
+        command.set_env(name, value);
+    auto child = kelvoranth::platform::start_child(
+        command, {kelvoranth::platform::ChildStream::pipe, kelvoranth::platform::ChildStream::null_device});
+    ASSERT_TRUE(child) << child.error();
+
+    std::string out;
+    ASSERT_TRUE(read_until(child->output.get(), out, "home is", std::chrono::seconds(120))) << out;
+    pid_t game_pid = 0;
+    for (int i = 0; i < 1200 && game_pid == 0; ++i) {
+        std::ifstream(pid_file) >> game_pid;
+        if (game_pid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(game_pid, 0) << "the game never noted its process id";
+
+    ::kill(child->pid, SIGINT);
+    EXPECT_TRUE(read_until(child->output.get(), out, "STAGE: ", std::chrono::seconds(120))) << out;
+    const auto ended = kelvoranth::platform::wait_for_exit(child->pid);
+    kelvoranth::platform::reap_child(child->pid);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->signal, std::nullopt) << "the interrupt ended the command itself";
+    EXPECT_EQ(ended->code, 0) << out;
+    EXPECT_THAT(last_line(out), StartsWith("STAGE: "));
+    EXPECT_TRUE(process_gone(game_pid, std::chrono::seconds(60))) << "the game outlived the command";
+}
+
+// A killed `set` leaves settings.json whole: the old text or the new one.
+TEST_F(ChangingProgram, KilledSetLeavesTheOldOrTheNewWholeFile) {
+    ProgramHome home;
+    // About 1 MB: many projects, each with a long summary.
+    std::string rows;
+    const std::string summary(480, 's');
+    for (int i = 0; i < 2000; ++i) {
+        rows += (rows.empty() ? "" : ",");
+        rows += R"({"name":"Game )" + std::to_string(i) + R"(","repo":"owner/game-)" + std::to_string(i) +
+                R"(","gpu":[],"verified":false,"summary":")" + summary + R"(","custom":true})";
+    }
+    home.write_settings(R"({"agent_access":true,"developer_mode":true,"notice_accepted":2,"custom":[)" + rows + "]}");
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(home.run(program(), cli({"set", "verbose_builds", "on"})).code, 0);
+    const auto whole_run_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    const std::string on_text = read_bytes(home.settings_file());
+    ASSERT_EQ(home.run(program(), cli({"set", "verbose_builds", "off"})).code, 0);
+    const std::string off_text = read_bytes(home.settings_file());
+    ASSERT_GT(on_text.size(), 900'000U);
+    ASSERT_NE(on_text, off_text);
+
+    std::mt19937 random(20261217);
+    // Forty kills early in the run, then twenty anywhere in a whole run's
+    // length, so some land while the file is being written.
+    std::uniform_int_distribution<long> early_ms(0, 30);
+    std::uniform_int_distribution<long> anywhere_ms(0, std::max<long>(30, static_cast<long>(whole_run_ms)));
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        kelvoranth::platform::Command command;
+        command.program = program();
+        command.args = cli({"set", "verbose_builds", i % 2 == 0 ? "on" : "off"});
+        command.working_dir = home.home();
+        command.set_env("HOME", home.home().native());
+        command.set_env("XDG_DATA_HOME", home.data_home().native());
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "APPDATA", "LOCALAPPDATA"}) command.remove_env(name);
+        auto child = kelvoranth::platform::start_child(
+            command, {kelvoranth::platform::ChildStream::null_device, kelvoranth::platform::ChildStream::null_device});
+        ASSERT_TRUE(child) << child.error();
+        std::this_thread::sleep_for(std::chrono::milliseconds(i < 40 ? early_ms(random) : anywhere_ms(random)));
+        ::kill(child->pid, SIGKILL);
+        (void)kelvoranth::platform::wait_for_exit(child->pid);
+        kelvoranth::platform::reap_child(child->pid);
+        const std::string now = read_bytes(home.settings_file());
+        EXPECT_TRUE(now == on_text || now == off_text) << "settings.json holds " << now.size() << " bytes of neither";
+    }
+}
+
+}  // namespace
+}  // namespace kv_cli_test
