@@ -113,6 +113,10 @@ void start_refresh_if_due(const std::shared_ptr<Fields>& shared, const Aggregate
 
 }  // namespace
 
+std::string aggregate_address(std::string_view bench_host) {
+    return "https://" + std::string(bench_host) + std::string(aggregate_path);
+}
+
 CachedAggregate cached_aggregate(const AggregateCache& cache, const AggregateRequest& request) {
     const std::shared_ptr<Fields>& shared = cache.fields_;
     const std::lock_guard guard(shared->lock);

@@ -24,6 +24,9 @@ namespace kelvoranth::bench {
 
 // Where the benchmark host publishes the aggregate.
 inline constexpr std::string_view aggregate_path = "/kelvoranth-bench/aggregate.json";
+// The aggregate's address on the benchmark host (a host, optionally with
+// ":port"): over https only.
+[[nodiscard]] std::string aggregate_address(std::string_view bench_host);
 // Inside the cache folder ("bench" under the data folder).
 inline constexpr mod_catalog::CacheFiles aggregate_files{"aggregate.json", "aggregate.meta.json"};
 // A cache checked this long ago or longer is refreshed at the next request.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/community/aggregate_cache.h"
 #include "launcher/actions/action.h"
 #include "launcher/actions/outcome.h"
 #include "launcher/bulk/bulk_pump.h"
@@ -42,6 +43,8 @@ struct DispatchServices {
     // The mod catalogue's two caches. The window keeps one set of services
     // for its whole life, and so one catalogue; new services start empty.
     mod_catalog::Catalog mod_catalog;
+    // The community benchmark aggregate's cache, kept the same way.
+    bench::AggregateCache community_aggregate;
 };
 
 // Drive pre-check (for the eleven actions that touch storage folders), the
