@@ -26,4 +26,11 @@ bool compare_gpus(const GpuInfo& a, const GpuInfo& b) {
 
 void sort_gpus(std::vector<GpuInfo>& gpus) { std::ranges::stable_sort(gpus, compare_gpus); }
 
+std::optional<std::string> pick_main_gpu(std::span<const GpuInfo> gpus) {
+    // min_element keeps the first of equal elements.
+    const auto main = std::ranges::min_element(gpus, compare_gpus);
+    if (main == gpus.end()) return std::nullopt;
+    return main->name;
+}
+
 }  // namespace kelvoranth::records

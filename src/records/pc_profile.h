@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,9 @@ struct AdapterSize {
 [[nodiscard]] bool compare_gpus(const GpuInfo& a, const GpuInfo& b);
 // Stable sort by `compare_gpus`: equal entries keep the system's order.
 void sort_gpus(std::vector<GpuInfo>& gpus);
+// The main GPU's name: the adapter `compare_gpus` puts first, the earliest
+// of equals; none for an empty list.
+[[nodiscard]] std::optional<std::string> pick_main_gpu(std::span<const GpuInfo> gpus);
 
 // Half away from zero, as every figure of the profile is rounded.
 [[nodiscard]] double round_half_away(double value) noexcept;

@@ -10,7 +10,6 @@
 #include "launcher/actions/lookups.h"
 #include "mods/catalog/catalog_state.h"
 #include "mods/mods_folder.h"
-#include "net/services/net_services.h"
 
 namespace kelvoranth::actions::handlers {
 namespace {
@@ -33,8 +32,7 @@ Answer handle(Context& context, ModCatalog& action) {
     request.force = action.refresh;
     request.installed_names = installed_mod_names();
     for (const records::Project& project : all_projects(state)) request.project_repos.push_back(project.repo);
-    request.hosts = state.job_services && state.job_services->net ? state.job_services->net->hosts
-                                                                  : net::public_service_hosts();
+    request.hosts = service_hosts(state);
     request.changed = state.changed;
     return answer(json::to_value(mod_catalog::catalog_state(context.services.mod_catalog, request)));
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/community/aggregate_cache.h"
+#include "bench/schema.h"
 #include "launcher/actions/action.h"
 #include "launcher/actions/outcome.h"
 #include "launcher/bulk/bulk_pump.h"
@@ -45,6 +46,9 @@ struct DispatchServices {
     mod_catalog::Catalog mod_catalog;
     // The community benchmark aggregate's cache, kept the same way.
     bench::AggregateCache community_aggregate;
+    // The benchmark schema checker, whose compiled patterns the window's
+    // shares reuse.
+    bench::SchemaChecker bench_checker;
 };
 
 // Drive pre-check (for the eleven actions that touch storage folders), the

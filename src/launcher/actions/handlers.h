@@ -4,6 +4,7 @@
 // to the dispatcher; the caller holds the state lock.
 
 #include <expected>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -35,6 +36,9 @@ inline Answer refuse(std::string sentence) { return std::unexpected(std::move(se
 inline Answer not_available() { return refuse(std::string(not_available_sentence)); }
 // An outcome made elsewhere, as an answer.
 [[nodiscard]] Answer answer_from(ActionOutcome outcome);
+
+// Shows a file's folder (or a folder) with the desktop's opener.
+[[nodiscard]] std::expected<void, std::string> reveal_in_explorer(Context& c, const std::filesystem::path& path);
 
 // Every variant without a handler of its own.
 template <class A>
@@ -166,5 +170,11 @@ Answer handle(Context&, DiagnosticSummary&);
 
 // The mod catalogue.
 Answer handle(Context&, ModCatalog&);
+
+// Benchmarks: the personal frame rate, sharing a session, its log, the community.
+Answer handle(Context&, ResetPersonalFps&);
+Answer handle(Context&, BenchShare&);
+Answer handle(Context&, BenchSaveLog&);
+Answer handle(Context&, BenchCommunity&);
 
 }  // namespace kelvoranth::actions::handlers

@@ -1,6 +1,7 @@
 #include "launcher/actions/lookups.h"
 
 #include "launcher/state/job_start.h"
+#include "net/services/net_services.h"
 
 namespace kelvoranth::actions {
 
@@ -8,6 +9,11 @@ std::expected<records::Project, std::string> find_project(const state::LauncherS
     for (auto& project : all_projects(state))
         if (project.repo == repo) return std::move(project);
     return std::unexpected(std::string(not_listed_sentence));
+}
+
+const net::ServiceHosts& service_hosts(const state::LauncherState& state) {
+    return state.job_services && state.job_services->net ? state.job_services->net->hosts
+                                                         : net::public_service_hosts();
 }
 
 std::expected<void, std::string> refuse_while_busy(const state::LauncherState& state, std::string_view sentence) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launcher/state/launcher_state.h"
+#include "net/hosts/service_hosts.h"
 #include "launcher/status/project_queries.h"
 #include "records/project.h"
 
@@ -22,6 +23,9 @@ using status::all_projects;
 // The first project whose repo equals `repo` byte for byte.
 [[nodiscard]] std::expected<records::Project, std::string> find_project(const state::LauncherState& state,
                                                                         std::string_view repo);
+
+// The hosts of the state's network services, else the public ones.
+[[nodiscard]] const net::ServiceHosts& service_hosts(const state::LauncherState& state);
 
 // "Wait for the current job to finish." while the main job or a build runs;
 // an internal error's words when a job record was left broken.

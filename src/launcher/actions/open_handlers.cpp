@@ -35,17 +35,6 @@ std::expected<void, std::string> open_in_explorer(Context& c, const fs::path& fo
     return {};
 }
 
-// Selecting a file needs a file manager's own interface; without a shell the
-// opener shows the folder that holds it.
-std::expected<void, std::string> reveal_in_explorer(Context& c, const fs::path& path) {
-    std::error_code ec;
-    const auto status = fs::symlink_status(path, ec);
-    const fs::path shown = !ec && fs::is_directory(status) ? path : path.parent_path();
-    if (auto opened = open_target(c, shown.string()); !opened)
-        return std::unexpected("Could not show " + path.string() + ": " + opened.error());
-    return {};
-}
-
 // Control characters and white space that would let a link read as another.
 bool refused_link_char(char32_t c) {
     return c <= 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
@@ -82,6 +71,17 @@ void search_for_game(const state::SharedGameSearch& slot, const jobs::ChangeSign
 }
 
 }  // namespace
+
+// Selecting a file needs a file manager's own interface; without a shell the
+// opener shows the folder that holds it.
+std::expected<void, std::string> reveal_in_explorer(Context& c, const fs::path& path) {
+    std::error_code ec;
+    const auto status = fs::symlink_status(path, ec);
+    const fs::path shown = !ec && fs::is_directory(status) ? path : path.parent_path();
+    if (auto opened = open_target(c, shown.string()); !opened)
+        return std::unexpected("Could not show " + path.string() + ": " + opened.error());
+    return {};
+}
 
 Answer handle(Context& c, FindGameFiles&) {
     c.state.find_error.reset();

@@ -132,11 +132,23 @@ json::Value community_view_to_value(const BenchComparisonAnswer& answer) {
     return json::Value(std::move(top));
 }
 
-std::string share_record_value(const ShareRecord& record) {
-    if (!record.fps || record.fps->bands.size() == 6) return json::write_compact(record);
+namespace {
+
+// The record's bands are always written as six.
+std::string write_share_record(const ShareRecord& record, json::WriteOptions layout) {
+    if (!record.fps || record.fps->bands.size() == 6) return json::write_with(record, layout);
     ShareRecord six = record;
     six.fps->bands.resize(6, 0);
-    return json::write_compact(six);
+    return json::write_with(six, layout);
+}
+
+}  // namespace
+
+std::string share_record_value(const ShareRecord& record) { return write_share_record(record, json::compact_layout); }
+
+// Numbers as in the compact text: the record float layout, not the settings one.
+std::string share_record_pretty(const ShareRecord& record) {
+    return write_share_record(record, json::pretty_value_layout);
 }
 
 std::string link_probe_text(const std::optional<DownloadProbe>& download) {

@@ -200,6 +200,8 @@ struct ShareRecord {
 
 // The compact text a player shares, keys in writing order.
 [[nodiscard]] std::string share_record_value(const ShareRecord& record);
+// The same record indented by two spaces, for the player to read.
+[[nodiscard]] std::string share_record_pretty(const ShareRecord& record);
 
 // What `bench_share` answers: the record's text, indented, and the link to file it.
 struct ShareAnswer {

@@ -2,7 +2,8 @@
 // net/hosts/service_hosts.h: the outside services' host names, which are
 // settings: the code host's API base and web host, the maker's portal and the
 // tracker, the cloud drives, the forges, the refused file host, the mod
-// catalogue's two documents and the image hosts of its thumbnails. Defaults
+// catalogue's two documents, the image hosts of its thumbnails, and the
+// benchmark repository and host. Defaults
 // are the public hosts. A plain value made at start-up and handed down with
 // the services; pure, any thread.
 
@@ -44,6 +45,11 @@ struct ServiceHosts {
     // The NuGet V3 flat-container feed of the D3D12 Agility SDK packages:
     // scheme, host and a path that ends in "/v3-flatcontainer/".
     std::string agility_feed = "https://api.nuget.org/v3-flatcontainer/";
+    // The repository on the code host where shared benchmarks are filed as
+    // issues ("owner/name"), and the host whose "kelvoranth-bench/" folder
+    // serves the community aggregate and the payload schema.
+    std::string bench_repository = "corvulan/kelvoranth-bench";
+    std::string bench_host = "corvulan.github.io";
 
     // The code host or one of the other forges.
     [[nodiscard]] bool is_forge(std::string_view host) const noexcept;
