@@ -42,9 +42,7 @@ std::optional<double> peak_within(std::optional<double> peak, bool total_recorde
     return round1(std::min(*peak, bound));
 }
 
-double frame_rate(double value) {
-    return std::clamp(std::isfinite(value) ? round1(value) : 0.0, 0.0, max_fps);
-}
+double frame_rate(double value) { return std::clamp(std::isfinite(value) ? round1(value) : 0.0, 0.0, max_fps); }
 
 std::optional<double> reading_interval(std::optional<double> iv) {
     if (!iv || !std::isfinite(*iv) || *iv > max_interval) return std::nullopt;

@@ -30,7 +30,9 @@ std::string member_path(const std::string& path, std::string_view name) {
     return path.empty() ? std::string(name) : fmt::format("{}.{}", path, name);
 }
 
-PayloadIssue issue(std::string message, std::string_view rule) { return PayloadIssue{std::move(message), std::string(rule)}; }
+PayloadIssue issue(std::string message, std::string_view rule) {
+    return PayloadIssue{std::move(message), std::string(rule)};
+}
 
 // An integer 1 and the float 1.0 are different values here, as the tree
 // keeps them apart.
@@ -116,7 +118,8 @@ std::optional<PayloadIssue> SchemaChecker::check_schema(const json::Value& schem
                          path == "v" ? "version" : "range");
         if (const json::Value* allowed = schema.find("enum")) {
             if (const json::Array* list = allowed->if_array();
-                list != nullptr && std::ranges::none_of(*list, [&](const json::Value& v) { return json_equal(v, value); }))
+                list != nullptr &&
+                std::ranges::none_of(*list, [&](const json::Value& v) { return json_equal(v, value); }))
                 return issue(fmt::format("{} is not one of the allowed values", shown(path)), "range");
         }
         if (const json::Value* type = schema.find("type")) {
@@ -173,7 +176,8 @@ std::optional<PayloadIssue> SchemaChecker::check_schema(const json::Value& schem
     }
     const json::Value* properties_value = schema.find("properties");
     const json::Object* properties = properties_value != nullptr ? properties_value->if_object() : nullptr;
-    if (const json::Value* extra = schema.find("additionalProperties"); extra != nullptr && *extra == json::Value(false)) {
+    if (const json::Value* extra = schema.find("additionalProperties");
+        extra != nullptr && *extra == json::Value(false)) {
         for (const auto& [key, member] : members)
             if (properties == nullptr || !properties->contains(key))
                 return issue(fmt::format("{} has a field that bench-v1 does not define", shown(path)), "unknown-field");

@@ -32,8 +32,8 @@ std::expected<NewIssuePage, std::string> NewIssuePage::from(const net::ServiceHo
     // query, a fragment or credentials would send the payload elsewhere.
     const std::vector<std::string> expected_path{std::string(repository.substr(0, slash)),
                                                  std::string(repository.substr(slash + 1)), "issues", "new"};
-    if (!url || url->scheme() != "https" || !url->host() || url->has_credentials() || url->query() ||
-        url->fragment() || !std::ranges::equal(url->path_segments(), expected_path))
+    if (!url || url->scheme() != "https" || !url->host() || url->has_credentials() || url->query() || url->fragment() ||
+        !std::ranges::equal(url->path_segments(), expected_path))
         return std::unexpected(std::string(bad_bench_site_sentence));
     return NewIssuePage(url->href());
 }

@@ -58,7 +58,8 @@ std::vector<std::string> clean_ids(std::span<const std::string> ids, std::span<c
     for (const std::string& id : ids) {
         if (out.size() == id_count) break;
         const std::string cut = cut_text(privacy::scrub_private_tokens(id, private_values), id_limit);
-        std::string safe = dashes_for_others(cut, [](char c) { return is_ascii_alnum(c) || c == '.' || c == '_' || c == '-'; });
+        std::string safe =
+            dashes_for_others(cut, [](char c) { return is_ascii_alnum(c) || c == '.' || c == '_' || c == '-'; });
         if (!safe.empty()) out.push_back(std::move(safe));
     }
     return out;

@@ -16,7 +16,9 @@ constexpr double slack = 0.050000001;
 constexpr std::array<double, 6> band_floors{60, 30, 20, 10, 5, 0};
 constexpr std::array<double, 6> band_ceilings{1000, 60, 30, 20, 10, 5};
 
-PayloadIssue issue(std::string message, std::string_view rule) { return PayloadIssue{std::move(message), std::string(rule)}; }
+PayloadIssue issue(std::string message, std::string_view rule) {
+    return PayloadIssue{std::move(message), std::string(rule)};
+}
 
 const json::Value* member(const json::Value* object, std::string_view key) {
     return object != nullptr ? object->find(key) : nullptr;

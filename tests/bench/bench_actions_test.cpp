@@ -47,7 +47,8 @@ public:
                 {"XDG_DATA_HOME", (temp_.path() / "xdg").native()}}),
           fake_({{"HOME", home().native()}, {"USER", "zyxwuser"}}, "kv-host") {
         privacy::testing_support::make_entries(home(), {"Projects/", "Documents/"});
-        auto saved = settings::read_settings_text(kv_test::read_text(fs::path(KV_FIXTURES_DIR) / "bench" / "settings.json"));
+        auto saved =
+            settings::read_settings_text(kv_test::read_text(fs::path(KV_FIXTURES_DIR) / "bench" / "settings.json"));
         if (!saved) ADD_FAILURE() << saved.error().text();
         settings::Saved settings = saved ? std::move(*saved) : settings::Saved{};
         settings.install_dir = workspace().native();
@@ -74,17 +75,17 @@ public:
         return text ? *text : "ERROR: " + text.error();
     }
     std::string share(std::string_view repo, std::uint64_t at, bool log) {
-        return act(fmt::format(R"({{"type":"bench_share","repo":{},"at":{},"log":{}}})", json::to_text(json::Value(repo)),
-                               at, log));
+        return act(fmt::format(R"({{"type":"bench_share","repo":{},"at":{},"log":{}}})",
+                               json::to_text(json::Value(repo)), at, log));
     }
     std::string save_log(std::string_view repo, std::uint64_t at) {
-        return act(fmt::format(R"({{"type":"bench_save_log","repo":{},"at":{}}})", json::to_text(json::Value(repo)), at));
+        return act(
+            fmt::format(R"({{"type":"bench_save_log","repo":{},"at":{}}})", json::to_text(json::Value(repo)), at));
     }
 
     // The project's play log, last written at `written` (seconds since 1970).
     fs::path write_play_log(std::string_view repo, std::string_view text, std::uint64_t written) {
-        const fs::path file =
-            workspace() / "logs" / "play" / (jobs::log_file_stem(workspace::slug(repo)) + ".log");
+        const fs::path file = workspace() / "logs" / "play" / (jobs::log_file_stem(workspace::slug(repo)) + ".log");
         kv_test::write_text(file, text);
         const auto at = std::chrono::system_clock::time_point(std::chrono::seconds(written));
         fs::last_write_time(file, std::chrono::file_clock::from_sys(at));
@@ -215,9 +216,10 @@ TEST(BenchActions, SavedLogIsTheLastTwoThousandLinesCleaned) {
     BenchActionBench bench;
     std::string log;
     for (int i = 1; i <= 5000; ++i)
-        log += fmt::format("\x1b[1;32mline {}\x1b[0m {}/Projects/save{}.dat for zyxwuser on kv-host, "
-                           "C:\\Users\\zyxwuser\\AppData\\Local\r\n",
-                           i, bench.home().native(), i);
+        log += fmt::format(
+            "\x1b[1;32mline {}\x1b[0m {}/Projects/save{}.dat for zyxwuser on kv-host, "
+            "C:\\Users\\zyxwuser\\AppData\\Local\r\n",
+            i, bench.home().native(), i);
     bench.write_play_log(listed_repo, log, latest_at + 5);
     const fs::path expected = bench.workspace() / "logs" / "share" / "Owner_My_Game-session.log";
     kv_test::write_text(expected, "an earlier copy that the save replaces\n");
@@ -235,8 +237,9 @@ TEST(BenchActions, SavedLogIsTheLastTwoThousandLinesCleaned) {
     EXPECT_EQ(saved.find("zyxwuser"), std::string::npos) << lines.back();
     EXPECT_EQ(saved.find("kv-host"), std::string::npos) << lines.back();
     // The home folder's entries, the user and the machine are private values.
-    EXPECT_EQ(lines.back(), "line 5000 <private>/save5000.dat for <private> on <private>, "
-                            "C:\\Users\\<private>\\AppData\\Local");
+    EXPECT_EQ(lines.back(),
+              "line 5000 <private>/save5000.dat for <private> on <private>, "
+              "C:\\Users\\<private>\\AppData\\Local");
     // Shown in the file manager: the folder that holds it.
     EXPECT_EQ(bench.opened, (std::vector<std::string>{expected.parent_path().native()}));
 }
@@ -326,19 +329,23 @@ TEST(BenchActions, PickMainGpuTable) {
     using records::GpuVendorKind;
     const std::vector<GpuCase> cases{
         {"integrated 16 GB and dedicated 8 GB",
-         {{"Intel UHD Graphics 770", GpuVendorKind::Intel, 16.0}, {"NVIDIA GeForce RTX 3070", GpuVendorKind::NVIDIA, 8.0}},
+         {{"Intel UHD Graphics 770", GpuVendorKind::Intel, 16.0},
+          {"NVIDIA GeForce RTX 3070", GpuVendorKind::NVIDIA, 8.0}},
          "NVIDIA GeForce RTX 3070"},
         {"equal memory, AMD then NVIDIA",
          {{"AMD Radeon RX 6800", GpuVendorKind::AMD, 16.0}, {"NVIDIA GeForce RTX 4080", GpuVendorKind::NVIDIA, 16.0}},
          "NVIDIA GeForce RTX 4080"},
         {"more memory wins",
-         {{"NVIDIA GeForce RTX 3060", GpuVendorKind::NVIDIA, 12.0}, {"AMD Radeon RX 7900 XTX", GpuVendorKind::AMD, 24.0}},
+         {{"NVIDIA GeForce RTX 3060", GpuVendorKind::NVIDIA, 12.0},
+          {"AMD Radeon RX 7900 XTX", GpuVendorKind::AMD, 24.0}},
          "AMD Radeon RX 7900 XTX"},
         {"unknown memory counts as none",
-         {{"NVIDIA GeForce GTX 1050", GpuVendorKind::NVIDIA, std::nullopt}, {"AMD Radeon RX 580", GpuVendorKind::AMD, 4.0}},
+         {{"NVIDIA GeForce GTX 1050", GpuVendorKind::NVIDIA, std::nullopt},
+          {"AMD Radeon RX 580", GpuVendorKind::AMD, 4.0}},
          "AMD Radeon RX 580"},
         {"two identical entries, the first",
-         {{"Card A", GpuVendorKind::NVIDIA, 8.0}, {"Card B", GpuVendorKind::NVIDIA, 8.0}}, "Card A"},
+         {{"Card A", GpuVendorKind::NVIDIA, 8.0}, {"Card B", GpuVendorKind::NVIDIA, 8.0}},
+         "Card A"},
         {"empty list", {}, std::nullopt},
     };
     for (const GpuCase& row : cases) EXPECT_EQ(records::pick_main_gpu(row.gpus), row.main) << row.name;

@@ -64,7 +64,8 @@ std::string node_reading(const std::string& link) {
     if (node == nullptr) return "NO NODE";
     std::string out;
     std::array<char, 4096> buffer{};
-    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), node)) > 0;) out.append(buffer.data(), got);
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), node)) > 0;)
+        out.append(buffer.data(), got);
     return ::pclose(node) == 0 ? out : "NODE FAILED: " + out;
 }
 
@@ -81,8 +82,9 @@ TEST(ShareLink, BrowserFormReaderGetsTemplateTitleAndPayloadBack) {
     EXPECT_EQ(share.title, "Benchmark: owner/my.game 0123456");
     EXPECT_TRUE(share.in_link);
     EXPECT_FALSE(share.log_ready);
-    EXPECT_TRUE(share.url.starts_with("https://github.com/corvulan/kelvoranth-bench/issues/new?template=bench.yml&"
-                                      "title=Benchmark%3A+owner%2Fmy.game+0123456&payload=%7B%22v%22%3A1%2C"))
+    EXPECT_TRUE(
+        share.url.starts_with("https://github.com/corvulan/kelvoranth-bench/issues/new?template=bench.yml&"
+                              "title=Benchmark%3A+owner%2Fmy.game+0123456&payload=%7B%22v%22%3A1%2C"))
         << share.url;
     const json::Value expected(json::Array{json::Value("https://github.com/corvulan/kelvoranth-bench/issues/new"),
                                            json::Value("template"), json::Value("title"), json::Value("payload"),
@@ -94,7 +96,8 @@ TEST(ShareLink, BrowserFormReaderGetsTemplateTitleAndPayloadBack) {
 TEST(ShareLink, PrettyTextHasTheCompactMembersIndented) {
     const Share share = build_share(fixture_payload(), public_page());
     EXPECT_TRUE(share.pretty.starts_with("{\n  \"v\": 1,\n  \"lv\": \"2.2.1\",\n")) << share.pretty;
-    EXPECT_NE(share.pretty.find("\n    \"kp\": [\n      \"vk-oom\",\n      \"my-problem-1\"\n    ],\n"), std::string::npos)
+    EXPECT_NE(share.pretty.find("\n    \"kp\": [\n      \"vk-oom\",\n      \"my-problem-1\"\n    ],\n"),
+              std::string::npos)
         << share.pretty;
     EXPECT_NE(share.pretty.find("\n    \"scale\": 0.85,\n"), std::string::npos) << share.pretty;
     // The same values as the compact text, member for member.
@@ -129,8 +132,9 @@ TEST(ShareLink, LinkOf2000CharactersKeepsThePayloadAndOf2001DropsIt) {
 
     const Share over = build_share(payload_with_link_length(2001), public_page());
     EXPECT_FALSE(over.in_link);
-    EXPECT_EQ(over.url, "https://github.com/corvulan/kelvoranth-bench/issues/new?template=bench.yml&"
-                        "title=Benchmark%3A+owner%2Fmy.game+0123456");
+    EXPECT_EQ(over.url,
+              "https://github.com/corvulan/kelvoranth-bench/issues/new?template=bench.yml&"
+              "title=Benchmark%3A+owner%2Fmy.game+0123456");
     EXPECT_FALSE(over.payload.empty());
 }
 

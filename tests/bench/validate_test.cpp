@@ -52,7 +52,7 @@ std::string edited(const std::vector<Edit>& edits) {
 struct ValidateCase {
     std::string name;
     std::vector<Edit> edits;
-    std::string rule;     // "" when the payload passes
+    std::string rule;  // "" when the payload passes
     std::string message;
     std::optional<std::string> text{};  // used instead of the edited payload when given
 };
@@ -92,8 +92,8 @@ const std::string two_byte_96 = [] {
 }();
 
 // Readings all in 30-60 with lows that bind nothing: only the bands bound avg.
-const std::vector<Edit> all_in_30_60{{"fps.bands", "[0,100,0,0,0,0]"}, {"fps.med", "29"}, {"fps.p5", "29"},
-                                     {"fps.p1", "29"}};
+const std::vector<Edit> all_in_30_60{
+    {"fps.bands", "[0,100,0,0,0,0]"}, {"fps.med", "29"}, {"fps.p5", "29"}, {"fps.p1", "29"}};
 std::vector<Edit> plus(std::vector<Edit> edits, Edit more) {
     edits.push_back(std::move(more));
     return edits;
@@ -116,7 +116,9 @@ const ValidateCase validate_cases[] = {
     {"only v", {}, "missing-field", "lv is missing", R"({"v":1})"},
     {"mem missing", {{"mem", std::string(removed)}}, "missing-field", "mem is missing"},
     {"fps n missing", {{"fps.n", std::string(removed)}}, "missing-field", "fps.n is missing"},
-    {"extra top-level member", {{"extra", "1"}, {"gpu", R"("")"}}, "unknown-field",
+    {"extra top-level member",
+     {{"extra", "1"}, {"gpu", R"("")"}},
+     "unknown-field",
      "(root) has a field that bench-v1 does not define"},
     {"extra member in cfg", {{"cfg.more", "true"}}, "unknown-field", "cfg has a field that bench-v1 does not define"},
     {"osb a number", {{"osb", "5"}}, "type", "osb must be string or null"},
@@ -148,7 +150,9 @@ const ValidateCase validate_cases[] = {
     {"up with a capital", {{"cfg.up", R"("Dlss")"}}, "range", "cfg.up is not in the allowed form"},
     {"log null", {{"log", "null"}}, "type", "log must be boolean"},
     // 7: lows order.
-    {"p1 40 p5 35 med 50", {{"fps.p1", "40"}, {"fps.p5", "35"}, {"fps.med", "50"}}, "lows-order",
+    {"p1 40 p5 35 med 50",
+     {{"fps.p1", "40"}, {"fps.p5", "35"}, {"fps.med", "50"}},
+     "lows-order",
      "fps.p1 <= fps.p5 <= fps.med does not hold"},
     {"equal lows", {{"fps.p1", "60"}, {"fps.p5", "60"}, {"fps.med", "60"}}, "", ""},
     // 8: bands sum.
@@ -158,18 +162,25 @@ const ValidateCase validate_cases[] = {
     {"bands all 0", {{"fps.bands", "[0,0,0,0,0,0]"}}, "bands-sum", "fps.bands sum to 0"},
     // 9: average within the bands.
     {"avg 29.65 in 30-60", plus(all_in_30_60, {"fps.avg", "29.65"}), "", ""},
-    {"avg 29.64 in 30-60", plus(all_in_30_60, {"fps.avg", "29.64"}), "avg-bounds", "fps.avg is outside what the bands allow"},
+    {"avg 29.64 in 30-60", plus(all_in_30_60, {"fps.avg", "29.64"}), "avg-bounds",
+     "fps.avg is outside what the bands allow"},
     {"avg 69.45 in 30-60", plus(all_in_30_60, {"fps.avg", "69.45"}), "", ""},
-    {"avg 69.46 in 30-60", plus(all_in_30_60, {"fps.avg", "69.46"}), "avg-bounds", "fps.avg is outside what the bands allow"},
+    {"avg 69.46 in 30-60", plus(all_in_30_60, {"fps.avg", "69.46"}), "avg-bounds",
+     "fps.avg is outside what the bands allow"},
     {"avg 49.44 below p1 50",
      {{"fps.bands", "[50,50,0,0,0,0]"}, {"fps.p1", "50"}, {"fps.p5", "55"}, {"fps.med", "60"}, {"fps.avg", "49.44"}},
-     "avg-bounds", "fps.avg is outside what the bands allow"},
+     "avg-bounds",
+     "fps.avg is outside what the bands allow"},
     {"avg 49.45 with p1 50",
      {{"fps.bands", "[50,50,0,0,0,0]"}, {"fps.p1", "50"}, {"fps.p5", "55"}, {"fps.med", "60"}, {"fps.avg", "49.45"}},
-     "", ""},
+     "",
+     ""},
     // 10: reading window.
     {"t1 601 in 600 s", {{"len", "600"}, {"fps.t1", "601"}}, "", ""},
-    {"t1 602 in 600 s", {{"len", "600"}, {"fps.t1", "602"}}, "reading-window", "fps.t0 / fps.t1 do not fit the session"},
+    {"t1 602 in 600 s",
+     {{"len", "600"}, {"fps.t1", "602"}},
+     "reading-window",
+     "fps.t0 / fps.t1 do not fit the session"},
     {"t0 after t1", {{"fps.t0", "500"}, {"fps.t1", "499"}}, "reading-window", "fps.t0 / fps.t1 do not fit the session"},
     // 11: reading count.
     {"n 1202", {{"fps.iv", "1"}, {"fps.n", "1202"}}, "", ""},
@@ -185,14 +196,18 @@ const ValidateCase validate_cases[] = {
     {"dips 1 without fps", {{"fps", "null"}, {"tel.dips", "1"}}, "tel-counts", "tel.dips does not fit the readings"},
     {"dips 5 with n 4", {{"fps.n", "4"}, {"tel.dips", "5"}}, "tel-counts", "tel.dips does not fit the readings"},
     {"ttff 601 in 600 s", {{"len", "600"}, {"fps.t1", "600"}, {"tel.ttff", "601"}}, "", ""},
-    {"ttff 601.5 in 600 s", {{"len", "600"}, {"fps.t1", "600"}, {"tel.ttff", "601.5"}}, "tel-counts",
+    {"ttff 601.5 in 600 s",
+     {{"len", "600"}, {"fps.t1", "600"}, {"tel.ttff", "601.5"}},
+     "tel-counts",
      "tel.ttff is after the end of the session"},
     // 16: runner only on macOS.
     {"wine on linux", {{"os", R"("linux")"}, {"run", R"("wine")"}}, "runner-os", "run is set but os is not macos"},
     {"wine on macos", {{"os", R"("macos")"}, {"run", R"("wine")"}}, "", ""},
     // Several rules broken: the first in order.
-    {"lows and bands and runner", {{"fps.p1", "90"}, {"fps.bands", "[1,0,0,0,0,0]"}, {"run", R"("wine")"}},
-     "lows-order", "fps.p1 <= fps.p5 <= fps.med does not hold"},
+    {"lows and bands and runner",
+     {{"fps.p1", "90"}, {"fps.bands", "[1,0,0,0,0,0]"}, {"run", R"("wine")"}},
+     "lows-order",
+     "fps.p1 <= fps.p5 <= fps.med does not hold"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, ValidateTable, testing::ValuesIn(validate_cases), kv_test::RowName{});
