@@ -62,9 +62,10 @@ protected:
     }
     void TearDown() override {
         open_host();
+        if (!shared) return;
         // The refresh thread is done once an answer no longer says it runs.
         (void)settled();
-        if (shared) state_bench.finish(**shared->state.lock());
+        state_bench.finish(**shared->state.lock());
     }
 
     void open_host() {
@@ -73,7 +74,8 @@ protected:
     }
 
     std::string act(std::string_view repo) {
-        auto message = json::parse_text(R"({"type":"bench_community","repo":)" + json::to_text(json::Value(repo)) + "}");
+        const std::string sent = R"({"type":"bench_community","repo":)" + json::to_text(json::Value(repo)) + "}";
+        auto message = json::parse_text(sent);
         if (!message) return "BAD TEST MESSAGE";
         auto outcome = run_act(*shared, *message, services);
         if (!outcome) return "REFUSED: " + outcome.error();
@@ -142,7 +144,8 @@ TEST_F(CommunityAction, MissingWhileTheAggregateLoadsThenThePlayersBuildAndClass
     EXPECT_EQ(rows, R"("git:bbb"* "git:ccc" "git:aaa" )");
     const std::string mine_text = json::to_text(mine);
     EXPECT_TRUE(mine_text.starts_with(
-        R"({"gpu":"RTX 4070 class","rows":[{"build":"git:bbb","cfg":{"fg":null,"os":null,"rt":null,"run":null,"up":null},)"
+        R"({"gpu":"RTX 4070 class","rows":[{"build":"git:bbb",)"
+        R"("cfg":{"fg":null,"os":null,"rt":null,"run":null,"up":null},)"
         R"("crashes_per_hour":null,"fps":null,"gpu":"RTX 4070 class","hours":10.0,"kp":null,"level":"full","mem":null,)"
         R"("n":5,"pcs":2,"tel":null,"yours":true},)"))
         << mine_text;

@@ -46,7 +46,8 @@ class CommunityViewTable : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(CommunityViewTable, ShowsTheFittingBucketsInOrder) {
     const ViewCase& row = GetParam();
-    EXPECT_EQ(summary(community_view(&fixture_aggregate(), row.project, row.build, row.card, row.player)), row.expected);
+    const CommunityView view = community_view(&fixture_aggregate(), row.project, row.build, row.card, row.player);
+    EXPECT_EQ(summary(view), row.expected);
 }
 
 constexpr std::string_view game = "owner/game";
@@ -113,7 +114,8 @@ TEST(CommunityView, WithoutAnAggregateItIsMissingWithTheDefaultThresholdAndTheCa
     EXPECT_EQ(summary(missing), "missing RTX 4070 class - -");
     EXPECT_EQ(json::to_text(community_view_to_value(missing)),
               R"({"classes":[],"fetching":false,"generated":null,"matched":null,)"
-              R"("status":"missing","threshold":{"accounts":5,"early":2,"pcs":3},"your_class":"RTX 4070 class","yours":null})");
+              R"("status":"missing","threshold":{"accounts":5,"early":2,"pcs":3},)"
+              R"("your_class":"RTX 4070 class","yours":null})");
     EXPECT_EQ(summary(community_view(nullptr, game, {}, {}, {})), "missing - - -");
 }
 

@@ -43,7 +43,8 @@ std::optional<Aggregate> read_aggregate(std::string_view bytes) {
 void load_once(Fields& fields, const fs::path& folder) {
     if (fields.loaded) return;
     fields.loaded = true;
-    mod_catalog::LoadedPair<Aggregate> loaded = mod_catalog::load_pair<Aggregate>(folder, aggregate_files, read_aggregate);
+    mod_catalog::LoadedPair<Aggregate> loaded =
+        mod_catalog::load_pair<Aggregate>(folder, aggregate_files, read_aggregate);
     fields.aggregate = std::move(loaded.document);
     fields.etag = std::move(loaded.etag);
     fields.checked = loaded.checked;

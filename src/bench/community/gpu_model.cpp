@@ -79,7 +79,8 @@ std::string cleaned_name(std::string_view card_name) {
     std::string text(card_name);
     RE2::GlobalReplace(&text, trademark_pattern(), "");
     for (const std::string_view sign : {"\u00A9", "\u00AE", "\u2122"}) {
-        for (std::size_t at = text.find(sign); at != std::string::npos; at = text.find(sign, at)) text.erase(at, sign.size());
+        for (std::size_t at = text.find(sign); at != std::string::npos; at = text.find(sign, at))
+            text.erase(at, sign.size());
     }
     if (const std::size_t slash = text.find('/'); slash != std::string::npos) text.resize(slash);
     RE2::GlobalReplace(&text, group_pattern(), " ");
