@@ -23,6 +23,10 @@ inline constexpr std::size_t helper_stack_bytes = std::size_t{2} * 1024 * 1024;
 // be made; `body` is then destroyed unrun.
 [[nodiscard]] std::expected<void, std::string> start_detached(std::function<void()> body);
 
+// How a cache starts its refresh threads: `start_detached`, or a test's own
+// that counts the starts or refuses them. Same contract as `start_detached`.
+using ThreadStarter = std::function<std::expected<void, std::string>(std::function<void()> body)>;
+
 // Helper threads that must not outlive their owner: a headless run that ends
 // while one is inside the HTTP library would tear the library down under it.
 // A finished thread is joined by the next start, the rest when the owner

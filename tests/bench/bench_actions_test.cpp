@@ -277,10 +277,9 @@ TEST(BenchActions, ResetClearsThePersonalFrameRateAndANeverPlayedProjectStaysAsI
               "ERROR: That project is no longer in the list.");
 }
 
-TEST(BenchActions, CommunityComparisonLooksUpItsInputsAndIsNotAvailableYet) {
+// The comparison's answer itself is tested with the aggregate's host.
+TEST(BenchActions, CommunityComparisonLooksUpItsInputs) {
     BenchActionBench bench;
-    EXPECT_EQ(bench.act(R"({"type":"bench_community","repo":"Owner/My.Game"})"),
-              "ERROR: The community comparison is not available yet.");
     bench.with_state([](state::LauncherState& state) {
         const auto never = find_project(state, "Owner/Never");
         ASSERT_TRUE(never);

@@ -86,7 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"cfg":{"rt":null,"up":null,"fg":null,"run":null,"os":null},"gpu":"","n":0,"pcs":0,"level":"",)"
                    R"("fps":null,"hours":null,"crashes_per_hour":null,"mem":null,"tel":{"ttff_med":0.5,)"
                    R"("pcache_hit_med":0.9,"prefused_share":null,"devrm_per_hour":null,"dips_per_hour_med":null},"kp":null})"},
-        BucketCase{"bucket_string", R"("x")", "invalid type: string \"x\", expected struct Bucket at line 1 column 47"}),
+        BucketCase{"bucket_string", R"("x")", "invalid type: string \"x\", expected struct Bucket at line 1 column 47"},
+        BucketCase{"fps_without_iqr", R"({"fps":{"med":60,"p1":41}})", "missing field `iqr` at line 1 column 69"},
+        BucketCase{"gpu_null", R"({"gpu":null})", "invalid type: null, expected a string at line 1 column 55"},
+        BucketCase{"unknown_members_inside", R"({"future":[1],"n":2,"cfg":{"vr":true},"fps":{"med":1,"iqr":[1,2],"p1":1,"x":0}})",
+                   R"({"cfg":{"rt":null,"up":null,"fg":null,"run":null,"os":null},"gpu":"","n":2,"pcs":0,"level":"",)"
+                   R"("fps":{"med":1.0,"iqr":[1.0,2.0],"p1":1.0,"n":0},"hours":null,"crashes_per_hour":null,)"
+                   R"("mem":null,"tel":null,"kp":null})"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct DocumentCase {
@@ -132,8 +138,35 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"project_null", R"({"projects":{"a":null}})",
                      "invalid type: null, expected struct ProjectData at line 1 column 21"},
         DocumentCase{"tiers_and_unlisted_keys", R"({"v":2,"tiers":{"RTX 4070":"high"},"extra":[[]],"generated":"d"})",
-                     R"({} {"early":2,"accounts":5,"pcs":3})"}),
+                     R"({} {"early":2,"accounts":5,"pcs":3})"},
+        DocumentCase{"threshold_without_pcs", R"({"threshold":{"early":2,"accounts":5}})",
+                     "missing field `pcs` at line 1 column 37"},
+        DocumentCase{"text_after_the_document", "{} x", "trailing characters at line 1 column 4"},
+        DocumentCase{"white_space_after_the_document", "{} \r\n\t", R"({} {"early":2,"accounts":5,"pcs":3})"},
+        DocumentCase{"v_twice", R"({"v":1,"v":1})", "duplicate field `v` at line 1 column 10"},
+        DocumentCase{"v_written_with_a_fraction", R"({"v":1.0})",
+                     "invalid type: floating point `1.0`, expected u32 at line 1 column 8"},
+        DocumentCase{"v_written_with_an_exponent", R"({"v":1e0})",
+                     "invalid type: floating point `1.0`, expected u32 at line 1 column 8"},
+        DocumentCase{"tiers_null", R"({"tiers":null})", "invalid type: null, expected a map at line 1 column 13"},
+        DocumentCase{"text_not_a_record", R"("aggregate")",
+                     "invalid type: string \"aggregate\", expected struct Aggregate at line 1 column 11"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(AggregateReaders, AnEmptyDocumentIsTheEmptyAggregateAndARepeatedTierReplacesTheEarlier) {
+    const auto empty = Aggregate::from_bytes("{}");
+    ASSERT_TRUE(empty.has_value()) << empty.error().text();
+    EXPECT_EQ(empty->v, 0U);
+    EXPECT_EQ(empty->generated, std::nullopt);
+    EXPECT_EQ(empty->threshold, default_threshold);
+    EXPECT_TRUE(empty->tiers.empty());
+    EXPECT_TRUE(empty->projects.empty());
+
+    const auto tiers = Aggregate::from_bytes(R"({"tiers":{"RX 580":"low","RTX 4070":"high","RX 580":"mid"},"v":9})");
+    ASSERT_TRUE(tiers.has_value()) << tiers.error().text();
+    EXPECT_EQ(tiers->tiers, (std::map<std::string, std::string, std::less<>>{{"RTX 4070", "high"}, {"RX 580", "mid"}}));
+    EXPECT_EQ(tiers->v, 9U);
+}
 
 TEST(AggregateReaders, ProjectsAndBuildsReadAtTheCursor) {
     json::Cursor cursor(R"({"p":[{"b":{"buckets":[[]]}}]} tail)", json::InputForm::bytes);

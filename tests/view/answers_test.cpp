@@ -71,7 +71,7 @@ TEST(Answers, ValueFormAnswersSortTheirKeysAndNullTheirNonFiniteFloats) {
     row.build = "b1";
     row.bucket.fps = bench::BucketFps{60.0, {nan, 70.0}, 40.0, 5};
     comparison.classes = {ComparisonClass{"RTX", {row}}};
-    const std::string text = json::to_text(bench_comparison_value(comparison));
+    const std::string text = json::to_text(community_view_to_value(comparison));
     EXPECT_TRUE(text.starts_with(R"({"classes":[{"gpu":"RTX","rows":[{"build":"b1","cfg":{"fg":null,)"));
     EXPECT_NE(text.find(R"("fps":{"iqr":[null,70.0],"med":60.0,"n":5,"p1":40.0})"), std::string::npos);
     EXPECT_NE(text.find(R"("mem":null)"), std::string::npos);

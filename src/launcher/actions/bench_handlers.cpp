@@ -10,6 +10,7 @@
 
 #include "bench/bench.h"
 #include "launcher/actions/bench_lookups.h"
+#include "launcher/actions/community_arm.h"
 #include "launcher/actions/handlers.h"
 #include "launcher/actions/lookups.h"
 #include "launcher/actions/redaction.h"
@@ -25,7 +26,6 @@ namespace kelvoranth::actions {
 
 namespace {
 
-constexpr std::string_view community_unavailable = "The community comparison is not available yet.";
 constexpr std::string_view session_gone_sentence = "That session is no longer recorded.";
 constexpr std::string_view no_build_sentence = "This session's build was not recorded, so it cannot be shared.";
 
@@ -121,8 +121,8 @@ Answer handle(Context& c, BenchSaveLog& a) {
 Answer handle(Context& c, BenchCommunity& a) {
     auto project = find_project(c.state, a.repo);
     if (!project) return refuse(std::move(project.error()));
-    [[maybe_unused]] const CommunityInputs inputs = community_inputs(c.state, *project);
-    return refuse(std::string(community_unavailable));
+    const CommunityInputs inputs = community_inputs(c.state, *project);
+    return answer(community_answer(c.state, c.services.community_aggregate, inputs));
 }
 
 }  // namespace handlers

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/community/aggregate_cache.h"
 #include "bench/schema.h"
 #include "devmode/dev_mode.h"
 #include "launcher/actions/action.h"
@@ -44,6 +45,8 @@ struct DispatchServices {
     // The mod catalogue's two caches. The window keeps one set of services
     // for its whole life, and so one catalogue; new services start empty.
     mod_catalog::Catalog mod_catalog;
+    // The community benchmark aggregate's cache, kept the same way.
+    bench::AggregateCache community_aggregate;
     // The benchmark schema checker, whose compiled patterns the window's
     // shares reuse.
     bench::SchemaChecker bench_checker;

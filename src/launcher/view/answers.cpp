@@ -109,7 +109,7 @@ constexpr auto describe_json(json::Type<UpdateNotesAnswer>) {
                            json::required("category", &U::category), json::required("commits", &U::commits));
 }
 
-json::Value bench_comparison_value(const BenchComparisonAnswer& answer) {
+json::Value community_view_to_value(const BenchComparisonAnswer& answer) {
     json::Value base = json::to_value(answer);
     json::Object top = base.if_object() != nullptr ? std::move(*base.if_object()) : json::Object{};
     json::Array classes;

@@ -149,8 +149,8 @@ struct BenchComparisonAnswer {
     std::vector<ComparisonClass> classes;
     friend bool operator==(const BenchComparisonAnswer&, const BenchComparisonAnswer&) = default;
 };
-// The answer of `bench_comparison` as a value (keys in byte order).
-[[nodiscard]] json::Value bench_comparison_value(const BenchComparisonAnswer& answer);
+// The answer of `bench_community` as a value (keys in byte order).
+[[nodiscard]] json::Value community_view_to_value(const BenchComparisonAnswer& answer);
 
 // ---- shared benchmark record (text form) --------------------------------------
 

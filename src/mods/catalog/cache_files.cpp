@@ -1,6 +1,9 @@
 #include "mods/catalog/cache_files.h"
 
+#include <chrono>
 #include <system_error>
+
+#include "platform/clock.h"
 
 #include "records/replace_file.h"
 
@@ -34,6 +37,32 @@ bool store_body(const std::filesystem::path& folder, const CacheFiles& files, st
 
 void store_meta(const std::filesystem::path& folder, const CacheFiles& files, const records::CacheMeta& meta) {
     (void)write_file(folder, files.meta, meta.to_json());
+}
+
+std::optional<std::string> store_body_for_tag(const std::filesystem::path& folder, const CacheFiles& files,
+                                              std::string_view bytes, std::optional<std::string> etag) {
+    if (!store_body(folder, files, bytes)) return std::nullopt;
+    return etag;
+}
+
+std::optional<std::uint64_t> clock_seconds() {
+    const auto since = std::chrono::duration_cast<std::chrono::seconds>(
+        platform::clock().system_now().time_since_epoch());
+    if (since.count() < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(since.count());
+}
+
+bool check_due(std::uint64_t checked, std::uint64_t refresh_age) {
+    const std::optional<std::uint64_t> now = clock_seconds();
+    if (!now) return false;
+    const std::uint64_t age = checked > *now ? 0 : *now - checked;
+    return age >= refresh_age;
+}
+
+std::uint64_t check_time(bool succeeded, std::uint64_t backdate) {
+    const std::uint64_t now = clock_seconds().value_or(0);
+    if (succeeded) return now;
+    return now >= backdate ? now - backdate : 0;
 }
 
 }  // namespace kelvoranth::mod_catalog

@@ -61,4 +61,23 @@ LoadedPair<Document> load_pair(const std::filesystem::path& folder, const CacheF
 [[nodiscard]] bool store_body(const std::filesystem::path& folder, const CacheFiles& files, std::string_view bytes);
 void store_meta(const std::filesystem::path& folder, const CacheFiles& files, const records::CacheMeta& meta);
 
+// Stores a newly accepted body and gives the tag to keep with it: the
+// answer's tag when the body reached the disk, else none. An older body
+// beside the new tag would be answered 304 for good.
+[[nodiscard]] std::optional<std::string> store_body_for_tag(const std::filesystem::path& folder,
+                                                            const CacheFiles& files, std::string_view bytes,
+                                                            std::optional<std::string> etag);
+
+// The timing every cache pair shares, read from the clock seam: whole
+// seconds since 1970, or none while the clock reads earlier.
+[[nodiscard]] std::optional<std::uint64_t> clock_seconds();
+// Whether a pair last checked at `checked` is `refresh_age` seconds old or
+// older. A check later than now counts as age 0; a clock before 1970 is
+// never due.
+[[nodiscard]] bool check_due(std::uint64_t checked, std::uint64_t refresh_age);
+// The check time to record after an attempt: now (0 before 1970), or after a
+// failure `backdate` seconds earlier (0 at the least), so the next attempt
+// comes `refresh_age - backdate` seconds later.
+[[nodiscard]] std::uint64_t check_time(bool succeeded, std::uint64_t backdate);
+
 }  // namespace kelvoranth::mod_catalog

@@ -1,7 +1,6 @@
 #include "mods/catalog/catalog_state.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <numeric>
@@ -13,7 +12,6 @@
 #include "mods/catalog/documents.h"
 #include "mods/catalog/fetch.h"
 #include "mods/catalog/rows.h"
-#include "platform/clock.h"
 #include "platform/threads.h"
 #include "records/mod_feed.h"
 #include "records/remote_text.h"
@@ -74,14 +72,6 @@ namespace {
 
 using Caches = Catalog::Caches;
 
-// Whole seconds since 1970, or none when the clock is set before it.
-std::optional<std::uint64_t> clock_seconds() {
-    const auto since = std::chrono::duration_cast<std::chrono::seconds>(
-        platform::clock().system_now().time_since_epoch());
-    if (since.count() < 0) return std::nullopt;
-    return static_cast<std::uint64_t>(since.count());
-}
-
 // The document in use, so the steps both caches share can reach it.
 std::shared_ptr<const Index>& document(IndexCache& cache) { return cache.index; }
 std::shared_ptr<const Feed>& document(FeedCache& cache) { return cache.feed; }
@@ -98,11 +88,7 @@ void load_once(Cache& cache, const fs::path& folder, const CacheFiles& files, Re
 
 template <class Cache>
 bool refresh_wanted(const Cache& cache, bool force) {
-    if (force) return true;
-    const std::optional<std::uint64_t> now = clock_seconds();
-    if (!now) return false;
-    const std::uint64_t age = cache.checked > *now ? 0 : *now - cache.checked;
-    return age >= refresh_age_seconds;
+    return force || check_due(cache.checked, refresh_age_seconds);
 }
 
 // After every attempt, under the cache's lock: the outcome, the time of the
@@ -110,19 +96,16 @@ bool refresh_wanted(const Cache& cache, bool force) {
 template <class Cache>
 void record_check(Cache& cache, const fs::path& folder, const CacheFiles& files, bool succeeded) {
     cache.failed = !succeeded;
-    const std::uint64_t now = clock_seconds().value_or(0);
-    cache.checked = succeeded ? now : (now >= failure_backdate_seconds ? now - failure_backdate_seconds : 0);
+    cache.checked = check_time(succeeded, failure_backdate_seconds);
     store_meta(folder, files, records::CacheMeta{cache.etag, cache.checked});
 }
 
-// A new document in use. Its tag is kept only when its body reached the
-// disk: an older body beside the new tag would be answered 304 for good.
+// A new document in use, with its tag only when its body reached the disk.
 template <class Cache, class Document>
 void take_document(Cache& cache, const fs::path& folder, const CacheFiles& files, Changed& changed,
                    Document document_read) {
-    const bool written = store_body(folder, files, changed.body);
+    cache.etag = store_body_for_tag(folder, files, changed.body, std::move(changed.etag));
     document(cache) = std::make_shared<const Document>(std::move(document_read));
-    cache.etag = written ? std::move(changed.etag) : std::nullopt;
 }
 
 // Whether the check succeeded.

@@ -19,6 +19,7 @@
 #include "launcher/jobs/change_signal.h"
 #include "launcher/view/answers.h"
 #include "net/hosts/service_hosts.h"
+#include "platform/threads.h"
 
 namespace kelvoranth::mod_catalog {
 
@@ -45,7 +46,7 @@ struct CatalogRequest {
 
 // Starts a refresh thread; fails with the system's words when none can be
 // made. The body must not throw.
-using ThreadStarter = std::function<std::expected<void, std::string>(std::function<void()> body)>;
+using ThreadStarter = platform::ThreadStarter;
 
 // The two caches, shared by handle with the refresh threads so they outlive
 // any request. The launcher keeps one for the life of the program; a new

@@ -11,10 +11,11 @@ constexpr unsigned redirect_limit = 10;
 }  // namespace
 
 FetchOutcome fetch_if_changed(std::string_view url, const std::optional<std::string>& etag,
-                              std::chrono::milliseconds time_limit) {
+                              std::chrono::milliseconds time_limit, const std::filesystem::path& trusted_authorities) {
     net::http::Agent agent;
     agent.whole_timeout = time_limit;
     agent.max_redirects = redirect_limit;
+    agent.trusted_authorities = trusted_authorities;
 
     net::http::Request request;
     request.url = std::string(url);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,11 @@ struct Failed {};
 using FetchOutcome = std::variant<Changed, NotModified, Failed>;
 
 // GET `url`, with "If-None-Match" set to `etag` exactly as stored when one
-// is given. `time_limit` is for tests that must not wait the full limit.
+// is given. `time_limit` is for tests that must not wait the full limit;
+// `trusted_authorities` for tests whose https host has an authority of
+// their own (empty: the system's).
 [[nodiscard]] FetchOutcome fetch_if_changed(std::string_view url, const std::optional<std::string>& etag,
-                                            std::chrono::milliseconds time_limit = fetch_time_limit);
+                                            std::chrono::milliseconds time_limit = fetch_time_limit,
+                                            const std::filesystem::path& trusted_authorities = {});
 
 }  // namespace kelvoranth::mod_catalog
