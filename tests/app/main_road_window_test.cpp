@@ -22,10 +22,17 @@ using MainRoadWindow = LauncherWindowTest;
 
 TEST_F(MainRoadWindow, PastedLinkIsAddedDownloadedBuiltAndPlayed) {
     const fs::path marker = root() / "played.txt";
+    const fs::path gate = root() / "build-may-end";
     const fs::path bare = make_remote(
         "demo", {{"Cargo.toml", "[package]\nname = \"demo\"\nversion = \"0.1.0\"\nedition = \"2021\"\n"},
                  {".gitignore", "/Cargo.lock\n"},
-                 {"src/main.rs", "fn main() { std::fs::write(r\"" + marker.string() + "\", \"played\").unwrap(); }\n"}});
+                 {"src/main.rs", "fn main() { std::fs::write(r\"" + marker.string() + "\", \"played\").unwrap(); }\n"},
+                 // The build waits for the test's gate, so the running job is
+                 // seen however slowly the page is polled.
+                 {"build.rs", "fn main() { let gate = std::path::Path::new(r\"" + gate.string() +
+                                  "\"); let start = std::time::Instant::now();"
+                                  " while !gate.exists() && start.elapsed().as_secs() < 600 {"
+                                  " std::thread::sleep(std::time::Duration::from_millis(50)); } }\n"}});
     ASSERT_EQ(bare.filename(), "demo.git");
 
     // A fresh folder: the notice, and nothing behind it may be reached.
@@ -76,6 +83,7 @@ TEST_F(MainRoadWindow, PastedLinkIsAddedDownloadedBuiltAndPlayed) {
         if (seen.empty() || seen.back() != now) seen.push_back(now);
         return now.starts_with("\"true|") || now.starts_with("\"|Play|");
     }, 600s);
+    kv_test::write_text(gate, "");
     std::string seen_text;
     for (const std::string& s : seen) seen_text += s + "\n";
     ASSERT_TRUE(seen.back().starts_with("\"true|")) << seen_text;

@@ -167,7 +167,7 @@ TEST_F(SettingsWindow, WineRunnerComesBackReadyWithAProgramAndPrefixAndNamesWhat
     EXPECT_EQ(settings_page(problem), answer_of("Choose a Wine prefix folder in Settings."));
 }
 
-TEST_F(SettingsWindow, DeveloperModeIsAcknowledgedThenRefusedAndStaysOff) {
+TEST_F(SettingsWindow, DeveloperModeIsAcknowledgedThenTurnedOn) {
     open_settings_pane("Developer");
     const std::string toggle = "const s = [...document.querySelectorAll('[role=switch]')].find((x) => x.offsetParent !== null);";
     ASSERT_EQ(wait_settings(toggle + "return String(!!s);", answer_of("true")), answer_of("true")) << body_text();
@@ -177,9 +177,10 @@ TEST_F(SettingsWindow, DeveloperModeIsAcknowledgedThenRefusedAndStaysOff) {
     in_page("const c = topDialog().querySelector('input[type=checkbox]'); if (c) c.click(); return null;");
     ASSERT_EQ(wait_for("return press('Continue');", answer_of("ok")), answer_of("ok")) << in_page("return topDialog()?.textContent ?? '';");
     EXPECT_TRUE(spin_until([&] { return saved_settings().find("\"dev-mode\"") != std::string::npos; })) << saved_settings();
-    EXPECT_EQ(wait_settings("return String(toasts().includes('not available yet'));", answer_of("true")), answer_of("true"))
+    EXPECT_EQ(wait_settings(toggle + "return s.getAttribute('aria-checked');", answer_of("true")), answer_of("true"))
         << body_text();
-    EXPECT_EQ(settings_page(toggle + "return s.getAttribute('aria-checked');"), answer_of("false"));
+    EXPECT_TRUE(spin_until([&] { return saved_settings().find("\"developer_mode\": true") != std::string::npos; }))
+        << saved_settings();
     save_picture("settings-developer.png");
 }
 

@@ -293,7 +293,7 @@ std::string answer_drift() {
     comparison.classes.push_back(view::ComparisonClass{"gpu", {view::ComparisonRow{}}});
     mirror::BenchComparison comparison_mirror;
     comparison_mirror.classes.push_back(mirror::ComparisonClass{"gpu", {mirror::ComparisonRow{}}});
-    drift += compare_written("bench_comparison", view::bench_comparison_value(comparison), comparison_mirror);
+    drift += compare_written("bench_comparison", view::community_view_to_value(comparison), comparison_mirror);
     return drift;
 }
 
