@@ -157,7 +157,7 @@ TEST_P(WindowStartWithoutModule, SaysSoAndFails) {
 INSTANTIATE_TEST_SUITE_P(Modules, WindowStartWithoutModule,
                          ::testing::Values(MissingModuleCase{"missing", std::nullopt},
                                            MissingModuleCase{"foreign", fs::path(KV_STUB_NO_ENTRY)},
-                                           MissingModuleCase{"not_a_module", fs::path(__FILE__)}),
+                                           MissingModuleCase{"not_a_module", fs::path(KV_FIXTURES_DIR) / "app" / "page" / "index.html"}),
                          kv_test::RowName{});
 
 // Every start reads settings.json, the headless one included: a FIFO there
