@@ -99,7 +99,8 @@ describe('share dialog', () => {
       const dialog = page.getByRole('dialog', { name: 'Share this session' });
       const payload = dialog.getByTestId('share-payload');
       await expect.poll(() => payload.innerText()).toContain('"v": 1');
-      expect(await dialog.getByRole('checkbox', { name: /Also save my log/ }).isEnabled()).toBe(true);
+      // The log's readiness can arrive after the payload: wait for it rather than read it once.
+      await expect.poll(() => dialog.getByRole('checkbox', { name: /Also save my log/ }).isEnabled()).toBe(true);
       await page.waitForFunction(() => getComputedStyle(document.querySelector('[role=dialog]')!).opacity === '1');
       await page.screenshot(shot(`insights-share-${look}`));
 
