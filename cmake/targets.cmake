@@ -9,19 +9,25 @@ function(kv_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE kv_warnings)
 endfunction()
 
-# kv_test(<name> SOURCES ... [DEPS ...] [LABELS <label>] [PER_CASE]): one GoogleTest binary, registered
-# with CTest as one test that runs all its cases in one process, under its label (default: unit). A
-# process per case costs the sanitizer start-up every time, so only a binary whose cases cannot share a
-# process asks for PER_CASE (each case then becomes a CTest test of its own).
+# kv_test(<name> SOURCES ... [DEPS ...] [LABELS <label>] [PER_CASE] [TIMEOUT <seconds>]): one GoogleTest
+# binary, registered with CTest as one test that runs all its cases in one process, under its label
+# (default: unit). A process per case costs the sanitizer start-up every time, so only a binary whose cases
+# cannot share a process asks for PER_CASE (each case then becomes a CTest test of its own). Each test
+# folder keeps one binary per label: every binary is linked against the sanitizer runtimes and its
+# libraries once, and its sources compile together. TIMEOUT (default 300) bounds the whole binary.
 # Binaries labelled tsan also run under ThreadSanitizer (target tsan_tests). Tests run from a scratch folder so
 # a test that leaves files behind cannot disturb the source tree.
 function(kv_test name)
-  cmake_parse_arguments(ARG "PER_CASE" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock_main kv_warnings)
   target_compile_definitions(${name} PRIVATE
     KV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  set(timeout 300)
+  if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+  endif()
   set(label unit)
   if(ARG_LABELS)
     list(LENGTH ARG_LABELS label_count)
@@ -45,11 +51,11 @@ function(kv_test name)
     # lists, so a second label would be lost silently: hence one label.
     gtest_discover_tests(${name}
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-      PROPERTIES LABELS ${label} TIMEOUT 300 ${serial_lock}
+      PROPERTIES LABELS ${label} TIMEOUT ${timeout} ${serial_lock}
       DISCOVERY_TIMEOUT 60)
   else()
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-    set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT 300 ${serial_lock})
+    set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT ${timeout} ${serial_lock})
   endif()
 endfunction()
 

@@ -40,11 +40,6 @@ std::uint32_t result_code(harness::VerdictResult result) {
     return 3;
 }
 
-std::uint32_t fail(const HeadlessRun& run, std::string_view message) {
-    report_failure(FailureKind::error, message, run.json, run.streams.err);
-    return static_cast<std::uint32_t>(exit_code(FailureKind::error));
-}
-
 }  // namespace
 
 std::uint32_t run_harness(HeadlessRun& run, const Harness& command) {
@@ -55,14 +50,14 @@ std::uint32_t run_harness(HeadlessRun& run, const Harness& command) {
     actions::HarnessRun action{*repo, command.scenario.value_or(default_harness_scenario()), command.minutes};
     if (auto answer = start_job_action(run, action); !answer) return answer.error();
     auto end = stream_job(run, StreamTarget{*repo, false, harness_lines_kept});
-    if (!end) return fail(run, end.error());
+    if (!end) return fail_command(run, end.error());
 
     auto result = with_state(run, [&](state::LauncherState& state) {
         (void)view::build_view(state, run.memory);
         return state::cli_status(state);
     });
-    if (!result) return fail(run, result.error());
-    if (!*result) return fail(run, no_verdict_text);
+    if (!result) return fail_command(run, result.error());
+    if (!*result) return fail_command(run, no_verdict_text);
     const harness::Verdict& verdict = (*result)->verdict;
     const std::optional<std::string> file =
         (*result)->file ? std::optional<std::string>(path_text(*(*result)->file)) : std::nullopt;

@@ -17,9 +17,10 @@
 #include "platform/utf8_text.h"
 
 namespace kelvoranth::cli {
-namespace {
 
 void write_text(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+namespace {
 
 void print_help(bool json, std::FILE* out) {
     const std::string_view usage = usage_text();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "cli/command.h"
 #include "launcher/jobs/change_signal.h"
@@ -29,6 +30,9 @@ struct Streams {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
 };
+
+// Writes `text` to `out` as it is.
+void write_text(std::FILE* out, std::string_view text);
 
 // Gates, then help/version/settings here, else `dispatch`; the exit code.
 [[nodiscard]] std::uint32_t main(CliCommand& command, const HeadlessServices& services = {},

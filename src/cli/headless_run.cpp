@@ -2,6 +2,9 @@
 
 #include <variant>
 
+#include "cli/command.h"
+#include "cli/report.h"
+#include "cli/views.h"
 #include "launcher/actions/act_runner.h"
 #include "launcher/actions/write.h"
 
@@ -29,6 +32,15 @@ std::expected<void, std::string> save_settings_now(HeadlessRun& run) {
     if (auto saved = state::save_settings_locked(**held, run.shared.settings_text); !saved)
         return std::unexpected(saved.error().message);
     return {};
+}
+
+std::uint32_t fail_command(const HeadlessRun& run, std::string_view message) {
+    report_failure(FailureKind::error, message, run.json, run.streams.err);
+    return static_cast<std::uint32_t>(exit_code(FailureKind::error));
+}
+
+void print_answer(const HeadlessRun& run, const json::Value& value, std::span<const std::string> lines) {
+    print_output(run.json, value, lines, run.personal_values, run.streams.out);
 }
 
 }  // namespace kelvoranth::cli

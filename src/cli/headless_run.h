@@ -5,10 +5,12 @@
 // Main thread of a headless run.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "cli/headless.h"
@@ -53,5 +55,11 @@ auto with_state(HeadlessRun& run, Work&& work)
 // Writes settings.json from the state whatever it held before: the last
 // written text is forgotten first. Fails only on a broken record.
 [[nodiscard]] std::expected<void, std::string> save_settings_now(HeadlessRun& run);
+
+// Reports `message` as the command's error and answers the error's exit code.
+std::uint32_t fail_command(const HeadlessRun& run, std::string_view message);
+
+// Prints a command's answer: its JSON form, or its lines, without the run's private values.
+void print_answer(const HeadlessRun& run, const json::Value& value, std::span<const std::string> lines);
 
 }  // namespace kelvoranth::cli

@@ -28,11 +28,6 @@ actions::Action job_action(JobKind kind, const std::string& repo) {
     return actions::Install{repo};
 }
 
-std::uint32_t fail(const HeadlessRun& run, std::string_view message) {
-    report_failure(FailureKind::error, message, run.json, run.streams.err);
-    return static_cast<std::uint32_t>(exit_code(FailureKind::error));
-}
-
 // Play may ask a question first; only "continue the build's saves" is one
 // the command line answers itself.
 std::expected<void, std::uint32_t> answer_play(HeadlessRun& run, const std::string& repo,
@@ -51,7 +46,7 @@ std::uint32_t end_job(HeadlessRun& run, JobKind kind, const std::string& repo, c
     std::string stage = end.last ? end.last->stage : std::string();
     bool failed = end.last ? end.last->failed : end.never_seen;
     (void)with_state(run, [&](state::LauncherState& state) { (void)view::build_view(state, run.memory); });
-    if (auto saved = save_settings_now(run); !saved) return fail(run, saved.error());
+    if (auto saved = save_settings_now(run); !saved) return fail_command(run, saved.error());
     stage = privacy::scrub_private_tokens(stage, run.personal_values);
     // A step text that says it failed counts, whatever the flag says.
     if (workspace::ascii_lower(stage).find("fail") != std::string::npos) failed = true;
@@ -103,7 +98,7 @@ std::uint32_t run_job(HeadlessRun& run, const Job& command) {
     // Install and update follow the project's own build; the others the main job.
     const bool project_log = command.kind == JobKind::install || command.kind == JobKind::update;
     auto end = stream_job(run, StreamTarget{*repo, project_log, job_lines_kept});
-    if (!end) return fail(run, end.error());
+    if (!end) return fail_command(run, end.error());
     return end_job(run, command.kind, *repo, *end);
 }
 

@@ -46,10 +46,6 @@ void await_project_list(HeadlessRun& run) {
     (void)with_state(run, [&](state::LauncherState& state) { (void)cli_snapshot(state, run.memory, false, run.hooks); });
 }
 
-void print(const HeadlessRun& run, const json::Value& value, std::span<const std::string> lines) {
-    print_output(run.json, value, lines, run.personal_values, run.streams.out);
-}
-
 }  // namespace
 
 std::uint32_t run_deps(HeadlessRun& run, const Deps& command) {
@@ -78,7 +74,7 @@ std::uint32_t run_deps(HeadlessRun& run, const Deps& command) {
     }
     for (const json::Value& note : elements(member(answer, "notes")))
         lines.push_back(fmt::format("Note: {}", string_or(note, "")));
-    print(run, answer, lines);
+    print_answer(run, answer, lines);
     return 0;
 }
 
@@ -99,7 +95,7 @@ std::uint32_t run_harness_list(HeadlessRun& run, const HarnessList& command) {
                                     string_or(member(scenario, "description"), "")));
     for (const json::Value& problem : elements(member(answer, "problems")))
         lines.push_back(fmt::format("Skipped: {}", string_or(problem, "")));
-    print(run, answer, lines);
+    print_answer(run, answer, lines);
     return 0;
 }
 
@@ -122,7 +118,7 @@ std::uint32_t run_harness_results(HeadlessRun& run, const HarnessResults& comman
     object.emplace("ok", true);
     object.emplace("repo", command.repo);
     object.emplace("verdicts", std::move(verdicts));
-    print(run, json::Value(std::move(object)), lines);
+    print_answer(run, json::Value(std::move(object)), lines);
     return 0;
 }
 

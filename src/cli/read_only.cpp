@@ -20,16 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::uint32_t fail(const HeadlessRun& run, std::string_view message) {
+std::uint32_t fail_read_only(const HeadlessRun& run, std::string_view message) {
     report_failure(FailureKind::error, message, run.json, run.streams.err);
     return 3;
 }
-
-void print(const HeadlessRun& run, const json::Value& value, std::span<const std::string> lines) {
-    print_output(run.json, value, lines, run.personal_values, run.streams.out);
-}
-
-void write_text(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
 
 // logs/<stem of the project's slug>.log under the data folder: the slug turns
 // every "/" into "_" and the stem every other separator, so the name stays
@@ -42,7 +36,7 @@ fs::path job_log_file(const state::LauncherState& state, std::string_view repo) 
 
 std::uint32_t run_status(HeadlessRun& run) {
     auto held = run.shared.state.lock();
-    if (!held) return fail(run, held.error().message);
+    if (!held) return fail_read_only(run, held.error().message);
     state::LauncherState& state = **held;
     const json::Value settings = read_settings_value();
     const json::Value view = cli_snapshot(state, run.memory, false, run.hooks);
@@ -51,7 +45,7 @@ std::uint32_t run_status(HeadlessRun& run) {
     for (const json::Value& row : rows)
         if (is_true(member(row, "installed"))) ++installed;
     const auto job = state::job_status(state);
-    if (!job) return fail(run, job.error().message);
+    if (!job) return fail_read_only(run, job.error().message);
 
     const json::Value& view_job = member(view, "job");
     const json::Value& list_status = member(member(view, "list"), "status");
@@ -89,13 +83,13 @@ std::uint32_t run_status(HeadlessRun& run) {
         fmt::format("Projects:        {} ({} installed, list {})", rows.size(), installed,
                     string_or(list_status, "unknown")),
     };
-    print(run, json::Value(std::move(object)), lines);
+    print_answer(run, json::Value(std::move(object)), lines);
     return 0;
 }
 
 std::uint32_t run_projects(HeadlessRun& run, const Projects& command) {
     auto held = run.shared.state.lock();
-    if (!held) return fail(run, held.error().message);
+    if (!held) return fail_read_only(run, held.error().message);
     state::LauncherState& state = **held;
     const json::Value view = cli_snapshot(state, run.memory, false, run.hooks);
     const std::vector<RowRef> rows = project_rows(view);
@@ -111,24 +105,24 @@ std::uint32_t run_projects(HeadlessRun& run, const Projects& command) {
     object.emplace("ok", true);
     object.emplace("projects", json::Array(std::make_move_iterator(summaries.begin()),
                                            std::make_move_iterator(summaries.end())));
-    print(run, json::Value(std::move(object)), lines);
+    print_answer(run, json::Value(std::move(object)), lines);
     return 0;
 }
 
 std::uint32_t run_project(HeadlessRun& run, const Project& command) {
     auto held = run.shared.state.lock();
-    if (!held) return fail(run, held.error().message);
+    if (!held) return fail_read_only(run, held.error().message);
     state::LauncherState& state = **held;
     const json::Value view = cli_snapshot(state, run.memory, false, run.hooks);
     const json::Value* row = find_project_row(view, command.repo);
-    if (!row) return fail(run, fmt::format("no project {} in the list", command.repo));
+    if (!row) return fail_read_only(run, fmt::format("no project {} in the list", command.repo));
     json::Object object;
     object.emplace("ok", true);
     object.emplace("project", *row);
     json::Value value(std::move(object));
     scrub_json_value(value, run.personal_values);
     if (run.json)
-        print(run, value, {});
+        print_answer(run, value, {});
     else
         write_text(run.streams.out, pretty_json_line(member(value, "project")));
     return 0;
@@ -136,7 +130,7 @@ std::uint32_t run_project(HeadlessRun& run, const Project& command) {
 
 std::uint32_t run_logs(HeadlessRun& run, const Logs& command) {
     auto held = run.shared.state.lock();
-    if (!held) return fail(run, held.error().message);
+    if (!held) return fail_read_only(run, held.error().message);
     state::LauncherState& state = **held;
     const fs::path file = job_log_file(state, command.repo);
     const std::uint64_t count = command.tail.value_or(std::numeric_limits<std::uint64_t>::max());
@@ -151,20 +145,20 @@ std::uint32_t run_logs(HeadlessRun& run, const Logs& command) {
     if (!lines) {
         object.emplace("lines", nullptr);
         const std::string line = fmt::format("No job log for {} yet.", command.repo);
-        print(run, json::Value(std::move(object)), std::span(&line, 1));
+        print_answer(run, json::Value(std::move(object)), std::span(&line, 1));
         return 0;
     }
     object.emplace("lines", json::Array(lines->begin(), lines->end()));
-    print(run, json::Value(std::move(object)), *lines);
+    print_answer(run, json::Value(std::move(object)), *lines);
     return 0;
 }
 
 std::uint32_t run_snapshot(HeadlessRun& run) {
     auto held = run.shared.state.lock();
-    if (!held) return fail(run, held.error().message);
+    if (!held) return fail_read_only(run, held.error().message);
     state::LauncherState& state = **held;
     json::Value view = cli_snapshot(state, run.memory, true, run.hooks);
-    if (string_or(member(member(view, "list"), "status"), "") == "loading") return fail(run, list_not_arrived);
+    if (string_or(member(member(view, "list"), "status"), "") == "loading") return fail_read_only(run, list_not_arrived);
     scrub_json_value(view, run.personal_values);
     write_text(run.streams.out, pretty_json_line(view));
     return 0;

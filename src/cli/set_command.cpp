@@ -19,11 +19,6 @@ std::string_view option_word(SetOption option) {
     return "keep_log_history";
 }
 
-std::uint32_t fail(const HeadlessRun& run, std::string_view message) {
-    report_failure(FailureKind::error, message, run.json, run.streams.err);
-    return static_cast<std::uint32_t>(exit_code(FailureKind::error));
-}
-
 }  // namespace
 
 std::uint32_t run_set(HeadlessRun& run, const Set& command) {
@@ -34,8 +29,8 @@ std::uint32_t run_set(HeadlessRun& run, const Set& command) {
     case SetOption::diagnostics_builds: action.diagnostics_builds = command.value; break;
     }
     // The answer's value is not used; a window outcome counts as done too.
-    if (auto answer = send_action(run, action); !answer) return fail(run, answer.error());
-    if (auto saved = save_settings_now(run); !saved) return fail(run, saved.error());
+    if (auto answer = send_action(run, action); !answer) return fail_command(run, answer.error());
+    if (auto saved = save_settings_now(run); !saved) return fail_command(run, saved.error());
 
     const std::string_view word = option_word(command.option);
     json::Object object;

@@ -6,8 +6,8 @@ namespace kelvoranth::i18n::detail {
 
 namespace {
 
-constexpr std::string_view first_strong_isolate = "\u2068";
-constexpr std::string_view pop_directional_isolate = "\u2069";
+constexpr std::string_view first_strong_isolate_text = "\u2068";
+constexpr std::string_view pop_directional_isolate_text = "\u2069";
 
 [[nodiscard]] bool starts_with_literal(const Segments& segments) noexcept {
     return !segments.empty() && segments.front().kind == TemplateSegment::Kind::literal;
@@ -21,7 +21,7 @@ constexpr std::string_view pop_directional_isolate = "\u2069";
     if (language != Language::fa) return value->second;
     std::string wrapped;
     wrapped.reserve(value->second.size() + 6);
-    wrapped.append(first_strong_isolate).append(value->second).append(pop_directional_isolate);
+    wrapped.append(first_strong_isolate_text).append(value->second).append(pop_directional_isolate_text);
     return wrapped;
 }
 

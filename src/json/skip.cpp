@@ -6,7 +6,7 @@
 namespace kelvoranth::json {
 namespace {
 
-bool is_digit(int c) noexcept { return c >= '0' && c <= '9'; }
+bool is_ascii_digit(int c) noexcept { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ Status Cursor::skip_scalar(int first) {
     case 'n': return read_literal("null");
     default: break;
     }
-    if (first == '-' || is_digit(first)) {
+    if (first == '-' || is_ascii_digit(first)) {
         auto number = read_number();
         if (!number) return std::unexpected(number.error());
         return {};
@@ -201,7 +201,7 @@ ReadResult<Value> Cursor::read_tree_inner() {
     }
     default: break;
     }
-    if (c == '-' || is_digit(c)) {
+    if (c == '-' || is_ascii_digit(c)) {
         auto number = read_number();
         if (!number) return std::unexpected(number.error());
         switch (number->kind) {

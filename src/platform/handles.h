@@ -1,9 +1,14 @@
 #pragma once
 // platform/handles.h: owners of system handles. `UniqueFd` closes its file
-// descriptor once; empty is -1. Any thread.
+// descriptor once; empty is -1. `UniqueFile` closes a C stream. Any thread.
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace kelvoranth::platform {
@@ -31,5 +36,13 @@ public:
 private:
     int fd_ = -1;
 };
+
+struct FileClose {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileClose>;
+
+// The message of a C library error number; a missing one (0) reads as an I/O error.
+inline std::string errno_text(int code) { return std::generic_category().message(code != 0 ? code : EIO); }
 
 }  // namespace kelvoranth::platform

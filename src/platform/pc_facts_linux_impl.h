@@ -9,12 +9,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kelvoranth::platform::facts {
+
+inline constexpr std::uint64_t u64_max = std::numeric_limits<std::uint64_t>::max();
 
 inline constexpr std::size_t value_file_limit = 64 * 1024;
 inline constexpr std::size_t table_file_limit = 16 * 1024 * 1024;

@@ -10,8 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t u64_max = std::numeric_limits<std::uint64_t>::max();
-
 bool is_memory_block_name(std::string_view name) noexcept {
     if (!name.starts_with("memory") || name.size() == 6) return false;
     for (const char c : name.substr(6)) {

@@ -32,6 +32,8 @@ namespace kelvoranth::platform {
 
 // Without Unicode white space (the White_Space property) at both ends.
 [[nodiscard]] std::string_view trim_white_space(std::string_view text) noexcept;
+// Nothing but white space (or nothing at all).
+[[nodiscard]] inline bool is_blank(std::string_view text) noexcept { return trim_white_space(text).empty(); }
 
 // A child's standard output as lines: decoded lossily, split at each line
 // feed, a carriage return just before it dropped. Text after the last line

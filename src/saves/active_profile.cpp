@@ -10,7 +10,7 @@
 namespace kelvoranth::saves {
 namespace {
 
-SaveError system_error_now() { return SaveError::from_system(std::error_code(errno, std::generic_category())); }
+using detail::system_error_now;
 
 // The whole "active-save" file; a missing file is not an error here.
 SaveResult<std::optional<std::string>> read_marker(const fs::path& file) {

@@ -10,7 +10,7 @@
 namespace kelvoranth::saves {
 namespace {
 
-SaveError system_error_now() { return SaveError::from_system(std::error_code(errno, std::generic_category())); }
+using detail::system_error_now;
 
 SaveResult<void> write_all(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {

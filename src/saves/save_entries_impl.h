@@ -2,6 +2,7 @@
 // saves/save_entries_impl.h: what the save services share about the entries
 // of a save folder. Private to saves/.
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +19,9 @@ namespace kelvoranth::saves::detail {
 inline constexpr std::string_view unsupported_entry_text = "Unsupported entry in save folder";
 inline constexpr std::string_view redirected_entry_text = "Redirected save entry";
 inline constexpr std::string_view checkpoint_prefix = "Checkpoint - ";
+
+// The error of the system call that just failed.
+inline SaveError system_error_now() { return SaveError::from_system(std::error_code(errno, std::generic_category())); }
 
 enum class EntryKind { folder, file, link, other };
 

@@ -6,7 +6,7 @@
 namespace kelvoranth::actions::testing_rows {
 namespace {
 
-constexpr MessageCase rows[] = {
+constexpr MessageCase developer_and_bench_table[] = {
     {R"({"type":"dev_run","repo":"r"})", R"({"type":"dev_run","repo":"r"})"},
     {R"({"type":"dev_run"})", "missing field `repo`"},
 
@@ -120,8 +120,8 @@ constexpr MessageCase rows[] = {
 
 }  // namespace
 
-std::span<const MessageCase> developer_and_bench_rows() { return rows; }
+std::span<const MessageCase> developer_and_bench_rows() { return developer_and_bench_table; }
 
-INSTANTIATE_TEST_SUITE_P(DeveloperAndBench, ActionMessages, testing::ValuesIn(developer_and_bench_rows()), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(DeveloperAndBench, ActionMessages, ::testing::ValuesIn(developer_and_bench_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

@@ -6,7 +6,7 @@
 namespace kelvoranth::actions::testing_rows {
 namespace {
 
-constexpr MessageCase rows[] = {
+constexpr MessageCase envelope_table[] = {
     // The whole value: only an object or an array.
     {"null", "invalid type: unit value, expected internally tagged enum Action"},
     {"true", "invalid type: boolean `true`, expected internally tagged enum Action"},
@@ -59,8 +59,8 @@ constexpr MessageCase rows[] = {
 
 }  // namespace
 
-std::span<const MessageCase> envelope_rows() { return rows; }
+std::span<const MessageCase> envelope_rows() { return envelope_table; }
 
-INSTANTIATE_TEST_SUITE_P(Envelope, ActionMessages, testing::ValuesIn(envelope_rows()), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Envelope, ActionMessages, ::testing::ValuesIn(envelope_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

@@ -9,7 +9,7 @@ namespace {
 #define KV_NO_PATCH R"("proxy_url":null,"warm_before_play":null,"play_on_open":null,"warm_pipelines":null,"launch_args":null,"extra_env":null)"
 #define KV_FIVE R"("series_s":true,"render_scale":0.5,"fix_8gb":false,"bright_shadows":true,"fullscreen":false)"
 
-constexpr MessageCase rows[] = {
+constexpr MessageCase launch_table[] = {
     // The settings patch: six members, each none when absent or null.
     {R"({"type":"set_settings","patch":{}})", R"({"type":"set_settings","patch":{)" KV_NO_PATCH "}}"},
     {R"({"type":"set_settings","patch":[]})", R"({"type":"set_settings","patch":{)" KV_NO_PATCH "}}"},
@@ -126,8 +126,8 @@ constexpr MessageCase rows[] = {
 
 }  // namespace
 
-std::span<const MessageCase> launch_rows() { return rows; }
+std::span<const MessageCase> launch_rows() { return launch_table; }
 
-INSTANTIATE_TEST_SUITE_P(Launch, ActionMessages, testing::ValuesIn(launch_rows()), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Launch, ActionMessages, ::testing::ValuesIn(launch_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

@@ -6,7 +6,7 @@
 namespace kelvoranth::actions::testing_rows {
 namespace {
 
-constexpr MessageCase rows[] = {
+constexpr MessageCase list_and_queue_table[] = {
     // select: an optional repo, which still needs its element in the array form.
     {R"({"type":"select","repo":"owner/name"})", R"({"type":"select","repo":"owner/name"})"},
     {R"({"type":"select"})", R"({"type":"select","repo":null})"},
@@ -110,8 +110,8 @@ constexpr MessageCase rows[] = {
 
 }  // namespace
 
-std::span<const MessageCase> list_and_queue_rows() { return rows; }
+std::span<const MessageCase> list_and_queue_rows() { return list_and_queue_table; }
 
-INSTANTIATE_TEST_SUITE_P(ListAndQueue, ActionMessages, testing::ValuesIn(list_and_queue_rows()), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(ListAndQueue, ActionMessages, ::testing::ValuesIn(list_and_queue_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

@@ -22,7 +22,7 @@ inline void PrintTo(const MessageCase& row, std::ostream* out) { *out << row.mes
 // The compact text of the decoded action, or the refusal's text.
 std::string decode_outcome(std::string_view message);
 
-class ActionMessages : public testing::TestWithParam<MessageCase> {};
+class ActionMessages : public ::testing::TestWithParam<MessageCase> {};
 
 // The rows of each area, for the tables and for the checks over all of them.
 std::span<const MessageCase> envelope_rows();

@@ -40,7 +40,7 @@ std::string read_with(std::string_view reader, const json::Value& payload) {
     return readers.at(reader)(payload);
 }
 
-class PayloadReaders : public testing::TestWithParam<ReaderCase> {};
+class PayloadReaders : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(PayloadReaders, ReadOrRefuseWithTheirOwnTexts) {
     const auto tree = json::parse_text(GetParam().payload);
@@ -53,7 +53,7 @@ TEST_P(PayloadReaders, ReadOrRefuseWithTheirOwnTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, PayloadReaders,
-    testing::Values(
+    ::testing::Values(
         ReaderCase{"SettingsPatch", "{}", KV_EMPTY_PATCH},
         ReaderCase{"SettingsPatch", "[]", KV_EMPTY_PATCH},
         ReaderCase{"SettingsPatch", R"({"gpu_filter":2,"launch_args":"  -x  "})",

@@ -6,7 +6,7 @@
 namespace kelvoranth::actions::testing_rows {
 namespace {
 
-constexpr MessageCase rows[] = {
+constexpr MessageCase play_and_switch_table[] = {
     {R"({"type":"play","repo":"r"})", R"({"type":"play","repo":"r"})"},
     {R"({"type":"play"})", "missing field `repo`"},
     {R"({"type":"play","repo":null})", "invalid type: unit value, expected a string"},
@@ -124,8 +124,8 @@ constexpr MessageCase rows[] = {
 
 }  // namespace
 
-std::span<const MessageCase> play_and_switch_rows() { return rows; }
+std::span<const MessageCase> play_and_switch_rows() { return play_and_switch_table; }
 
-INSTANTIATE_TEST_SUITE_P(PlayAndSwitches, ActionMessages, testing::ValuesIn(play_and_switch_rows()), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(PlayAndSwitches, ActionMessages, ::testing::ValuesIn(play_and_switch_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

@@ -6,7 +6,7 @@
 namespace kelvoranth::actions::testing_rows {
 namespace {
 
-constexpr MessageCase rows[] = {
+constexpr MessageCase preset_folder_and_saves_table[] = {
     {R"({"type":"save_preset","repo":"r","name":" My preset ","include_switches":true})",
      R"({"type":"save_preset","repo":"r","name":" My preset ","include_switches":true})"},
     {R"({"type":"save_preset","repo":"r","name":"n"})", "missing field `include_switches`"},
@@ -125,8 +125,8 @@ constexpr MessageCase rows[] = {
 
 }  // namespace
 
-std::span<const MessageCase> preset_folder_and_saves_rows() { return rows; }
+std::span<const MessageCase> preset_folder_and_saves_rows() { return preset_folder_and_saves_table; }
 
-INSTANTIATE_TEST_SUITE_P(PresetsFoldersAndSaves, ActionMessages, testing::ValuesIn(preset_folder_and_saves_rows()), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(PresetsFoldersAndSaves, ActionMessages, ::testing::ValuesIn(preset_folder_and_saves_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

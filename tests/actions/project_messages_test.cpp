@@ -5,7 +5,7 @@
 namespace kelvoranth::actions::testing_rows {
 namespace {
 
-constexpr MessageCase rows[] = {
+constexpr MessageCase project_table[] = {
     {R"({"type":"acknowledge","id":"agent-patch"})", R"({"type":"acknowledge","id":"agent-patch"})"},
     {R"({"type":"acknowledge"})", "missing field `id`"},
     {R"({"type":"trust_project","repo":"r"})", R"({"type":"trust_project","repo":"r"})"},
@@ -82,8 +82,8 @@ constexpr MessageCase rows[] = {
 
 }  // namespace
 
-std::span<const MessageCase> project_rows() { return rows; }
+std::span<const MessageCase> project_rows() { return project_table; }
 
-INSTANTIATE_TEST_SUITE_P(Projects, ActionMessages, testing::ValuesIn(project_rows()), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Projects, ActionMessages, ::testing::ValuesIn(project_rows()), kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

@@ -21,7 +21,7 @@ public:
     }
 };
 
-class Channel : public testing::Test {
+class Channel : public ::testing::Test {
 protected:
     WorkerPool workers;
     std::shared_ptr<FakeSink> sink = std::make_shared<FakeSink>();
@@ -49,13 +49,13 @@ struct ArgCase {
     std::string command, args, expected;
 };
 
-class ArgumentTexts : public Channel, public testing::WithParamInterface<ArgCase> {};
+class ArgumentTexts : public Channel, public ::testing::WithParamInterface<ArgCase> {};
 
 TEST_P(ArgumentTexts, AnswerExactly) {
     EXPECT_EQ(call(GetParam().command, GetParam().args).second, GetParam().expected) << GetParam().args;
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, ArgumentTexts, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Commands, ArgumentTexts, ::testing::Values(
     ArgCase{"log", R"({"from":2})", "ok:[2,null]"},
     ArgCase{"log", R"({"from":2,"repo":null})", "ok:[2,null]"},
     ArgCase{"log", R"({"from":18446744073709551615,"repo":"a/b"})", "ok:[18446744073709551615,\"a/b\"]"},

@@ -21,7 +21,7 @@ struct ServeCase {
 
 void PrintTo(const ServeCase& row, std::ostream* out) { *out << '"' << row.request << '"'; }
 
-class ServePage : public testing::TestWithParam<ServeCase> {};
+class ServePage : public ::testing::TestWithParam<ServeCase> {};
 
 TEST_P(ServePage, AnswersFromTheTable) {
     const ServeCase& row = GetParam();
@@ -35,7 +35,7 @@ TEST_P(ServePage, AnswersFromTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ServePage,
-    testing::Values(ServeCase{"/", "/index.html", "text/html", 0}, ServeCase{"", "/index.html", "text/html", 0},
+    ::testing::Values(ServeCase{"/", "/index.html", "text/html", 0}, ServeCase{"", "/index.html", "text/html", 0},
                     ServeCase{"/index.html", "/index.html", "text/html", 0},
                     ServeCase{"/library", "/index.html", "text/html", 3},
                     ServeCase{"/library/shelf?x=1#top", "/index.html", "text/html", 3},

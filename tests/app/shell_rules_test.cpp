@@ -56,7 +56,7 @@ TEST(GrantTable, LabelGlobs) {
     EXPECT_TRUE(label_matches("*", ""));
 }
 
-class AssetScopeTest : public testing::Test {
+class AssetScopeTest : public ::testing::Test {
 protected:
     fs::path base = fs::current_path() / ("asset-scope-" + std::to_string(getpid()));
     fs::path backgrounds = base / "Kelvoranth" / "backgrounds";

@@ -49,7 +49,7 @@ public:
     }
 };
 
-class Window : public testing::Test {
+class Window : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         const auto& display = test_support::shared_virtual_display();

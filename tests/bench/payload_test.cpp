@@ -35,7 +35,7 @@ struct PayloadCase {
     std::vector<std::pair<std::string, std::string>> expected;  // path, compact JSON
 };
 
-class PayloadTable : public testing::TestWithParam<PayloadCase> {};
+class PayloadTable : public ::testing::TestWithParam<PayloadCase> {};
 
 TEST_P(PayloadTable, WritesTheMembersAsTheRulesSay) {
     records::SessionRecord session = full_session();
@@ -268,7 +268,7 @@ const PayloadCase payload_cases[] = {
     {"switch count capped", [](auto& s) { s.diag->sw = 5000; }, {{"diag.sw", "1000"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Members, PayloadTable, testing::ValuesIn(payload_cases), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Members, PayloadTable, ::testing::ValuesIn(payload_cases), kv_test::RowName{});
 
 TEST(PayloadSession, NoBuildIdGivesNoRun) {
     records::SessionRecord session = full_session();

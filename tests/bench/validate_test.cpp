@@ -57,7 +57,7 @@ struct ValidateCase {
     std::optional<std::string> text{};  // used instead of the edited payload when given
 };
 
-class ValidateTable : public testing::TestWithParam<ValidateCase> {};
+class ValidateTable : public ::testing::TestWithParam<ValidateCase> {};
 
 TEST_P(ValidateTable, ReportsTheFirstFailedRule) {
     const ValidateCase& row = GetParam();
@@ -210,7 +210,7 @@ const ValidateCase validate_cases[] = {
      "fps.p1 <= fps.p5 <= fps.med does not hold"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rules, ValidateTable, testing::ValuesIn(validate_cases), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Rules, ValidateTable, ::testing::ValuesIn(validate_cases), kv_test::RowName{});
 
 struct BoundsCase {
     std::string name;
@@ -218,7 +218,7 @@ struct BoundsCase {
     double lo, hi;
 };
 
-class AverageBounds : public testing::TestWithParam<BoundsCase> {};
+class AverageBounds : public ::testing::TestWithParam<BoundsCase> {};
 
 TEST_P(AverageBounds, MatchTheWorkedValues) {
     const auto [lo, hi] = avg_bounds_from_bands(GetParam().bands);
@@ -227,7 +227,7 @@ TEST_P(AverageBounds, MatchTheWorkedValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Worked, AverageBounds,
-                         testing::Values(BoundsCase{"all 60 and more", {100, 0, 0, 0, 0, 0}, 59.4, 1000},
+                         ::testing::Values(BoundsCase{"all 60 and more", {100, 0, 0, 0, 0, 0}, 59.4, 1000},
                                          BoundsCase{"all 30 to 60", {0, 100, 0, 0, 0, 0}, 29.7, 69.4},
                                          BoundsCase{"half and half", {50, 50, 0, 0, 0, 0}, 44.15, 539.4},
                                          BoundsCase{"all under 5", {0, 0, 0, 0, 0, 100}, 0, 14.95},

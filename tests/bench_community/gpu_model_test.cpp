@@ -15,7 +15,7 @@ struct CardCase {
     std::string_view class_text;
 };
 
-class GpuModelTable : public testing::TestWithParam<CardCase> {};
+class GpuModelTable : public ::testing::TestWithParam<CardCase> {};
 
 TEST_P(GpuModelTable, GivesTheModelAndItsClass) {
     const std::string model = gpu_model(GetParam().name);
@@ -25,7 +25,7 @@ TEST_P(GpuModelTable, GivesTheModelAndItsClass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, GpuModelTable,
-    testing::Values(CardCase{"NVIDIA GeForce RTX 4060 Laptop GPU", "RTX 4060 Laptop", "RTX 4060 Laptop class"},
+    ::testing::Values(CardCase{"NVIDIA GeForce RTX 4060 Laptop GPU", "RTX 4060 Laptop", "RTX 4060 Laptop class"},
                     CardCase{"NVIDIA GeForce RTX 2080 with Max-Q Design", "RTX 2080 Laptop", "RTX 2080 Laptop class"},
                     CardCase{"AMD Radeon RX 7900 XTX", "RX 7900 XTX", "RX 7900 XTX class"},
                     CardCase{"NVIDIA GeForce GTX 1660 SUPER", "GTX 1660 Super", "GTX 1660 Super class"},
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Marks, groups and white space alone leave no word at all.
 INSTANTIATE_TEST_SUITE_P(
     EmptyModel, GpuModelTable,
-    testing::Values(CardCase{"(R) (tm)\u00A9\u2122 ( )\u00A0", "", " class"}, CardCase{"", "", " class"},
+    ::testing::Values(CardCase{"(R) (tm)\u00A9\u2122 ( )\u00A0", "", " class"}, CardCase{"", "", " class"},
                     CardCase{"/PCIe/SSE2", "", " class"}),
     kv_test::RowName{});
 
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 // other letters keep their bytes and so match nothing.
 INSTANTIATE_TEST_SUITE_P(
     LetterCase, GpuModelTable,
-    testing::Values(CardCase{"nvidia GEFORCE rtx 4070 ti super MOBILE", "RTX 4070 Ti Super Laptop",
+    ::testing::Values(CardCase{"nvidia GEFORCE rtx 4070 ti super MOBILE", "RTX 4070 Ti Super Laptop",
                              "RTX 4070 Ti Super Laptop class"},
                     CardCase{"\uFF32adeon \uFF32\uFF38 580 8Gb", "\uFF32adeon \uFF32\uFF38 580",
                              "\uFF32adeon \uFF32\uFF38 580 class"},

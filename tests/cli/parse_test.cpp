@@ -24,7 +24,7 @@ struct CommandCase {
     CliCommand expected;
 };
 
-class ParsesCommand : public testing::TestWithParam<CommandCase> {};
+class ParsesCommand : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(ParsesCommand, GivesTheCommand) {
     const auto args = words(GetParam().line);
@@ -33,7 +33,7 @@ TEST_P(ParsesCommand, GivesTheCommand) {
     EXPECT_EQ(std::get<CliCommand>(outcome), GetParam().expected) << GetParam().line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, ParsesCommand, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Grammar, ParsesCommand, ::testing::Values(
     CommandCase{"cli", {Help{}, false}},
     CommandCase{"cli --json", {Help{}, true}},
     CommandCase{"cli -h", {Help{}, false}},
@@ -70,7 +70,7 @@ struct FailureCase {
     std::string_view message;
 };
 
-class RefusesLine : public testing::TestWithParam<FailureCase> {};
+class RefusesLine : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(RefusesLine, GivesKindMessageAndCode) {
     const auto args = words(GetParam().line);
@@ -82,7 +82,7 @@ TEST_P(RefusesLine, GivesKindMessageAndCode) {
     EXPECT_EQ(exit_code(failure.kind), GetParam().kind == FailureKind::refused ? 1 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, RefusesLine, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Grammar, RefusesLine, ::testing::Values(
     FailureCase{"cli status --help", FailureKind::usage, "help takes 0 argument(s). Run: Kelvoranth cli help"},
     FailureCase{"cli harness-results a --last 0", FailureKind::usage, "--last needs a number"},
     FailureCase{"cli harness-results a --last 4294967296", FailureKind::usage, "--last needs a number"},

@@ -27,7 +27,7 @@ namespace kelvoranth::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using Status = state::ProjectList::Status;
+using ListStatus = state::ProjectList::Status;
 using state::testing_support::project_of;
 
 // Counts the waits and runs `on_sleep` at each, instead of sleeping.
@@ -45,11 +45,11 @@ public:
     }
 };
 
-void set_list(state::LauncherState& state, Status status) {
+void set_list(state::LauncherState& state, ListStatus status) {
     auto held = *state.project_list->lock();
     held->status = status;
-    if (status == Status::Loaded) held->items = {project_of("owner/name")};
-    if (status == Status::Failed) held->error = "The project list is not available yet.";
+    if (status == ListStatus::Loaded) held->items = {project_of("owner/name")};
+    if (status == ListStatus::Failed) held->error = "The project list is not available yet.";
 }
 
 void set_probed(state::LauncherState& state) { **state.pc->lock() = records::PcProfile{}; }
@@ -58,7 +58,7 @@ std::string list_status(const json::Value& snapshot) { return *snapshot.find("li
 
 struct WaitCase {
     std::string name;
-    Status start;
+    ListStatus start;
     bool wait_for_system;
     int list_arrives_after;    // sleeps; 0: never changes
     int system_answers_after;  // sleeps; 0: never
@@ -78,7 +78,7 @@ TEST_P(CliSnapshotWaits, RebuildsUntilTheListAndWhenAskedTheProbeHaveArrived) {
 
     CountingClock clock;
     clock.on_sleep = [&](int sleeps) {
-        if (sleeps == row.list_arrives_after) set_list(state, Status::Loaded);
+        if (sleeps == row.list_arrives_after) set_list(state, ListStatus::Loaded);
         if (sleeps == row.system_answers_after) set_probed(state);
     };
     const platform::ClockOverride use_clock(clock);
@@ -93,22 +93,22 @@ TEST_P(CliSnapshotWaits, RebuildsUntilTheListAndWhenAskedTheProbeHaveArrived) {
 INSTANTIATE_TEST_SUITE_P(
     Waits, CliSnapshotWaits,
     ::testing::Values(
-        WaitCase{"ready list returns at once", Status::Loaded, false, 0, 0, 0, "ready", false},
-        WaitCase{"failed list returns at once", Status::Failed, false, 0, 0, 0, "error", false},
-        WaitCase{"list arriving on the third build", Status::Loading, false, 2, 0, 2, "ready", false},
-        WaitCase{"list never arriving gives up after 80 builds", Status::Loading, false, 0, 0, 79, "loading", false},
-        WaitCase{"waiting flag on a loading list too", Status::Loading, true, 0, 0, 79, "loading", false},
-        WaitCase{"probe answering on the fifth build", Status::Loaded, true, 0, 4, 4, "ready", true},
-        WaitCase{"probe never answering is waited 77 builds", Status::Loaded, true, 0, 0, 76, "ready", false},
-        WaitCase{"list late and probe after it", Status::Loading, true, 3, 6, 6, "ready", true},
-        WaitCase{"a failed list still waits for the probe", Status::Failed, true, 0, 1, 1, "error", true}),
+        WaitCase{"ready list returns at once", ListStatus::Loaded, false, 0, 0, 0, "ready", false},
+        WaitCase{"failed list returns at once", ListStatus::Failed, false, 0, 0, 0, "error", false},
+        WaitCase{"list arriving on the third build", ListStatus::Loading, false, 2, 0, 2, "ready", false},
+        WaitCase{"list never arriving gives up after 80 builds", ListStatus::Loading, false, 0, 0, 79, "loading", false},
+        WaitCase{"waiting flag on a loading list too", ListStatus::Loading, true, 0, 0, 79, "loading", false},
+        WaitCase{"probe answering on the fifth build", ListStatus::Loaded, true, 0, 4, 4, "ready", true},
+        WaitCase{"probe never answering is waited 77 builds", ListStatus::Loaded, true, 0, 0, 76, "ready", false},
+        WaitCase{"list late and probe after it", ListStatus::Loading, true, 3, 6, 6, "ready", true},
+        WaitCase{"a failed list still waits for the probe", ListStatus::Failed, true, 0, 1, 1, "error", true}),
     kv_test::RowName{});
 
 TEST(CliSnapshot, ProbeAnsweredBeforeTheFirstBuild) {
     state::testing_support::StateBench bench;
     state::LauncherState state = bench.load();
     view::ViewMemory memory;
-    set_list(state, Status::Loaded);
+    set_list(state, ListStatus::Loaded);
     set_probed(state);
     CountingClock clock;
     const platform::ClockOverride use_clock(clock);
@@ -145,7 +145,7 @@ protected:
         state::StartServices services;
         services.start_pc_probe = [](const jobs::SharedPc&, const jobs::ChangeSignal&) {};
         state::LauncherState state = state::LauncherState::load(jobs::ChangeSignal{}, std::move(saved), std::move(services));
-        set_list(state, Status::Loaded);
+        set_list(state, ListStatus::Loaded);
         view::ViewMemory memory;
         const json::Value snapshot = cli_snapshot(state, memory, false);
         // The machine's own reader takes the real environment; the test's

@@ -21,13 +21,13 @@ struct LineCase {
     std::vector<AgentOutputItem> items;
 };
 
-class Translation : public testing::TestWithParam<LineCase> {};
+class Translation : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(Translation, GivesTheTableItems) { EXPECT_EQ(items_of(GetParam().agent, GetParam().line), GetParam().items); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Translation,
-    testing::Values(
+    ::testing::Values(
         LineCase{"codex_command_started", "codex",
                  R"({"type":"item.started","item":{"type":"command_execution","command":"cargo build"}})",
                  {event(ToolEvent{"shell", "cargo build"})}},
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {event(ErrorEvent{"the run failed"})}},
         LineCase{"no_type_is_nothing", "gemini", R"({"role":"assistant"})", {}},
         LineCase{"not_an_object_is_nothing", "codex", R"([1,2])", {}}),
-    [](const testing::TestParamInfo<LineCase>& row) { return std::string(row.param.name); });
+    [](const ::testing::TestParamInfo<LineCase>& row) { return std::string(row.param.name); });
 
 TEST(TextRules, CutCountsCharactersNotBytes) {
     const std::string ascii(20000, 'a');

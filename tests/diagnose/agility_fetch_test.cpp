@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "diagnose/pe_builder.h"
 #include "support/file_text.h"
 #include "support/loopback_http.h"
 #include "support/sha256_hex.h"
@@ -26,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using kv_test::LoopbackHttp;
 using kv_test::read_text;
+using kv_test::put_u32;
 using kv_test::Reply;
 using kv_test::sha256_hex;
 using kv_test::ZipItem;
@@ -34,7 +36,7 @@ using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 constexpr std::string_view version = "1.614.1";
-const std::string package_path =
+const std::string package_route =
     "/v3-flatcontainer/microsoft.direct3d.d3d12/1.614.1/microsoft.direct3d.d3d12.1.614.1.nupkg";
 const std::string index_path = "/v3-flatcontainer/microsoft.direct3d.d3d12/index.json";
 
@@ -58,7 +60,7 @@ protected:
     void SetUp() override { fs::create_directories(d3d12); }
 
     [[nodiscard]] FeedAccess feed() const { return {host.url("/v3-flatcontainer/"), host.trusted_authorities()}; }
-    [[nodiscard]] std::string address() const { return host.url(package_path); }
+    [[nodiscard]] std::string address() const { return host.url(package_route); }
 
     [[nodiscard]] std::string package(std::vector<ZipItem> extra = {}) const {
         std::vector<ZipItem> items{{in_package("D3D12Core.dll"), core}, {in_package("d3d12SDKLayers.dll"), layers}};
@@ -83,7 +85,7 @@ protected:
 
 TEST_F(AgilityFetch, WritesTheFilesOverAnOlderCoreAndRecordsThePackage) {
     kv_test::write_text(d3d12 / "D3D12Core.dll", "an older D3D12Core.dll");
-    host.script(package_path, {bytes_reply(package())});
+    host.script(package_route, {bytes_reply(package())});
 
     const FetchOutcome outcome = fetch_agility_sdk(context(release_set()), version);
 
@@ -101,7 +103,7 @@ TEST_F(AgilityFetch, WritesTheFilesOverAnOlderCoreAndRecordsThePackage) {
     const std::vector<kv_test::Request> requests = host.requests();
     ASSERT_EQ(requests.size(), 1U);
     EXPECT_EQ(requests[0].method, "GET");
-    EXPECT_EQ(requests[0].path, package_path);
+    EXPECT_EQ(requests[0].path, package_route);
     EXPECT_EQ(requests[0].headers.at("user-agent"), "Kelvoranth/2.2.1");
 }
 
@@ -109,7 +111,7 @@ TEST_F(AgilityFetch, WritesTheFilesOverAnOlderCoreAndRecordsThePackage) {
 // as it is; the written set carries the digest each file has; files of the
 // package that nobody expects stay out of the folder.
 TEST_F(AgilityFetch, TakesAnyAcceptedDigestAndRecordsTheOneWritten) {
-    host.script(package_path, {bytes_reply(package({{in_package("dxil.dll"), "not expected"}}))});
+    host.script(package_route, {bytes_reply(package({{in_package("dxil.dll"), "not expected"}}))});
     const std::string other = sha256_hex("another release's core");
     AgilityFetchContext fetch =
         context({AgilityFile{"D3D12Core.dll", {other, sha256_hex(core)}}, AgilityFile{"d3d12SDKLayers.dll", {}}});
@@ -148,7 +150,7 @@ TEST_F(AgilityFetch, GoesOnToTheNextVersionWhenThePackageIsNotTheProjects) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         lines.clear();
-        host.script(package_path, row.reply ? std::vector<Reply>{*row.reply} : std::vector<Reply>{});
+        host.script(package_route, row.reply ? std::vector<Reply>{*row.reply} : std::vector<Reply>{});
         AgilityFetchContext fetch = context(release_set());
         fetch.core_digests = row.core_digests;
 
@@ -189,7 +191,7 @@ TEST_F(AgilityFetch, RefusesThePackageBeforeWritingAnyFile) {
         // The package does hold that entry: the name alone must keep it out.
         {"a name that climbs out of the folder", climbing, "Microsoft's 1.614.1 has no ../escape.dll."},
     };
-    host.script(package_path, {bytes_reply(package({{in_package("../escape.dll"), "outside"}}))});
+    host.script(package_route, {bytes_reply(package({{in_package("../escape.dll"), "outside"}}))});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         lines.clear();
@@ -230,7 +232,7 @@ TEST_F(AgilityFetch, FailsWhenTheCheckedFilesCannotBeKept) {
          },
          [] { return std::string("The downloaded D3D12 Agility SDK files did not pass the check."); }},
     };
-    host.script(package_path, {bytes_reply(package())});
+    host.script(package_route, {bytes_reply(package())});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         fs::remove_all(cache);
@@ -252,10 +254,6 @@ std::uint32_t u32_at(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
     return value;
-}
-
-void put_u32(std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 // A one-entry archive with one field of the entry changed alike in its local

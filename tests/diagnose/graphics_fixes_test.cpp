@@ -80,7 +80,7 @@ struct TableCase {
     bool adds_light_lines;
 };
 
-class ResultTable : public testing::TestWithParam<TableCase> {};
+class ResultTable : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(ResultTable, LowersTheChoicesOrSaysWhyNot) {
     const TableCase& c = GetParam();
@@ -120,7 +120,7 @@ const GraphicsSettings below_floor = choices(0.2F, OutputResolution::P720, Memor
 
 INSTANTIATE_TEST_SUITE_P(
     TypicalChoices, ResultTable,
-    testing::Values(
+    ::testing::Values(
         TableCase{"high_memory", high, Fix::safe_memory,
                   choices(0.25F, OutputResolution::P1080, MemorySaver::Light, true, true), false,
                   "Render scale 1.00 -> 0.25, Series S, texture fix on, output P1080, memory saver Light; saved for "

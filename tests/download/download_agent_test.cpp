@@ -59,7 +59,7 @@ std::string outcome(const DownloadAgent& agent, const std::string& link) {
     return answer ? "ok:" + answer->body : transport_failure_sentence(answer.error());
 }
 
-class DownloadAgentTest : public testing::Test {
+class DownloadAgentTest : public ::testing::Test {
 protected:
     platform::EnvOverride clean_env{no_proxy_variables()};
     SystemResolverOverride no_lookups{names({})};
@@ -82,7 +82,7 @@ struct HopCase {
     std::size_t requests;
 };
 
-class Hops : public DownloadAgentTest, public testing::WithParamInterface<HopCase> {};
+class Hops : public DownloadAgentTest, public ::testing::WithParamInterface<HopCase> {};
 
 TEST_P(Hops, EndWithTheSentenceAndNeverAskTheRefusedHost) {
     const HopCase& row = GetParam();
@@ -111,7 +111,7 @@ std::vector<std::string> chain_to_target(int redirects) {
     return locations;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Hops, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, Hops, ::testing::Values(
     HopCase{"direct_loopback_link", false, {"/target"}, std::string(private_sentence), 0},
     HopCase{"redirect_to_loopback_secret", true, {"http://127.0.0.1:{port}/secret"}, std::string(private_sentence), 1},
     HopCase{"redirect_to_loopback_in_another_form", true, {"http://0x7f.1:{port}/secret"}, std::string(private_sentence), 1},
@@ -131,7 +131,7 @@ struct ProxyCase {
     std::string value;
 };
 
-class ThroughTheProxy : public DownloadAgentTest, public testing::WithParamInterface<ProxyCase> {};
+class ThroughTheProxy : public DownloadAgentTest, public ::testing::WithParamInterface<ProxyCase> {};
 
 TEST_P(ThroughTheProxy, ItsPrivateHostPassesAndAbsoluteRequestsReachIt) {
     // The proxy's name, when it has one, is looked up here like any other.
@@ -147,7 +147,7 @@ TEST_P(ThroughTheProxy, ItsPrivateHostPassesAndAbsoluteRequestsReachIt) {
     EXPECT_EQ(requests[1].headers.at("user-agent"), "Kelvoranth/2.2.1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ThroughTheProxy, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, ThroughTheProxy, ::testing::Values(
     ProxyCase{"url", "http://127.0.0.1:{port}"},
     // curl takes a proxy without a scheme as http; so must the resolver.
     ProxyCase{"without_scheme", "127.0.0.1:{port}"},
@@ -168,7 +168,7 @@ struct ProxyHostsCase {
     std::vector<std::string> expected;
 };
 
-class ProxyHosts : public testing::TestWithParam<ProxyHostsCase> {};
+class ProxyHosts : public ::testing::TestWithParam<ProxyHostsCase> {};
 
 TEST_P(ProxyHosts, OneEntryPerVariableWithAHost) {
     platform::EnvOverride clean{no_proxy_variables()};
@@ -176,7 +176,7 @@ TEST_P(ProxyHosts, OneEntryPerVariableWithAHost) {
     EXPECT_EQ(proxy_hosts(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProxyHosts, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, ProxyHosts, ::testing::Values(
     ProxyHostsCase{"none_set", {}, {}},
     ProxyHostsCase{"http_url", {{"HTTP_PROXY", "http://127.0.0.1:8080"}}, {"127.0.0.1"}},
     ProxyHostsCase{"without_scheme_reads_as_http", {{"http_proxy", "127.0.0.1:3128"}}, {"127.0.0.1"}},
@@ -200,7 +200,7 @@ struct ResolveCase {
     std::string error = {};
 };
 
-class Resolve : public testing::TestWithParam<ResolveCase> {};
+class Resolve : public ::testing::TestWithParam<ResolveCase> {};
 
 TEST_P(Resolve, RefusesWhenAnyAddressIsPrivateUnlessTheHostIsAProxy) {
     const PrivateAddressResolver resolver({"127.0.0.1", "proxy.lan", "[::1]"},
@@ -222,7 +222,7 @@ TEST_P(Resolve, RefusesWhenAnyAddressIsPrivateUnlessTheHostIsAProxy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Resolve, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, Resolve, ::testing::Values(
     ResolveCase{"public_name", "files.example.test", {"203.0.113.9", "2001:db8::1"}},
     ResolveCase{"just_outside_the_ranges", "edge.example.test", {"100.128.0.1", "172.32.0.1", "240.0.0.1"}},
     ResolveCase{"one_private_among_public", "mixed.example.test", {}, "private network address"},
@@ -251,14 +251,14 @@ struct SizeCase {
     std::string gigabytes;
 };
 
-class SizeLimit : public testing::TestWithParam<SizeCase> {};
+class SizeLimit : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(SizeLimit, NamesTheSizeInDecimalGigabytes) {
     EXPECT_EQ(size_limit_sentence(GetParam().bytes),
               "The file is " + GetParam().gigabytes + " GB, more than the 8 GB the launcher downloads.");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SizeLimit, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, SizeLimit, ::testing::Values(
     SizeCase{"nine_billion", 9'000'000'000, "9.0"},
     SizeCase{"one_byte_over_the_limit", max_download_bytes + 1, "8.6"},
     SizeCase{"half_a_tenth_rounds_up", 8'650'000'000, "8.7"},

@@ -11,7 +11,7 @@ struct FormatCase {
     std::string_view problem;  // empty: the text keeps every rule
 };
 
-class CatalogFormat : public testing::TestWithParam<FormatCase> {};
+class CatalogFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(CatalogFormat, FindsEachBrokenRule) {
     const std::vector<std::string> problems = check_catalog_format(GetParam().text);
@@ -25,7 +25,7 @@ TEST_P(CatalogFormat, FindsEachBrokenRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, CatalogFormat,
-    testing::Values(
+    ::testing::Values(
         FormatCase{"well_formed", "{\r\n  \"a\": \"b\",\r\n  \"c\": \"d\"\r\n}\r\n", ""},
         FormatCase{"byte_order_mark", "\xEF\xBB\xBF{\r\n  \"a\": \"b\"\r\n}\r\n", "byte-order mark"},
         FormatCase{"line_feed_alone", "{\n  \"a\": \"b\"\r\n}\r\n", "line feed without a carriage return"},
@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"not_utf8", "{\r\n  \"a\": \"\xE9\"\r\n}\r\n", "not valid UTF-8"},
         FormatCase{"number_value", "{\r\n  \"a\": 1\r\n}\r\n", "values are all strings"},
         FormatCase{"key_twice", "{\r\n  \"a\": \"b\",\r\n  \"a\": \"c\"\r\n}\r\n", "key twice"}),
-    [](const testing::TestParamInfo<FormatCase>& row) { return std::string{row.param.name}; });
+    [](const ::testing::TestParamInfo<FormatCase>& row) { return std::string{row.param.name}; });
 
 struct KeysCase {
     std::string_view name;
@@ -45,7 +45,7 @@ struct KeysCase {
     std::string_view problem;
 };
 
-class CatalogKeys : public testing::TestWithParam<KeysCase> {};
+class CatalogKeys : public ::testing::TestWithParam<KeysCase> {};
 
 TEST_P(CatalogKeys, ComparesWithTheEnglishTable) {
     const detail::CatalogPairs english{{"Stopped", "job end"}, {"Installed {when}", "row"}, {"{} of {}", "progress"}};
@@ -60,7 +60,7 @@ TEST_P(CatalogKeys, ComparesWithTheEnglishTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CatalogKeys,
-    testing::Values(
+    ::testing::Values(
         KeysCase{"complete_with_reordered_placeholders",
                  {{"Stopped", "Gestoppt"}, {"Installed {when}", "{when} installiert"}, {"{} of {}", "{1} von {0}"}}, ""},
         KeysCase{"lacks_a_key", {{"Stopped", "Gestoppt"}, {"{} of {}", "{} von {}"}}, "lacks \"Installed {when}\""},
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"malformed_translation",
                  {{"Stopped", "Gestoppt {"}, {"Installed {when}", "Installiert {when}"}, {"{} of {}", "{} von {}"}},
                  "malformed translation of \"Stopped\""}),
-    [](const testing::TestParamInfo<KeysCase>& row) { return std::string{row.param.name}; });
+    [](const ::testing::TestParamInfo<KeysCase>& row) { return std::string{row.param.name}; });
 
 }  // namespace
 }  // namespace kelvoranth::i18n::testing_support

@@ -14,13 +14,13 @@ struct ReadCase {
     std::optional<CatalogPairs> expected;
 };
 
-class ReadCatalogObject : public testing::TestWithParam<ReadCase> {};
+class ReadCatalogObject : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadCatalogObject, ReadsAnObjectOfStringsOnly) { EXPECT_EQ(read_catalog_object(GetParam().json), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Json, ReadCatalogObject,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"crlf_two_members", "{\r\n  \"a\": \"b\",\r\n  \"c\": \"d\"\r\n}\r\n", CatalogPairs{{"a", "b"}, {"c", "d"}}},
         ReadCase{"empty_object", " { } ", CatalogPairs{}},
         ReadCase{"escapes", R"({"q\"\\\/\b\f\n\r\t": "\u00e9\ud83d\ude00"})",
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"byte_order_mark", "\xEF\xBB\xBF{}", std::nullopt},
         ReadCase{"invalid_utf8", "{\"\xC3\x28\": \"1\"}", std::nullopt},
         ReadCase{"single_quotes", "{'a': 'b'}", std::nullopt}),
-    [](const testing::TestParamInfo<ReadCase>& row) { return std::string{row.param.name}; });
+    [](const ::testing::TestParamInfo<ReadCase>& row) { return std::string{row.param.name}; });
 
 }  // namespace
 }  // namespace kelvoranth::i18n::detail

@@ -59,7 +59,7 @@ TEST(EnglishTable, IsWellFormedAndEachTextStandsInOneFileOnly) {
     EXPECT_GT(entries, 0U);
 }
 
-class CatalogueFiles : public testing::TestWithParam<Language> {};
+class CatalogueFiles : public ::testing::TestWithParam<Language> {};
 
 TEST_P(CatalogueFiles, KeepTheFormatAndMatchTheEnglishTable) {
     for (const std::string_view catalogue : catalogue_names) {
@@ -105,15 +105,15 @@ TEST_P(CatalogueFiles, BuildOneEntryPerEnglishTextLongestTemplateFirst) {
     EXPECT_EQ(detail::literal_length(tables->templates.front().source), longest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CatalogueFiles, testing::ValuesIn(translated_languages()),
-                         [](const testing::TestParamInfo<Language>& row) {
+INSTANTIATE_TEST_SUITE_P(Languages, CatalogueFiles, ::testing::ValuesIn(translated_languages()),
+                         [](const ::testing::TestParamInfo<Language>& row) {
                              std::string name{row.param.tag()};
                              std::erase(name, '-');
                              return name;
                          });
 
 // translate() with the real catalogues, through the process-wide language.
-class TranslateWithCatalogues : public testing::Test {
+class TranslateWithCatalogues : public ::testing::Test {
 protected:
     void TearDown() override { resolve_language(std::nullopt, {}); }
     static void use(Language language) { resolve_language(std::string{language.tag()}, {}); }

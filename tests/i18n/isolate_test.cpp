@@ -11,13 +11,13 @@ struct IsolateCase {
     std::string_view expected;
 };
 
-class IsolateLtrRuns : public testing::TestWithParam<IsolateCase> {};
+class IsolateLtrRuns : public ::testing::TestWithParam<IsolateCase> {};
 
 TEST_P(IsolateLtrRuns, WrapsEachLeftToRightRunOnce) { EXPECT_EQ(isolate_ltr_runs(GetParam().text), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Persian, IsolateLtrRuns,
-    testing::Values(
+    ::testing::Values(
         IsolateCase{"version_then_persian", "1.2.3 نسخه", "\u20681.2.3\u2069 نسخه"},
         IsolateCase{"percent_sign_stays_inside", "50% پر", "\u206850%\u2069 پر"},
         IsolateCase{"path_with_its_final_backslash", "پوشه C:\\Games\\", "پوشه \u2068C:\\Games\\\u2069"},
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         IsolateCase{"right_to_left_only", "سلام دنیا", "سلام دنیا"},
         IsolateCase{"empty", "", ""},
         IsolateCase{"invalid_bytes_pass_through", "a\xFF" "b", "\u2068a\u2069\xFF\u2068b\u2069"}),
-    [](const testing::TestParamInfo<IsolateCase>& row) { return std::string{row.param.name}; });
+    [](const ::testing::TestParamInfo<IsolateCase>& row) { return std::string{row.param.name}; });
 
 }  // namespace
 }  // namespace kelvoranth::i18n::detail

@@ -15,7 +15,7 @@ struct ParseCase {
     std::optional<std::string_view> tag;
 };
 
-class LanguageParse : public testing::TestWithParam<ParseCase> {};
+class LanguageParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(LanguageParse, MatchesTagsIgnoringAsciiCaseAndOuterSpace) {
     const std::optional<Language> parsed = Language::parse(GetParam().text);
@@ -26,7 +26,7 @@ TEST_P(LanguageParse, MatchesTagsIgnoringAsciiCaseAndOuterSpace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, LanguageParse,
-                         testing::Values(ParseCase{"de", "de"}, ParseCase{"ZH-tw", "zh-TW"}, ParseCase{"zh-cn", "zh-CN"},
+                         ::testing::Values(ParseCase{"de", "de"}, ParseCase{"ZH-tw", "zh-TW"}, ParseCase{"zh-cn", "zh-CN"},
                                          ParseCase{"  FR \t", "fr"}, ParseCase{"\u00A0fa\u3000", "fa"},
                                          ParseCase{"PT-br", "pt-BR"}, ParseCase{"en", "en"},
                                          ParseCase{"pt", std::nullopt}, ParseCase{"zh", std::nullopt},
@@ -53,7 +53,7 @@ struct ChooseCase {
     std::string_view expected;
 };
 
-class ChooseLanguage : public testing::TestWithParam<ChooseCase> {};
+class ChooseLanguage : public ::testing::TestWithParam<ChooseCase> {};
 
 TEST_P(ChooseLanguage, SavedChoiceElseFirstSupportedSystemLanguage) {
     EXPECT_EQ(choose_language(GetParam().saved, GetParam().system).tag(), GetParam().expected);
@@ -61,7 +61,7 @@ TEST_P(ChooseLanguage, SavedChoiceElseFirstSupportedSystemLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Resolution, ChooseLanguage,
-    testing::Values(
+    ::testing::Values(
         ChooseCase{"first_supported_wins", std::nullopt, {"ja-JP", "de-DE"}, "de"},
         ChooseCase{"hant_script", std::nullopt, {"zh-Hant-TW"}, "zh-TW"},
         ChooseCase{"hong_kong_low_line", std::nullopt, {"zh_HK"}, "zh-TW"},
@@ -79,10 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChooseCase{"saved_is_trimmed_and_case_free", std::string{" TR "}, {"de-DE"}, "tr"},
         ChooseCase{"saved_non_tag_is_ignored", std::string{"klingon"}, {"pl-PL"}, "pl"},
         ChooseCase{"saved_non_tag_and_nothing_else", std::string{"pt"}, {}, "en"}),
-    [](const testing::TestParamInfo<ChooseCase>& row) { return std::string{row.param.name}; });
+    [](const ::testing::TestParamInfo<ChooseCase>& row) { return std::string{row.param.name}; });
 
 // The actions change the process-wide language; each test puts English back.
-class LanguageActions : public testing::Test {
+class LanguageActions : public ::testing::Test {
 protected:
     void TearDown() override { resolve_language(std::nullopt, {}); }
 };

@@ -45,7 +45,7 @@ struct LookupCase {
     std::string_view expected;
 };
 
-class TranslateIn : public testing::TestWithParam<LookupCase> {};
+class TranslateIn : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(TranslateIn, ExactEntriesThenBestTemplateThenLines) {
     EXPECT_EQ(translate_in(fixture(), GetParam().language, GetParam().text), GetParam().expected);
@@ -53,7 +53,7 @@ TEST_P(TranslateIn, ExactEntriesThenBestTemplateThenLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Matching, TranslateIn,
-    testing::Values(
+    ::testing::Values(
         LookupCase{"exact", Language::de, "Stopped", "Gestoppt"},
         LookupCase{"exact_is_byte_for_byte", Language::de, "Stopped ", "Stopped "},
         LookupCase{"exact_wins_over_a_template", Language::de, "Installed just now", "Frisch installiert"},
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"persian_pass_runs_on_untranslated_text", Language::fa, "Some English.",
                    "\u2068Some English\u2069."},
         LookupCase{"persian_exact", Language::fa, "Stopped", "متوقف شد"}),
-    [](const testing::TestParamInfo<LookupCase>& row) { return std::string{row.param.name}; });
+    [](const ::testing::TestParamInfo<LookupCase>& row) { return std::string{row.param.name}; });
 
 TEST(TranslateExactOrTemplate, GivesNothingWhenNoEntryMatches) {
     const TranslationTables& german = *fixture()[Language{Language::de}.id()];

@@ -15,7 +15,7 @@ struct EnvironmentCase {
     std::vector<std::string> expected;
 };
 
-class SystemLanguages : public testing::TestWithParam<EnvironmentCase> {};
+class SystemLanguages : public ::testing::TestWithParam<EnvironmentCase> {};
 
 TEST_P(SystemLanguages, ReadsTheSessionLocaleAsGettextDoes) {
     const auto& variables = GetParam().variables;
@@ -28,7 +28,7 @@ TEST_P(SystemLanguages, ReadsTheSessionLocaleAsGettextDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environment, SystemLanguages,
-    testing::Values(
+    ::testing::Values(
         EnvironmentCase{"nothing_set", {}, {}},
         EnvironmentCase{"lang_only", {{"LANG", "de_DE.UTF-8"}}, {"de_DE"}},
         EnvironmentCase{"lc_all_before_lc_messages_before_lang",
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnvironmentCase{"language_ignored_under_the_c_locale", {{"LANGUAGE", "de"}, {"LANG", "C.UTF-8"}}, {}},
         EnvironmentCase{"language_ignored_without_a_locale", {{"LANGUAGE", "de"}}, {}},
         EnvironmentCase{"posix_locale", {{"LC_ALL", "POSIX"}}, {}}),
-    [](const testing::TestParamInfo<EnvironmentCase>& row) { return std::string{row.param.name}; });
+    [](const ::testing::TestParamInfo<EnvironmentCase>& row) { return std::string{row.param.name}; });
 
 TEST(SystemLanguages, EnvironmentEntriesChooseALanguage) {
     const EnvironmentReader env = [](std::string_view name) -> std::optional<std::string> {

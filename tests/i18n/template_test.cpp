@@ -19,7 +19,7 @@ struct CompileCase {
     std::string_view canonical;  // join_template_segments of the result
 };
 
-class CompileTemplate : public testing::TestWithParam<CompileCase> {};
+class CompileTemplate : public ::testing::TestWithParam<CompileCase> {};
 
 TEST_P(CompileTemplate, SplitsLiteralsAndPlaceholders) {
     const std::optional<Segments> compiled = compile_template(GetParam().text);
@@ -31,7 +31,7 @@ TEST_P(CompileTemplate, SplitsLiteralsAndPlaceholders) {
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, CompileTemplate,
-    testing::Values(
+    ::testing::Values(
         CompileCase{"plain", "Stopped", Segments{lit("Stopped")}, "Stopped"},
         CompileCase{"empty", "", Segments{}, ""},
         CompileCase{"named", "Installed {when}", Segments{lit("Installed "), ph("when")}, "Installed {when}"},
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"non_ascii_literal", "Zurück {n} ·", Segments{lit("Zurück "), ph("n"), lit(" ·")}, "Zurück {n} ·"},
         CompileCase{"ends_with_an_open_brace", "broken {", std::nullopt, ""},
         CompileCase{"placeholder_never_closed", "broken {name", std::nullopt, ""}),
-    [](const testing::TestParamInfo<CompileCase>& row) { return std::string{row.param.name}; });
+    [](const ::testing::TestParamInfo<CompileCase>& row) { return std::string{row.param.name}; });
 
 struct MatchCase {
     std::string_view name;
@@ -56,7 +56,7 @@ struct MatchCase {
     std::optional<Captures> captures;  // none: no match
 };
 
-class MatchTemplate : public testing::TestWithParam<MatchCase> {};
+class MatchTemplate : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchTemplate, FindsTheShortestCapturesThatLetTheRestMatch) {
     const std::optional<Segments> source = compile_template(GetParam().source);
@@ -73,7 +73,7 @@ TEST_P(MatchTemplate, FindsTheShortestCapturesThatLetTheRestMatch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backtracking, MatchTemplate,
-    testing::Values(
+    ::testing::Values(
         MatchCase{"trailing_placeholder", "Installed {when}", "Installed 5 minutes ago", Captures{{"when", "5 minutes ago"}}},
         MatchCase{"empty_capture_at_the_end", "Could not delete the save: {error}", "Could not delete the save: ",
                   Captures{{"error", ""}}},
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"same_name_twice_keeps_the_later_capture", "{x} and {x}.", "one and two.", Captures{{"x", "two"}}},
         MatchCase{"literal_missing", "Could not open {path}: {error}", "Could not open nothing", std::nullopt},
         MatchCase{"whole_text_is_a_capture", "{all}", "", Captures{{"all", ""}}}),
-    [](const testing::TestParamInfo<MatchCase>& row) { return std::string{row.param.name}; });
+    [](const ::testing::TestParamInfo<MatchCase>& row) { return std::string{row.param.name}; });
 
 TEST(MatchTemplate, ManyNearMissesStayCheap) {
     // Thousands of ": " and no final literal: the in-order pre-check refuses it in one pass.

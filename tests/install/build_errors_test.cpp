@@ -57,7 +57,7 @@ struct LogCase {
     std::string expected;
 };
 
-class BuildLogClass : public testing::TestWithParam<LogCase> {};
+class BuildLogClass : public ::testing::TestWithParam<LogCase> {};
 
 TEST_P(BuildLogClass, ReportsTheFirstMatchingClass) {
     EXPECT_EQ(classify_build_lines(GetParam().log, own_failure), GetParam().expected);
@@ -65,7 +65,7 @@ TEST_P(BuildLogClass, ReportsTheFirstMatchingClass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, BuildLogClass,
-    testing::Values(
+    ::testing::Values(
         LogCase{"empty log keeps the build's text", {}, own_failure},
         LogCase{"unknown cause keeps the build's text", {"error[E0308]: mismatched types"}, own_failure},
         LogCase{"drive gone in a git line before the build",
@@ -117,7 +117,7 @@ struct LinesCase {
     bool expected;
 };
 
-class CargoAccessDenied : public testing::TestWithParam<LinesCase> {};
+class CargoAccessDenied : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(CargoAccessDenied, NeedsTheRefusalAndTheFolderOnOneLine) {
     EXPECT_EQ(mentions_cargo_access_denied(GetParam().lines), GetParam().expected);
@@ -125,7 +125,7 @@ TEST_P(CargoAccessDenied, NeedsTheRefusalAndTheFolderOnOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CargoAccessDenied,
-    testing::Values(
+    ::testing::Values(
         LinesCase{"windows refusal in cargo folder", {"Access is denied. (os error 5) C:\\Users\\p\\.cargo\\bin"}, true},
         LinesCase{"posix refusal in registry",
                   {"error: Permission denied (os error 13) at /home/p/.cargo/registry/index"}, true},

@@ -23,7 +23,7 @@ struct CloneCase {
     std::optional<std::string> expected_sub_folder;
 };
 
-class CloneAddress : public testing::TestWithParam<CloneCase> {};
+class CloneAddress : public ::testing::TestWithParam<CloneCase> {};
 
 TEST_P(CloneAddress, GivesTheAddressAndTheSubFolder) {
     const CloneCase& c = GetParam();
@@ -36,7 +36,7 @@ TEST_P(CloneAddress, GivesTheAddressAndTheSubFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CloneAddress,
-    testing::Values(
+    ::testing::Values(
         CloneCase{"owner_name", "owner/name", std::nullopt, "https://github.com/owner/name.git", std::nullopt},
         CloneCase{"link_with_sub_folder", "https://example.com/o/n.git#docs/guide", std::nullopt,
                   "https://example.com/o/n.git", "docs/guide"},
@@ -75,14 +75,14 @@ struct PathCase {
     bool safe;
 };
 
-class SafeRelativePath : public testing::TestWithParam<PathCase> {};
+class SafeRelativePath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(SafeRelativePath, StaysInsideTheRepository) {
     EXPECT_EQ(is_safe_relative_path(GetParam().path), GetParam().safe);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SafeRelativePath,
-                         testing::Values(PathCase{"src/lib", true}, PathCase{"src//lib", true}, PathCase{"./src", true},
+                         ::testing::Values(PathCase{"src/lib", true}, PathCase{"src//lib", true}, PathCase{"./src", true},
                                          PathCase{"a..b/c../..d", true}, PathCase{"", false}, PathCase{"/etc", false},
                                          PathCase{"\\share", false}, PathCase{"a:b", false}, PathCase{"C:\\x", false},
                                          PathCase{"a/../b", false}, PathCase{"a\\..\\b", false}, PathCase{"..", false},
@@ -96,7 +96,7 @@ struct LinesCase {
     bool transient;
 };
 
-class GitErrorLines : public testing::TestWithParam<LinesCase> {};
+class GitErrorLines : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(GitErrorLines, ReadAsGoneOrPassingFault) {
     const LinesCase& c = GetParam();
@@ -109,7 +109,7 @@ constexpr auto taken = RepositoryGone::TakenDown;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GitErrorLines,
-    testing::Values(
+    ::testing::Values(
         LinesCase{"nothing", {}, std::nullopt, false},
         LinesCase{"not_found_in_capitals", {"remote: REPOSITORY Not Found."}, gone, false},
         LinesCase{"git_not_found_line", {"fatal: Repository 'https://example.com/o/n.git/' not found"}, gone, false},
@@ -144,7 +144,7 @@ struct RemoteCase {
     bool admitted;
 };
 
-class RemoteAdmission : public testing::TestWithParam<RemoteCase> {};
+class RemoteAdmission : public ::testing::TestWithParam<RemoteCase> {};
 
 TEST_P(RemoteAdmission, AdmitsOnlyCloneLinks) {
     const RemoteCase& c = GetParam();
@@ -156,7 +156,7 @@ TEST_P(RemoteAdmission, AdmitsOnlyCloneLinks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RemoteAdmission,
-                         testing::Values(RemoteCase{"https://example.com/o/n.git", false, true},
+                         ::testing::Values(RemoteCase{"https://example.com/o/n.git", false, true},
                                          RemoteCase{"http://127.0.0.1:8080/n.git", false, true},
                                          RemoteCase{"ssh://git@example.com/o/n.git", false, true},
                                          RemoteCase{"git://example.com/o/n.git", false, true},

@@ -22,7 +22,7 @@ struct SetCase {
     std::string expected;
 };
 
-class SetEnvLine : public testing::TestWithParam<SetCase> {};
+class SetEnvLine : public ::testing::TestWithParam<SetCase> {};
 
 TEST_P(SetEnvLine, SetsTheFirstLineOfEachNameOrAppendsOne) {
     EXPECT_EQ(set_env_line(GetParam().text, GetParam().switches), GetParam().expected);
@@ -30,7 +30,7 @@ TEST_P(SetEnvLine, SetsTheFirstLineOfEachNameOrAppendsOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, SetEnvLine,
-    testing::Values(
+    ::testing::Values(
         SetCase{"empty text gains the line", "", {{"A", "1"}}, "A=1"},
         SetCase{"blank dropped indented replaced whole new appended", "A=1\n\n  B=2", {{"B", "3"}, {"C", "4"}},
                 "A=1\nB=3\nC=4"},

@@ -17,7 +17,7 @@ struct RustupCase {
     std::optional<RustupProblem> expected;
 };
 
-class RustupComplaint : public testing::TestWithParam<RustupCase> {};
+class RustupComplaint : public ::testing::TestWithParam<RustupCase> {};
 
 TEST_P(RustupComplaint, GivesTheProblemAndItsToolchain) {
     EXPECT_EQ(classify_rustup_error(GetParam().text), GetParam().expected);
@@ -25,7 +25,7 @@ TEST_P(RustupComplaint, GivesTheProblemAndItsToolchain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RustupComplaint,
-    testing::Values(
+    ::testing::Values(
         RustupCase{"error: toolchain 'stable-x86_64-unknown-linux-gnu' is not installed",
                    RustupProblem{Kind::NotInstalled, "stable-x86_64-unknown-linux-gnu"}},
         RustupCase{"error: missing manifest in toolchain 'nightly-2024-05-01'",
@@ -53,7 +53,7 @@ struct QuotedCase {
     std::optional<std::string> expected;
 };
 
-class QuotedName : public testing::TestWithParam<QuotedCase> {};
+class QuotedName : public ::testing::TestWithParam<QuotedCase> {};
 
 TEST_P(QuotedName, ReadsTheWordBetweenQuotesAfterTheMarker) {
     EXPECT_EQ(quoted_name_after(GetParam().text, GetParam().marker), GetParam().expected);
@@ -61,7 +61,7 @@ TEST_P(QuotedName, ReadsTheWordBetweenQuotesAfterTheMarker) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, QuotedName,
-    testing::Values(QuotedCase{"toolchain 'beta' is not installed", "toolchain", "beta"},
+    ::testing::Values(QuotedCase{"toolchain 'beta' is not installed", "toolchain", "beta"},
                     QuotedCase{"toolchain \t \"beta\"", "toolchain", "beta"},
                     QuotedCase{"toolchain `beta' mixed quotes", "toolchain", "beta"},
                     QuotedCase{"toolchain ' beta '", "toolchain", "beta"},
@@ -79,7 +79,7 @@ struct ExitCase {
     InstallExitKind expected;
 };
 
-class InstallerExitCode : public testing::TestWithParam<ExitCase> {};
+class InstallerExitCode : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(InstallerExitCode, MapsTheCodeToItsMeaning) {
     EXPECT_EQ(parse_exit_code(GetParam().text), GetParam().expected);
@@ -87,7 +87,7 @@ TEST_P(InstallerExitCode, MapsTheCodeToItsMeaning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, InstallerExitCode,
-    testing::Values(ExitCase{"\"winget\" ended with exit code: 0x8a15002b", InstallExitKind::AlreadyInstalled},
+    ::testing::Values(ExitCase{"\"winget\" ended with exit code: 0x8a15002b", InstallExitKind::AlreadyInstalled},
                     ExitCase{"\"winget\" ended with exit code: -1978335189", InstallExitKind::AlreadyInstalled},
                     ExitCase{"setup ended with Exit Code: 0x8A150102", InstallExitKind::Busy},
                     ExitCase{"\"msiexec\" ended with exit code: 3010", InstallExitKind::RestartPending},
@@ -106,12 +106,12 @@ struct DiskFullCase {
     bool expected;
 };
 
-class DiskFullText : public testing::TestWithParam<DiskFullCase> {};
+class DiskFullText : public ::testing::TestWithParam<DiskFullCase> {};
 
 TEST_P(DiskFullText, KnowsEachSystemsWording) { EXPECT_EQ(is_disk_full_message(GetParam().text), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DiskFullText,
-                         testing::Values(DiskFullCase{"error: failed to unpack (OS ERROR 112)", true},
+                         ::testing::Values(DiskFullCase{"error: failed to unpack (OS ERROR 112)", true},
                                          DiskFullCase{"error: (os error 39)", true},
                                          DiskFullCase{"No space left on device (os error 28)", true},
                                          DiskFullCase{"There is not enough space on the disk.", true},

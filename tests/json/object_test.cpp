@@ -61,7 +61,7 @@ struct ParseCase {
     std::string sorted;
 };
 
-class JsonParsedObject : public testing::TestWithParam<ParseCase> {};
+class JsonParsedObject : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(JsonParsedObject, IsSortedWithTheLastOfARepeatedKey) {
     const auto tree = parse_text(GetParam().text);
@@ -80,7 +80,7 @@ std::string numbered_members(int count, bool reversed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, JsonParsedObject,
-    testing::Values(ParseCase{"repeat_out_of_order", R"({"b":1,"a":2,"b":3})", R"({"a":2,"b":3})"},
+    ::testing::Values(ParseCase{"repeat_out_of_order", R"({"b":1,"a":2,"b":3})", R"({"a":2,"b":3})"},
                     ParseCase{"repeat_in_order", R"({"a":1,"a":2,"b":3})", R"({"a":2,"b":3})"},
                     ParseCase{"three_times_apart", R"({"x":1,"c":0,"x":2,"a":0,"x":3})", R"({"a":0,"c":0,"x":3})"},
                     ParseCase{"nested_and_empty", R"({"z":{"y":[],"b":{}},"a":{}})", R"({"a":{},"z":{"b":{},"y":[]}})"},

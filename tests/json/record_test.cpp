@@ -21,13 +21,13 @@ std::function<std::string(std::string_view)> as() {
     return [](std::string_view text) { return outcome(read_text<T>(text)); };
 }
 
-class JsonRecordRead : public testing::TestWithParam<ReadCase> {};
+class JsonRecordRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(JsonRecordRead, ReadsOrFails) { EXPECT_EQ(GetParam().read(GetParam().text), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     FieldTypes, JsonRecordRead,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"u8_out_of_range", as<One<std::uint8_t>>(), R"({"v":300})",
                  "invalid value: integer `300`, expected u8 at line 1 column 8"},
         ReadCase{"u32_above_range", as<One<std::uint32_t>>(), R"({"v":4294967296})",
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     ObjectForm, JsonRecordRead,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"any_order", as<Person>(), R"({"tags":["t"],"age":3,"name":"n"})", R"({"name":"n","age":3,"tags":["t"]})"},
         ReadCase{"absent_optional_and_default", as<Person>(), R"({"name":"n"})", R"({"name":"n","age":null,"tags":[]})"},
         ReadCase{"key_case_matters", as<Person>(), R"({"Name":"n"})", "missing field `name` at line 1 column 12"},
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     ArrayForm, JsonRecordRead,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"all_fields", as<Person>(), R"(["n",4,["t"]])", R"({"name":"n","age":4,"tags":["t"]})"},
         ReadCase{"trailing_default_left_off", as<Person>(), R"(["n",null])", R"({"name":"n","age":null,"tags":[]})"},
         ReadCase{"optional_holds_its_place", as<Person>(), R"(["n"])",
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Enums, JsonRecordRead,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"unit_by_name", as<Graphics>(), R"({"series_s":true,"render_scale":1,"memory":"Light"})",
                  R"({"series_s":true,"render_scale":1.0,"memory":"Light"})"},
         ReadCase{"unit_as_single_member", as<Graphics>(), R"({"series_s":true,"render_scale":1,"memory":{"VeryLight":null}})",

@@ -14,7 +14,7 @@ struct SyntaxCase {
 
 // Read as a record whose one field takes any JSON value, so each row shows
 // the syntax rule where a record reader meets it.
-class JsonRecordSyntax : public testing::TestWithParam<SyntaxCase> {};
+class JsonRecordSyntax : public ::testing::TestWithParam<SyntaxCase> {};
 
 TEST_P(JsonRecordSyntax, ReadsOrFailsAtThePlace) {
     EXPECT_EQ(outcome(read_text<One<Value>>(GetParam().text)), GetParam().expected);
@@ -22,7 +22,7 @@ TEST_P(JsonRecordSyntax, ReadsOrFailsAtThePlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, JsonRecordSyntax,
-    testing::Values(
+    ::testing::Values(
         SyntaxCase{"empty", "", "EOF while parsing a value at line 1 column 0"},
         SyntaxCase{"only_whitespace", " \n\t\r", "EOF while parsing a value at line 2 column 2"},
         SyntaxCase{"letter", "x", "expected value at line 1 column 1"},

@@ -24,7 +24,7 @@ std::function<std::string(const Value&)> from_payload() {
     return [](const Value& tree) { return outcome(read_payload<T>(tree)); };
 }
 
-class JsonTreeRead : public testing::TestWithParam<TreeCase> {};
+class JsonTreeRead : public ::testing::TestWithParam<TreeCase> {};
 
 TEST_P(JsonTreeRead, ReadsOrFailsWithoutPlace) {
     const auto tree = parse_text(GetParam().json);
@@ -34,7 +34,7 @@ TEST_P(JsonTreeRead, ReadsOrFailsWithoutPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, JsonTreeRead,
-    testing::Values(
+    ::testing::Values(
         TreeCase{"repeated_key_last_wins", from_value<Person>(), R"({"name":"a","name":"b"})",
                  R"({"name":"b","age":null,"tags":[]})"},
         TreeCase{"first_wrong_in_key_order", from_value<Person>(), R"({"tags":5,"age":"x"})",
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     UnitEnums, JsonTreeRead,
-    testing::Values(
+    ::testing::Values(
         TreeCase{"name", from_value<One<Memory>>(), R"({"v":"Light"})", R"({"v":"Light"})"},
         TreeCase{"single_key_null", from_value<One<Memory>>(), R"({"v":{"Light":null}})", R"({"v":"Light"})"},
         TreeCase{"empty_object_data_value_form", from_value<One<Memory>>(), R"({"v":{"Light":{}}})",
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     InternallyTagged, JsonTreeRead,
-    testing::Values(
+    ::testing::Values(
         TreeCase{"by_name_tag_anywhere", from_payload<StartWithSave>(), R"({"choice":{"path":"p","kind":"copy"}})",
                  R"({"choice":{"kind":"copy","path":"p"}})"},
         TreeCase{"by_index", from_payload<StartWithSave>(), R"({"choice":{"kind":2,"path":"p"}})",

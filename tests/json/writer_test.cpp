@@ -20,7 +20,7 @@ struct FloatCase {
     std::string_view expected;
 };
 
-class JsonFloatLayout : public testing::TestWithParam<FloatCase> {};
+class JsonFloatLayout : public ::testing::TestWithParam<FloatCase> {};
 
 TEST_P(JsonFloatLayout, WritesShortestInItsNotation) {
     const auto& c = GetParam();
@@ -33,7 +33,7 @@ constexpr auto settings = FloatStyle::settings;
 
 INSTANTIATE_TEST_SUITE_P(
     RecordLayout, JsonFloatLayout,
-    testing::Values(FloatCase{0.1, false, record, "0.1"}, FloatCase{60.0, false, record, "60.0"},
+    ::testing::Values(FloatCase{0.1, false, record, "0.1"}, FloatCase{60.0, false, record, "60.0"},
                     FloatCase{1e16, false, record, "1e16"}, FloatCase{2.5e-7, false, record, "2.5e-7"},
                     FloatCase{0.00001, false, record, "0.00001"}, FloatCase{9.9e-6, false, record, "9.9e-6"},
                     FloatCase{1e15, false, record, "1000000000000000.0"},
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsLayout, JsonFloatLayout,
-    testing::Values(FloatCase{1.0, false, settings, "1.0"}, FloatCase{0.1, false, settings, "0.1"},
+    ::testing::Values(FloatCase{1.0, false, settings, "1.0"}, FloatCase{0.1, false, settings, "0.1"},
                     FloatCase{100000.0, false, settings, "100000.0"}, FloatCase{1e16, false, settings, "1e+16"},
                     FloatCase{2.5e20, false, settings, "2.5e+20"}, FloatCase{1.5e-7, false, settings, "1.5e-7"},
                     FloatCase{0.00001, false, settings, "0.00001"}, FloatCase{0.00012, false, settings, "0.00012"},
@@ -61,7 +61,7 @@ struct EscapeCase {
     std::string_view written;
 };
 
-class JsonEscapes : public testing::TestWithParam<EscapeCase> {};
+class JsonEscapes : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(JsonEscapes, WritesTheExactEscapeSet) {
     std::string out;
@@ -71,7 +71,7 @@ TEST_P(JsonEscapes, WritesTheExactEscapeSet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, JsonEscapes,
-    testing::Values(EscapeCase{"a\"b\\c", R"("a\"b\\c")"}, EscapeCase{"\t\n\b\f\r", R"("\t\n\b\f\r")"},
+    ::testing::Values(EscapeCase{"a\"b\\c", R"("a\"b\\c")"}, EscapeCase{"\t\n\b\f\r", R"("\t\n\b\f\r")"},
                     EscapeCase{std::string_view("\x00\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
                     EscapeCase{"/\x7f\xC3\xA9", "\"/\x7f\xC3\xA9\""}), kv_test::RowName{});
 

@@ -17,7 +17,7 @@ struct LinkCase {
     std::optional<std::string> branch;
 };
 
-class ParseLink : public testing::TestWithParam<LinkCase> {};
+class ParseLink : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(ParseLink, GivesRepoAndBranchOrRefuses) {
     const LinkCase& c = GetParam();
@@ -33,7 +33,7 @@ TEST_P(ParseLink, GivesRepoAndBranchOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseLink,
-    testing::Values(
+    ::testing::Values(
         LinkCase{"owner/name", "owner/name", std::nullopt},
         LinkCase{"https://github.com/Owner/Name.git/", "Owner/Name", std::nullopt},
         LinkCase{"  github.com/owner/name/ ", "owner/name", std::nullopt},
@@ -90,14 +90,14 @@ struct GitLinkCase {
     std::string link;
     bool git;
 };
-class GitRepositoryLink : public testing::TestWithParam<GitLinkCase> {};
+class GitRepositoryLink : public ::testing::TestWithParam<GitLinkCase> {};
 TEST_P(GitRepositoryLink, IsRecognisedFromThePathAlone) {
     const auto url = net::parse_url(GetParam().link);
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(is_git_repository_link(*url), GetParam().git);
 }
 INSTANTIATE_TEST_SUITE_P(Table, GitRepositoryLink,
-                         testing::Values(GitLinkCase{"https://example.com/x/repo.git/", true},
+                         ::testing::Values(GitLinkCase{"https://example.com/x/repo.git/", true},
                                          GitLinkCase{"https://example.com/x/repo.GIT", false},
                                          GitLinkCase{"https://github.com/o/n", true},
                                          GitLinkCase{"https://www.github.com/o/n", false},

@@ -27,7 +27,7 @@ platform::EnvValues no_proxy_variables() {
             {"NO_PROXY", std::nullopt},    {"no_proxy", std::nullopt}};
 }
 
-class HttpClient : public testing::Test {
+class HttpClient : public ::testing::Test {
 protected:
     platform::EnvOverride env{no_proxy_variables()};
     LoopbackHttp host;
@@ -95,7 +95,7 @@ struct RefusedRedirect {
     std::size_t requests;
 };
 
-class RedirectRefusals : public HttpClient, public testing::WithParamInterface<RefusedRedirect> {};
+class RedirectRefusals : public HttpClient, public ::testing::WithParamInterface<RefusedRedirect> {};
 
 TEST_P(RedirectRefusals, FailWithoutFetchingTheTarget) {
     agent.max_redirects = 2;
@@ -109,7 +109,7 @@ TEST_P(RedirectRefusals, FailWithoutFetchingTheTarget) {
     EXPECT_EQ(host.requests().size(), row.requests);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hops, RedirectRefusals, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Hops, RedirectRefusals, ::testing::Values(
     RefusedRedirect{"file_scheme", {"file:///etc/passwd"}, "\"file\"", 1},
     RefusedRedirect{"ftp_scheme", {"ftp://127.0.0.1/target"}, "\"ftp\"", 1},
     RefusedRedirect{"past_the_limit", {"/r1", "/r2", "/target"}, "more than 2 redirects", 3}),
@@ -197,11 +197,11 @@ struct ProxyCase {
     bool valid;
 };
 
-class ProxySetting : public testing::TestWithParam<ProxyCase> {};
+class ProxySetting : public ::testing::TestWithParam<ProxyCase> {};
 
 TEST_P(ProxySetting, IsExportedOnlyWhenValid) { EXPECT_EQ(valid_proxy_url(GetParam().text), GetParam().valid); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ProxySetting, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Texts, ProxySetting, ::testing::Values(
     ProxyCase{"plain", "http://proxy.example:3128", true},
     ProxyCase{"one_slash", "http://proxy.example:3128/", true},
     ProxyCase{"default_port_written", "http://proxy.example:80", true},

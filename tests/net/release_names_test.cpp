@@ -15,13 +15,13 @@ struct NameRow {
     bool safe;
 };
 
-class SafeFileName : public testing::TestWithParam<NameRow> {};
+class SafeFileName : public ::testing::TestWithParam<NameRow> {};
 
 TEST_P(SafeFileName, FollowsTheWindowsRules) {
     EXPECT_EQ(records::remote_text::is_safe_file_name(GetParam().text), GetParam().safe) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SafeFileName, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Names, SafeFileName, ::testing::Values(
     NameRow{"plain", "Game-1.2.zip", true},
     NameRow{"unicode", "Spiel \xC3\xBC.zip", true},
     NameRow{"empty", "", false},
@@ -55,13 +55,13 @@ struct SlugRow {
     std::optional<std::string> slug;
 };
 
-class RepoSlug : public testing::TestWithParam<SlugRow> {};
+class RepoSlug : public ::testing::TestWithParam<SlugRow> {};
 
 TEST_P(RepoSlug, NamesOnlyPlainRepositoriesOnTheWebHost) {
     EXPECT_EQ(release::repo_slug(GetParam().link, "github.com"), GetParam().slug);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, RepoSlug, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Links, RepoSlug, ::testing::Values(
     SlugRow{"https_with_git_and_slash", "https://github.com/Owner/Repo.git/", "Owner/Repo"},
     SlugRow{"double_git", "https://github.com/o/r.git.git", "o/r"},
     SlugRow{"bare", "owner/repo", "owner/repo"},

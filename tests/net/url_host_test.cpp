@@ -24,7 +24,7 @@ struct HostCase {
     Host expected;
 };
 
-class UrlHostRecord : public testing::TestWithParam<HostCase> {};
+class UrlHostRecord : public ::testing::TestWithParam<HostCase> {};
 
 TEST_P(UrlHostRecord, CarriesTheAddressARequestWouldReach) {
     const auto url = parse_url(GetParam().link);
@@ -40,7 +40,7 @@ constexpr std::array<std::uint16_t, 8> v6(std::uint16_t a, std::uint16_t b, std:
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UrlHostRecord,
-    testing::Values(
+    ::testing::Values(
         HostCase{"http://127.0.0.1/", Host::make_ipv4(0x7f000001)},
         HostCase{"http://2130706433/", Host::make_ipv4(0x7f000001)},
         HostCase{"http://0x7f.1/", Host::make_ipv4(0x7f000001)},
@@ -80,7 +80,7 @@ struct ErrorCase {
     UrlError error;
 };
 
-class UrlParseError : public testing::TestWithParam<ErrorCase> {};
+class UrlParseError : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(UrlParseError, NamesWhatWasWrong) {
     const auto url = parse_url(GetParam().link);
@@ -91,7 +91,7 @@ TEST_P(UrlParseError, NamesWhatWasWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UrlParseError,
-    testing::Values(ErrorCase{"example.com/owner/name", UrlError::missing_scheme},
+    ::testing::Values(ErrorCase{"example.com/owner/name", UrlError::missing_scheme},
                     ErrorCase{"https://git@example.com:owner/name.git", UrlError::invalid_port},
                     ErrorCase{"http://h:65536/", UrlError::port_out_of_range},
                     ErrorCase{"http://h:99999999999999999999/", UrlError::port_out_of_range},

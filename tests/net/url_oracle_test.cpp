@@ -59,12 +59,12 @@ std::vector<std::string> url_categories() {
     return ordered;
 }
 
-class UrlNodeTable : public testing::TestWithParam<std::string> {};
+class UrlNodeTable : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(UrlNodeTable, EveryPartMatches) {
     for (const UrlCase& row : kUrlCases) {
         if (row.category != GetParam()) continue;
-        SCOPED_TRACE(testing::Message() << "input [" << row.input << "]"
+        SCOPED_TRACE(::testing::Message() << "input [" << row.input << "]"
                                         << (row.has_base ? " base [" + std::string(row.base) + "]" : std::string()));
         std::optional<kelvoranth::net::Url> base;
         if (row.has_base) {
@@ -93,13 +93,13 @@ TEST_P(UrlNodeTable, EveryPartMatches) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Oracle, UrlNodeTable, testing::ValuesIn(url_categories()),
-                         [](const testing::TestParamInfo<std::string>& param_info) { return param_info.param; });
+INSTANTIATE_TEST_SUITE_P(Oracle, UrlNodeTable, ::testing::ValuesIn(url_categories()),
+                         [](const ::testing::TestParamInfo<std::string>& param_info) { return param_info.param; });
 
 // The few rows where the oracle itself strays from the URL Standard.
 TEST(UrlStandardTable, HrefMatchesTheStandard) {
     for (const StandardCase& row : kStandardCases) {
-        SCOPED_TRACE(testing::Message() << "input [" << row.input << "] base [" << row.base << "]");
+        SCOPED_TRACE(::testing::Message() << "input [" << row.input << "] base [" << row.base << "]");
         std::optional<kelvoranth::net::Url> base;
         if (row.has_base) base = parse_url(row.base).value();
         const auto url = parse_url(row.input, base ? &*base : nullptr);
@@ -112,7 +112,7 @@ TEST(UrlStandardTable, HrefMatchesTheStandard) {
 
 TEST(UrlNodeFormTable, PairsAndSerialisationMatch) {
     for (const FormCase& row : kFormCases) {
-        SCOPED_TRACE(testing::Message() << "query [" << row.text << "]");
+        SCOPED_TRACE(::testing::Message() << "query [" << row.text << "]");
         std::string_view text = row.text;
         // URLSearchParams drops one leading '?'; the form reader is handed the query alone.
         if (text.starts_with('?')) text.remove_prefix(1);
@@ -128,7 +128,7 @@ TEST(UrlNodeFormTable, PairsAndSerialisationMatch) {
 
 TEST(UrlNodeSetterTable, HrefAfterSetterMatches) {
     for (const SetterCase& row : kSetterCases) {
-        SCOPED_TRACE(testing::Message() << row.href << " ." << row.setter << " = [" << row.value << "]");
+        SCOPED_TRACE(::testing::Message() << row.href << " ." << row.setter << " = [" << row.value << "]");
         auto url = parse_url(row.href);
         ASSERT_TRUE(url.has_value());
         if (row.setter == "pathname") {

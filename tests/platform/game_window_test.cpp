@@ -34,7 +34,7 @@ struct CaptionCase {
     bool caption = false;
 };
 
-class CaptionRule : public testing::TestWithParam<CaptionCase> {};
+class CaptionRule : public ::testing::TestWithParam<CaptionCase> {};
 
 TEST_P(CaptionRule, FollowsTheWindowsHints) { EXPECT_EQ(has_caption(GetParam().facts), GetParam().caption); }
 
@@ -43,7 +43,7 @@ MotifHints decorations(std::uint32_t bits) { return MotifHints{motif_decorations
 constexpr std::uint32_t border = 1U << 1;
 INSTANTIATE_TEST_SUITE_P(
     Hints, CaptionRule,
-    testing::Values(CaptionCase{"no_hints", {}, true},
+    ::testing::Values(CaptionCase{"no_hints", {}, true},
                     CaptionCase{"override_redirect", {true, false, std::nullopt}, false},
                     CaptionCase{"full_screen_state", {false, true, std::nullopt}, false},
                     CaptionCase{"functions_only", {false, false, MotifHints{1, 4, 0, 0, 0}}, true},
@@ -63,7 +63,7 @@ struct MonitorCase {
     std::optional<ScreenRect> expected;
 };
 
-class MonitorChoice : public testing::TestWithParam<MonitorCase> {};
+class MonitorChoice : public ::testing::TestWithParam<MonitorCase> {};
 
 TEST_P(MonitorChoice, TakesTheLargestOverlapElseTheNearest) {
     EXPECT_EQ(monitor_holding(GetParam().window, GetParam().monitors), GetParam().expected);
@@ -73,7 +73,7 @@ constexpr ScreenRect left_monitor{0, 0, 1600, 900};
 constexpr ScreenRect right_monitor{1600, 0, 1920, 1080};
 INSTANTIATE_TEST_SUITE_P(
     Monitors, MonitorChoice,
-    testing::Values(MonitorCase{"inside_the_left", {100, 100, 640, 480}, {left_monitor, right_monitor}, left_monitor},
+    ::testing::Values(MonitorCase{"inside_the_left", {100, 100, 640, 480}, {left_monitor, right_monitor}, left_monitor},
                     MonitorCase{"mostly_on_the_right", {1500, 0, 640, 480}, {left_monitor, right_monitor}, right_monitor},
                     MonitorCase{"equal_halves_take_the_first", {1280, 0, 640, 480}, {left_monitor, right_monitor},
                                 left_monitor},
@@ -93,7 +93,7 @@ struct Disconnect {
     void operator()(xcb_connection_t* connection) const noexcept { xcb_disconnect(connection); }
 };
 
-class GameWindowDisplay : public testing::Test {
+class GameWindowDisplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // A server of our own: these tests set monitors on the screen.

@@ -44,7 +44,7 @@ struct Made {
     Shown shown = Shown::Mapped;
 };
 
-class WindowLookupDisplay : public testing::Test {
+class WindowLookupDisplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // A server of our own even when DISPLAY names a desktop: these tests
@@ -160,7 +160,7 @@ void PrintTo(Listing listing, std::ostream* out) { *out << listing_names.at(list
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 class LargestWindow : public WindowLookupDisplay,
-                      public testing::WithParamInterface<std::tuple<Scenario, Listing>> {};
+                      public ::testing::WithParamInterface<std::tuple<Scenario, Listing>> {};
 
 TEST_P(LargestWindow, FollowsTheRulesOfWhatCounts) {
     const auto& [scenario, listing] = GetParam();
@@ -201,13 +201,13 @@ const Scenario scenarios[] = {
     {"NoWindowsGiveNone", {}, std::nullopt},
 };
 
-std::string scenario_and_listing(const testing::TestParamInfo<LargestWindow::ParamType>& info) {
+std::string scenario_and_listing(const ::testing::TestParamInfo<LargestWindow::ParamType>& info) {
     return std::get<0>(info.param).name + "_" + listing_names.at(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, LargestWindow,
-                         testing::Combine(testing::ValuesIn(scenarios),
-                                          testing::Values(Listing::RootChildren, Listing::StackingList,
+                         ::testing::Combine(::testing::ValuesIn(scenarios),
+                                          ::testing::Values(Listing::RootChildren, Listing::StackingList,
                                                           Listing::ClientList)),
                          scenario_and_listing);
 
@@ -232,7 +232,7 @@ struct PidCase {
 
 void PrintTo(const PidCase& row, std::ostream* out) { *out << row.name; }
 
-class MalformedPid : public WindowLookupDisplay, public testing::WithParamInterface<PidCase> {};
+class MalformedPid : public WindowLookupDisplay, public ::testing::WithParamInterface<PidCase> {};
 
 TEST_P(MalformedPid, NeverWins) {
     const xcb_window_t ours = make({"ours", 100, 100});
@@ -243,13 +243,13 @@ TEST_P(MalformedPid, NeverWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Properties, MalformedPid,
-                         testing::Values(PidCase{"TypeString", XCB_ATOM_STRING, 32, {own_pid()}},
+                         ::testing::Values(PidCase{"TypeString", XCB_ATOM_STRING, 32, {own_pid()}},
                                          PidCase{"TypeWindow", XCB_ATOM_WINDOW, 32, {own_pid()}},
                                          PidCase{"Format16", XCB_ATOM_CARDINAL, 16, {own_pid()}},
                                          PidCase{"Format8", XCB_ATOM_CARDINAL, 8, {own_pid()}},
                                          PidCase{"TwoValues", XCB_ATOM_CARDINAL, 32, {own_pid(), own_pid()}},
                                          PidCase{"NoValue", XCB_ATOM_CARDINAL, 32, {}}),
-                         [](const testing::TestParamInfo<PidCase>& row) { return row.param.name; });
+                         [](const ::testing::TestParamInfo<PidCase>& row) { return row.param.name; });
 
 // --- Client lists set by a window manager ---------------------------------
 
@@ -294,7 +294,7 @@ struct DisplayCase {
 
 void PrintTo(const DisplayCase& row, std::ostream* out) { *out << row.name; }
 
-class WithoutADisplay : public WindowLookupDisplay, public testing::WithParamInterface<DisplayCase> {};
+class WithoutADisplay : public WindowLookupDisplay, public ::testing::WithParamInterface<DisplayCase> {};
 
 TEST_P(WithoutADisplay, FindsNothing) {
     // A window the lookup would find if it reached the real display anyway.
@@ -312,9 +312,9 @@ std::string unserved_display() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Environment, WithoutADisplay,
-                         testing::Values(DisplayCase{"Unset", std::nullopt}, DisplayCase{"Empty", ""},
+                         ::testing::Values(DisplayCase{"Unset", std::nullopt}, DisplayCase{"Empty", ""},
                                          DisplayCase{"NoServer", unserved_display()}),
-                         [](const testing::TestParamInfo<DisplayCase>& row) { return row.param.name; });
+                         [](const ::testing::TestParamInfo<DisplayCase>& row) { return row.param.name; });
 
 // --- The shared rule, with what only another system's walk can report ------
 

@@ -35,7 +35,7 @@ struct TextCase {
     std::string expected;
 };
 
-class ReplaceGameNames : public testing::TestWithParam<TextCase> {};
+class ReplaceGameNames : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ReplaceGameNames, RewritesAsTheTablesSay) {
     EXPECT_EQ(replace_game_names(GetParam().text), GetParam().expected);
@@ -43,7 +43,7 @@ TEST_P(ReplaceGameNames, RewritesAsTheTablesSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReplaceGameNames,
-    testing::Values(
+    ::testing::Values(
         TextCase{"no_name_still_cleaned", "the game PC", "the game on PC"},
         TextCase{"no_name_unchanged", "  A racing project  ", "  A racing project  "},
         TextCase{"empty", "", ""},
@@ -62,7 +62,7 @@ struct MentionCase {
     bool expected;
 };
 
-class MentionsGameName : public testing::TestWithParam<MentionCase> {};
+class MentionsGameName : public ::testing::TestWithParam<MentionCase> {};
 
 TEST_P(MentionsGameName, FindsAMarkerWhateverItsCaseAndSeparators) {
     EXPECT_EQ(mentions_game_name(GetParam().text), GetParam().expected);
@@ -70,7 +70,7 @@ TEST_P(MentionsGameName, FindsAMarkerWhateverItsCaseAndSeparators) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, MentionsGameName,
-    testing::Values(MentionCase{"plain", "owner/romdump", true},
+    ::testing::Values(MentionCase{"plain", "owner/romdump", true},
                     MentionCase{"capitals_and_hyphens", "owner/ROM-DUMP-tools", true},
                     MentionCase{"dots_underscores_spaces", "Asset.Rip_ The Game", true},
                     MentionCase{"unicode_capitals", "LEAKED\xc3\x9f BUILD", false},

@@ -22,13 +22,13 @@ struct SlugCase {
     std::optional<std::string> expected;
 };
 
-class LinkRepoSlug : public testing::TestWithParam<SlugCase> {};
+class LinkRepoSlug : public ::testing::TestWithParam<SlugCase> {};
 
 TEST_P(LinkRepoSlug, GivesTheRepositoryKey) { EXPECT_EQ(link_repo_slug(GetParam().text, hosts()), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Links, LinkRepoSlug,
-    testing::Values(SlugCase{"owner_name", "owner/name", "owner/name"},
+    ::testing::Values(SlugCase{"owner_name", "owner/name", "owner/name"},
                     SlugCase{"kept_as_written", " Owner/Name/tree/main ", "Owner/Name/tree/main"},
                     SlugCase{"code_host_link", "https://github.com/owner/name", "owner/name"},
                     SlugCase{"code_host_without_scheme", "github.com/owner/name.git", "owner/name"},
@@ -91,7 +91,7 @@ struct EntryCase {
     std::optional<std::string> mirror = std::nullopt;
 };
 
-class PortalEntries : public testing::TestWithParam<EntryCase> {};
+class PortalEntries : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(PortalEntries, KeepOrSkipWithTheirStatus) {
     const EntryCase& row = GetParam();
@@ -104,7 +104,7 @@ TEST_P(PortalEntries, KeepOrSkipWithTheirStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, PortalEntries,
-    testing::Values(
+    ::testing::Values(
         EntryCase{"empty_object", "{}", false},
         EntryCase{"a_string", R"("owner/name")", false},
         EntryCase{"repo_a_number", R"({"repo": 12})", false},

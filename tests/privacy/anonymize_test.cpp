@@ -21,22 +21,22 @@ struct AnonymizeCase {
     std::string_view output;
 };
 
-class AnonymizeLog : public testing::TestWithParam<AnonymizeCase> {};
+class AnonymizeLog : public ::testing::TestWithParam<AnonymizeCase> {};
 
 TEST_P(AnonymizeLog, GivesExactOutput) { EXPECT_EQ(anonymize_log(GetParam().input), GetParam().output); }
 
-std::string row_name(const testing::TestParamInfo<AnonymizeCase>& row) { return row.param.name; }
+std::string row_name(const ::testing::TestParamInfo<AnonymizeCase>& row) { return row.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Basics, AnonymizeLog,
-    testing::Values(AnonymizeCase{"empty", "", ""},
+    ::testing::Values(AnonymizeCase{"empty", "", ""},
                     AnonymizeCase{"no_match", "Loaded 42 shaders in 1.5 s from cache", "Loaded 42 shaders in 1.5 s from cache"},
                     AnonymizeCase{"bytes_not_utf8", "ip \xff\xfe 203.0.113.7 \xC3", "ip \uFFFD\uFFFD <private> \uFFFD"}),
     row_name);
 
 INSTANTIATE_TEST_SUITE_P(
     UserFolders, AnonymizeLog,
-    testing::Values(
+    ::testing::Values(
         AnonymizeCase{"windows_home", R"(C:\Users\player1\AppData\Local)", R"(C:\Users\<user>\AppData\Local)"},
         AnonymizeCase{"linux_home", "/home/player2/.cache", "/home/<user>/.cache"},
         AnonymizeCase{"forward_slashes_lower_case", "D:/users/player2/x", "D:/users/<user>/x"},
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     UserSettings, AnonymizeLog,
-    testing::Values(AnonymizeCase{"colon", "username: player1", "username: <user>"},
+    ::testing::Values(AnonymizeCase{"colon", "username: player1", "username: <user>"},
                     AnonymizeCase{"hyphen_equals", "Login-Name=player2 ok", "Login-Name=<user> ok"},
                     AnonymizeCase{"no_separator", "logname player1", "logname player1"},
                     AnonymizeCase{"placeholder", "username: <none>", "username: <none>"},
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     MailAndHardware, AnonymizeLog,
-    testing::Values(AnonymizeCase{"clone_address", "git@github.com:o/r.git", "git@github.com:o/r.git"},
+    ::testing::Values(AnonymizeCase{"clone_address", "git@github.com:o/r.git", "git@github.com:o/r.git"},
                     AnonymizeCase{"clone_address_upper", "GiT@example.org", "GiT@example.org"},
                     AnonymizeCase{"mail", "mail a.b+c@mail.example.co.uk now", "mail <private> now"},
                     AnonymizeCase{"mac_hyphens", "a4-5e-60-c2-11-0b", "<private>"},
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Ipv4, AnonymizeLog,
-    testing::Values(
+    ::testing::Values(
         AnonymizeCase{"public", "203.0.113.7", "<private>"}, AnonymizeCase{"after_key", "ip: 203.0.113.7", "ip: <private>"},
         AnonymizeCase{"sentence_end", "It came from 203.0.113.7.", "It came from <private>."},
         AnonymizeCase{"private_10", "10.1.2.3", "10.1.2.3"}, AnonymizeCase{"loopback", "127.0.0.1", "127.0.0.1"},
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Ipv6, AnonymizeLog,
-    testing::Values(AnonymizeCase{"short", "2001:db8::1", "<private>"},
+    ::testing::Values(AnonymizeCase{"short", "2001:db8::1", "<private>"},
                     AnonymizeCase{"zone", "fe80::1%12", "<private>%12"},
                     AnonymizeCase{"full", "2001:0db8:0000:0000:0000:ff00:0042:8329", "<private>"},
                     AnonymizeCase{"loopback", "::1", "::1"}, AnonymizeCase{"unspecified", "::", "::"},
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     UuidsAndSerials, AnonymizeLog,
-    testing::Values(
+    ::testing::Values(
         AnonymizeCase{"nil_uuid", "00000000-0000-0000-0000-000000000000", "00000000-0000-0000-0000-000000000000"},
         AnonymizeCase{"uuid", "id 123e4567-e89b-12d3-a456-426614174000 ok", "id <private> ok"},
         AnonymizeCase{"nil_uuid_after_key", "uuid: 00000000-0000-0000-0000-000000000000", "uuid: <private>"},
@@ -136,20 +136,20 @@ struct GenericCase {
     bool generic;
 };
 
-class GenericUserName : public testing::TestWithParam<GenericCase> {};
+class GenericUserName : public ::testing::TestWithParam<GenericCase> {};
 
 TEST_P(GenericUserName, TellsPlaceholdersFromNames) {
     EXPECT_EQ(is_generic_user_name(GetParam().candidate), GetParam().generic);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GenericUserName,
-                         testing::Values(GenericCase{"token", "<user>", true}, GenericCase{"variable", "%USERNAME%", true},
+                         ::testing::Values(GenericCase{"token", "<user>", true}, GenericCase{"variable", "%USERNAME%", true},
                                          GenericCase{"tilde", "~", true}, GenericCase{"dollar", "$HOME", true},
                                          GenericCase{"public_with_spaces", " Public ", true},
                                          GenericCase{"default_user_capitals", "DEFAULT USER", true},
                                          GenericCase{"empty", "", false}, GenericCase{"dollar_after_space", " $HOME", false},
                                          GenericCase{"real_name", "player1", false}),
-                         [](const testing::TestParamInfo<GenericCase>& row) { return std::string(row.param.name); });
+                         [](const ::testing::TestParamInfo<GenericCase>& row) { return std::string(row.param.name); });
 
 TEST(AnonymizeLogLimits, LineTheEngineCannotFinishGoesWhole) {
     // A budget too small for the first pass to read the line.

@@ -19,8 +19,8 @@ using kelvoranth::privacy::redact_personal_values;
 using kelvoranth::privacy::testing_support::FakeMachine;
 using kelvoranth::privacy::testing_support::make_entries;
 using kelvoranth::privacy::testing_support::scratch_folder;
-using testing::ElementsAre;
-using testing::ElementsAreArray;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using Strings = std::vector<std::string>;
 
 const std::filesystem::path data_dir = "/var/lib/kv-data";
@@ -42,7 +42,7 @@ struct CloudDriveCase {
     Strings names_before_path;  // the values that come before the entry's path
 };
 
-class PrivacyCloudDriveEntry : public testing::TestWithParam<CloudDriveCase> {};
+class PrivacyCloudDriveEntry : public ::testing::TestWithParam<CloudDriveCase> {};
 
 TEST_P(PrivacyCloudDriveEntry, AddsItsNamesThenItsPath) {
     const auto home = scratch_folder("home");
@@ -57,7 +57,7 @@ TEST_P(PrivacyCloudDriveEntry, AddsItsNamesThenItsPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, PrivacyCloudDriveEntry,
-    testing::Values(CloudDriveCase{"OneDrive - Contoso", {"OneDrive - Contoso", "Contoso"}},
+    ::testing::Values(CloudDriveCase{"OneDrive - Contoso", {"OneDrive - Contoso", "Contoso"}},
                     CloudDriveCase{"OneDrive", {"OneDrive"}},
                     CloudDriveCase{"onedrive-ab", {"onedrive-ab"}},         // "ab" is too short to hide
                     CloudDriveCase{"OneDrive -  \t", {"OneDrive -  \t"}},  // only white space after the dash
@@ -111,7 +111,7 @@ TEST(PrivacyFolderListing, UnreadableFolderIsEmptyAndNamesAreText) {
     EXPECT_TRUE(list_subfolder_names("/nonexistent/kv-privacy").empty());
     const auto folder = scratch_folder("names");
     make_entries(folder, {"caf\xe9", "ok/"});
-    EXPECT_THAT(list_subfolder_names(folder), testing::UnorderedElementsAre("caf\xEF\xBF\xBD", "ok"));
+    EXPECT_THAT(list_subfolder_names(folder), ::testing::UnorderedElementsAre("caf\xEF\xBF\xBD", "ok"));
 }
 
 TEST(PrivacyFolderNameVariants, AddTheTextAfterTheFirstDash) {

@@ -20,7 +20,7 @@ struct ValueCase {
     std::string_view expected;
 };
 
-class PrivacyScrubValues : public testing::TestWithParam<ValueCase> {};
+class PrivacyScrubValues : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(PrivacyScrubValues, AreHidden) {
     EXPECT_EQ(scrub_private_tokens(GetParam().text, GetParam().values), GetParam().expected);
@@ -28,7 +28,7 @@ TEST_P(PrivacyScrubValues, AreHidden) {
 
 INSTANTIATE_TEST_SUITE_P(
     Phase1, PrivacyScrubValues,
-    testing::Values(
+    ::testing::Values(
         ValueCase{"TwoBytesHideNothing", {"ab", " ab/ ", "C:\\"}, "ab C: cab", "ab C: cab"},
         ValueCase{"ThreeBytesHide", {" abc "}, "abc xABCx", "<private> x<private>x"},
         ValueCase{"BothSlashFormsAnyCase",
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A user name that is part of the marker's own letters.
         ValueCase{"MarkerIsNotSearchedAgain", {"/home/riva", "iva", "Riva"}, "/home/riva/x iva", "<private>/x <private>"},
         ValueCase{"NoValuesNoChange", {}, "/home/tester", "/home/tester"}),
-    [](const testing::TestParamInfo<ValueCase>& param_info) { return param_info.param.name; });
+    [](const ::testing::TestParamInfo<ValueCase>& param_info) { return param_info.param.name; });
 
 struct IdentifierCase {
     std::string name;
@@ -51,7 +51,7 @@ struct IdentifierCase {
     std::string_view expected;
 };
 
-class PrivacyScrubIdentifiers : public testing::TestWithParam<IdentifierCase> {};
+class PrivacyScrubIdentifiers : public ::testing::TestWithParam<IdentifierCase> {};
 
 TEST_P(PrivacyScrubIdentifiers, AreHiddenOnlyWithinWordBoundaries) {
     EXPECT_EQ(scrub_private_tokens(GetParam().text, {}), GetParam().expected);
@@ -59,7 +59,7 @@ TEST_P(PrivacyScrubIdentifiers, AreHiddenOnlyWithinWordBoundaries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Phase2, PrivacyScrubIdentifiers,
-    testing::Values(
+    ::testing::Values(
         IdentifierCase{"AccountNumber", "id 76561197960287930.", "id <private>."},
         IdentifierCase{"AccountNumberWholeText", "76561190000000000", "<private>"},
         IdentifierCase{"EighteenDigits", "765611979602879301", "765611979602879301"},
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdentifierCase{"MacNotHex", "00:1a:2b:3c:4d:5g", "00:1a:2b:3c:4d:5g"},
         IdentifierCase{"MacInsideWord", "a00:1a:2b:3c:4d:5e", "a00:1a:2b:3c:4d:5e"},
         IdentifierCase{"ShortTail", "[U:1", "[U:1"}),
-    [](const testing::TestParamInfo<IdentifierCase>& param_info) { return param_info.param.name; });
+    [](const ::testing::TestParamInfo<IdentifierCase>& param_info) { return param_info.param.name; });
 
 TEST(PrivacyScrub, ValuesGoBeforeIdentifiers) {
     // A value holding an identifier hides it as one marker, not two.
@@ -95,13 +95,13 @@ struct EscapeCase {
     std::string_view expected;
 };
 
-class PrivacyAnsiEscapes : public testing::TestWithParam<EscapeCase> {};
+class PrivacyAnsiEscapes : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(PrivacyAnsiEscapes, AreRemoved) { EXPECT_EQ(strip_ansi_escapes(GetParam().text), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, PrivacyAnsiEscapes,
-    testing::Values(EscapeCase{"Colour", "\x1b[1;31merror\x1b[0m: x", "error: x"},
+    ::testing::Values(EscapeCase{"Colour", "\x1b[1;31merror\x1b[0m: x", "error: x"},
                     EscapeCase{"Cursor", "50%\x1b[2K\x1b[1G60%", "50%60%"},
                     EscapeCase{"Unterminated", "ok\x1b[12;3", "ok"},
                     EscapeCase{"OtherEscapeLosesOnlyEsc", "a\x1b" "b\x1b(c", "ab(c"},
@@ -109,6 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"TrailingEsc", "end\x1b", "end"},
                     EscapeCase{"MultibyteAround", "\xc3\xa9\x1b[32m\xc3\xbc", "\xc3\xa9\xc3\xbc"},
                     EscapeCase{"Plain", "no escapes", "no escapes"}),
-    [](const testing::TestParamInfo<EscapeCase>& param_info) { return param_info.param.name; });
+    [](const ::testing::TestParamInfo<EscapeCase>& param_info) { return param_info.param.name; });
 
 }  // namespace

@@ -23,14 +23,14 @@ struct ReadCase {
     std::string_view expected;
 };
 
-class AddonSourceRead : public testing::TestWithParam<ReadCase> {};
+class AddonSourceRead : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(AddonSourceRead, ReadsOrFails) {
     EXPECT_EQ(read_outcome(GetParam().text, [](json::Cursor& c) { return Source::deserialize(c); }), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, AddonSourceRead,
-    testing::Values(ReadCase{"object", R"({"ref":"abcdef1","repo":"https://h/r","url":"x"})",
+    ::testing::Values(ReadCase{"object", R"({"ref":"abcdef1","repo":"https://h/r","url":"x"})",
                              R"({"repo":"https://h/r","ref":"abcdef1"})"},
                     ReadCase{"without_ref", R"({"repo":"https://h/r"})", "missing field `ref` at line 1 column 22"},
                     ReadCase{"array_of_one", R"(["https://h/r"])",
@@ -40,14 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
                              "duplicate field `repo` at line 1 column 18"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-class AddonPatchesRead : public testing::TestWithParam<ReadCase> {};
+class AddonPatchesRead : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(AddonPatchesRead, ReadsOrFails) {
     EXPECT_EQ(read_outcome(GetParam().text, [](json::Cursor& c) { return Patches::deserialize(c); }), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, AddonPatchesRead,
-    testing::Values(ReadCase{"null_is_none", "null", "null"},
+    ::testing::Values(ReadCase{"null_is_none", "null", "null"},
                     ReadCase{"empty_object", "{}", "missing field `dir` at line 1 column 2"},
                     ReadCase{"array_of_one", R"(["patches"])", R"({"dir":"patches","base":null})"},
                     ReadCase{"empty_array", "[]", "invalid length 0, expected struct Patches with 2 elements at line 1 column 2"},
@@ -64,7 +64,7 @@ struct CheckCase {
     std::string_view error;  // empty: the add-on passes
 };
 
-class AddonCheck : public testing::TestWithParam<CheckCase> {};
+class AddonCheck : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(AddonCheck, RefusesWithTheIdAndTheRuleBroken) {
     const auto& c = GetParam();
@@ -88,7 +88,7 @@ const std::string empty_id_error = id_error("");
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, AddonCheck,
-    testing::Values(
+    ::testing::Values(
         CheckCase{"built_in", "memory-stack", good_source, Patches{"patches", "abcdef0"}, ""},
         CheckCase{"no_patches", "memory-stack", good_source, std::nullopt, ""},
         CheckCase{"id_climbs_out", "../escape", good_source, std::nullopt, slash_id_error},

@@ -25,13 +25,13 @@ struct AdviceCase {
     std::string_view expected;
 };
 
-class AdviceRead : public testing::TestWithParam<AdviceCase> {};
+class AdviceRead : public ::testing::TestWithParam<AdviceCase> {};
 
 TEST_P(AdviceRead, ReadsOrFails) { EXPECT_EQ(advice_outcome(GetParam().text), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, AdviceRead,
-    testing::Values(
+    ::testing::Values(
         AdviceCase{"built_in_example",
                    R"({"switch":"QUASTEL_PIPELINE_WORKERS=2","evidence":"single_run_report","source":"report 12",)"
                    R"("when":[{"ram_gb_at_most":16},{"windows_only":true}]})",
@@ -97,7 +97,7 @@ struct CheckCase {
     std::string_view error;  // empty: valid
 };
 
-class AdviceCheck : public testing::TestWithParam<CheckCase> {};
+class AdviceCheck : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(AdviceCheck, RefusesTheFirstFailureWithItsSentence) {
     const auto& c = GetParam();
@@ -126,7 +126,7 @@ constexpr std::string_view bad_value = "pso-stall: advice.when has a condition w
 
 INSTANTIATE_TEST_SUITE_P(
     Validity, AdviceCheck,
-    testing::Values(
+    ::testing::Values(
         CheckCase{"valid", valid_advice(), 2, false, ""},
         CheckCase{"schema_one", valid_advice(), 1, false, "pso-stall: advice needs schema 2"},
         CheckCase{"schema_before_switch", with_switch("bad"), 1, false, "pso-stall: advice needs schema 2"},

@@ -33,7 +33,7 @@ struct BucketCase {
     std::string_view expected;
 };
 
-class AggregateBucket : public testing::TestWithParam<BucketCase> {};
+class AggregateBucket : public ::testing::TestWithParam<BucketCase> {};
 
 TEST_P(AggregateBucket, ReadsOrFailsTheWholeAggregate) {
     EXPECT_EQ(bucket_outcome(GetParam().bucket), GetParam().expected);
@@ -41,7 +41,7 @@ TEST_P(AggregateBucket, ReadsOrFailsTheWholeAggregate) {
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, AggregateBucket,
-    testing::Values(
+    ::testing::Values(
         BucketCase{"empty_object", "{}", default_bucket},
         BucketCase{"empty_array", "[]", default_bucket},
         BucketCase{"array_of_five", R"([[null,"x",true],"RTX 4070",3,2,"early"])",
@@ -107,13 +107,13 @@ std::string document_outcome(std::string_view bytes) {
     return json::write_compact(aggregate->projects) + " " + json::write_compact(aggregate->threshold);
 }
 
-class AggregateDocument : public testing::TestWithParam<DocumentCase> {};
+class AggregateDocument : public ::testing::TestWithParam<DocumentCase> {};
 
 TEST_P(AggregateDocument, ReadsOrFails) { EXPECT_EQ(document_outcome(GetParam().bytes), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, AggregateDocument,
-    testing::Values(
+    ::testing::Values(
         DocumentCase{"no_threshold_uses_defaults", "{}", R"({} {"early":2,"accounts":5,"pcs":3})"},
         DocumentCase{"empty_projects", R"({"projects":{},"threshold":{"early":1,"accounts":2,"pcs":3}})",
                      R"({} {"early":1,"accounts":2,"pcs":3})"},

@@ -12,7 +12,7 @@ struct SidecarCase {
     std::string_view error;
 };
 
-class CacheMetaFromJson : public testing::TestWithParam<SidecarCase> {};
+class CacheMetaFromJson : public ::testing::TestWithParam<SidecarCase> {};
 
 TEST_P(CacheMetaFromJson, ReadsOrRefuses) {
     const auto& c = GetParam();
@@ -28,7 +28,7 @@ TEST_P(CacheMetaFromJson, ReadsOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sidecars, CacheMetaFromJson,
-    testing::Values(
+    ::testing::Values(
         SidecarCase{"only_checked", R"({"checked":5})", CacheMeta{std::nullopt, 5}, ""},
         SidecarCase{"array_null_tag", "[null,5]", CacheMeta{std::nullopt, 5}, ""},
         SidecarCase{"weak_tag_kept", R"({"checked":7,"etag":"W/\"x\""})", CacheMeta{"W/\"x\"", 7}, ""},

@@ -44,7 +44,7 @@ std::string read_lists(std::string_view commits, std::string_view files) {
     return json::write_compact(compare->commits) + " " + json::write_compact(compare->files);
 }
 
-class CompareLists : public testing::TestWithParam<AnswerCase> {};
+class CompareLists : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(CompareLists, ReadsOrFailsTheWholeAnswer) {
     const auto& c = GetParam();
@@ -54,7 +54,7 @@ TEST_P(CompareLists, ReadsOrFailsTheWholeAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, CompareLists,
-    testing::Values(
+    ::testing::Values(
         AnswerCase{"no_parents_reads_as_none", R"([{"sha":"a","parents":[],"commit":{"message":""}}] | [])",
                    R"([{"sha":"a","parents":[],"commit":{"message":""}}] [])"},
         AnswerCase{"commit_without_parents_key", R"([{"sha":"a","commit":{"message":"m"}}] | [])",

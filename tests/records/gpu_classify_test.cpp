@@ -23,7 +23,7 @@ struct VramCase {
     friend void PrintTo(const VramCase& row, std::ostream* out) { *out << row.name; }
 };
 
-class VideoMemory : public testing::TestWithParam<VramCase> {};
+class VideoMemory : public ::testing::TestWithParam<VramCase> {};
 
 TEST_P(VideoMemory, IsRoundedToWholeOrOneDecimalGib) {
     const auto gpus = classify_probe_gpus({"Radeon RX 580"}, {{"Radeon RX 580", GetParam().bytes}});
@@ -33,7 +33,7 @@ TEST_P(VideoMemory, IsRoundedToWholeOrOneDecimalGib) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, VideoMemory,
-    testing::Values(VramCase{"HalfGibStaysHalf", 0.5 * gib, 0.5}, VramCase{"NearlyThreeIsThree", 2.95 * gib, 3.0},
+    ::testing::Values(VramCase{"HalfGibStaysHalf", 0.5 * gib, 0.5}, VramCase{"NearlyThreeIsThree", 2.95 * gib, 3.0},
                     VramCase{"OneAndAHalf", 1.5 * gib, 1.5}, VramCase{"JustUnderOne", 0.96 * gib, 1.0},
                     VramCase{"SevenPointEight", 7.8 * gib, 7.8}, VramCase{"TenMibIsTheFloor", 10.0 * 1024 * 1024, 0.1},
                     VramCase{"OneByteIsTheFloor", 1.0, 0.1}, VramCase{"Eight", 8.0 * gib, 8.0},
@@ -50,7 +50,7 @@ struct VendorCase {
     friend void PrintTo(const VendorCase& row, std::ostream* out) { *out << row.name; }
 };
 
-class VendorWords : public testing::TestWithParam<VendorCase> {};
+class VendorWords : public ::testing::TestWithParam<VendorCase> {};
 
 TEST_P(VendorWords, FirstMatchingRowDecides) {
     const auto gpus = classify_probe_gpus({GetParam().gpu_name}, {});
@@ -60,7 +60,7 @@ TEST_P(VendorWords, FirstMatchingRowDecides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, VendorWords,
-    testing::Values(VendorCase{"GeForce", "NVIDIA GeForce RTX 4090", GpuVendorKind::NVIDIA},
+    ::testing::Values(VendorCase{"GeForce", "NVIDIA GeForce RTX 4090", GpuVendorKind::NVIDIA},
                     VendorCase{"QuadroAlone", "Quadro P2000", GpuVendorKind::NVIDIA},
                     VendorCase{"AmdAndRtxIsNvidia", "AMD box with RTX", GpuVendorKind::NVIDIA},
                     VendorCase{"Radeon", "AMD Radeon RX 7900 XTX", GpuVendorKind::AMD},

@@ -20,7 +20,7 @@ struct OrderCase {
     friend void PrintTo(const OrderCase& row, std::ostream* out) { *out << row.name; }
 };
 
-class GpuOrder : public testing::TestWithParam<OrderCase> {};
+class GpuOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(GpuOrder, SortsStably) {
     std::vector<GpuInfo> gpus = GetParam().listed;
@@ -32,7 +32,7 @@ TEST_P(GpuOrder, SortsStably) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, GpuOrder,
-    testing::Values(
+    ::testing::Values(
         OrderCase{"DedicatedBeforeIntegratedWithMoreMemory",
                   {{"Intel(R) UHD Graphics 770", V::Intel, 2.0}, {"NVIDIA GeForce RTX 4060", V::NVIDIA, std::nullopt}},
                   {"NVIDIA GeForce RTX 4060", "Intel(R) UHD Graphics 770"}},

@@ -16,7 +16,7 @@ struct IntegratedCase {
     friend void PrintTo(const IntegratedCase& row, std::ostream* out) { *out << row.name; }
 };
 
-class IntegratedGpu : public testing::TestWithParam<IntegratedCase> {};
+class IntegratedGpu : public ::testing::TestWithParam<IntegratedCase> {};
 
 TEST_P(IntegratedGpu, JudgesByNameAndMaker) { EXPECT_EQ(is_integrated_gpu(GetParam().gpu), GetParam().integrated); }
 
@@ -25,7 +25,7 @@ GpuInfo amd(std::string name) { return {std::move(name), GpuVendorKind::AMD, std
 
 INSTANTIATE_TEST_SUITE_P(
     Intel, IntegratedGpu,
-    testing::Values(IntegratedCase{"Uhd", intel("Intel(R) UHD Graphics 770"), true},
+    ::testing::Values(IntegratedCase{"Uhd", intel("Intel(R) UHD Graphics 770"), true},
                     IntegratedCase{"IrisXe", intel("Intel(R) Iris(R) Xe Graphics"), true},
                     IntegratedCase{"PlainArc", intel("Intel(R) Arc(TM) Graphics"), true},
                     IntegratedCase{"ArcA770", intel("Intel(R) Arc(TM) A770 Graphics"), false},
@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Amd, IntegratedGpu,
-    testing::Values(IntegratedCase{"RadeonGraphics", amd("AMD Radeon(TM) Graphics"), true},
+    ::testing::Values(IntegratedCase{"RadeonGraphics", amd("AMD Radeon(TM) Graphics"), true},
                     IntegratedCase{"Vega8Graphics", amd("AMD Radeon(TM) Vega 8 Graphics"), true},
                     IntegratedCase{"VegaAlone", amd("Radeon Vega"), true},
                     IntegratedCase{"Rx7900", amd("AMD Radeon RX 7900 XTX"), false},
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     OtherMakers, IntegratedGpu,
-    testing::Values(IntegratedCase{"Nvidia", {"NVIDIA GeForce MX450 Graphics", GpuVendorKind::NVIDIA, {}}, false},
+    ::testing::Values(IntegratedCase{"Nvidia", {"NVIDIA GeForce MX450 Graphics", GpuVendorKind::NVIDIA, {}}, false},
                     IntegratedCase{"Apple", {"Apple M2 Graphics", GpuVendorKind::Apple, {}}, false},
                     IntegratedCase{"Other", {"Vega Graphics", GpuVendorKind::Other, {}}, false}),
     [](const auto& row) { return std::string(row.param.name); });

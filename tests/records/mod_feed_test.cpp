@@ -19,7 +19,7 @@ struct FeedReadCase {
     std::string_view expected;  // compact text of the entry, or the error text
 };
 
-class FeedEntryRead : public testing::TestWithParam<FeedReadCase> {};
+class FeedEntryRead : public ::testing::TestWithParam<FeedReadCase> {};
 
 TEST_P(FeedEntryRead, ReadsOrFails) {
     EXPECT_EQ(records::testing::outcome(FeedEntry::from_value(tree(GetParam().value))), GetParam().expected);
@@ -31,7 +31,7 @@ constexpr std::string_view only_id_and_name =
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, FeedEntryRead,
-    testing::Values(
+    ::testing::Values(
         FeedReadCase{"only_id_and_name", R"({"id":"a","name":"A"})", only_id_and_name},
         FeedReadCase{"null_summary_as_missing", R"({"id":"a","name":"A","summary":null})", only_id_and_name},
         FeedReadCase{"unknown_member_ignored", R"({"id":"a","name":"A","extra":[1,2,{"x":null}]})", only_id_and_name},
@@ -81,7 +81,7 @@ struct ListingCase {
     bool listed;
 };
 
-class FeedEntryListing : public testing::TestWithParam<ListingCase> {};
+class FeedEntryListing : public ::testing::TestWithParam<ListingCase> {};
 
 TEST_P(FeedEntryListing, ListsOnlyEntriesThatPassEveryTest) {
     const std::vector<std::string> listed_slugs{"owner/quastel", "owner/listed-game"};
@@ -94,7 +94,7 @@ TEST_P(FeedEntryListing, ListsOnlyEntriesThatPassEveryTest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tests, FeedEntryListing,
-    testing::Values(
+    ::testing::Values(
         ListingCase{"passes_every_test", listable_with("", {}), true},
         ListingCase{"only_id_and_name", tree(R"({"id":"a","name":"A"})"), false},
         ListingCase{"unreadable", listable_with("kind", json::Value()), false},
@@ -127,13 +127,13 @@ struct SlugCase {
     std::optional<std::string> slug;
 };
 
-class RepoSlug : public testing::TestWithParam<SlugCase> {};
+class RepoSlug : public ::testing::TestWithParam<SlugCase> {};
 
 TEST_P(RepoSlug, GivesOwnerAndNameOrNothing) { EXPECT_EQ(repo_slug(GetParam().link, host), GetParam().slug); }
 
 INSTANTIATE_TEST_SUITE_P(
     Links, RepoSlug,
-    testing::Values(
+    ::testing::Values(
         SlugCase{"web_link", "https://github.com/Owner/Game", "Owner/Game"},
         SlugCase{"trimmed_and_stripped", " \thttps://github.com/Owner/Game.git// \n", "Owner/Game"},
         SlugCase{"git_then_slash_both_go", "https://github.com/Owner/Name.git/", "Owner/Name"},

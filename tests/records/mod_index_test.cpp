@@ -55,13 +55,13 @@ std::string index_outcome(std::string_view bytes) {
     return {};
 }
 
-class CatalogIndexDocument : public testing::TestWithParam<DocumentCase> {};
+class CatalogIndexDocument : public ::testing::TestWithParam<DocumentCase> {};
 
 TEST_P(CatalogIndexDocument, IsUsedReadOrRefused) { EXPECT_EQ(index_outcome(GetParam().bytes), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, CatalogIndexDocument,
-    testing::Values(
+    ::testing::Values(
         DocumentCase{"schema_one", R"({"schema":1})", "usable"},
         DocumentCase{"schema_absent", R"({"mods":[]})", "unreadable"},
         DocumentCase{"schema_newer", R"({"schema":2,"mods":[{"anything":1}]})", "newer"},
@@ -148,13 +148,13 @@ std::string entry_outcome(std::string_view text) {
     return out;
 }
 
-class CatalogEntry : public testing::TestWithParam<EntryCase> {};
+class CatalogEntry : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(CatalogEntry, ReadsOrFails) { EXPECT_EQ(entry_outcome(GetParam().value), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, CatalogEntry,
-    testing::Values(
+    ::testing::Values(
         EntryCase{"minimal", R"({"id":"a","name":"A","kind":"k"})", "version= runtimes=none images=none delivery=files"},
         EntryCase{"without_id", R"({"name":"A","kind":"k"})", "missing field `id`"},
         EntryCase{"without_name", R"({"id":"a","kind":"k"})", "missing field `name`"},
@@ -233,13 +233,13 @@ struct ListedCase {
     bool listed;
 };
 
-class CatalogEntryListed : public testing::TestWithParam<ListedCase> {};
+class CatalogEntryListed : public ::testing::TestWithParam<ListedCase> {};
 
 TEST_P(CatalogEntryListed, LeavesOutNamelessAndUnsafeEntries) { EXPECT_EQ(GetParam().entry.is_listed(), GetParam().listed); }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, CatalogEntryListed,
-    testing::Values(
+    ::testing::Values(
         ListedCase{"plain", entry_with("a", "A"), true},
         ListedCase{"empty_id", entry_with("", "A"), false},
         ListedCase{"blank_name", entry_with("a", " \t"), false},

@@ -33,7 +33,7 @@ struct HoldsCase {
     bool holds;
 };
 
-class ConditionHolds : public testing::TestWithParam<HoldsCase> {};
+class ConditionHolds : public ::testing::TestWithParam<HoldsCase> {};
 
 TEST_P(ConditionHolds, JudgesTheSummary) {
     EXPECT_EQ(condition_holds(GetParam().condition, *GetParam().pc), GetParam().holds);
@@ -48,7 +48,7 @@ Condition windows_only(bool flag) { return Condition{std::in_place_index<5>, fla
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, ConditionHolds,
-    testing::Values(
+    ::testing::Values(
         HoldsCase{"vendor_of_second_gpu", vendor("nvidia"), &gaming_pc, true},
         HoldsCase{"vendor_in_capitals_never", vendor("NVIDIA"), &gaming_pc, false},
         HoldsCase{"vendor_absent", vendor("amd"), &gaming_pc, false},

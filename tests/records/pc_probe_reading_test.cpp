@@ -38,7 +38,7 @@ struct ReadCase {
     friend void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
 };
 
-class PcProbeReading : public testing::TestWithParam<ReadCase> {};
+class PcProbeReading : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(PcProbeReading, GivesTheProfile) { EXPECT_EQ(read_pc_probe_text(GetParam().output), GetParam().expected); }
 
@@ -47,7 +47,7 @@ std::string build(std::string_view json_value) { return "{\"build\":" + std::str
 
 INSTANTIATE_TEST_SUITE_P(
     TextAroundTheObject, PcProbeReading,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"EmptyObject", "{}", {}}, ReadCase{"EmptyOutput", "", {}},
         ReadCase{"OnlyWhiteSpace", " \n\u3000", {}}, ReadCase{"TwoValues", "{} {}", {}},
         ReadCase{"CutShort", "{\"cpu\":\"Ryzen\"", {}},
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Adapters, PcProbeReading,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"GpusAsOneString", "{\"gpus\":\"NVIDIA GeForce RTX 4070\"}",
                  Expect().gpus({{"NVIDIA GeForce RTX 4070", V::NVIDIA, std::nullopt}})},
         ReadCase{"ItemsThatAreNoStringsIgnored", "{\"gpus\":[5,\"Intel(R) UHD Graphics 770\",null,{\"a\":1}]}",
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Memory, PcProbeReading,
-    testing::Values(ReadCase{"InstalledZeroUsesRam", R"({"ram":17179869184,"installed":0})", Expect().ram_gb(16.0)},
+    ::testing::Values(ReadCase{"InstalledZeroUsesRam", R"({"ram":17179869184,"installed":0})", Expect().ram_gb(16.0)},
                     ReadCase{"InstalledWinsOverRam", R"({"ram":17179869184,"installed":34359738368})",
                              Expect().ram_gb(32.0)},
                     ReadCase{"BelowOneGibIsOne", R"({"installed":322122547})", Expect().ram_gb(1.0)},
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, PcProbeReading,
-    testing::Values(ReadCase{"CoresZero", cpu_cores("0"), {}}, ReadCase{"CoresHalf", cpu_cores("0.5"), {}},
+    ::testing::Values(ReadCase{"CoresZero", cpu_cores("0"), {}}, ReadCase{"CoresHalf", cpu_cores("0.5"), {}},
                     ReadCase{"CoresNegative", cpu_cores("-3"), {}}, ReadCase{"CoresBool", cpu_cores("true"), {}},
                     ReadCase{"CoresFraction", cpu_cores("1.4"), Expect().cpu_cores(1U)},
                     ReadCase{"CoresHalfRoundedAway", cpu_cores("2.5"), Expect().cpu_cores(3U)},
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PcProbeReading,
-    testing::Values(ReadCase{"CpuOnlySpaces", R"({"cpu":"   "})", {}}, ReadCase{"CpuNumber", R"({"cpu":5})", {}},
+    ::testing::Values(ReadCase{"CpuOnlySpaces", R"({"cpu":"   "})", {}}, ReadCase{"CpuNumber", R"({"cpu":5})", {}},
                     ReadCase{"CpuTrimmed", R"({"cpu":" AMD Ryzen 7 7800X3D 8-Core Processor  "})",
                              Expect().cpu("AMD Ryzen 7 7800X3D 8-Core Processor")},
                     ReadCase{"VersionTrimmed", R"({"version":" 10.0.22631 "})", Expect().os_version("10.0.22631")},
@@ -188,7 +188,7 @@ struct NumberCase {
     friend void PrintTo(const NumberCase& row, std::ostream* out) { *out << row.name; }
 };
 
-class DecimalText : public testing::TestWithParam<NumberCase> {};
+class DecimalText : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(DecimalText, ReadsTheUsualForms) {
     const std::optional<double> number = parse_decimal_text(GetParam().text);
@@ -203,7 +203,7 @@ const std::string four_hundred_digits = "1" + std::string(400, '0');
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, DecimalText,
-    testing::Values(NumberCase{"Plus", "+5", 5.0}, NumberCase{"Minus", "-2.5", -2.5},
+    ::testing::Values(NumberCase{"Plus", "+5", 5.0}, NumberCase{"Minus", "-2.5", -2.5},
                     NumberCase{"LeadingPoint", ".5", 0.5}, NumberCase{"TrailingPoint", "5.", 5.0},
                     NumberCase{"Exponent", "1e3", 1000.0}, NumberCase{"SignedExponent", "1E+3", 1000.0},
                     NumberCase{"NegativeExponent", "2.5e-1", 0.25}, NumberCase{"Inf", "inf", infinity},

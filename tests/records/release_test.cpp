@@ -17,13 +17,13 @@ struct RecordCase {
     std::string_view expected;  // compact text of the record, or the error text
 };
 
-class ReleaseRecordRead : public testing::TestWithParam<RecordCase> {};
+class ReleaseRecordRead : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(ReleaseRecordRead, ReadsOrFails) { EXPECT_EQ(outcome(Record::deserialize(GetParam().bytes)), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, ReleaseRecordRead,
-    testing::Values(
+    ::testing::Values(
         RecordCase{"source_null", R"({"tag":"v1","asset":"a.zip","kind":"zip","source":null})",
                    R"({"tag":"v1","asset":"a.zip","kind":"zip"})"},
         RecordCase{"array_of_three", R"(["v1","a.exe","program"])", R"({"tag":"v1","asset":"a.exe","kind":"program"})"},
@@ -89,7 +89,7 @@ struct FileCase {
     bool present;
 };
 
-class ReleaseRecordFileRead : public testing::TestWithParam<FileCase> {};
+class ReleaseRecordFileRead : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(ReleaseRecordFileRead, CountsAnythingButASafeValidRecordAsAbsent) {
     const records::testing::TempDir dir;
@@ -99,7 +99,7 @@ TEST_P(ReleaseRecordFileRead, CountsAnythingButASafeValidRecordAsAbsent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReleaseRecordFileRead,
-    testing::Values(
+    ::testing::Values(
         FileCase{"valid", R"({"tag":"v1","asset":"a.zip","kind":"zip"})", true},
         FileCase{"trailing_line_break", "{\"tag\":\"v1\",\"asset\":\"a.zip\",\"kind\":\"zip\"}\r\n", true},
         FileCase{"repo_program_without_name", R"({"tag":"","asset":"","kind":"repo"})", true},
@@ -161,7 +161,7 @@ struct PickCase {
     std::string_view error;  // empty: taken
 };
 
-class UpdateAssetPick : public testing::TestWithParam<PickCase> {};
+class UpdateAssetPick : public ::testing::TestWithParam<PickCase> {};
 
 TEST_P(UpdateAssetPick, TakesTheProgramWithDigestAndSaneSize) {
     const std::vector<Asset> assets{Asset{"notes.txt", 3, "sha256:00"}, GetParam().asset};
@@ -176,7 +176,7 @@ TEST_P(UpdateAssetPick, TakesTheProgramWithDigestAndSaneSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, UpdateAssetPick,
-    testing::Values(
+    ::testing::Values(
         PickCase{"taken", Asset{"Kelvoranth.exe", 10, "sha256:ab"}, ""},
         PickCase{"exactly_one_gib", Asset{"Kelvoranth.exe", max_update_size, "sha256:ab"}, ""},
         PickCase{"name_case_differs", Asset{"kelvoranth.exe", 10, "sha256:ab"}, "This release has no Kelvoranth.exe download."},

@@ -13,13 +13,13 @@ struct PartCase {
     bool plain;
 };
 
-class RemoteTextPathPart : public testing::TestWithParam<PartCase> {};
+class RemoteTextPathPart : public ::testing::TestWithParam<PartCase> {};
 
 TEST_P(RemoteTextPathPart, RefusesWhatCouldLeaveItsFolder) { EXPECT_EQ(is_plain_path_part(GetParam().part), GetParam().plain); }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RemoteTextPathPart,
-    testing::Values(PartCase{"plain", "Mod.dll", true}, PartCase{"inner_dots", "a..b", true},
+    ::testing::Values(PartCase{"plain", "Mod.dll", true}, PartCase{"inner_dots", "a..b", true},
                     PartCase{"leading_dot", ".hidden", true}, PartCase{"space", "My Mod.dll", true},
                     PartCase{"empty", "", false}, PartCase{"dot", ".", false}, PartCase{"dot_dot", "..", false},
                     PartCase{"slash", "a/b", false}, PartCase{"absolute", "/etc", false},

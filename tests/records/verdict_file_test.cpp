@@ -39,7 +39,7 @@ struct NameCase {
     bool is_verdict;
 };
 
-class VerdictFileNames : public testing::TestWithParam<NameCase> {};
+class VerdictFileNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(VerdictFileNames, CountOnlyTheVerdictFormInSafeBytes) {
     EXPECT_EQ(is_verdict_file_name(GetParam().file), GetParam().is_verdict);
@@ -47,7 +47,7 @@ TEST_P(VerdictFileNames, CountOnlyTheVerdictFormInSafeBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, VerdictFileNames,
-    testing::Values(NameCase{"written_form", "owner_game-20250101T120000Z.json", true},
+    ::testing::Values(NameCase{"written_form", "owner_game-20250101T120000Z.json", true},
                     NameCase{"prefix_with_dashes", "a-b-c-20250101T120000Z.json", true},
                     NameCase{"plain_json", "x.json", false},
                     NameCase{"letter_in_stamp", "owner_game-2025O101T120000Z.json", false},
@@ -210,7 +210,7 @@ struct StoredCase {
     bool reads;
 };
 
-class VerdictFileText : public testing::TestWithParam<StoredCase> {};
+class VerdictFileText : public ::testing::TestWithParam<StoredCase> {};
 
 TEST_P(VerdictFileText, ReadsOnlyTheStrictRecord) {
     const TempDir data;
@@ -220,7 +220,7 @@ TEST_P(VerdictFileText, ReadsOnlyTheStrictRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, VerdictFileText,
-    testing::Values(StoredCase{"empty_object", "{}", true},
+    ::testing::Values(StoredCase{"empty_object", "{}", true},
                     StoredCase{"unknown_key_with_any_value", R"({"extra":[1,{"a":null}],"repo":"o/g"})", true},
                     StoredCase{"repo_twice", R"({"repo":"a","repo":"b"})", false},
                     StoredCase{"timeout_with_a_fraction", R"({"timeout_s":60.0})", false},

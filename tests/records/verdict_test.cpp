@@ -28,13 +28,13 @@ constexpr std::string_view empty_verdict =
     R"("min_alive_s":0,"peak_ram_bytes":null,"peak_vram_bytes":null,"reasons":[],"repo":"","result":"error",)"
     R"("run_log":null,"run_script":null,"scenario":"","signal":null,"stopped_by":null,"timeout_s":0,"version":0})";
 
-class VerdictRead : public testing::TestWithParam<VerdictCase> {};
+class VerdictRead : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(VerdictRead, ReadsOrFails) { EXPECT_EQ(verdict_outcome(GetParam().text), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, VerdictRead,
-    testing::Values(
+    ::testing::Values(
         VerdictCase{"empty_object", "{}", empty_verdict},
         VerdictCase{"empty_array", "[]", empty_verdict},
         VerdictCase{"stopped_by_null", R"({"stopped_by":null,"frames":null})", empty_verdict},

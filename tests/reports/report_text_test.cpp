@@ -124,7 +124,7 @@ struct KSearchCase {
     enum class Body { whole, latest_lines, note } body;
 };
 
-class ReportBodySearch : public testing::TestWithParam<KSearchCase> {};
+class ReportBodySearch : public ::testing::TestWithParam<KSearchCase> {};
 
 TEST_P(ReportBodySearch, ChoosesTheLargestBodyThatFits) {
     const KSearchCase& c = GetParam();
@@ -168,12 +168,12 @@ TEST_P(ReportBodySearch, ChoosesTheLargestBodyThatFits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReportBodySearch,
-                         testing::Values(KSearchCase{"fits_whole", 10, 20, 10, KSearchCase::Body::whole},
+                         ::testing::Values(KSearchCase{"fits_whole", 10, 20, 10, KSearchCase::Body::whole},
                                          KSearchCase{"keeps_latest_lines", 150, 40, 10, KSearchCase::Body::latest_lines},
                                          KSearchCase{"five_thousand_lines", 5000, 30, 10, KSearchCase::Body::latest_lines},
                                          KSearchCase{"head_alone_too_long", 20, 10, 3000, KSearchCase::Body::note},
                                          KSearchCase{"ten_kilobyte_stage", 5000, 30, 10'000, KSearchCase::Body::note}),
-                         [](const testing::TestParamInfo<KSearchCase>& row) { return std::string(row.param.name); });
+                         [](const ::testing::TestParamInfo<KSearchCase>& row) { return std::string(row.param.name); });
 
 struct RepoCase {
     const char* name;
@@ -181,7 +181,7 @@ struct RepoCase {
     bool project_link;
 };
 
-class ReportProjectLink : public testing::TestWithParam<RepoCase> {};
+class ReportProjectLink : public ::testing::TestWithParam<RepoCase> {};
 
 TEST_P(ReportProjectLink, OnlyForPlainOwnerAndName) {
     ProblemReportInput input;
@@ -199,14 +199,14 @@ TEST_P(ReportProjectLink, OnlyForPlainOwnerAndName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReportProjectLink,
-    testing::Values(RepoCase{"owner_name", "Some-One/Game_2.x", true}, RepoCase{"link", "https://example.org/x/y.git", false},
+    ::testing::Values(RepoCase{"owner_name", "Some-One/Game_2.x", true}, RepoCase{"link", "https://example.org/x/y.git", false},
                     RepoCase{"two_slashes", "a/b/c", false}, RepoCase{"no_owner", "/game", false},
                     RepoCase{"no_name", "owner/", false}, RepoCase{"space", "own er/game", false},
                     RepoCase{"longest_names", "ooooooooooooooooooooooooooooooooooooooo/"
                                               "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
                                               "nnnnnnnnnnnnnnnnnnnnnnnnnnn",
                              true}),
-    [](const testing::TestParamInfo<RepoCase>& row) { return std::string(row.param.name); });
+    [](const ::testing::TestParamInfo<RepoCase>& row) { return std::string(row.param.name); });
 
 TEST(ReportLinks, MultiByteLinesAndStageStayWithinTheLimit) {
     ProblemReportInput input;
@@ -262,7 +262,7 @@ struct SwitchCase {
     Strings shown;
 };
 
-class SummarySwitchLines : public testing::TestWithParam<SwitchCase> {};
+class SummarySwitchLines : public ::testing::TestWithParam<SwitchCase> {};
 
 TEST_P(SummarySwitchLines, ShowsRuntimeSwitchesWithPlainValues) {
     EXPECT_EQ(summary_switch_lines(GetParam().switches), GetParam().shown);
@@ -270,7 +270,7 @@ TEST_P(SummarySwitchLines, ShowsRuntimeSwitchesWithPlainValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SummarySwitchLines,
-    testing::Values(SwitchCase{"plain_value", "QUASTEL_SCALE=1.5", {"QUASTEL_SCALE=1.5"}},
+    ::testing::Values(SwitchCase{"plain_value", "QUASTEL_SCALE=1.5", {"QUASTEL_SCALE=1.5"}},
                     SwitchCase{"trimmed", "  ZOVK_FSR=on-2_x  ", {"ZOVK_FSR=on-2_x"}},
                     SwitchCase{"no_value", "QUASTEL_VSYNC\nZOVK_TRACE=", {"QUASTEL_VSYNC", "ZOVK_TRACE"}},
                     SwitchCase{"space", "QUASTEL_TITLE=a b", {"QUASTEL_TITLE=(value not shown)"}},
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"bare_prefix", "QUASTEL_=1\nZOVK_=1", {}},
                     SwitchCase{"other_names", "PATH=/usr/bin\nRUST_LOG=debug", {}},
                     SwitchCase{"empty", "", {}}),
-    [](const testing::TestParamInfo<SwitchCase>& row) { return std::string(row.param.name); });
+    [](const ::testing::TestParamInfo<SwitchCase>& row) { return std::string(row.param.name); });
 
 TEST(SummaryTexts, NoSwitchesNoGpusNoLog) {
     DiagnosticSummaryInput input;
@@ -300,7 +300,7 @@ struct LogWindowCase {
     std::size_t shown;
 };
 
-class SummaryLogWindow : public testing::TestWithParam<LogWindowCase> {};
+class SummaryLogWindow : public ::testing::TestWithParam<LogWindowCase> {};
 
 TEST_P(SummaryLogWindow, ShowsTheLastSixtyLines) {
     DiagnosticSummaryInput input;
@@ -318,7 +318,7 @@ TEST_P(SummaryLogWindow, ShowsTheLastSixtyLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SummaryLogWindow,
-                         testing::Values(LogWindowCase{0, 0}, LogWindowCase{10, 10}, LogWindowCase{200, 60}));
+                         ::testing::Values(LogWindowCase{0, 0}, LogWindowCase{10, 10}, LogWindowCase{200, 60}));
 
 TEST(SummaryTexts, GigabytesInShortestForm) {
     EXPECT_EQ(gb_number_text(8.0), "8");

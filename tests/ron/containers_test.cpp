@@ -21,7 +21,7 @@ using Kind = RonErrorKind;
 
 using OptionalNumber = std::optional<double>;
 
-class Optionals : public testing::TestWithParam<Case<OptionalNumber>> {};
+class Optionals : public ::testing::TestWithParam<Case<OptionalNumber>> {};
 
 TEST_P(Optionals, TakeNoneSomeOrTheBareValueOnlyWhenEnabled) {
     const auto& row = GetParam();
@@ -32,7 +32,7 @@ TEST_P(Optionals, TakeNoneSomeOrTheBareValueOnlyWhenEnabled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, Optionals,
-    testing::Values(reads<OptionalNumber>("None", std::nullopt), reads<OptionalNumber>("Some(5)", 5.0),
+    ::testing::Values(reads<OptionalNumber>("None", std::nullopt), reads<OptionalNumber>("Some(5)", 5.0),
                     reads<OptionalNumber>("Some( 5 )", 5.0), reads<OptionalNumber>("Some /* c */ ( 5 , )", 5.0),
                     reads<OptionalNumber>("#![enable(implicit_some)] 5", 5.0),
                     reads<OptionalNumber>("#![enable(implicit_some)] None", std::nullopt),
@@ -59,7 +59,7 @@ TEST(Optionals, HeaderMustOpenTheTextThatHoldsTheValue) {
 
 using Texts = std::vector<std::string>;
 
-class StringLists : public testing::TestWithParam<Case<Texts>> {};
+class StringLists : public ::testing::TestWithParam<Case<Texts>> {};
 
 TEST_P(StringLists, KeepFileOrder) {
     test::expect_row(GetParam(), read_text(GetParam().text, [](Reader& reader) { return read_string_list(reader); }));
@@ -67,7 +67,7 @@ TEST_P(StringLists, KeepFileOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, StringLists,
-    testing::Values(reads("[]", Texts{}), reads(R"(["b", "a"])", Texts{"b", "a"}),
+    ::testing::Values(reads("[]", Texts{}), reads(R"(["b", "a"])", Texts{"b", "a"}),
                     reads(R"([ "a" , r"b" , ])", Texts{"a", "b"}),
                     fails<Texts>(R"(["a" "b"])", Kind::expected_comma, 1, 6),
                     fails<Texts>(R"(["a",,"b"])", Kind::expected_string, 1, 6),
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 using Pairs = std::vector<StringPair>;
 
-class StringPairs : public testing::TestWithParam<Case<Pairs>> {};
+class StringPairs : public ::testing::TestWithParam<Case<Pairs>> {};
 
 TEST_P(StringPairs, AreExactlyTwoStringsInParentheses) {
     test::expect_row(GetParam(), read_text(GetParam().text, [](Reader& reader) { return read_string_pairs(reader); }));
@@ -86,7 +86,7 @@ TEST_P(StringPairs, AreExactlyTwoStringsInParentheses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, StringPairs,
-    testing::Values(reads("[]", Pairs{}), reads(R"([("a", "b")])", Pairs{{"a", "b"}}),
+    ::testing::Values(reads("[]", Pairs{}), reads(R"([("a", "b")])", Pairs{{"a", "b"}}),
                     reads(R"([ ( "a" , "b" , ) , ("c","d"), ])", Pairs{{"a", "b"}, {"c", "d"}}),
                     fails<Pairs>(R"([("a")])", Kind::wrong_pair_length, 1, 2),
                     fails<Pairs>(R"([("a",)])", Kind::wrong_pair_length, 1, 2),
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 using TextMap = std::map<std::string, std::string>;
 
-class StringMaps : public testing::TestWithParam<Case<TextMap>> {};
+class StringMaps : public ::testing::TestWithParam<Case<TextMap>> {};
 
 TEST_P(StringMaps, TakeStringKeysAndKeepTheLaterValue) {
     test::expect_row(GetParam(), read_text(GetParam().text, [](Reader& reader) { return read_string_map(reader); }));
@@ -106,7 +106,7 @@ TEST_P(StringMaps, TakeStringKeysAndKeepTheLaterValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Maps, StringMaps,
-    testing::Values(reads("{}", TextMap{}), reads(R"({"a": "1", "a": "2"})", TextMap{{"a", "2"}}),
+    ::testing::Values(reads("{}", TextMap{}), reads(R"({"a": "1", "a": "2"})", TextMap{{"a", "2"}}),
                     reads(R"({ "b" /* c */ : "1" , "a":"2", })", TextMap{{"a", "2"}, {"b", "1"}}),
                     fails<TextMap>(R"({a: "1"})", Kind::expected_string, 1, 2),
                     fails<TextMap>(R"({"a" "1"})", Kind::expected_colon, 1, 6),

@@ -45,7 +45,7 @@ std::uint8_t index_of(Matcher matcher, const std::string& text) {
     return index.value_or(255);
 }
 
-class Matchers : public testing::TestWithParam<MatcherCase> {};
+class Matchers : public ::testing::TestWithParam<MatcherCase> {};
 
 TEST_P(Matchers, GiveEachNameItsPlaceAndEveryOtherNameTheCount) {
     const MatcherCase& row = GetParam();
@@ -74,7 +74,7 @@ TEST_P(Matchers, GiveEachNameItsPlaceAndEveryOtherNameTheCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, Matchers,
-    testing::Values(
+    ::testing::Values(
         MatcherCase{"ron_saved_field", ron_saved_field, &saved_fields, "Saved",
                     "game_dir, proxy_url, fix_8gb, bright_shadows, defaults_set, fsr_dll, mac_runner, fullscreen, "
                     "output, memory, install_dir, cache_dir, saves_dir, later, branches, selected, favorites, "

@@ -93,7 +93,7 @@ struct FileCase {
 
 void PrintTo(const FileCase& row, std::ostream* out) { *out << row.file; }
 
-class LegacyFiles : public testing::TestWithParam<FileCase> {};
+class LegacyFiles : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(LegacyFiles, LoadOrFailWhereTheTextIsWrong) {
     EXPECT_EQ(load(fixture(GetParam().file)), GetParam().outcome);
@@ -101,7 +101,7 @@ TEST_P(LegacyFiles, LoadOrFailWhereTheTextIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, LegacyFiles,
-    testing::Values(
+    ::testing::Values(
         FileCase{"valid.ron",
                  "game_dir=C:/Games/Zoridivt fsr_dll=Some(D:\\fsr/fsr.dll) gpu_filter=16 notice_accepted=4294967295 "
                  "render_scale=1 spec_ram_gb=Some(15.5) memory=VeryLight output=P1440 "

@@ -19,7 +19,7 @@ Status read_any(std::string_view text) {
     return read_text(text, [](Reader& reader) { return skip_value(reader); });
 }
 
-class Comments : public testing::TestWithParam<Case<bool>> {};
+class Comments : public ::testing::TestWithParam<Case<bool>> {};
 
 TEST_P(Comments, AreSkippedWhereWhiteSpaceMayStand) {
     const auto& row = GetParam();
@@ -34,7 +34,7 @@ TEST_P(Comments, AreSkippedWhereWhiteSpaceMayStand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Comments,
-    testing::Values(reads("/* outer /* inner */ still outer */ 1", true), reads("// line\n1 // last", true),
+    ::testing::Values(reads("/* outer /* inner */ still outer */ 1", true), reads("// line\n1 // last", true),
                     reads("\t\r\n/**/[1, /* in a list */ 2]", true), reads("[1 // to the end of the line\n]", true),
                     reads("/* a */ /* b */ 1 /* c */", true), reads("/*/ still open */ 1", true),
                     fails<bool>("/* outer /* inner */ 1", Kind::unclosed_comment, 1, 1),
@@ -50,7 +50,7 @@ struct HeaderCase {
 
 void PrintTo(const HeaderCase& row, std::ostream* out) { *out << "text `" << row.text << '`'; }
 
-class Header : public testing::TestWithParam<HeaderCase> {};
+class Header : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(Header, EnablesNamedExtensionsOrFails) {
     const auto& row = GetParam();
@@ -68,7 +68,7 @@ TEST_P(Header, EnablesNamedExtensionsOrFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Attributes, Header,
-    testing::Values(
+    ::testing::Values(
         HeaderCase{"", false}, HeaderCase{"#![enable(implicit_some)]", true},
         HeaderCase{" /* c */ # ! [ enable ( /* c */ implicit_some ) ] // c", true},
         HeaderCase{"#![enable(unwrap_newtypes, implicit_some, unwrap_variant_newtypes)]", true},
@@ -114,7 +114,7 @@ struct NameCase {
 
 void PrintTo(const NameCase& row, std::ostream* out) { *out << "text `" << row.text << '`'; }
 
-class Names : public testing::TestWithParam<NameCase> {};
+class Names : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(Names, ReadPlainOrRawFormsAndStopBehindTheName) {
     const auto& row = GetParam();
@@ -133,7 +133,7 @@ TEST_P(Names, ReadPlainOrRawFormsAndStopBehindTheName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, Names,
-    testing::Values(NameCase{"game_dir: 1", "game_dir", 9}, NameCase{"_x9 ", "_x9", 4},
+    ::testing::Values(NameCase{"game_dir: 1", "game_dir", 9}, NameCase{"_x9 ", "_x9", 4},
                     NameCase{"r#game_dir:", "game_dir", 11}, NameCase{"r#a-b.c+d:", "a-b.c+d", 10},
                     NameCase{"r#1st", "1st", 6}, NameCase{"r: 1", "r", 2}, NameCase{"rx", "rx", 3},
                     NameCase{"", "", 0, test::Failure{Kind::end_of_text, 1, 1}},

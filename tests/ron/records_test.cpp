@@ -123,7 +123,7 @@ void expect_record(const RecordCase<T>& row, Read read) {
 
 using OptionsCase = RecordCase<Options>;
 
-class OptionsRecord : public testing::TestWithParam<OptionsCase> {};
+class OptionsRecord : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(OptionsRecord, ReadsKeysInAnyOrderAndRefusesWhatIsPresentAndWrong) {
     expect_record(GetParam(), read_options);
@@ -134,7 +134,7 @@ OptionsCase options_fail(std::string_view text, RecordFailure failure) { return 
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OptionsRecord,
-    testing::Values(
+    ::testing::Values(
         options_read("()", {}), options_read("Options()", {}), options_read("Options (hooks: true)", {false, false, true}),
         options_read("(hooks: true, ray_tracing: true,)", {true, false, true}),
         options_read("(r#hooks /* c */ : true)", {false, false, true}),
@@ -162,7 +162,7 @@ using GraphicsCase = RecordCase<Graphics>;
 GraphicsCase graphics_read(std::string_view text, Graphics value) { return {text, value, std::nullopt}; }
 GraphicsCase graphics_fail(std::string_view text, RecordFailure failure) { return {text, std::nullopt, failure}; }
 
-class GraphicsRecord : public testing::TestWithParam<GraphicsCase> {};
+class GraphicsRecord : public ::testing::TestWithParam<GraphicsCase> {};
 
 TEST_P(GraphicsRecord, FillsDefaultsAndNamesTheFirstMissingRequiredKey) {
     expect_record(GetParam(), read_graphics);
@@ -170,7 +170,7 @@ TEST_P(GraphicsRecord, FillsDefaultsAndNamesTheFirstMissingRequiredKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, GraphicsRecord,
-    testing::Values(
+    ::testing::Values(
         graphics_read("(series_s: true, render_scale: 1, fix_8gb: false, bright_shadows: false, fullscreen: true)",
                       {true, 1.0f, false, false, true, OutputResolution::Default, MemorySaver::Normal}),
         graphics_read("GraphicsSettings(memory: VeryLight, fullscreen: false, output: P2160, bright_shadows: true, "

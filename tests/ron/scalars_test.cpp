@@ -23,7 +23,7 @@ auto whole(std::string_view text, Read read) {
     return read_text(text, read);
 }
 
-class Strings : public testing::TestWithParam<Case<std::string>> {};
+class Strings : public ::testing::TestWithParam<Case<std::string>> {};
 
 TEST_P(Strings, DecodeEscapesAndKeepRawTextAsWritten) {
     test::expect_row(GetParam(), whole(GetParam().text, [](Reader& reader) { return reader.string(); }));
@@ -31,7 +31,7 @@ TEST_P(Strings, DecodeEscapesAndKeepRawTextAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Quoted, Strings,
-    testing::Values(reads(R"("plain")", std::string("plain")),
+    ::testing::Values(reads(R"("plain")", std::string("plain")),
                     reads(R"("q\"s\'b\\")", std::string("q\"s'b\\")),
                     reads(R"("\n\r\t\0")", std::string("\n\r\t\0", 4)),
                     // \x names a character, so \xe9 is é in UTF-8, not the byte E9.
@@ -54,12 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Raw, Strings,
-    testing::Values(reads(R"(r"no \n escapes")", std::string(R"(no \n escapes)")),
+    ::testing::Values(reads(R"(r"no \n escapes")", std::string(R"(no \n escapes)")),
                     reads(R"(r#"say "hi""#)", std::string(R"(say "hi")")),
                     reads(R"(r##"a"#b"##)", std::string(R"(a"#b)")), reads(R"(r"")", std::string()),
                     fails<std::string>(R"(r#"open"")", Kind::unclosed_string, 1, 1)), kv_test::RowName{});
 
-class Unsigned : public testing::TestWithParam<Case<std::uint64_t>> {};
+class Unsigned : public ::testing::TestWithParam<Case<std::uint64_t>> {};
 
 TEST_P(Unsigned, ReadBasesAndUnderscoresAndRefuseSignsAndStrays) {
     test::expect_row(GetParam(), whole(GetParam().text, [](Reader& reader) { return read_u64(reader); }));
@@ -67,7 +67,7 @@ TEST_P(Unsigned, ReadBasesAndUnderscoresAndRefuseSignsAndStrays) {
 
 INSTANTIATE_TEST_SUITE_P(
     U64, Unsigned,
-    testing::Values(reads<std::uint64_t>("0", 0), reads<std::uint64_t>("0x10", 16), reads<std::uint64_t>("0o17", 15),
+    ::testing::Values(reads<std::uint64_t>("0", 0), reads<std::uint64_t>("0x10", 16), reads<std::uint64_t>("0o17", 15),
                     reads<std::uint64_t>("0b101", 5), reads<std::uint64_t>("1_000", 1000),
                     reads<std::uint64_t>("1__0_", 10), reads<std::uint64_t>("0xfF", 255),
                     reads<std::uint64_t>("18446744073709551615", UINT64_MAX),
@@ -98,7 +98,7 @@ TEST(Unsigned, NarrowKindsStopAtTheirLargestValue) {
     EXPECT_EQ(u16("0x1_0000").error().kind, Kind::integer_out_of_range);
 }
 
-class Signed : public testing::TestWithParam<Case<std::int32_t>> {};
+class Signed : public ::testing::TestWithParam<Case<std::int32_t>> {};
 
 TEST_P(Signed, TakeOneSignAndTheFullRange) {
     test::expect_row(GetParam(), whole(GetParam().text, [](Reader& reader) { return read_i32(reader); }));
@@ -106,7 +106,7 @@ TEST_P(Signed, TakeOneSignAndTheFullRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     I32, Signed,
-    testing::Values(reads<std::int32_t>("-2147483648", INT32_MIN), reads<std::int32_t>("2147483647", INT32_MAX),
+    ::testing::Values(reads<std::int32_t>("-2147483648", INT32_MIN), reads<std::int32_t>("2147483647", INT32_MAX),
                     reads<std::int32_t>("+5", 5), reads<std::int32_t>("-0x10", -16), reads<std::int32_t>("-0", 0),
                     fails<std::int32_t>("2147483648", Kind::integer_out_of_range, 1, 1),
                     fails<std::int32_t>("-2147483649", Kind::integer_out_of_range, 1, 1),
@@ -124,7 +124,7 @@ void same_double(double read, double want) {
     }
 }
 
-class Doubles : public testing::TestWithParam<Case<double>> {};
+class Doubles : public ::testing::TestWithParam<Case<double>> {};
 
 TEST_P(Doubles, ReadDecimalsAndTheSixWords) {
     test::expect_row(GetParam(), whole(GetParam().text, [](Reader& reader) { return read_f64(reader); }),
@@ -135,7 +135,7 @@ constexpr double inf = HUGE_VAL;
 
 INSTANTIATE_TEST_SUITE_P(
     F64, Doubles,
-    testing::Values(reads("1", 1.0), reads("0.75", 0.75), reads("-2.5e3", -2500.0), reads("+1E-2", 0.01),
+    ::testing::Values(reads("1", 1.0), reads("0.75", 0.75), reads("-2.5e3", -2500.0), reads("+1E-2", 0.01),
                     reads("1.", 1.0), reads(".5", 0.5), reads("-0.0", -0.0), reads("1e400", inf),
                     reads("-1e400", -inf), reads("1e-400", 0.0), reads("-1e-400", -0.0),
                     reads("4.9e-324", 4.9e-324), reads("inf", inf), reads("+inf", inf), reads("-inf", -inf),

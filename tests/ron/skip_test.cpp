@@ -17,7 +17,7 @@ Status skip_whole(std::string_view text) {
     return read_text(text, [](Reader& reader) { return skip_value(reader); });
 }
 
-class SkipsWellFormed : public testing::TestWithParam<std::string_view> {};
+class SkipsWellFormed : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(SkipsWellFormed, Values) {
     const Status got = skip_whole(GetParam());
@@ -26,7 +26,7 @@ TEST_P(SkipsWellFormed, Values) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SkipsWellFormed,
-    testing::Values("true", "42", "-7", "+0x1F", "0b1_0", "1_000", "1.5e-3", ".5", "-inf", "NaN", "'a'", R"('\'')",
+    ::testing::Values("true", "42", "-7", "+0x1F", "0b1_0", "1_000", "1.5e-3", ".5", "-inf", "NaN", "'a'", R"('\'')",
                     R"('\u{e9}')", "'é'", R"("s\n")", R"(r#"raw "s""#)", "None", "Some(1)", "Some ( [1] , )", "()",
                     "[]", "[1, [2, [3]],]", "{}", R"({"k": [1], 2: (a: 1), 'c': None,})", R"((1, "two", [3]))",
                     "(a: 1, b: (c: [d]),)", "Point(x: 1, y: 2)", "Wrapper(5)", "Unit", "Variant(a: Some(None))",
@@ -40,7 +40,7 @@ struct BadValue {
 
 void PrintTo(const BadValue& row, std::ostream* out) { *out << "text `" << row.text << '`'; }
 
-class SkipRefusesMalformed : public testing::TestWithParam<BadValue> {};
+class SkipRefusesMalformed : public ::testing::TestWithParam<BadValue> {};
 
 TEST_P(SkipRefusesMalformed, Values) {
     const Status got = skip_whole(GetParam().text);
@@ -50,7 +50,7 @@ TEST_P(SkipRefusesMalformed, Values) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SkipRefusesMalformed,
-    testing::Values(BadValue{"", Kind::end_of_text}, BadValue{"[1 2]", Kind::expected_comma},
+    ::testing::Values(BadValue{"", Kind::end_of_text}, BadValue{"[1 2]", Kind::expected_comma},
                     BadValue{"[1,,2]", Kind::expected_value}, BadValue{"(a: 1, 2)", Kind::expected_name},
                     BadValue{"(1, a: 2)", Kind::expected_comma}, BadValue{"(a: 1, b 2)", Kind::expected_colon},
                     BadValue{R"({"k" 1})", Kind::expected_colon}, BadValue{"'ab'", Kind::expected_char},
@@ -88,7 +88,7 @@ struct DepthCase {
 
 void PrintTo(const DepthCase& row, std::ostream* out) { *out << row.construct; }
 
-class NestingBudget : public testing::TestWithParam<DepthCase> {};
+class NestingBudget : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(NestingBudget, RunsOutOneLevelPastTheDeepestReadableNesting) {
     const DepthCase& row = GetParam();
@@ -106,7 +106,7 @@ TEST_P(NestingBudget, RunsOutOneLevelPastTheDeepestReadableNesting) {
 // a free level even though it gives it back at once.
 INSTANTIATE_TEST_SUITE_P(
     Constructs, NestingBudget,
-    testing::Values(DepthCase{"lists", "[", "", "]", 63}, DepthCase{"maps", R"({"k": )", "1", "}", 63},
+    ::testing::Values(DepthCase{"lists", "[", "", "]", 63}, DepthCase{"maps", R"({"k": )", "1", "}", 63},
                     DepthCase{"structs", "A(a: ", "1", ")", 63}, DepthCase{"options", "Some(", "1", ")", 126},
                     DepthCase{"tuples", "(", "1", ")", 126}, DepthCase{"keys", "(", "a: 1", ")", 125}), kv_test::row_name_by(&DepthCase::construct));
 

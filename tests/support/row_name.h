@@ -71,7 +71,7 @@ std::string_view row_text(const Row& row) {
 
 struct RowName {
     template <class Row>
-    std::string operator()(const testing::TestParamInfo<Row>& info) const {
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
         return row_name_detail::identifier(row_name_detail::row_text(info.param), info.index);
     }
 };
@@ -80,7 +80,7 @@ struct RowName {
 // `kv_test::row_name_by(&KeyCase::repo)`.
 template <class Row, class Field>
 auto row_name_by(Field Row::*field) {
-    return [field](const testing::TestParamInfo<Row>& info) {
+    return [field](const ::testing::TestParamInfo<Row>& info) {
         if constexpr (std::is_arithmetic_v<Field>) {
             std::array<char, 32> digits{};
             const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), info.param.*field);

@@ -28,7 +28,7 @@ struct NeedsCase {
     std::optional<double> ram, vram, commit;
 };
 
-class ReportedNeedsTable : public testing::TestWithParam<NeedsCase> {};
+class ReportedNeedsTable : public ::testing::TestWithParam<NeedsCase> {};
 
 TEST_P(ReportedNeedsTable, GivesTheFiguresOfTheText) {
     const NeedsCase& c = GetParam();
@@ -42,7 +42,7 @@ constexpr std::optional<double> none = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReportedNeedsTable,
-    testing::Values(
+    ::testing::Values(
         NeedsCase{"Uses about 10.5 GB of VRAM.", none, 10.5, none}, NeedsCase{"8GB VRAM", none, 8.0, none},
         NeedsCase{"16 GB of memory", 16.0, none, none},
         // Ranges take their upper end; "to" needs its space.

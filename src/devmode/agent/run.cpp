@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool is_blank(std::string_view text) { return platform::trim_white_space(text).empty(); }
+using platform::is_blank;
 
 std::string_view without_trailing_space(std::string_view text) {
     const std::string_view trimmed = platform::trim_white_space(text);

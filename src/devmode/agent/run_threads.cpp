@@ -30,7 +30,7 @@ OutputLine finish_line(std::string raw, bool cut) {
     return OutputLine{platform::lossy_utf8(raw), cut};
 }
 
-bool is_blank(std::string_view text) { return platform::trim_white_space(text).empty(); }
+using platform::is_blank;
 
 std::optional<std::string> read_text(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

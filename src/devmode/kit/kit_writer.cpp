@@ -43,10 +43,6 @@ struct FileClose {
     void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
 
-std::string failure_at(const fs::path& where, const std::error_code& error) {
-    return platform::path_display_text(where) + ": " + error.message();
-}
-
 // Creating or truncating, as the kit's readers expect the file in place.
 std::expected<void, std::string> write_whole(const fs::path& file, std::string_view bytes, bool is_program) {
     errno = 0;
@@ -62,6 +58,10 @@ std::expected<void, std::string> write_whole(const fs::path& file, std::string_v
 }
 
 }  // namespace
+
+std::string failure_at(const fs::path& where, const std::error_code& error) {
+    return platform::path_display_text(where) + ": " + error.message();
+}
 
 std::string kit_record(const std::optional<fs::path>& launcher) {
     json::Writer writer(json::pretty_layout);

@@ -8,9 +8,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace kelvoranth::dev_kit {
+
+// "<where>: <the error's message>", the path as the player reads it.
+[[nodiscard]] std::string failure_at(const std::filesystem::path& where, const std::error_code& error);
 
 struct KitFile {
     std::string name;  // relative to the kit folder, "/" between parts

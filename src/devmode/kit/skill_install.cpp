@@ -7,13 +7,6 @@
 
 namespace kelvoranth::dev_kit {
 namespace fs = std::filesystem;
-namespace {
-
-std::string failure_at(const fs::path& where, const std::error_code& error) {
-    return platform::path_display_text(where) + ": " + error.message();
-}
-
-}  // namespace
 
 std::expected<fs::path, std::string> install_skill(const fs::path& workspace) {
     const std::expected<fs::path, std::string> kit = write_kit(workspace);

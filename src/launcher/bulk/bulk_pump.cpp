@@ -20,8 +20,6 @@ using state::BulkEntry;
 using state::BulkFailure;
 using state::LauncherState;
 
-bool uses_main_slot(BulkKind kind) noexcept { return kind == BulkKind::warm || kind == BulkKind::uninstall; }
-
 bool game_files_ready(const LauncherState& state) {
     return !state.files_check.empty() &&
            std::all_of(state.files_check.begin(), state.files_check.end(), [](const auto& f) { return f.second; });

@@ -29,6 +29,11 @@ struct BulkStarters {
         run_action;
 };
 
+// Warming and uninstalling run as the main job; the other kinds as the project's build.
+inline bool uses_main_slot(actions::BulkKind kind) noexcept {
+    return kind == actions::BulkKind::warm || kind == actions::BulkKind::uninstall;
+}
+
 inline constexpr std::string_view already_installed_sentence = "It is already installed.";
 inline constexpr std::string_view not_ours_sentence = "It is not installed by Kelvoranth.";
 inline constexpr std::string_view not_trusted_sentence = "It was not marked as trusted.";

@@ -13,8 +13,6 @@ using state::BulkRun;
 
 bool same_repo(std::string_view a, std::string_view b) { return links::repo_key(a) == links::repo_key(b); }
 
-bool uses_main_slot(BulkKind kind) noexcept { return kind == BulkKind::warm || kind == BulkKind::uninstall; }
-
 }  // namespace
 
 bool queue_contains(const BulkRun& run, std::string_view repo) {

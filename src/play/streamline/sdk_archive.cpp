@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/handles.h"
 #include "play/streamline/streamline_files.h"
 #include "zip/entry_name.h"
 #include "zip/libzip_handles.h"
@@ -29,12 +30,8 @@ std::string ascii_lowered(std::string_view text) {
     return lowered;
 }
 
-std::string errno_text(int code) { return std::generic_category().message(code != 0 ? code : EIO); }
-
-struct FileClose {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileClose>;
+using platform::errno_text;
+using FilePtr = platform::UniqueFile;
 
 std::string zip_text(zip_error_t* error) { return zip_error_strerror(error); }
 

@@ -14,6 +14,7 @@
 
 #include "net/http/http.h"
 #include "platform/clock.h"
+#include "platform/handles.h"
 #include "platform/sha256.h"
 #include "platform/system.h"
 #include "platform/threads.h"
@@ -38,16 +39,13 @@ constexpr std::uint64_t other_answer_cap = 64 * 1024;
 constexpr std::string_view unexpected_end = "Getting NVIDIA's files stopped unexpectedly: nothing kept.";
 
 std::string shown(const fs::path& path) { return platform::path_display_text(path); }
-std::string errno_text(int code) { return std::generic_category().message(code != 0 ? code : EIO); }
 
 std::string ready_sentence(const fs::path& folder) {
     return fmt::format("NVIDIA's files are ready in {}, signed by NVIDIA Corporation.", shown(folder));
 }
 
-struct FileClose {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileClose>;
+using platform::errno_text;
+using FilePtr = platform::UniqueFile;
 
 class DownloadRun {
 public:
