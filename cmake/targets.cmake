@@ -24,6 +24,10 @@ function(kv_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock_main kv_warnings)
   target_compile_definitions(${name} PRIVATE
     KV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # Test code is most of what the sanitizer builds compile, and optimising it buys
+  # little: it compiles without, while the code under test keeps its build's level.
+  # The sanitizers check unoptimised code just as well.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
   set(timeout 300)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
