@@ -41,9 +41,24 @@ struct AsVariant<TypeList<V...>> {
 };
 }  // namespace table
 
-using Action = table::AsVariant<ActionTypes>::type;
+// One of the actions. A class over the variant rather than the variant itself:
+// copying, moving and destroying it visit all its alternatives, which every
+// file that passes actions around would otherwise compile again; here they are
+// compiled once. It is still the variant to std::get, std::visit and the rest.
+struct Action : table::AsVariant<ActionTypes>::type {
+    using Variant = table::AsVariant<ActionTypes>::type;
+    using Variant::Variant;
+    using Variant::operator=;
 
-inline constexpr std::size_t action_count = std::variant_size_v<Action>;
+    Action() = default;
+    Action(const Action& other);
+    Action(Action&& other) noexcept;
+    Action& operator=(const Action& other);
+    Action& operator=(Action&& other) noexcept;
+    ~Action();
+};
+
+inline constexpr std::size_t action_count = std::variant_size_v<Action::Variant>;
 static_assert(action_count == 117 && table::AsVariant<ActionTypes>::unit_count == 20,
               "117 actions, 20 of them unit variants");
 static_assert(table::AsVariant<ActionTypes>::names_follow_rule, "a wire name is its variant name in snake case");
@@ -56,7 +71,7 @@ inline constexpr std::span<const std::string_view, action_count> action_wire_nam
 template <ActionVariant V>
 inline constexpr std::size_t index_of = [] {
     constexpr std::array<bool, action_count> is = []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<bool, action_count>{std::is_same_v<V, std::variant_alternative_t<I, Action>>...};
+        return std::array<bool, action_count>{std::is_same_v<V, std::variant_alternative_t<I, Action::Variant>>...};
     }(std::make_index_sequence<action_count>{});
     for (std::size_t i = 0; i < action_count; ++i)
         if (is[i]) return i;

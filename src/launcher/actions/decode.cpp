@@ -19,7 +19,7 @@ struct Rest {
 
 template <std::size_t I>
 json::ReadResult<Action> read_variant(const Rest& rest) {
-    using V = std::variant_alternative_t<I, Action>;
+    using V = std::variant_alternative_t<I, Action::Variant>;
     V value{};
     if constexpr (UnitVariant<V>) {
         // The members of an object are ignored unseen; an array must end at its tag.
