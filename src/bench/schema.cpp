@@ -30,10 +30,6 @@ std::string member_path(const std::string& path, std::string_view name) {
     return path.empty() ? std::string(name) : fmt::format("{}.{}", path, name);
 }
 
-PayloadIssue issue(std::string message, std::string_view rule) {
-    return PayloadIssue{std::move(message), std::string(rule)};
-}
-
 // An integer 1 and the float 1.0 are different values here, as the tree
 // keeps them apart.
 bool json_equal(const json::Value& a, const json::Value& b) { return a == b; }
@@ -82,12 +78,12 @@ std::size_t scalar_count(std::string_view text) {
 
 std::optional<PayloadIssue> check_number(const json::Object& node, const json::Value& value, const std::string& path) {
     const double number = value.number_as_double();
-    if (!std::isfinite(number)) return issue(fmt::format("{} must be finite", shown(path)), "range");
+    if (!std::isfinite(number)) return PayloadIssue{fmt::format("{} must be finite", shown(path)), "range"};
     const std::optional<double> minimum = number_keyword(node, "minimum");
     const std::optional<double> above = number_keyword(node, "exclusiveMinimum");
     const std::optional<double> maximum = number_keyword(node, "maximum");
     if ((minimum && number < *minimum) || (above && number <= *above) || (maximum && number > *maximum))
-        return issue(fmt::format("{} is out of range", shown(path)), "range");
+        return PayloadIssue{fmt::format("{} is out of range", shown(path)), "range"};
     return std::nullopt;
 }
 
@@ -114,18 +110,18 @@ std::optional<PayloadIssue> SchemaChecker::check_schema(const json::Value& schem
     const json::Object* node = schema.if_object();
     if (node != nullptr) {
         if (const json::Value* constant = schema.find("const"); constant != nullptr && !json_equal(*constant, value))
-            return issue(fmt::format("{} must be {}", shown(path), json::to_text(*constant)),
-                         path == "v" ? "version" : "range");
+            return PayloadIssue{fmt::format("{} must be {}", shown(path), json::to_text(*constant)),
+                         path == "v" ? "version" : "range"};
         if (const json::Value* allowed = schema.find("enum")) {
             if (const json::Array* list = allowed->if_array();
                 list != nullptr &&
                 std::ranges::none_of(*list, [&](const json::Value& v) { return json_equal(v, value); }))
-                return issue(fmt::format("{} is not one of the allowed values", shown(path)), "range");
+                return PayloadIssue{fmt::format("{} is not one of the allowed values", shown(path)), "range"};
         }
         if (const json::Value* type = schema.find("type")) {
             const std::vector<std::string> names = type_names(*type);
             if (std::ranges::none_of(names, [&](const std::string& name) { return has_type(value, name); }))
-                return issue(fmt::format("{} must be {}", shown(path), fmt::join(names, " or ")), "type");
+                return PayloadIssue{fmt::format("{} must be {}", shown(path), fmt::join(names, " or ")), "type"};
         }
     }
     switch (value.kind()) {
@@ -139,13 +135,13 @@ std::optional<PayloadIssue> SchemaChecker::check_schema(const json::Value& schem
             const std::string& text = *value.if_string();
             const std::size_t count = scalar_count(text);
             if (const auto least = number_keyword(*node, "minLength"); least && static_cast<double>(count) < *least)
-                return issue(fmt::format("{} is too short", shown(path)), "range");
+                return PayloadIssue{fmt::format("{} is too short", shown(path)), "range"};
             if (const auto most = number_keyword(*node, "maxLength"); most && static_cast<double>(count) > *most)
-                return issue(fmt::format("{} is too long", shown(path)), "range");
+                return PayloadIssue{fmt::format("{} is too long", shown(path)), "range"};
             if (const json::Value* pattern = schema.find("pattern"); pattern != nullptr && pattern->if_string()) {
                 const std::shared_ptr<const re2::RE2> compiled = cached_pattern(*pattern->if_string());
                 if (!compiled || !re2::RE2::PartialMatch(text, *compiled))
-                    return issue(fmt::format("{} is not in the allowed form", shown(path)), "range");
+                    return PayloadIssue{fmt::format("{} is not in the allowed form", shown(path)), "range"};
             }
             return std::nullopt;
         }
@@ -156,7 +152,7 @@ std::optional<PayloadIssue> SchemaChecker::check_schema(const json::Value& schem
             const auto least = number_keyword(*node, "minItems");
             const auto most = number_keyword(*node, "maxItems");
             if ((least && size < *least) || (most && size > *most))
-                return issue(fmt::format("{} has the wrong number of items", shown(path)), "range");
+                return PayloadIssue{fmt::format("{} has the wrong number of items", shown(path)), "range"};
             if (const json::Value* item_schema = schema.find("items"))
                 for (std::size_t i = 0; i < items.size(); ++i)
                     if (auto found = check_schema(*item_schema, items[i], fmt::format("{}[{}]", path, i))) return found;
@@ -170,7 +166,7 @@ std::optional<PayloadIssue> SchemaChecker::check_schema(const json::Value& schem
     if (const json::Value* required = schema.find("required"); required != nullptr && required->if_array()) {
         for (const json::Value& name : *required->if_array()) {
             const std::string key = name.if_string() != nullptr ? *name.if_string() : std::string();
-            if (!members.contains(key)) return issue(member_path(path, key) + " is missing", "missing-field");
+            if (!members.contains(key)) return PayloadIssue{member_path(path, key) + " is missing", "missing-field"};
             order.push_back(key);
         }
     }
@@ -180,7 +176,8 @@ std::optional<PayloadIssue> SchemaChecker::check_schema(const json::Value& schem
         extra != nullptr && *extra == json::Value(false)) {
         for (const auto& [key, member] : members)
             if (properties == nullptr || !properties->contains(key))
-                return issue(fmt::format("{} has a field that bench-v1 does not define", shown(path)), "unknown-field");
+                return PayloadIssue{fmt::format("{} has a field that bench-v1 does not define", shown(path)),
+                                    "unknown-field"};
     }
     if (properties == nullptr) return std::nullopt;
     for (const auto& [key, member] : *properties) order.push_back(key);

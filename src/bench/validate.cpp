@@ -16,10 +16,6 @@ constexpr double slack = 0.050000001;
 constexpr std::array<double, 6> band_floors{60, 30, 20, 10, 5, 0};
 constexpr std::array<double, 6> band_ceilings{1000, 60, 30, 20, 10, 5};
 
-PayloadIssue broken_rule(std::string message, std::string_view rule) {
-    return PayloadIssue{std::move(message), std::string(rule)};
-}
-
 const json::Value* member(const json::Value* object, std::string_view key) {
     return object != nullptr ? object->find(key) : nullptr;
 }
@@ -41,7 +37,7 @@ std::optional<PayloadIssue> fps_rules(const json::Value& fps, double session_end
     const double p1 = fps_number(&fps, "p1");
     const double p5 = fps_number(&fps, "p5");
     const double med = fps_number(&fps, "med");
-    if (p1 > p5 || p5 > med) return broken_rule("fps.p1 <= fps.p5 <= fps.med does not hold", "lows-order");
+    if (p1 > p5 || p5 > med) return PayloadIssue{"fps.p1 <= fps.p5 <= fps.med does not hold", "lows-order"};
 
     std::array<double, 6> bands{};
     double sum = 0.0;
@@ -53,20 +49,20 @@ std::optional<PayloadIssue> fps_rules(const json::Value& fps, double session_end
             if (i < bands.size()) bands[i++] = item.number_as_double();
         }
     }
-    if (sum < 99.0 || sum > 101.0) return broken_rule(fmt::format("fps.bands sum to {}", sum), "bands-sum");
+    if (sum < 99.0 || sum > 101.0) return PayloadIssue{fmt::format("fps.bands sum to {}", sum), "bands-sum"};
 
     const auto [lo, hi] = avg_bounds_from_bands(bands);
     const double avg = fps_number(&fps, "avg");
     if (avg < lo - slack || avg > hi + slack || avg < 0.99 * p1 - slack)
-        return broken_rule("fps.avg is outside what the bands allow", "avg-bounds");
+        return PayloadIssue{"fps.avg is outside what the bands allow", "avg-bounds"};
 
     const double t0 = fps_number(&fps, "t0");
     const double t1 = fps_number(&fps, "t1");
-    if (t0 > t1 || t1 > session_end) return broken_rule("fps.t0 / fps.t1 do not fit the session", "reading-window");
+    if (t0 > t1 || t1 > session_end) return PayloadIssue{"fps.t0 / fps.t1 do not fit the session", "reading-window"};
 
     if (const std::optional<double> iv = number_of(fps.find("iv")))
         if (fps_number(&fps, "n") > 2.0 * (t1 - t0 + 1.0) / *iv + 2.0)
-            return broken_rule("fps.n is too high for the reading window", "reading-count");
+            return PayloadIssue{"fps.n is too high for the reading window", "reading-count"};
     return std::nullopt;
 }
 
@@ -103,14 +99,14 @@ std::pair<double, double> avg_bounds_from_bands(const std::array<double, 6>& ban
 
 std::optional<PayloadIssue> validate_payload(std::string_view text, const SchemaChecker& checker) {
     if (text.size() > max_payload_bytes)
-        return broken_rule(fmt::format("payload is larger than {} bytes", max_payload_bytes), "too-large");
+        return PayloadIssue{fmt::format("payload is larger than {} bytes", max_payload_bytes), "too-large"};
     const json::ReadResult<json::Value> parsed = json::parse_bytes(text);
-    if (!parsed) return broken_rule("payload is not valid JSON", "not-json");
+    if (!parsed) return PayloadIssue{"payload is not valid JSON", "not-json"};
     const json::Value& payload = *parsed;
-    if (payload.if_object() == nullptr) return broken_rule("payload is not a JSON object", "not-object");
+    if (payload.if_object() == nullptr) return PayloadIssue{"payload is not a JSON object", "not-object"};
     const json::Value* version = payload.find("v");
-    if (version == nullptr) return broken_rule("v is missing", "missing-field");
-    if (!is_integer_one(*version)) return broken_rule("v must be 1", "version");
+    if (version == nullptr) return PayloadIssue{"v is missing", "missing-field"};
+    if (!is_integer_one(*version)) return PayloadIssue{"v must be 1", "version"};
     if (auto found = checker.check_schema(bench_schema(), payload, "")) return found;
 
     const std::optional<double> len = number_of(payload.find("len"));
@@ -124,20 +120,20 @@ std::optional<PayloadIssue> validate_payload(std::string_view text, const Schema
     const double ram = number_of(payload.find("ram")).value_or(0.0);
     const double vram = number_of(payload.find("vram")).value_or(0.0);
     if (const auto peak = number_of(member(mem, "ram")); peak && *peak > ram + 8.0)
-        return broken_rule("mem.ram is above ram + 8 GB", "mem-ram");
+        return PayloadIssue{"mem.ram is above ram + 8 GB", "mem-ram"};
     if (const auto peak = number_of(member(mem, "vram")); peak && *peak > vram + 0.5)
-        return broken_rule("mem.vram is above vram + 0.5 GB", "mem-vram");
+        return PayloadIssue{"mem.vram is above vram + 0.5 GB", "mem-vram"};
 
     const json::Value* tel = payload.find("tel");
     if (const auto dips = number_of(member(tel, "dips"));
         dips && ((*dips > 0.0 && !has_fps) || (has_fps && *dips > fps_number(fps, "n"))))
-        return broken_rule("tel.dips does not fit the readings", "tel-counts");
+        return PayloadIssue{"tel.dips does not fit the readings", "tel-counts"};
     if (const auto ttff = number_of(member(tel, "ttff")); ttff && *ttff > session_end)
-        return broken_rule("tel.ttff is after the end of the session", "tel-counts");
+        return PayloadIssue{"tel.ttff is after the end of the session", "tel-counts"};
 
     if (const json::Value* run = payload.find("run"); run != nullptr && !run->is_null()) {
         const std::string* os = payload.find("os") != nullptr ? payload.find("os")->if_string() : nullptr;
-        if (os == nullptr || *os != "macos") return broken_rule("run is set but os is not macos", "runner-os");
+        if (os == nullptr || *os != "macos") return PayloadIssue{"run is set but os is not macos", "runner-os"};
     }
     return std::nullopt;
 }
