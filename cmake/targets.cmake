@@ -71,10 +71,15 @@ function(kv_bench name)
   set_property(GLOBAL APPEND PROPERTY KV_BENCHMARKS ${name})
 endfunction()
 
-# kv_fuzz(<name> SOURCES ... [DEPS ...]): a libFuzzer target (fuzz preset only).
+# kv_fuzz(<name> SOURCES ... [DEPS ...]): a libFuzzer target in the fuzz preset; elsewhere the
+# same target linked with the replay driver (fuzz/replay), so the builds CI runs keep it compiling.
 function(kv_fuzz name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kv_warnings)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(KV_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${name} PRIVATE kv_fuzz_replay)
+  endif()
 endfunction()
