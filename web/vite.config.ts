@@ -1,3 +1,4 @@
+import { availableParallelism } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import tailwindcss from '@tailwindcss/vite';
 import { defineConfig } from 'vitest/config';
@@ -36,5 +37,8 @@ export default defineConfig({
     // Tests that load the page's modules afresh take seconds on a busy machine;
     // the time-out is there to catch a hang, not to judge speed.
     testTimeout: 30_000,
+    // One worker per core: Vitest's own default leaves a core out, which on a
+    // two-core machine runs every file in a single worker.
+    maxWorkers: availableParallelism(),
   },
 });

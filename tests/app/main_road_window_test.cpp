@@ -26,7 +26,10 @@ TEST_F(MainRoadWindow, PastedLinkIsAddedDownloadedBuiltAndPlayed) {
     const fs::path bare = make_remote(
         "demo", {{"Cargo.toml", "[package]\nname = \"demo\"\nversion = \"0.1.0\"\nedition = \"2021\"\n"},
                  {".gitignore", "/Cargo.lock\n"},
-                 {"src/main.rs", "fn main() { std::fs::write(r\"" + marker.string() + "\", \"played\").unwrap(); }\n"},
+                 // Written aside and renamed, so the marker never exists half written.
+                 {"src/main.rs", "fn main() { std::fs::write(r\"" + marker.string() + ".part\", \"played\").unwrap();"
+                                 " std::fs::rename(r\"" + marker.string() + ".part\", r\"" + marker.string() +
+                                     "\").unwrap(); }\n"},
                  // The build waits for the test's gate, so the running job is
                  // seen however slowly the page is polled.
                  {"build.rs", "fn main() { let gate = std::path::Path::new(r\"" + gate.string() +

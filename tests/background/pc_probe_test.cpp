@@ -64,13 +64,13 @@ TEST(PcProbe, TheStarterProbesThisPcOnAThreadOfItsOwn) {
     const jobs::SharedPc pc = unprobed();
     const jobs::ChangeSignal changed;
     ASSERT_TRUE(start_pc_probe(pc, changed));
-    std::optional<records::PcProfile> profile;
-    for (int waited = 0; waited < 3000 && !profile; ++waited) {
-        profile = **pc->lock();
-        if (!profile) std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(profile) << "the probe never stored a profile";
-    EXPECT_TRUE(changed.take());
+    // The probe stores the profile and then raises the signal: the raise is
+    // what says the profile is there.
+    bool raised = false;
+    for (int waited = 0; waited < 3000 && !(raised = changed.take()); ++waited) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(raised) << "the probe never raised the change signal";
+    const std::optional<records::PcProfile> profile = **pc->lock();
+    ASSERT_TRUE(profile) << "the probe raised the signal without storing a profile";
     // The processor count is a fact every Linux system shows.
     ASSERT_TRUE(profile->cpu_cores);
     EXPECT_GE(*profile->cpu_cores, 1u);

@@ -1,3 +1,4 @@
+import { availableParallelism } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
 import SummaryReporter from './summary-reporter';
@@ -14,5 +15,8 @@ export default defineConfig({
     // A poll waits for the page as long as a busy machine needs; it fails a hang, not slowness.
     expect: { poll: { timeout: 20_000, interval: 50 } },
     reporters: ['default', new SummaryReporter()],
+    // A browser test mostly waits on its browser, so two of them share a core well:
+    // at least two at once, else one per core.
+    maxWorkers: Math.max(2, availableParallelism()),
   },
 });
