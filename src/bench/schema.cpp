@@ -111,7 +111,7 @@ std::optional<PayloadIssue> SchemaChecker::check_schema(const json::Value& schem
     if (node != nullptr) {
         if (const json::Value* constant = schema.find("const"); constant != nullptr && !json_equal(*constant, value))
             return PayloadIssue{fmt::format("{} must be {}", shown(path), json::to_text(*constant)),
-                         path == "v" ? "version" : "range"};
+                                path == "v" ? "version" : "range"};
         if (const json::Value* allowed = schema.find("enum")) {
             if (const json::Array* list = allowed->if_array();
                 list != nullptr &&
