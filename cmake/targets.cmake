@@ -28,6 +28,11 @@ function(kv_test name)
   # little: it compiles without, while the code under test keeps its build's level.
   # The sanitizers check unoptimised code just as well.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # UBSan's null-pointer and alignment checks are nearly all that UBSan adds to
+  # compiling a test file (a third of its cost), and of least use there: the
+  # code under test keeps every check in its own files, and a null access in a
+  # test still stops it under AddressSanitizer. (No effect without sanitizers.)
+  target_compile_options(${name} PRIVATE -fno-sanitize=null,alignment)
   set(timeout 300)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})

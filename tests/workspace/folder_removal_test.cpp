@@ -166,8 +166,8 @@ TEST(TrashEmptier, EmptiesAndRemovesTheTrashOnce) {
     fs::create_directories(ws->trash_dir() / "a" / "deep");
     fs::create_directories(ws->trash_dir() / "b");
     auto running = std::make_shared<std::atomic<bool>>(false);
-    start_trash_emptier(ws, running);
-    start_trash_emptier(ws, running);  // the second start sees the flag and returns
+    start_trash_emptier(*ws, running);
+    start_trash_emptier(*ws, running);  // the second start sees the flag and returns
     for (int i = 0; i < 500 && running->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(running->load());
     EXPECT_FALSE(fs::exists(ws->trash_dir()));
@@ -188,7 +188,7 @@ TEST(TrashEmptier, LeavesALockedEntryAndTheTrash) {
                            },
                        .stop_programs_in_folder = [](const fs::path&) {}};
     std::atomic<bool> running{true};
-    empty_trash(ws, running, steps);
+    empty_trash(ws.trash_dir(), running, steps);
     EXPECT_EQ(removals, 11);
     EXPECT_TRUE(fs::exists(ws.trash_dir() / "stuck"));
     EXPECT_FALSE(running.load());

@@ -122,7 +122,7 @@ jobs::JobBody make_uninstall_body(std::shared_ptr<std::atomic<bool>> emptier_run
                 folder, [&](std::string_view message) { log_line(context, std::string(message)); }, steps.removal);
             if (!removed) return std::unexpected(removed.error());
         }
-        if (trashed) workspace::start_trash_emptier(ws, emptier_running, steps.removal);
+        if (trashed) workspace::start_trash_emptier(*ws, emptier_running, steps.removal);
         return {};
     };
 }

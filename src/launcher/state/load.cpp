@@ -78,7 +78,7 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
     state.workspace->set_data_dir_override(s.install_dir);
     state.workspace->set_cache_dir_override(s.cache_dir);
     state.trash_emptier_running = std::make_shared<std::atomic<bool>>(false);
-    workspace::start_trash_emptier(state.workspace, state.trash_emptier_running);
+    workspace::start_trash_emptier(*state.workspace, state.trash_emptier_running);
     state.workspace->set_saves_dir_override(s.saves_dir);
 
     services.jobs.workspace = state.workspace;

@@ -74,8 +74,7 @@ std::expected<void, std::string> remove_folder_retrying(const fs::path& folder,
     return std::unexpected(fmt::format("could not remove {}: {}", folder.string(), error.message()));
 }
 
-void empty_trash(const Workspace& workspace, std::atomic<bool>& running, const RemovalSteps& steps) {
-    const fs::path trash = workspace.trash_dir();
+void empty_trash(const fs::path& trash, std::atomic<bool>& running, const RemovalSteps& steps) {
     while (true) {
         std::vector<fs::path> entries;
         std::error_code ec;
@@ -90,11 +89,11 @@ void empty_trash(const Workspace& workspace, std::atomic<bool>& running, const R
     running.store(false);
 }
 
-void start_trash_emptier(std::shared_ptr<const Workspace> workspace, std::shared_ptr<std::atomic<bool>> running,
+void start_trash_emptier(const Workspace& workspace, std::shared_ptr<std::atomic<bool>> running,
                          RemovalSteps steps) {
     if (running->exchange(true)) return;
-    std::thread([workspace = std::move(workspace), running = std::move(running), steps = std::move(steps)] {
-        empty_trash(*workspace, *running, steps);
+    std::thread([trash = workspace.trash_dir(), running = std::move(running), steps = std::move(steps)] {
+        empty_trash(trash, *running, steps);
     }).detach();
 }
 

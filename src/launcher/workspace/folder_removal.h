@@ -39,11 +39,13 @@ struct RemovalSteps {
 void clear_readonly_tree(const std::filesystem::path& folder);
 
 // Starts the trash emptier unless one runs. `running` is the process's one
-// emptier flag, shared by handle; the workspace gives the trash folder.
-void start_trash_emptier(std::shared_ptr<const Workspace> workspace, std::shared_ptr<std::atomic<bool>> running,
+// emptier flag, shared by handle; the workspace gives the trash folder, read
+// here on the caller's thread so the emptier reads neither the workspace's
+// folder choices nor the environment while it runs.
+void start_trash_emptier(const Workspace& workspace, std::shared_ptr<std::atomic<bool>> running,
                          RemovalSteps steps = system_removal_steps());
 
 // The emptier's body, on the calling thread; the flag is cleared at its end.
-void empty_trash(const Workspace& workspace, std::atomic<bool>& running, const RemovalSteps& steps);
+void empty_trash(const std::filesystem::path& trash, std::atomic<bool>& running, const RemovalSteps& steps);
 
 }  // namespace kelvoranth::workspace
