@@ -230,13 +230,15 @@ const textResult = (text, isError) => ({ content: [{ type: 'text', text }], isEr
 function checkInput(tool, input) {
   // A missing confirm is answered by the ask-again rule below, which tells
   // the agent what confirm is for.
+  // Own properties only: a name every object inherits (toString, __proto__)
+  // is no property of a tool, and no inherited value stands in for an argument.
   for (const key of tool.required) {
     if (key === 'confirm') continue;
-    if (input[key] === undefined || input[key] === '') return `${key} is required`;
+    if (!Object.hasOwn(input, key) || input[key] === undefined || input[key] === '') return `${key} is required`;
   }
   for (const [key, value] of Object.entries(input)) {
+    if (!Object.hasOwn(tool.properties, key)) return `unknown argument ${key}`;
     const schema = tool.properties[key];
-    if (!schema) return `unknown argument ${key}`;
     if (schema.type === 'string' && typeof value !== 'string') return `${key} must be a string`;
     if (schema.type === 'boolean' && typeof value !== 'boolean') return `${key} must be true or false`;
     if (schema.type === 'integer' && !Number.isInteger(value)) return `${key} must be a whole number`;

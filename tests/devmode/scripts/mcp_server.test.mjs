@@ -101,6 +101,12 @@ describe('protocol', () => {
     ['log', { repo: '--help' }, 'repo may not start with -'],
     ['patch_export', { repo: 'owner/name', out: '-x' }, 'out may not start with -'],
     ['nope', {}, 'Unknown tool nope'],
+    // Names every object inherits are no arguments of any tool.
+    ...['toString', 'constructor', '__proto__', 'valueOf', 'hasOwnProperty', 'isPrototypeOf'].map((key) => [
+      'log',
+      { repo: 'owner/name', [key]: 'x' },
+      `unknown argument ${key}`,
+    ]),
   ];
   for (const [name, args, message] of inputCases) {
     test(`tools/call ${name} ${JSON.stringify(args)} is an error result and starts nothing`, async () => {
