@@ -16,9 +16,11 @@ namespace kelvoranth::download::detail {
 
 [[nodiscard]] bool is_redirect(long status) noexcept;
 
+// Why a hop may not be sent, judged on its address as written; none when it
+// may go. A user name or password in it is refused on every hop, as it is in
+// a player's link: the client would send it as an Authorization header.
 // Through a proxy the proxy looks the names up, on its own network: a hop
-// whose host, as written, is this PC or a private network is refused before
-// it is sent. None when the hop may go.
+// whose host is this PC or a private network is refused too.
 [[nodiscard]] std::optional<std::string> refused_as_written(std::string_view url, bool through_proxy);
 
 // The address a redirect answer leads to, after `redirects` redirects

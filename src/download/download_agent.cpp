@@ -48,10 +48,11 @@ bool is_redirect(long status) noexcept {
 }
 
 std::optional<std::string> refused_as_written(std::string_view url, bool through_proxy) {
-    if (!through_proxy) return std::nullopt;
     // A text that does not parse is left to the client, which says why.
-    if (const auto parsed = net::parse_url(url); parsed && is_private_as_written(*parsed))
-        return std::string(private_address_refusal);
+    const auto parsed = net::parse_url(url);
+    if (!parsed) return std::nullopt;
+    if (parsed->has_credentials()) return std::string(credentials_refusal);
+    if (through_proxy && is_private_as_written(*parsed)) return std::string(private_address_refusal);
     return std::nullopt;
 }
 

@@ -30,6 +30,10 @@ inline constexpr std::array<std::string_view, 6> proxy_env_names{"ALL_PROXY",   
 
 inline constexpr unsigned download_redirect_limit = 10;
 
+// The agent's refusal of an address that carries a user name or password,
+// on any hop; the player sees the sentence a pasted link of that kind gets.
+inline constexpr std::string_view credentials_refusal = "address with a user name or password";
+
 // From the variable at `index` of `proxy_env_names` on, the host of the first
 // whose value is a URL with a host (a value without a scheme reads as
 // http://, as the client reads it): lower-cased, IPv6 in brackets. `index`
@@ -42,7 +46,8 @@ inline constexpr unsigned download_redirect_limit = 10;
 class DownloadAgent {
 public:
     // The answer of the last hop, or the client's description of why there is
-    // none: a refused host gives one containing `private_address_refusal`.
+    // none: a refused host gives one containing `private_address_refusal`, a
+    // hop with a user name or password exactly `credentials_refusal`.
     // `whole_limit`, when given, bounds this request from its first
     // connection to its last byte, every hop together.
     [[nodiscard]] std::expected<net::http::Response, std::string> fetch(

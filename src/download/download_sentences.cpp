@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "download/download_agent.h"
 #include "download/link_admission.h"
 #include "download/private_address_resolver.h"
 
@@ -10,6 +11,7 @@ namespace kelvoranth::download {
 std::string transport_failure_sentence(std::string_view description) {
     if (description.find(private_address_refusal) != std::string_view::npos)
         return std::string(private_network_sentence);
+    if (description == credentials_refusal) return std::string(only_web_links_sentence);
     return fmt::format("Could not reach that link: {}", description);
 }
 

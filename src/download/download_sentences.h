@@ -15,8 +15,9 @@ inline constexpr std::uint64_t max_download_bytes = 8'589'934'592;
 inline constexpr std::string_view nothing_found_sentence = "Nothing was found at that link (the server answered 404).";
 
 // A failed request's description as a sentence: the private-network sentence
-// when the resolver refused a host on the way, else "Could not reach that
-// link: {error}".
+// when the resolver refused a host on the way, the only-web-links sentence
+// when the agent refused a hop with a user name or password, else "Could not
+// reach that link: {error}".
 [[nodiscard]] std::string transport_failure_sentence(std::string_view description);
 
 // The sentence for an answer of status 400 or more: a login for 401, 403

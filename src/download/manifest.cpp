@@ -70,6 +70,9 @@ std::optional<FileEntry> manifest_file_entry(const std::optional<std::string>& k
     if (url == nullptr) return std::nullopt;
     auto link = net::parse_url(*url, &base);
     if (!link || (link->scheme() != "https" && link->scheme() != "http")) return std::nullopt;
+    // A password in a row's address would reach the page and every request
+    // for the file; the download itself would refuse it anyway.
+    if (link->has_credentials()) return std::nullopt;
     std::optional<std::string> name = file_name_of(row, *link);
     if (!name) return std::nullopt;
     const auto kind = classify_download(*name, {}, {});

@@ -27,6 +27,7 @@ using kv_test::LoopbackHttp;
 using kv_test::Reply;
 
 constexpr std::string_view private_sentence = private_network_sentence;
+constexpr std::string_view web_sentence = only_web_links_sentence;
 // Known only to the loopback host in its proxy role.
 constexpr std::string_view builds = "http://builds.example.test";
 
@@ -65,10 +66,13 @@ protected:
     SystemResolverOverride no_lookups{names({})};
     LoopbackHttp host;
 
-    // Nothing the refused hop named reached the host, under any form of address.
+    // Nothing the refused hop named reached the host, under any form of
+    // address, and no request carried a user name or password.
     void expect_never_requested(std::string_view part) const {
-        for (const kv_test::Request& request : host.requests())
+        for (const kv_test::Request& request : host.requests()) {
             EXPECT_TRUE(request.target.find(part) == std::string::npos) << "asked for " << request.target;
+            EXPECT_FALSE(request.headers.contains("authorization")) << "credentials sent for " << request.target;
+        }
     }
 };
 
@@ -118,6 +122,15 @@ INSTANTIATE_TEST_SUITE_P(Table, Hops, ::testing::Values(
     HopCase{"redirect_to_localhost_name", true, {"http://localhost:{port}/secret"}, std::string(private_sentence), 1},
     HopCase{"second_redirect_to_ten_net", true, {"/r1", "http://10.0.0.1/secret"}, std::string(private_sentence), 2},
     HopCase{"redirect_to_ipv6_loopback", true, {"http://[::1]:{port}/secret"}, std::string(private_sentence), 1},
+    // A password in a hop would go out as an Authorization header, and on
+    // as the address the offer shows: refused as the link itself would be.
+    HopCase{"redirect_to_user_and_password", true, {"http://user:pw@builds.example.test/secret"}, std::string(web_sentence), 1},
+    HopCase{"redirect_to_user_name_alone", true, {"http://user@builds.example.test/secret"}, std::string(web_sentence), 1},
+    HopCase{"redirect_to_password_alone", true, {"http://:pw@builds.example.test/secret"}, std::string(web_sentence), 1},
+    HopCase{"scheme_relative_redirect_with_password", true, {"//user:pw@builds.example.test/secret"},
+            std::string(web_sentence), 1},
+    HopCase{"second_redirect_with_password", true, {"/r1", "http://user:pw@builds.example.test/secret"},
+            std::string(web_sentence), 2},
     HopCase{"redirect_to_file_scheme", true, {"file:///etc/passwd"},
             "Could not reach that link: Redirect to protocol \"file\" refused: only http and https are followed", 1},
     HopCase{"eleven_redirects", true, chain_to_target(11),
@@ -153,6 +166,18 @@ INSTANTIATE_TEST_SUITE_P(Table, ThroughTheProxy, ::testing::Values(
     ProxyCase{"without_scheme", "127.0.0.1:{port}"},
     ProxyCase{"name_in_capitals", "http://PROXY.Example.TEST:{port}/"}),
     kv_test::RowName{});
+
+TEST_F(DownloadAgentTest, AnAddressWithAUserNameOrPasswordIsNeverAsked) {
+    platform::EnvOverride proxy{{{"HTTP_PROXY", host.url("")}}};
+    host.script(std::string(builds) + "/secret", {Reply{200, {}, "the build"}});
+    const DownloadAgent agent = download_agent();
+    for (const char* link : {"http://user:pw@builds.example.test/secret", "http://user@builds.example.test/secret",
+                             "http://:pw@builds.example.test/secret"}) {
+        SCOPED_TRACE(link);
+        EXPECT_EQ(outcome(agent, link), web_sentence);
+    }
+    EXPECT_TRUE(host.requests().empty());
+}
 
 TEST_F(DownloadAgentTest, ANameWithOnePrivateAddressAmongPublicOnesIsRefused) {
     SystemResolverOverride lookups{names({{"mixed.example.test", {"203.0.113.9", "10.0.0.7"}}})};

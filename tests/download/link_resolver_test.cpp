@@ -203,6 +203,19 @@ TEST_F(LinkResolution, PrivateAndForeignHopsAreRefusedOnTheWay) {
     for (const kv_test::Request& request : web.requests()) EXPECT_THAT(request.path, ::testing::Not(HasSubstr("secret")));
 }
 
+TEST_F(LinkResolution, AHopWithAUserNameOrPasswordIsRefusedBeforeItIsAsked) {
+    web.script(at("/moved"), {Reply{302, {{"Location", "http://user:pw@builds.example.test/secret.zip"}}}});
+    web.script(at("/named"), {Reply{302, {{"Location", "http://user@builds.example.test/secret.zip"}}}});
+    web.script(at("/secret.zip"), {file_reply(kv_test::zip_bytes({{"Game.exe", "x"}}))});
+
+    EXPECT_EQ(probed(at("/moved")), "error:" + std::string(only_web_links_sentence));
+    EXPECT_EQ(failure_of(resolve(at("/named"))), only_web_links_sentence);
+    for (const kv_test::Request& request : web.requests()) {
+        EXPECT_THAT(request.path, ::testing::Not(HasSubstr("secret")));
+        EXPECT_FALSE(request.headers.contains("authorization")) << request.method << " " << request.target;
+    }
+}
+
 TEST(LinkResolutionWithoutProxy, ANameWithAPrivateAddressAmongItsAnswersIsRefused) {
     platform::EnvOverride clean{testing::without_proxy_variables()};
     SystemResolverOverride mixed{[](const std::string&) -> std::expected<std::vector<std::string>, std::string> {

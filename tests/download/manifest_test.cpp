@@ -58,6 +58,7 @@ TEST(ReadDownloadManifest, RowsBecomeOfferedFiles) {
     const std::string body = R"({"name":"  My Game )" "\\u0007" R"( ","version":"v3","files":[
         {"url":"../builds/game.zip","size":0,"sha256":")" + digest + R"(\n"},
         {"url":"ftp://files.example.test/a.zip"}, {"url":"file:///etc/passwd"},
+        {"url":"https://user:pw@other.test/x/b.zip"}, {"url":"https://user@other.test/x/c.zip"},
         {"url":"https://other.test/x/game.7z"}, {"url":"https://other.test/x/a.zip","name":"game.7z"},
         {"url":"https://other.test/dl?id=1","name":"../../evil.exe","size":12.5,"sha256":")" + digest.substr(1) + R"("},
         {"url":"https://other.test/dl/"}, {}, 5, {"url":"/abs/tools.zip","size":"7"}
