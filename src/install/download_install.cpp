@@ -16,6 +16,7 @@
 #include "download/release_files.h"
 #include "install/cargo_project.h"
 #include "install/download_install.h"
+#include "install/incoming_download.h"
 #include "install/install_helpers.h"
 #include "install/release_install.h"
 #include "launcher/kept_build/kept_build.h"
@@ -106,21 +107,21 @@ std::expected<std::string, std::string> download_file(const InstallRun& run, con
 }
 
 // A ZIP of source: its unpacked files take the clone's place, to be built.
+// The ready-made build they replace goes only once they have.
 std::expected<std::string, std::string> take_source(const InstallRun& run, const FileEntry& file,
                                                     const std::string& host, const std::string& digest,
                                                     const std::string& label) {
-    const fs::path unpacked = release_folder_of(run.build);
+    const fs::path unpacked = unpacked_folder_of(run.build);
     std::error_code error;
-    if (!find_cargo_manifest(unpacked)) {
-        fs::remove_all(unpacked, error);
+    if (!find_cargo_manifest(unpacked))
         return std::unexpected(std::string("The download holds no program, and no source the launcher can build."));
-    }
     if (fs::exists(fs::symlink_status(run.clone, error))) {
         auto removed = workspace::remove_folder_retrying(run.clone, [&](std::string_view line) { run.log(line); });
         if (!removed) return std::unexpected(std::move(removed.error()));
     }
     fs::rename(unpacked, run.clone, error);
     if (error) return std::unexpected(error.message());
+    fs::remove_all(release_folder_of(run.build), error);
     fs::remove(records::rust_install_path(run.build), error);
     const release::Record record{
         .tag = label,
@@ -171,12 +172,12 @@ std::expected<LinkInstall, std::string> install_from_link(const InstallRun& run,
     }
 
     // The file's name was checked as one plain name when the link was read.
-    const fs::path target = folder / file.name;
+    auto incoming = IncomingDownload::open(run.build);
+    if (!incoming) return std::unexpected(std::move(incoming.error()));
+    const fs::path target = incoming->file(file.name);
     auto digest = download_file(run, file, target);
     if (!digest) return std::unexpected(std::move(digest.error()));
     run.log(fmt::format("Downloaded {} (SHA-256 {}{}).", file.name, *digest, file.sha256 ? ", as the link gives" : ""));
-    if (auto noted = kept_build::write_file_or_message(run.build / "archive-sha256.txt", *digest); !noted)
-        run.log("Could not record the download's hash: " + noted.error());
 
     release::InstallKind kind = release::InstallKind::zip;
     switch (file.format) {
@@ -207,12 +208,25 @@ std::expected<LinkInstall, std::string> install_from_link(const InstallRun& run,
                                                        .tag = label,
                                                        .source = source});
     if (!installed) return std::unexpected(std::move(installed.error()));
-    // Unpacked, the archive is only a second copy of the build.
-    if (kind == release::InstallKind::zip) fs::remove(target, error);
-    if (*installed) return LinkInstall{};
-    auto built_from = take_source(run, file, offer->host, *digest, label);
-    if (!built_from) return std::unexpected(std::move(built_from.error()));
-    return LinkInstall{.source_label = std::move(*built_from)};
+    // Unpacked, the archive is only a second copy of the build: it goes with
+    // the incoming folder. Any other file stays beside the build.
+    if (kind != release::InstallKind::zip) {
+        if (auto kept = incoming->keep(file.name); !kept)
+            run.log(fmt::format("Could not keep {} in {}: {}", file.name, folder.string(), kept.error()));
+    }
+    std::optional<std::string> source_label;
+    if (!*installed) {
+        auto built_from = take_source(run, file, offer->host, *digest, label);
+        if (!built_from) {
+            fs::remove_all(unpacked_folder_of(run.build), error);
+            return std::unexpected(std::move(built_from.error()));
+        }
+        source_label = std::move(*built_from);
+    }
+    // Recorded only now: the digest names what is installed, never a file that failed.
+    if (auto noted = kept_build::write_file_or_message(run.build / "archive-sha256.txt", *digest); !noted)
+        run.log("Could not record the download's hash: " + noted.error());
+    return LinkInstall{.source_label = std::move(source_label)};
 }
 
 }  // namespace kelvoranth::install

@@ -1,6 +1,8 @@
 // A downloaded release or link file installed into from-release/app by its
 // kind, then recorded: the files go in place first and the records last, so
 // a failure before the records leaves the previous install's records whole.
+// A ZIP is unpacked beside the release folder and swapped in by rename, so
+// an archive that turns out damaged or empty never costs the installed build.
 #include "install/release_install.h"
 
 #include <cstdint>
@@ -11,10 +13,11 @@
 #include "download/release_asset.h"
 #include "download/release_files.h"
 #include "install/buildability.h"
+#include "install/incoming_download.h"
+#include "install/release_swap.h"
 #include "launcher/activity/build_activity.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/kept_build/kept_build.h"
-#include "launcher/workspace/folder_removal.h"
 #include "launcher/workspace/workspace.h"
 #include "net/services/net_services.h"
 #include "platform/build_env.h"
@@ -44,28 +47,50 @@ std::expected<void, std::string> make_folder(const fs::path& folder) {
     return {};
 }
 
+LineSink job_lines(const InstallTarget& target) {
+    return [&target](std::string_view line) { log_line(target, line); };
+}
+
 // The program's path inside the release folder, or the sentence.
 using FoundProgram = std::expected<std::optional<fs::path>, std::string>;
 
-FoundProgram unpack_zip(const InstallTarget& target, const DownloadedFile& download, const fs::path& folder) {
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(folder, error))) {
-        auto removed = workspace::remove_folder_retrying(
-            folder, [&](std::string_view line) { log_line(target, line); });
-        if (!removed) return std::unexpected(std::move(removed.error()));
-    }
-    if (auto made = make_folder(folder.parent_path()); !made) return std::unexpected(std::move(made.error()));
+// Unpacked beside the release folder, which stays as it is until the
+// archive has proved whole and holds a program. Source of a link stays
+// unpacked there for the caller.
+FoundProgram install_zip(const InstallTarget& target, const DownloadedFile& download) {
+    StagingFolder unpacked(unpacked_folder_of(target.build_folder));
+    if (auto made = make_folder(unpacked.folder().parent_path()); !made)
+        return std::unexpected(std::move(made.error()));
+    if (auto cleared = remove_folder_if_there(unpacked.folder(), job_lines(target)); !cleared)
+        return std::unexpected(std::move(cleared.error()));
     const std::string hints[] = {link_last_segment(target.project.repo), target.project.name, download.asset_name};
-    auto imported = saves::import_build_zip(download.file, folder, hints);
+    auto imported = saves::import_build_zip(download.file, unpacked.folder(), hints);
     if (!imported) return std::unexpected(std::move(imported.error()));
-    if (!*imported) return std::optional<fs::path>();
-    return std::optional<fs::path>((*imported)->lexically_relative(folder));
+    if (!*imported) {
+        if (!download.source)
+            return std::unexpected(fmt::format(
+                "{} holds source, not a program, so there is nothing ready to install.", download.asset_name));
+        unpacked.hand_on();
+        return std::optional<fs::path>();
+    }
+    const fs::path program = (*imported)->lexically_relative(unpacked.folder());
+    if (auto swapped = swap_in_release_folder(target.build_folder, unpacked.folder(), job_lines(target)); !swapped)
+        return std::unexpected(std::move(swapped.error()));
+    return std::optional<fs::path>(program);
 }
 
-FoundProgram copy_program(const DownloadedFile& download, const fs::path& folder) {
+// Copied beside the release folder first and renamed into it, so a copy cut
+// short never replaces the program of an earlier install.
+FoundProgram copy_program(const InstallTarget& target, const DownloadedFile& download, const fs::path& folder) {
     if (auto made = make_folder(folder); !made) return std::unexpected(std::move(made.error()));
+    StagingFolder staging(unpacked_folder_of(target.build_folder));
+    if (auto cleared = remove_folder_if_there(staging.folder(), job_lines(target)); !cleared)
+        return std::unexpected(std::move(cleared.error()));
+    if (auto made = make_folder(staging.folder()); !made) return std::unexpected(std::move(made.error()));
+    const fs::path copy = staging.folder() / download.asset_name;
     std::error_code error;
-    fs::copy_file(download.file, folder / download.asset_name, fs::copy_options::overwrite_existing, error);
+    fs::copy_file(download.file, copy, error);
+    if (!error) fs::rename(copy, folder / download.asset_name, error);
     if (error) return std::unexpected(error.message());
     return std::optional<fs::path>(fs::path(download.asset_name));
 }
@@ -132,9 +157,11 @@ std::expected<void, std::string> record_install(const InstallTarget& target, con
 
 fs::path release_folder_of(const fs::path& build_folder) { return build_folder / "from-release" / release_app_folder; }
 fs::path release_download_folder_of(const fs::path& build_folder) { return build_folder / "from-release" / "download"; }
+fs::path unpacked_folder_of(const fs::path& build_folder) { return build_folder / "from-release" / "app-new"; }
 
 std::expected<bool, std::string> install_download(const InstallTarget& target, const DownloadedFile& download) {
     const fs::path folder = release_folder_of(target.build_folder);
+    put_back_interrupted_swap(target.build_folder);
     // A game still running from an earlier install ends before its files change.
     std::error_code error;
     if (fs::is_directory(folder, error)) platform::stop_programs_in_folder(folder);
@@ -142,14 +169,10 @@ std::expected<bool, std::string> install_download(const InstallTarget& target, c
     FoundProgram found = std::optional<fs::path>();
     switch (download.kind) {
         case InstallKind::zip:
-            found = unpack_zip(target, download, folder);
-            if (found && !*found) {
-                if (download.source) return false;
-                return std::unexpected(fmt::format(
-                    "{} holds source, not a program, so there is nothing ready to install.", download.asset_name));
-            }
+            found = install_zip(target, download);
+            if (found && !*found) return false;
             break;
-        case InstallKind::program: found = copy_program(download, folder); break;
+        case InstallKind::program: found = copy_program(target, download, folder); break;
         case InstallKind::setup:
         case InstallKind::msi: found = run_setup(target, download, folder); break;
         case InstallKind::repo:
@@ -168,7 +191,10 @@ std::expected<void, std::string> install_from_release(const InstallTarget& targe
                                  chosen.release.tag, chosen.asset.name));
     const fs::path folder = release_download_folder_of(target.build_folder);
     if (auto made = make_folder(folder); !made) return made;
-    const fs::path file = folder / chosen.asset.name;
+    // The asset of the installed release keeps its place until this one is installed.
+    auto incoming = IncomingDownload::open(target.build_folder);
+    if (!incoming) return std::unexpected(std::move(incoming.error()));
+    const fs::path file = incoming->file(chosen.asset.name);
 
     set_step(target, "Downloading the project's release");
     auto progress = [&](std::string text) {
@@ -184,6 +210,8 @@ std::expected<void, std::string> install_from_release(const InstallTarget& targe
                                   .source = std::nullopt};
     if (auto installed = install_download(target, download); !installed)
         return std::unexpected(std::move(installed.error()));
+    if (auto kept = incoming->keep(chosen.asset.name); !kept)
+        log_line(target, fmt::format("Could not keep {} in {}: {}", chosen.asset.name, folder.string(), kept.error()));
     return {};
 }
 

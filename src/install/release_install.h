@@ -66,14 +66,20 @@ struct DownloadedFile {
 inline constexpr std::string_view release_app_folder = "app";
 [[nodiscard]] fs::path release_folder_of(const fs::path& build_folder);  // from-release/app
 [[nodiscard]] fs::path release_download_folder_of(const fs::path& build_folder);  // from-release/download
+// Beside the release folder: where a ZIP is unpacked before it takes the
+// release folder's place by rename (from-release/app-new).
+[[nodiscard]] fs::path unpacked_folder_of(const fs::path& build_folder);
 
 // True: installed and recorded; false only for a link's ZIP that holds no
-// program (the caller may look for source in it); else the sentence.
+// program, whose files then wait in `unpacked_folder_of` for the caller to
+// look for source in them (or remove); else the sentence. A failure leaves
+// the release folder and every record as they were.
 [[nodiscard]] std::expected<bool, std::string> install_download(const InstallTarget& target,
                                                                 const DownloadedFile& download);
 
-// The asset downloaded into from-release/download (where it stays) and
-// installed. `asset_agent` is the agent the asset is fetched with.
+// The asset downloaded, installed, and then kept in from-release/download;
+// a failure leaves the build folder as it was. `asset_agent` is the agent
+// the asset is fetched with.
 [[nodiscard]] std::expected<void, std::string> install_from_release(const InstallTarget& target,
                                                                     const ReleaseDownload& chosen,
                                                                     net::NetServices& net,

@@ -2,10 +2,13 @@
 // of a project installed from its release (the code host's API on a plain
 // loopback host, its assets on a TLS web host behind a redirect), the file
 // of a download link fetched through a loopback host acting as the proxy,
-// and a clone whose only program is one of its files.
+// updates of both whose answer is no installable build, and a clone whose
+// only program is one of its files.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "install/git_fixture.h"
@@ -20,9 +23,11 @@
 #include "net/services/net_services.h"
 #include "records/release.h"
 #include "records/rust_install.h"
+#include "saves/build_zip.h"
 #include "saves/zip_writer.h"
-#include "support/sha256_hex.h"
 #include "support/loopback_http.h"
+#include "support/row_name.h"
+#include "support/sha256_hex.h"
 
 namespace kelvoranth::install {
 namespace {
@@ -42,6 +47,54 @@ std::string log_text(const jobs::Job& job) {
 bool log_has(const jobs::Job& job, std::string_view text) {
     return log_text(job).find(text) != std::string::npos;
 }
+
+// A folder's whole tree: each entry's path below it, with a folder's mark or
+// a file's bytes (the digest of a long one, so a difference stays readable).
+std::map<std::string, std::string> tree_of(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        std::string content = entry.is_directory() ? "(folder)" : read_bytes(entry.path());
+        if (content.size() > 200) content = std::to_string(content.size()) + " bytes, SHA-256 " + sha256_hex(content);
+        tree[entry.path().lexically_relative(folder).generic_string()] = std::move(content);
+    }
+    return tree;
+}
+
+// Complete answers that are no build an update can install.
+enum class BadBody { not_a_zip, bad_checksum, unsafe_path, no_program, two_source_projects };
+struct BadAnswer {
+    const char* name;
+    BadBody body;
+    std::string_view sentence;
+    std::string_view release_sentence = {};  // when a release's differs
+};
+
+std::string bad_body(BadBody body, const fs::path& scratch) {
+    using saves::testing::file;
+    const fs::path zip = scratch / "bad.zip";
+    switch (body) {
+        case BadBody::not_a_zip: return "a complete file, but an error page rather than an archive";
+        case BadBody::bad_checksum:
+            saves::testing::write_zip(zip, {file("Game.exe", pe_stub), file("data.bin", std::string(4096, 'x'))});
+            saves::testing::patch_crc(zip, "data.bin", 0x12345678);
+            break;
+        case BadBody::unsafe_path: saves::testing::write_zip(zip, {file("Game.exe", pe_stub), file("../x.exe", pe_stub)}); break;
+        case BadBody::no_program: saves::testing::write_zip(zip, {file("README.txt", "soon")}); break;
+        case BadBody::two_source_projects:
+            saves::testing::write_zip(zip, {file("a/Cargo.toml", "[package]\n"), file("b/Cargo.toml", "[package]\n")});
+            break;
+    }
+    return read_bytes(zip);
+}
+
+const auto bad_answers = ::testing::Values(
+    BadAnswer{"not_a_zip", BadBody::not_a_zip, "Not a zip archive"},
+    BadAnswer{"bad_checksum", BadBody::bad_checksum, saves::bad_checksum_text},
+    BadAnswer{"unsafe_path", BadBody::unsafe_path, saves::unsafe_path_text},
+    BadAnswer{"no_program", BadBody::no_program, saves::no_program_text},
+    BadAnswer{"two_source_projects", BadBody::two_source_projects,
+              "The download holds no program, and no source the launcher can build.",
+              "Game-win64.zip holds source, not a program, so there is nothing ready to install."});
 
 // The job's own body over a temporary workspace, as the job runner calls it.
 class ReadyInstall : public git_testing::GitTest {
@@ -105,7 +158,8 @@ protected:
                     {kv_test::Reply{.status = 302, .headers = {{"Location", "/objects/Game-win64.zip"}}}});
     }
 
-    void offer_v2(const std::string& win_digest) {
+    // The Windows asset announced with this digest and size (the good ZIP's by default).
+    void offer_v2(const std::string& win_digest, std::optional<std::size_t> win_size = std::nullopt) {
         const std::string base = web_.url("/owner/game/releases/download/v2/");
         api_.script("/repos/owner/game/releases/latest",
                     {kv_test::Reply{.headers = {{"Content-Type", "application/json"}},
@@ -113,7 +167,8 @@ protected:
                                             R"({"name":"Game-linux.zip","size":3,"browser_download_url":")" +
                                             base + R"(Game-linux.zip"},)"
                                             R"({"name":"Game-win64.zip","size":)" +
-                                            std::to_string(win_zip_.size()) + R"(,"digest":"sha256:)" + win_digest +
+                                            std::to_string(win_size.value_or(win_zip_.size())) +
+                                            R"(,"digest":"sha256:)" + win_digest +
                                             R"(","browser_download_url":")" + base + R"(Game-win64.zip"}]})"}});
     }
     std::shared_ptr<net::NetServices> net() { return kelvoranth::testing::code_host_services(api_, web_); }
@@ -162,6 +217,36 @@ TEST_F(ReleaseUpdate, AWrongDigestKeepsTheOlderFileAndEveryRecord) {
     EXPECT_EQ(read_bytes(build() / "from-release" / "app" / "Game.exe"), "the v1 program");
     EXPECT_FALSE(fs::exists(build() / "build-activity.json"));
 }
+
+class ReleaseUpdateFailure : public ReleaseUpdate, public ::testing::WithParamInterface<BadAnswer> {};
+
+// A release whose asset is no installable build leaves the installed one,
+// its download and every record exactly as they were; the next good
+// release installs as usual.
+TEST_P(ReleaseUpdateFailure, LeavesTheBuildFolderAsItWas) {
+    fs::create_directories(build() / "from-release" / "download");
+    write_bytes(build() / "from-release" / "download" / "Game-win64.zip", "the v1 download");
+    const auto before = tree_of(build());
+
+    const std::string bad = bad_body(GetParam().body, root());
+    web_.script("/objects/Game-win64.zip", {kv_test::Reply{.body = bad}});
+    offer_v2(sha256_hex(bad), bad.size());
+    const Ran failed = run(project("Game", repo_), true, net());
+    ASSERT_FALSE(failed.outcome);
+    const BadAnswer& row = GetParam();
+    EXPECT_EQ(failed.outcome.error(), row.release_sentence.empty() ? row.sentence : row.release_sentence);
+    EXPECT_EQ(tree_of(build()), before);
+
+    web_.script("/objects/Game-win64.zip", {kv_test::Reply{.body = win_zip_}});
+    offer_v2(sha256_hex(win_zip_));
+    const Ran mended = run(project("Game", repo_), true, net());
+    ASSERT_TRUE(mended.outcome) << mended.outcome.error() << "\n" << log_text(mended.job);
+    EXPECT_EQ(read_bytes(build() / "from-release" / "app" / "Game.exe"), pe_stub);
+    EXPECT_EQ(read_bytes(build() / "from-release" / "download" / "Game-win64.zip"), win_zip_);
+    EXPECT_EQ(read_bytes(build() / "built-from.txt"), "v2");
+}
+
+INSTANTIATE_TEST_SUITE_P(BadAnswers, ReleaseUpdateFailure, bad_answers, kv_test::RowName{});
 
 TEST_F(ReleaseUpdate, ATakeDownMarksTheJobsRepository) {
     api_.script("/repos/owner/game/releases/latest", {kv_test::Reply{.status = 451, .body = "{}"}});
@@ -227,6 +312,39 @@ TEST_F(LinkInstall, AZipFromALinkIsUnpackedRecordedAndDeleted) {
     EXPECT_EQ(read_bytes(build / "built-from.txt"), digest.substr(0, 12));
     EXPECT_TRUE(log_has(ran.job, "Downloaded Game.zip (SHA-256 " + digest + ")."));
 }
+
+class LinkUpdateFailure : public LinkInstall, public ::testing::WithParamInterface<BadAnswer> {};
+
+// A link that now answers with no installable build leaves the installed
+// one, its digest and every record exactly as they were; the next good
+// answer installs as usual.
+TEST_P(LinkUpdateFailure, LeavesTheBuildFolderAsItWas) {
+    const std::string link = "http://builds.example.test/Game.zip";
+    auto answer = [&](std::string body) {
+        web_.script(link, {kv_test::Reply{.headers = {{"Content-Type", "application/zip"}}, .body = std::move(body)}});
+    };
+    saves::testing::write_zip(root() / "v1.zip", {saves::testing::file("Game.exe", pe_stub)});
+    answer(read_bytes(root() / "v1.zip"));
+    const Ran installed = run(project("Game", link), false, net_);
+    ASSERT_TRUE(installed.outcome) << installed.outcome.error() << "\n" << log_text(installed.job);
+    const fs::path build = build_of(link);
+    const auto before = tree_of(build);
+
+    answer(bad_body(GetParam().body, root()));
+    const Ran failed = run(project("Game", link), true, net_);
+    ASSERT_FALSE(failed.outcome);
+    EXPECT_EQ(failed.outcome.error(), GetParam().sentence);
+    EXPECT_EQ(tree_of(build), before);
+
+    saves::testing::write_zip(root() / "v2.zip", {saves::testing::file("Game.exe", pe_stub + "v2")});
+    answer(read_bytes(root() / "v2.zip"));
+    const Ran mended = run(project("Game", link), true, net_);
+    ASSERT_TRUE(mended.outcome) << mended.outcome.error() << "\n" << log_text(mended.job);
+    EXPECT_EQ(read_bytes(build / "from-release" / "app" / "Game.exe"), pe_stub + "v2");
+    EXPECT_EQ(read_bytes(build / "archive-sha256.txt"), sha256_hex(read_bytes(root() / "v2.zip")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BadAnswers, LinkUpdateFailure, bad_answers, kv_test::RowName{});
 
 TEST_F(LinkInstall, AFailedAnswerEndsTheJobBeforeAnythingIsWritten) {
     const std::string link = "http://builds.example.test/Gone.zip";

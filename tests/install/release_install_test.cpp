@@ -1,7 +1,8 @@
 // One downloaded file installed by its kind into a real build folder: a
 // program copied beside the files already there, a ZIP unpacked in place
-// of the old release folder, the ZIP of source a link may give, and the
-// setups, which need the elevated runner this system does not have.
+// of the old release folder (and the way back after a swap cut short), the
+// ZIP of source a link may give, and the setups, which need the elevated
+// runner this system does not have.
 #include "install/release_install.h"
 
 #include <gtest/gtest.h>
@@ -79,12 +80,29 @@ TEST_F(DownloadInstall, AZipReplacesTheOldReleaseFolder) {
     EXPECT_TRUE(fs::exists(build() / "build-activity.json"));
 }
 
+// A job killed between the two renames of a swap left the installed build
+// aside as "app-old": the next install puts it back before anything else, so
+// a failing one still leaves it installed.
+TEST_F(DownloadInstall, ABuildLeftAsideByAnInterruptedSwapIsPutBack) {
+    const fs::path aside = build() / "from-release" / "app-old";
+    fs::create_directories(aside);
+    write_bytes(aside / "Game.exe", "the installed program");
+    write_bytes(file("bad.zip"), "not an archive");
+
+    const auto installed = install({.file = file("bad.zip"), .asset_name = "bad.zip", .kind = InstallKind::zip});
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(read_bytes(app() / "Game.exe"), "the installed program");
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_FALSE(fs::exists(unpacked_folder_of(build())));
+}
+
 TEST_F(DownloadInstall, AZipOfSourceFailsForAReleaseAndIsLeftToTheJobForALink) {
     saves::testing::write_zip(file("src.zip"), {saves::testing::file("Cargo.toml", "[package]\n"),
                                                 saves::testing::file("src/main.rs", "fn main() {}\n")});
     const auto from_release = install({.file = file("src.zip"), .asset_name = "src.zip", .kind = InstallKind::zip});
     ASSERT_FALSE(from_release);
     EXPECT_EQ(from_release.error(), "src.zip holds source, not a program, so there is nothing ready to install.");
+    EXPECT_FALSE(fs::exists(unpacked_folder_of(build())));
 
     const release::Source source{.link = "https://builds.example.test/src.zip", .host = "builds.example.test",
                                  .file = "src.zip", .key = std::nullopt, .sha256 = std::nullopt};
@@ -92,7 +110,9 @@ TEST_F(DownloadInstall, AZipOfSourceFailsForAReleaseAndIsLeftToTheJobForALink) {
         install({.file = file("src.zip"), .asset_name = "src.zip", .kind = InstallKind::zip, .source = source});
     ASSERT_TRUE(from_link) << from_link.error();
     EXPECT_FALSE(*from_link);
-    EXPECT_TRUE(fs::exists(app() / "Cargo.toml")) << "the job looks for source among the unpacked files";
+    EXPECT_TRUE(fs::exists(unpacked_folder_of(build()) / "Cargo.toml"))
+        << "the job looks for source among the unpacked files";
+    EXPECT_FALSE(fs::exists(app())) << "no ready-made build was replaced";
     EXPECT_FALSE(fs::exists(build() / "release.json"));
     EXPECT_FALSE(fs::exists(build() / "torvelin-rust.json"));
 }
