@@ -57,6 +57,14 @@ std::expected<BuildCheck, std::string> check_buildable(const InstallRun& run) {
     return BuildCheck{.reason = std::move(reason)};
 }
 
+std::optional<std::string> built_from_text(const InstallRun& run) {
+    if (run.source_label) return *run.source_label;
+    if (is_unbuilt_archive_import(run.project)) return "source";
+    auto head = run_git_in(*run.tools.state, clone_access(run.tools, run.clone), run.clone, {"rev-parse", "HEAD"});
+    if (!head) return std::nullopt;
+    return std::move(*head);
+}
+
 void finish_good_build(const InstallRun& run) {
     auto program = links::installed_program(run.project, run.workspace);
     const std::optional<fs::path> found = program ? std::optional<fs::path>(*program) : std::nullopt;
@@ -67,15 +75,7 @@ void finish_good_build(const InstallRun& run) {
             run.log(known_problems_unavailable);
     }
 
-    std::optional<std::string> built_from;
-    if (run.source_label) {
-        built_from = *run.source_label;
-    } else if (is_unbuilt_archive_import(run.project)) {
-        built_from = "source";
-    } else if (auto head = run_git_in(*run.tools.state, clone_access(run.tools, run.clone), run.clone,
-                                      {"rev-parse", "HEAD"})) {
-        built_from = std::move(*head);
-    }
+    const std::optional<std::string> built_from = built_from_text(run);
     // Without a commit the old record stays; the build itself is good.
     if (!built_from) return;
     auto recorded = kept_build::write_file_or_message(run.build / "built-from.txt", *built_from);

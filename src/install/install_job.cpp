@@ -8,6 +8,7 @@
 #include "install/cargo_build.h"
 #include "install/cargo_home.h"
 #include "install/download_install.h"
+#include "install/git_links.h"
 #include "install/install_run.h"
 #include "launcher/drives/drives.h"
 #include "launcher/jobs/job_steps.h"
@@ -56,6 +57,17 @@ jobs::Outcome build_project(const InstallRun& run) {
     use_own_cargo_home(run.tools);
     if (auto stepped = run.step("Building again with the launcher's own Cargo folder"); !stepped) return stepped;
     return build();
+}
+
+// An update that brings nothing new builds again what the installed build
+// was made from: keeping that build aside would drop the one kept before it,
+// the player's way back. "source" names no version, so an imported source
+// folder's build is always kept.
+bool rebuilds_installed_source(const InstallRun& run) {
+    if (is_unbuilt_archive_import(run.project)) return false;
+    const std::optional<std::string> installed = kept_build::read_text_trimmed(run.build / "built-from.txt");
+    if (!installed || installed->empty()) return false;
+    return built_from_text(run) == installed;
 }
 
 }  // namespace
@@ -128,13 +140,14 @@ jobs::Outcome install_job(jobs::JobContext& context) {
     }
 
     if (auto stepped = run.step("Building (the first time takes several minutes)"); !stepped) return stepped;
-    if (replaced) {
+    const bool keeps_replaced = replaced && !rebuilds_installed_source(run);
+    if (keeps_replaced) {
         if (auto kept = kept_build::keep_previous_build(run.kept, *replaced, run.build); !kept) return kept;
     }
 
     jobs::Outcome built = build_project(run);
     if (!built) {
-        if (replaced) {
+        if (keeps_replaced) {
             if (auto back = kept_build::restore_previous_build(run.kept); !back)
                 run.log("Could not put the old version back: " + back.error());
         }

@@ -67,6 +67,11 @@ struct BuildCheck {
 inline constexpr std::string_view known_problems_unavailable =
     "Checking a new build for known problems is not available yet.";
 
+// What the build is made from, as `built-from.txt` records it: a download's
+// label, "source" for an imported source ZIP, else the clone's commit; none
+// when git cannot name it.
+[[nodiscard]] std::optional<std::string> built_from_text(const InstallRun& run);
+
 // Steps 11 and 12, after a good build: the checks of the new build and the
 // record of what it was built from. Never fails the job.
 void finish_good_build(const InstallRun& run);

@@ -8,6 +8,7 @@
 #include "launcher/kept_build/kept_build.h"
 #include "launcher/status/project_queries.h"
 #include "launcher/status/project_status.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::install::chain_testing {
 namespace {
@@ -106,6 +107,45 @@ TEST_F(InstallChain, InstallUpdateKeepEditsRollBackAndSurviveABrokenUpdate) {
     EXPECT_TRUE(!fs::exists(previous) || fs::is_empty(previous));
     EXPECT_FALSE(kept_build_of(repo));
 }
+
+// A second update: with a new commit the build it replaces is kept; with
+// nothing new it rebuilds the same commit, and the build kept before stays
+// the way back.
+struct SecondUpdate {
+    const char* name;
+    const char* pushed;  // the version a new commit brings, none when nothing new
+    const char* runs;    // what the program prints after the update
+    const char* kept;    // the version the kept build prints after a Restore
+};
+
+class InstallChainSecondUpdate : public InstallChain, public ::testing::WithParamInterface<SecondUpdate> {};
+
+TEST_P(InstallChainSecondUpdate, KeepsTheBuildBeforeTheInstalledOne) {
+    const SecondUpdate& row = GetParam();
+    const fs::path bare = make_remote("again", game_crate("v1"));
+    const std::string repo = add_remote(bare);
+    ASSERT_FALSE(install(repo).failed);
+    commit_and_push("again", game_crate("v2"), "second");
+    jobs::Job job = install(repo);
+    ASSERT_FALSE(job.failed) << log_text(job);
+
+    if (row.pushed != nullptr) commit_and_push("again", game_crate(row.pushed), "third");
+    job = install(repo);
+    ASSERT_FALSE(job.failed) << log_text(job);
+    EXPECT_EQ(job.stage, "Updated: ready to play");
+    EXPECT_EQ(run_program(program_of(repo)), row.runs);
+    EXPECT_EQ(kv_test::read_text(build_of(repo) / "built-from.txt"), remote_head(bare));
+
+    job = rollback(repo);
+    ASSERT_FALSE(job.failed) << log_text(job);
+    EXPECT_EQ(run_program(program_of(repo)), row.kept);
+    EXPECT_EQ(kept_build_of(repo), remote_head(bare)) << "a second rollback brings the installed build back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InstallChainSecondUpdate,
+                         ::testing::Values(SecondUpdate{"new_commit", "v3", "v3", "v2"},
+                                           SecondUpdate{"nothing_new", nullptr, "v2", "v1"}),
+                         kv_test::RowName{});
 
 TEST_F(InstallChain, AFailedFirstBuildIsMendedOnTheSameClone) {
     Files broken = game_crate("v1");
