@@ -90,6 +90,8 @@ FoundProgram copy_program(const InstallTarget& target, const DownloadedFile& dow
     const fs::path copy = staging.folder() / download.asset_name;
     std::error_code error;
     fs::copy_file(download.file, copy, error);
+    // A download is written as plain data; the launcher starts this one.
+    if (!error) fs::permissions(copy, fs::perms(0755), error);
     if (!error) fs::rename(copy, folder / download.asset_name, error);
     if (error) return std::unexpected(error.message());
     return std::optional<fs::path>(fs::path(download.asset_name));

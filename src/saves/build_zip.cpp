@@ -38,6 +38,11 @@ using zip::EntryPtr;
 Failure fail(std::string_view text) { return Failure(std::string(text)); }
 Failure fail_errno() { return Failure(std::string(std::strerror(errno))); }
 
+// What a program unpacked here may be run with. The archive's own mode bits
+// are never copied: a set-user, set-group or sticky bit, or a file others
+// may write, must not come out of a download.
+constexpr mode_t program_mode = 0755;
+
 // A failure after the folder was made removes it, with whatever it holds.
 class RemoveUnlessKept {
 public:
@@ -164,7 +169,7 @@ public:
 
         if (zip::is_link_entry(archive_, index)) return link(entry.get(), declared, target);
         if (stored.ends_with('/')) return folder(path, target);
-        return file(entry.get(), declared, path, target);
+        return file(entry.get(), declared, path, target, zip::has_owner_execute_bit(archive_, index));
     }
 
     [[nodiscard]] const Unpacked& unpacked() const noexcept { return unpacked_; }
@@ -191,8 +196,9 @@ private:
         return make_folders(target);
     }
 
+    // A file its archive stored as executable by its owner stays runnable.
     std::expected<void, std::string> file(zip_file_t* entry, std::uint64_t declared, const std::string& path,
-                                          const fs::path& target) {
+                                          const fs::path& target, bool is_executable) {
         if (declared > budget_) return fail(too_large_text);
         if (auto made = make_folders(target.parent_path()); !made) return made;
         // Never through a link: nothing here makes one, and nothing may.
@@ -209,6 +215,7 @@ private:
         if (!written) return Failure(written.error());
         if (*written > budget_) return fail(too_large_text);
         budget_ -= *written;
+        if (is_executable && ::fchmod(out.get(), program_mode) != 0) return fail_errno();
         classify(path, target);
         return {};
     }
@@ -223,7 +230,10 @@ private:
         if (std::ranges::find(libraries, extension) != libraries.end()) return;
         const platform::ProgramKind kind = platform::program_file_kind(target);
         using enum platform::ProgramKind;
-        if (kind == Windows || kind == MachO || kind == Script) {
+        // A native library is an ELF file too; its versioned name
+        // ("libfmod.so.13") says what it is where the extension cannot.
+        if (kind == Elf && pieces_of(path).back().find(".so.") != std::string_view::npos) return;
+        if (kind == Windows || kind == MachO || kind == Script || kind == Elf) {
             programs_.add(path);
             return;
         }
@@ -245,6 +255,16 @@ private:
     PathList bundles_{unpacked_.bundles, {}};
     PathList scripts_{unpacked_.scripts, {}};
 };
+
+// Archives made on Windows store no execute bit at all, yet the program the
+// launcher starts must run; a bundle folder is left as it was made.
+std::expected<void, std::string> make_runnable(const fs::path& program) {
+    struct stat status {};
+    if (::lstat(program.c_str(), &status) != 0) return fail_errno();
+    if (!S_ISREG(status.st_mode)) return {};
+    if (::chmod(program.c_str(), program_mode) != 0) return fail_errno();
+    return {};
+}
 
 }  // namespace
 
@@ -280,9 +300,14 @@ std::expected<std::optional<fs::path>, std::string> import_build_zip(const fs::p
 
     auto chosen = detail::choose_unpacked_program(unpacker.unpacked(), hints, destination);
     if (!chosen) return Failure(chosen.error());
+    if (!*chosen) {
+        cleanup.keep();
+        return std::optional<fs::path>();
+    }
+    const fs::path program = destination / platform::path_from_utf8(**chosen);
+    if (auto runnable = make_runnable(program); !runnable) return Failure(runnable.error());
     cleanup.keep();
-    if (!*chosen) return std::optional<fs::path>();
-    return std::optional<fs::path>(destination / platform::path_from_utf8(**chosen));
+    return std::optional<fs::path>(program);
 }
 
 }  // namespace kelvoranth::saves

@@ -4,7 +4,9 @@
 // checked before anything is written: no path or link may leave the folder,
 // no name may be unusable on Windows, and the archive may hold at most
 // 50,000 entries and 8 GiB of data. On any failure after the folder was made
-// it is removed again. Runs on the calling job's thread; no locks.
+// it is removed again. The chosen program, and each file its archive stored
+// as executable by its owner, is unpacked runnable (0755); no mode bit of the
+// archive is copied. Runs on the calling job's thread; no locks.
 
 #include <cstdint>
 #include <expected>

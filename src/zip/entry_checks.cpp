@@ -1,6 +1,7 @@
 #include "zip/entry_checks.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace kelvoranth::zip {
 namespace {
@@ -8,19 +9,33 @@ namespace {
 // Unix file type bits that together mark a symbolic link (S_IFLNK 0xA000).
 constexpr std::uint32_t link_type_bits = 0x8000 | 0x2000;
 
+// Owner execute (S_IXUSR).
+constexpr std::uint32_t owner_execute_bit = 0100;
+
+// The Unix mode in the upper half of the external attributes; none for an
+// entry made on MS-DOS or one that stores no attributes.
+std::optional<std::uint32_t> unix_mode(zip_t* archive, zip_uint64_t index) {
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0 || attributes == 0)
+        return std::nullopt;
+    if (system == ZIP_OPSYS_DOS) return std::nullopt;
+    return attributes >> 16;
+}
+
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 
 bool is_link_entry(zip_t* archive, zip_uint64_t index) {
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0 || attributes == 0)
-        return false;
-    if (system == ZIP_OPSYS_DOS) return false;
-    const std::uint32_t mode = attributes >> 16;
-    return (mode & link_type_bits) == link_type_bits;
+    const std::optional<std::uint32_t> mode = unix_mode(archive, index);
+    return mode && (*mode & link_type_bits) == link_type_bits;
+}
+
+bool has_owner_execute_bit(zip_t* archive, zip_uint64_t index) {
+    const std::optional<std::uint32_t> mode = unix_mode(archive, index);
+    return mode && (*mode & owner_execute_bit) != 0;
 }
 
 bool is_enclosed_name(std::string_view name) {

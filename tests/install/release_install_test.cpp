@@ -54,6 +54,7 @@ TEST_F(DownloadInstall, AProgramIsCopiedBesideTheFilesAlreadyThere) {
     ASSERT_TRUE(installed) << installed.error();
     EXPECT_TRUE(*installed);
     EXPECT_EQ(read_bytes(app() / "Game.exe"), pe_stub);
+    EXPECT_EQ(fs::status(app() / "Game.exe").permissions(), fs::perms(0755)) << "a download is no program until it may run";
     EXPECT_EQ(read_bytes(app() / "settings.ini"), "kept");
     EXPECT_EQ(records::read_rust_install(build())->executable->text(), "from-release/app/Game.exe");
     // An empty tag is recorded as it is.

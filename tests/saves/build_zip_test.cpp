@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/captured_run.h"
 #include "support/row_name.h"
 #include "support/temp_dir.h"
 #include "saves/zip_writer.h"
@@ -75,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"one_game_in_source", {file("Game.exe", pe_stub), file("Cargo.toml")}, "source"},
         ChoiceCase{"program_by_first_bytes", {file("Game", pe_stub), file("readme.txt", "hello")}, "Game"},
         ChoiceCase{"library_with_program_bytes", {file("Game.dll", pe_stub)}, "error: The ZIP contains no program."},
+        ChoiceCase{"native_program", {file("game", elf_stub), file("readme.txt", "hello")}, "game"},
+        ChoiceCase{"native_libraries_beside_program",
+                   {file("lib/libfmod.so.13", elf_stub), file("game", elf_stub), file("libsteam_api.so", elf_stub)},
+                   "game"},
         ChoiceCase{"hash_bang_script", {file("run", "#!/bin/sh\n")}, "run"},
         ChoiceCase{"one_bundle", {folder("Game.app/"), file("Game.app/Contents/Info.plist")}, "Game.app"},
         ChoiceCase{"two_bundles", {folder("A.app/"), folder("B.app/")},
@@ -146,6 +151,56 @@ TEST_F(BuildZip, FailsBeforeCreatingAnythingForAnUnreadableArchive) {
     dest = temp.path() / "missing" / "unpacked";
     write_zip(zip, {file("Game.exe", pe_stub)});
     EXPECT_EQ(unpack(), "error: No such file or directory") << "the parent must exist";
+}
+
+// The permission bits a file is unpacked with: what the launcher starts, and
+// what the archive stored as executable by its owner, runs; nothing gets the
+// set-user, set-group or sticky bits, whatever the archive stored.
+struct ModeCase {
+    const char* name;
+    ZipEntry entry;
+    bool is_executable;  // exactly 0755; otherwise no execute or special bit at all
+};
+
+class BuildZipModes : public BuildZip, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(BuildZipModes, GivesExecuteBitsOnlyWhereTheyBelong) {
+    const ModeCase& row = GetParam();
+    std::vector<ZipEntry> entries{row.entry};
+    if (row.entry.name != "Game.exe") entries.push_back(file("Game.exe", pe_stub));
+    write_zip(zip, entries);
+    ASSERT_EQ(unpack(), "Game.exe");
+    const auto bits = static_cast<unsigned>(fs::status(dest / row.entry.name).permissions());
+    if (row.is_executable)
+        EXPECT_EQ(bits, 0755u) << std::oct << bits;
+    else
+        EXPECT_EQ(bits & 07111u, 0u) << std::oct << bits;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BuildZipModes,
+    ::testing::Values(ModeCase{"chosen_program_stored_plain", file("Game.exe", pe_stub), true},
+                      ModeCase{"owner_executable_entry", file_with_mode("bin/run.sh", "echo\n", 0100744), true},
+                      ModeCase{"owner_execute_bit_alone", file_with_mode("helper", "data", 0100100), true},
+                      ModeCase{"set_user_id", file_with_mode("suid", "data", 0104755), true},
+                      ModeCase{"set_group_id_sticky_and_world_writable", file_with_mode("all", "data", 0107777), true},
+                      ModeCase{"plain_data", file("data.bin"), false},
+                      ModeCase{"group_and_others_execute_only", file_with_mode("others", "data", 0100655), false},
+                      ModeCase{"dos_entry", dos_file("notes", "data"), false}),
+    kv_test::RowName{});
+
+// A native program of this system, unpacked from an archive that stored it
+// without any execute bit, starts.
+TEST_F(BuildZip, TheChosenNativeProgramStarts) {
+    write_zip(zip, {file("bin/echo", read_bytes("/bin/echo")), file("bin/README", "how to play")});
+    ASSERT_EQ(unpack(), "bin/echo");
+    platform::Command command;
+    command.program = dest / "bin" / "echo";
+    command.args = {"started"};
+    const auto run = platform::run_captured(command);
+    ASSERT_TRUE(run) << run.error();
+    EXPECT_TRUE(run->succeeded()) << run->error;
+    EXPECT_EQ(run->output, "started\n");
 }
 
 struct HostileCase {

@@ -24,6 +24,7 @@ struct ZipEntry {
     enum class Kind { file, folder, link, dos_file, raw_name } kind = Kind::file;
     std::string name;
     std::string data;  // a link's target for links
+    std::uint32_t unix_mode = 0100644;  // a file's type and permission bits
 };
 
 inline ZipEntry file(std::string name, std::string data = "data") {
@@ -32,6 +33,10 @@ inline ZipEntry file(std::string name, std::string data = "data") {
 inline ZipEntry folder(std::string name) { return {ZipEntry::Kind::folder, std::move(name), {}}; }
 inline ZipEntry link(std::string name, std::string target) {
     return {ZipEntry::Kind::link, std::move(name), std::move(target)};
+}
+// A file made on Unix with these type and permission bits.
+inline ZipEntry file_with_mode(std::string name, std::string data, std::uint32_t unix_mode) {
+    return {ZipEntry::Kind::file, std::move(name), std::move(data), unix_mode};
 }
 // Made on MS-DOS: its attributes never say "link", whatever it holds.
 inline ZipEntry dos_file(std::string name, std::string data) {
@@ -44,6 +49,8 @@ inline ZipEntry raw_name(std::string name, std::string data = "MZ") {
 
 // A PE stub: enough for the first-bytes test to see a Windows program.
 inline const std::string pe_stub = std::string("MZ\x90\x00", 4) + std::string(60, '\0');
+// The start of an ELF file: a native program of this system to that test.
+inline const std::string elf_stub = std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(57, '\0');
 
 inline void put_u16(std::string& bytes, int value) {
     bytes.push_back(static_cast<char>(value & 0xFF));
@@ -115,7 +122,7 @@ inline void write_zip(const fs::path& path, const std::vector<ZipEntry>& entries
         } else if (entry.kind == ZipEntry::Kind::folder) {
             zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, (040755u << 16) | 0x10);
         } else {
-            zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, 0100644u << 16);
+            zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, entry.unix_mode << 16);
         }
     }
     ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
