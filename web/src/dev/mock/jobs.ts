@@ -6,7 +6,8 @@ const BUILD_MS = 3_200;
 const BULK_STEP_MS = 1_500;
 
 function running(rt: MockRuntime): boolean {
-  return rt.state.job !== null || rt.state.bulk?.running === true;
+  // A failed job stays on show until the next one starts, but it no longer runs.
+  return (rt.state.job !== null && !rt.state.job.failed) || rt.state.bulk?.running === true;
 }
 
 /** Joins the bulk queue (starting a running record when none runs), unless already in it. */
@@ -44,6 +45,13 @@ export function install(rt: MockRuntime, repo: string): void {
   });
   rt.later(BUILD_MS, () => {
     if (state.job?.repo !== repo) return;
+    if (state.params.installFails) {
+      // As the back end ends a failed install: the job stays, failed, with its log.
+      state.job = { repo, stage: 'Install failed (see the log)', failed: true };
+      state.log.push('error[E0425]: cannot find value `frame_budget` in this scope', 'error: could not compile `quastel` (bin "quastel") due to 1 previous error');
+      rt.notify();
+      return;
+    }
     state.job = null;
     state.installed.add(repo);
     state.log.push('Finished release profile');

@@ -21,6 +21,8 @@ export interface MockParams {
   move: boolean;
   /** A build ZIP import failed: its sentence is waiting to be read. */
   importError: boolean;
+  /** Every install fails at its build step, for the failed job's report. */
+  installFails: boolean;
 }
 
 const list = (text: string | null) => (text ? text.split(',').map((item) => item.trim()).filter(Boolean) : []);
@@ -49,5 +51,6 @@ export function readParams(search: string, userAgent: string): MockParams {
     probe: query.get('probe'),
     move: query.has('move'),
     importError: query.has('importerror'),
+    installFails: query.has('installfail'),
   };
 }

@@ -68,6 +68,20 @@ describe('jobs and the bulk queue', () => {
     expect(snap.bulk).toMatchObject({ running: false, done: 1, failed: [] });
   });
 
+  it('with installfail ends an install failed, its log kept, and lets the next one start', async () => {
+    const { mock, act } = mockOf('?installfail');
+    await act({ type: 'install', repo: repoAt(0) });
+    await vi.advanceTimersByTimeAsync(3_200);
+    let snap = await mock.snapshot();
+    expect(snap.job).toMatchObject({ repo: repoAt(0), running: false, failed: true, stage: 'Install failed (see the log)', stage_kind: 'failed' });
+    expect(snap.list.items[0]!.installed).toBe(false);
+    expect((await mock.log(0, repoAt(0))).lines.at(-1)).toMatch(/could not compile/);
+    await act({ type: 'install', repo: repoAt(2) });
+    snap = await mock.snapshot();
+    expect(snap.job).toMatchObject({ repo: repoAt(2), running: true, failed: false });
+    expect(snap.bulk).toBeNull();
+  });
+
   it.each([
     [[repoAt(0), repoAt(2), repoAt(3), repoAt(2)], 2, [repoAt(2)]],
     [[repoAt(6)], 1, []],

@@ -4,6 +4,7 @@ import type { ProjectRow } from '@/lib/types/view';
 import { PlayReport } from '@/features/insights/report/play-report';
 import { LogView } from './log-view';
 import { isBusy, projectJob, projectLogCount } from './project-job';
+import { ReportBox } from './report-box';
 import { StatusRow } from './status-row';
 import { useLogReader } from './use-log-reader';
 
@@ -22,6 +23,7 @@ export function ActivityTab({ row }: { row: ProjectRow }) {
         <p className="rounded-lg border border-line bg-fill-1 px-4 py-3 text-secondary text-fg-2">{t('library.activity.warmUp')}</p>
       )}
       <StatusRow row={row} job={job} busy={busy} lines={held.lines} />
+      {job?.failed && !job.running && <ReportBox row={row} />}
       {held.omitted > 0 && (
         <p className="text-secondary text-fg-3">{t('library.activity.omitted', { count: held.omitted })}</p>
       )}

@@ -6,7 +6,7 @@ import { useStore } from '@/lib/store';
 const store = () => useStore.getState();
 
 // The toast names what failed; the success text is shown only once the copy went through.
-async function copyThen(text: string, done: string): Promise<void> {
+export async function copyThen(text: string, done: string): Promise<void> {
   try {
     await copyText(text);
     toast.success(done);
