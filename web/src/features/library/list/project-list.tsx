@@ -1,7 +1,7 @@
 import { Search } from 'lucide-react';
 import { Fragment, useCallback, useMemo, useRef, type MouseEvent } from 'react';
 import { Tooltip } from '@/components/ui/tooltip';
-import { useT, type MessageKey } from '@/i18n';
+import { useLocale, useT, type MessageKey } from '@/i18n';
 import { applySpecOverrides, rateProject } from '@/lib/compat';
 import { openExternal } from '@/lib/bridge';
 import { allRows, shownNames, useStore } from '@/lib/store';
@@ -30,7 +30,11 @@ export function ProjectList() {
   useEdgeFade(listRef);
   const searching = !screenshot && !folded;
   const query = snap ? listQuery(filtersOf(snap, search, searching)) : '';
-  const groups = useMemo(() => (snap ? groupRows(snap, filtersOf(snap, search, searching)) : []), [snap, search, searching]);
+  const locale = useLocale();
+  const groups = useMemo(
+    () => (snap ? groupRows(snap, filtersOf(snap, search, searching), locale) : []),
+    [snap, search, searching, locale],
+  );
 
   const unfold = () => {
     useStore.getState().setCollapsed(false);

@@ -56,12 +56,26 @@ const SORT_KEYS: Record<number, SortKey> = {
   5: (row) => row.personal_fps,
 };
 
-const collator = new Intl.Collator();
+// Names collate in the page's language, which the player chooses, not in the browser's own.
+const collators = new Map<string, Intl.Collator>();
 
-/** Stable sort by the chosen key; a missing key goes last, texts ascend, numbers descend. */
-export function sortRows(rows: readonly ProjectRow[], sort: number): ProjectRow[] {
+function collatorFor(locale: string): Intl.Collator {
+  let collator = collators.get(locale);
+  if (!collator) {
+    collator = new Intl.Collator(locale);
+    collators.set(locale, collator);
+  }
+  return collator;
+}
+
+/**
+ * Stable sort by the chosen key; a missing key goes last, texts ascend by the page
+ * language's comparison, numbers descend.
+ */
+export function sortRows(rows: readonly ProjectRow[], sort: number, locale: string): ProjectRow[] {
   const key = SORT_KEYS[sort];
   if (!key) return [...rows];
+  const collator = collatorFor(locale);
   return [...rows].sort((a, b) => {
     const ka = key(a);
     const kb = key(b);
@@ -72,10 +86,10 @@ export function sortRows(rows: readonly ProjectRow[], sort: number): ProjectRow[
 }
 
 /** The list's five groups in order, empty ones dropped; every passing row sits in exactly one. */
-export function groupRows(snap: View, filters: ListFilters): RowGroup[] {
+export function groupRows(snap: View, filters: ListFilters, locale: string): RowGroup[] {
   const query = listQuery(filters);
   const rows = [...snap.custom, ...snap.list.items].filter((row) => passes(row, filters, query));
-  const sorted = sortRows(rows, filters.sort);
+  const sorted = sortRows(rows, filters.sort, locale);
   const plain = sorted.filter((row) => !row.favorite && !row.watched);
   const groups: RowGroup[] = [
     { id: 'favorites', rows: sorted.filter((row) => row.favorite) },

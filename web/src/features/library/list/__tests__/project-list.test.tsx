@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { setLocale } from '@/i18n';
 import { mergeSnapshot, takeLogCounts, useStore } from '@/lib/store';
 import type { View } from '@/lib/types/view';
 import { ProjectList } from '../project-list';
@@ -96,5 +97,21 @@ describe('row clicks and the search box', () => {
     expect(screen.getByRole('button', { name: /My Game/ })).toBeInTheDocument();
     show({ ...snap, list: { status: 'loading', error: null, items: [] } });
     expect(view.container.querySelectorAll('.animate-pulse').length).toBeGreaterThan(7);
+  });
+});
+
+describe('the name sort', () => {
+  afterEach(() => act(() => setLocale('en')));
+
+  it('follows the page language, and sorts again when it changes', async () => {
+    const snap = snapshotWith([row('a/csiga', { name: 'Csiga' }), row('a/cukor', { name: 'Cukor' })]);
+    snap.settings.list_sort = 1;
+    show(snap);
+    render(<ProjectList />);
+    const names = () => screen.getAllByRole('button', { name: /^(Csiga|Cukor)/ }).map((button) => button.getAttribute('data-repo'));
+    expect(names()).toEqual(['a/csiga', 'a/cukor']);
+    // In Hungarian "cs" is a letter of its own, after "c".
+    act(() => setLocale('hu'));
+    expect(names()).toEqual(['a/cukor', 'a/csiga']);
   });
 });

@@ -74,7 +74,7 @@ describe('groupRows', () => {
     },
     { name: 'no match leaves no groups', f: filters({ search: 'nothing here' }), want: [] },
   ])('$name', ({ f, want }) => {
-    expect(repos(groupRows(snap, f))).toEqual(want);
+    expect(repos(groupRows(snap, f, 'en'))).toEqual(want);
   });
 });
 
@@ -94,7 +94,20 @@ describe('sortRows', () => {
     [4, ['x/d', 'x/a', 'x/c', 'x/b']],
     [5, ['x/d', 'x/b', 'x/a', 'x/c']],
   ])('order %i', (sort, want) => {
-    expect(sortRows(rows, sort).map((r) => r.repo)).toEqual(want);
+    expect(sortRows(rows, sort, 'en').map((r) => r.repo)).toEqual(want);
+  });
+
+  // Each pair of languages below orders these names differently.
+  const names = ['Csiga', 'Cukor', 'Çay', 'cz', '阿', '八'].map((name) => row(`x/${name}`, { name }));
+  it.each([
+    ['en', ['Çay', 'Csiga', 'Cukor', 'cz', '八', '阿']],
+    // "cs" is a letter of its own after "c"; "ç" one after "c"; Han by reading, then by strokes.
+    ['hu', ['Çay', 'Cukor', 'cz', 'Csiga', '八', '阿']],
+    ['tr', ['Csiga', 'Cukor', 'cz', 'Çay', '八', '阿']],
+    ['zh-CN', ['阿', '八', 'Çay', 'Csiga', 'Cukor', 'cz']],
+    ['zh-TW', ['八', '阿', 'Çay', 'Csiga', 'Cukor', 'cz']],
+  ])('names in the %s page collate by its own rules', (locale, want) => {
+    expect(sortRows(names, 1, locale).map((r) => r.name)).toEqual(want);
   });
 });
 
