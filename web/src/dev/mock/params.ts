@@ -23,6 +23,8 @@ export interface MockParams {
   importError: boolean;
   /** Every install fails at its build step, for the failed job's report. */
   installFails: boolean;
+  /** The backgrounds folder holds pictures of the player's own. */
+  ownPictures: boolean;
 }
 
 const list = (text: string | null) => (text ? text.split(',').map((item) => item.trim()).filter(Boolean) : []);
@@ -52,5 +54,6 @@ export function readParams(search: string, userAgent: string): MockParams {
     move: query.has('move'),
     importError: query.has('importerror'),
     installFails: query.has('installfail'),
+    ownPictures: query.has('own'),
   };
 }

@@ -10,6 +10,12 @@ import type {
 import { dataFolder, exampleControls, exampleProjects, exampleSystem, exampleTools, joinPath, teamLine } from './examples';
 import type { MockState } from './state';
 
+/**
+ * The player's own pictures. Outside the shell a path is loaded as it is, so these are
+ * pictures the page itself serves.
+ */
+export const OWN_PICTURES = ['/qel7/art/harbour-at-dusk.webp', '/qel7/art/lantern-market.webp', '/qel7/shots/old-harbour-01.webp'];
+
 /** The same rules as the back end's stage kind, first match wins. */
 export function stageKind(stage: string, failed: boolean): string {
   if (failed && !stage.startsWith('Update failed:')) return 'failed';
@@ -368,7 +374,7 @@ export function buildSnapshot(state: MockState, now: number): View {
     updater: updater(state),
     pending_move: state.pendingMove,
     presets: [],
-    backgrounds: [],
+    backgrounds: state.params.ownPictures ? OWN_PICTURES : [],
     system,
     autoplay: state.autoplay,
   };

@@ -1,0 +1,89 @@
+import { act, render } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { selectLook } from '@/features/appearance';
+import { BACKDROPS, DEFAULT_BACKDROP, setBackdrop } from '@/features/backgrounds';
+import { HeroBackdrop } from '../hero-backdrop';
+
+const PICTURES = ['/own/first.webp', '/own/second.webp', '/own/third.webp'];
+// Its hash would start a hashed slideshow on the third picture.
+const SEED = 'example-one/alpha';
+
+/** The pictures on show: an outgoing one, still fading, says it is no longer shown. */
+function shownSources(container: HTMLElement): (string | null)[] {
+  return [...container.querySelectorAll('img')].filter((img) => img.dataset.shown !== 'false').map((img) => img.getAttribute('src'));
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  act(() => selectLook('dark'));
+});
+afterEach(() => {
+  vi.useRealTimers();
+  act(() => {
+    selectLook('dark');
+    setBackdrop(DEFAULT_BACKDROP);
+  });
+});
+
+const advance = (ms: number) => act(() => vi.advanceTimersByTime(ms));
+
+describe("the player's own pictures", () => {
+  it('start on the first picture and move on every 10 s, wrapping round', () => {
+    const { container } = render(<HeroBackdrop pictures={PICTURES} seed={SEED} still={false} cover={0} />);
+    expect(shownSources(container)).toEqual([PICTURES[0]]);
+    advance(9_999);
+    expect(shownSources(container)).toEqual([PICTURES[0]]);
+    advance(1);
+    expect(shownSources(container)).toEqual([PICTURES[1]]);
+    advance(10_000);
+    expect(shownSources(container)).toEqual([PICTURES[2]]);
+    advance(10_000);
+    expect(shownSources(container)).toEqual([PICTURES[0]]);
+  });
+
+  it('hold the first picture while a game is played, and move on again once it ends', () => {
+    const { container, rerender } = render(<HeroBackdrop pictures={PICTURES} seed={SEED} still cover={0} />);
+    advance(60_000);
+    expect(shownSources(container)).toEqual([PICTURES[0]]);
+    rerender(<HeroBackdrop pictures={PICTURES} seed={SEED} still={false} cover={0} />);
+    advance(10_000);
+    expect(shownSources(container)).toEqual([PICTURES[1]]);
+  });
+
+  it.each([
+    ['library', '#120818'],
+    [SEED, '#1a0b24'],
+    ['example-two/bravo', '#1b0a10'],
+  ])('the seed %s gives the base colour %s', (seed, colour) => {
+    const { getByTestId } = render(<HeroBackdrop pictures={PICTURES} seed={seed} still={false} cover={0} />);
+    expect(getByTestId('ambient-backdrop').style.backgroundColor).toBe(hexToRgb(colour));
+  });
+
+  it('are not shown in the light look: the box has the ground colour', () => {
+    act(() => selectLook('light'));
+    const { container, getByTestId } = render(<HeroBackdrop pictures={PICTURES} seed={SEED} still={false} cover={0} />);
+    expect(container.querySelectorAll('img')).toHaveLength(0);
+    expect(getByTestId('ambient-backdrop').className).toContain('bg-ground');
+  });
+});
+
+describe('the built-in picture', () => {
+  it('is placed by the chosen entry: its aspect, anchor, target and vertical split', () => {
+    const { container } = render(<HeroBackdrop pictures={[]} seed={SEED} still={false} cover={0} />);
+    const entry = BACKDROPS.find((backdrop) => backdrop.id === 'tidewater-gate')!;
+    act(() => setBackdrop(entry.id));
+    const img = container.querySelector('img')!;
+    expect(img.getAttribute('src')).toBe(entry.src);
+    expect(img.classList).toContain('qel-art');
+    expect(img.classList).not.toContain('object-cover');
+    const property = (name: string) => img.style.getPropertyValue(name);
+    expect([property('--art-aspect'), property('--art-anchor'), property('--art-target'), property('--art-ty')]).toEqual(
+      [entry.aspect, entry.anchor, entry.target, entry.ty].map(String),
+    );
+  });
+});
+
+function hexToRgb(hex: string): string {
+  const [r, g, b] = [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
+  return `rgb(${r}, ${g}, ${b})`;
+}
