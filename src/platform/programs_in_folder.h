@@ -29,7 +29,7 @@ namespace kelvoranth::platform {
 // exists; none when that fails.
 [[nodiscard]] std::optional<std::filesystem::path> walk_folder(const std::filesystem::path& folder);
 
-// Whether the link at `link` (a process's "exe" or "cwd" entry) names an
+// Whether the link at `link` (a process's "exe" entry) names an
 // absolute path inside `folder` (a `walk_folder` result), compared component
 // by component, exactly: the file system is case-sensitive.
 [[nodiscard]] bool link_target_inside(const std::filesystem::path& link, const std::filesystem::path& folder);

@@ -47,10 +47,12 @@ std::vector<pid_t> all_pids() {
     return pids;
 }
 
-// The program file by the rule the program count uses too, or the working folder.
+// By the program file alone, the rule the program count uses too. A working
+// folder inside says nothing of what runs: a player's terminal or editor open
+// there is theirs, and a folder in use that way can still be renamed or
+// removed here.
 bool runs_inside(pid_t pid, const fs::path& folder) {
-    const fs::path proc = fs::path("/proc") / std::to_string(pid);
-    return link_target_inside(proc / "exe", folder) || link_target_inside(proc / "cwd", folder);
+    return link_target_inside(fs::path("/proc") / std::to_string(pid) / "exe", folder);
 }
 
 std::optional<pid_t> parent_of(pid_t pid) {

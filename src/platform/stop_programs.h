@@ -17,9 +17,10 @@
 
 namespace kelvoranth::platform {
 
-// Kills (SIGKILL) every process other than this one whose program file or
-// working folder lies inside `folder`, compared by path components exactly
-// (a sibling whose name begins with the folder's name is not touched).
+// Kills (SIGKILL) every process other than this one whose program file lies
+// inside `folder`, compared by path components exactly (a sibling whose name
+// begins with the folder's name is not touched). A process that only works
+// in the folder (a shell, an editor) is left alone.
 // Blocks until the signals are sent; reports nothing.
 void stop_programs_in_folder(const std::filesystem::path& folder);
 

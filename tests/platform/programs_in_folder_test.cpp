@@ -52,8 +52,8 @@ TEST(ProgramCount, CountsProgramFilesInsideTheFolderByWholeComponents) {
     fs::create_directories(temp.path() / "game2");
     fs::copy_file(system_sleep(), game / "sleep");
     const Sleeper from_game(game / "sleep");
-    // Runs from elsewhere with its working folder inside: the stop ends such
-    // a program, the count does not see it, as it asks for program files only.
+    // Runs from elsewhere with its working folder inside: neither the count
+    // nor the folder stop takes it for a program of the folder.
     const Sleeper working_in_game(system_sleep(), game);
 
     EXPECT_EQ(count_programs_in_folder(game), 1u);

@@ -16,6 +16,7 @@
 #include "launcher/workspace/workspace.h"
 #include "platform/clock.h"
 #include "platform/stop_programs.h"
+#include "support/row_name.h"
 #include "support/temp_dir.h"
 
 namespace kelvoranth::workspace {
@@ -194,24 +195,60 @@ TEST(TrashEmptier, LeavesALockedEntryAndTheTrash) {
     EXPECT_FALSE(running.load());
 }
 
-TEST(StopPrograms, MatchesTheFolderByComponentsNotByTextPrefix) {
+// Where a process's program file and working folder lie, relative to the
+// folder being stopped ("game") and its sibling "game2".
+enum class Place { inside, inside_deeper, sibling, elsewhere };
+
+struct StopCase {
+    std::string_view name;
+    Place program;
+    Place working_folder;
+    bool stopped;
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StopPrograms : public ::testing::TestWithParam<StopCase> {};
+
+// Only a program file inside the folder counts: a player's terminal or editor
+// whose working folder is inside is theirs, and it is left running.
+TEST_P(StopPrograms, StopsProgramFilesInsideTheFolderOnly) {
     testing::TempDir temp;
     const fs::path folder = temp.path() / "game";
-    const fs::path sibling = temp.path() / "game2";
-    fs::create_directories(folder / "bin");
-    fs::create_directories(sibling);
-    fs::copy_file("/bin/sleep", folder / "bin" / "sleep");
-    const pid_t by_program = spawn({(folder / "bin" / "sleep").string(), "30"}, temp.path());
-    const pid_t by_cwd = spawn({"/bin/sleep", "30"}, folder);
-    const pid_t next_door = spawn({"/bin/sleep", "30"}, sibling);
+    const auto place = [&](Place p) {
+        switch (p) {
+        case Place::inside: return folder;
+        case Place::inside_deeper: return folder / "app" / "bin";
+        case Place::sibling: return temp.path() / "game2";
+        case Place::elsewhere: return temp.path() / "home";
+        }
+        return temp.path();
+    };
+    for (const Place p : {Place::inside, Place::inside_deeper, Place::sibling, Place::elsewhere})
+        fs::create_directories(place(p));
+    const fs::path program = place(GetParam().program) / "sleep";
+    fs::copy_file("/bin/sleep", program);
+    const pid_t pid = spawn({program.string(), "30"}, place(GetParam().working_folder));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     platform::stop_programs_in_folder(folder);
-    EXPECT_TRUE(ended_by(by_program, SIGKILL));
-    EXPECT_TRUE(ended_by(by_cwd, SIGKILL));
-    EXPECT_TRUE(still_running(next_door));
-    ::kill(next_door, SIGKILL);
-    ::waitpid(next_door, nullptr, 0);
+    if (GetParam().stopped) {
+        EXPECT_TRUE(ended_by(pid, SIGKILL));
+        return;
+    }
+    EXPECT_TRUE(still_running(pid));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, StopPrograms,
+    ::testing::Values(StopCase{"program_inside", Place::inside, Place::elsewhere, true},
+                      StopCase{"program_deeper_inside", Place::inside_deeper, Place::elsewhere, true},
+                      StopCase{"program_and_working_folder_inside", Place::inside_deeper, Place::inside, true},
+                      StopCase{"terminal_working_inside", Place::elsewhere, Place::inside, false},
+                      StopCase{"editor_working_deeper_inside", Place::elsewhere, Place::inside_deeper, false},
+                      StopCase{"program_in_the_sibling", Place::sibling, Place::elsewhere, false},
+                      StopCase{"working_in_the_sibling", Place::elsewhere, Place::sibling, false}),
+    kv_test::RowName());
 
 TEST(StopProcessTree, TermsTheGroupThenKillsWhatIgnoresIt) {
     testing::TempDir temp;
