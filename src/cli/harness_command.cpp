@@ -57,7 +57,13 @@ std::uint32_t run_harness(HeadlessRun& run, const Harness& command) {
         return state::cli_status(state);
     });
     if (!result) return fail_command(run, result.error());
-    if (!*result) return fail_command(run, no_verdict_text);
+    // A run stopped from the console ends as a stopped program does, with
+    // or without a verdict.
+    const std::optional<std::uint32_t> stopped = stopped_exit_code();
+    if (!*result) {
+        const std::uint32_t failed = fail_command(run, no_verdict_text);
+        return stopped.value_or(failed);
+    }
     const harness::Verdict& verdict = (*result)->verdict;
     const std::optional<std::string> file =
         (*result)->file ? std::optional<std::string>(path_text(*(*result)->file)) : std::nullopt;
@@ -68,7 +74,7 @@ std::uint32_t run_harness(HeadlessRun& run, const Harness& command) {
     if (file) lines.push_back("Verdict file: " + *file);
 
     json::Object object;
-    object.emplace("ok", verdict.result == harness::VerdictResult::pass);
+    object.emplace("ok", verdict.result == harness::VerdictResult::pass && !stopped);
     object.emplace("command", "harness");
     object.emplace("repo", *repo);
     object.emplace("result", result_word(verdict.result));
@@ -76,7 +82,7 @@ std::uint32_t run_harness(HeadlessRun& run, const Harness& command) {
     object.emplace("file", file ? json::Value(*file) : json::Value());
     object.emplace("log", json::Array(end->lines.begin(), end->lines.end()));
     print_output(run.json, json::Value(std::move(object)), lines, run.personal_values, run.streams.out);
-    return result_code(verdict.result);
+    return stopped.value_or(result_code(verdict.result));
 }
 
 }  // namespace kelvoranth::cli

@@ -50,9 +50,12 @@ std::uint32_t end_job(HeadlessRun& run, JobKind kind, const std::string& repo, c
     stage = privacy::scrub_private_tokens(stage, run.personal_values);
     // A step text that says it failed counts, whatever the flag says.
     if (workspace::ascii_lower(stage).find("fail") != std::string::npos) failed = true;
+    // Asked to stop, the job did not do what the command asked, even when
+    // it ended without a failure.
+    const std::optional<std::uint32_t> stopped = stopped_exit_code();
 
     json::Object object;
-    object.emplace("ok", !failed);
+    object.emplace("ok", !failed && !stopped);
     object.emplace("command", job_word(kind));
     object.emplace("repo", repo);
     object.emplace("stage", stage);
@@ -61,6 +64,7 @@ std::uint32_t end_job(HeadlessRun& run, JobKind kind, const std::string& repo, c
     const std::string line = fmt::format("STAGE: {}", stage);
     print_output(run.json, json::Value(std::move(object)), std::span(&line, 1), run.personal_values,
                  run.streams.out);
+    if (stopped) return *stopped;
     return failed ? 3 : 0;
 }
 

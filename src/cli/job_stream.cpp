@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdio>
 
-#include "launcher/actions/action.h"
+#include "launcher/jobs/job_stop.h"
 #include "launcher/view/view.h"
 #include "platform/clock.h"
 #include "platform/console_signals.h"
+#include "platform/stop_programs.h"
+#include "platform/threads.h"
 #include "privacy/privacy.h"
 
 namespace kelvoranth::cli {
@@ -35,6 +37,29 @@ std::expected<Poll, std::string> poll_once(HeadlessRun& run, const StreamTarget&
     return std::move(*polled);
 }
 
+// The followed job's stop, as the window's Stop does it: the record marked
+// and each program it runs ended with its group (TERM, then KILL after the
+// grace). The ends run on `stops`, which the stream outlives: the command
+// never exits before them.
+std::expected<void, std::string> stop_followed_job(HeadlessRun& run, const StreamTarget& target,
+                                                   platform::HeldThreads& stops) {
+    auto programs = with_state(run, [&](state::LauncherState& state) -> std::expected<jobs::HeldPrograms, std::string> {
+        const jobs::SharedJob job = target.project_log ? state::project_job(state, target.repo) : state.main_job;
+        if (!job) return jobs::HeldPrograms{};
+        auto marked = jobs::mark_stop_requested(*job);
+        if (!marked) return std::unexpected(std::move(marked.error().message));
+        return std::move(*marked);
+    });
+    if (!programs) return std::unexpected(std::move(programs.error()));
+    if (!*programs) return std::unexpected(std::move(programs->error()));
+    for (const std::shared_ptr<const platform::HeldProcess>& program : **programs) {
+        const auto end_program = [program] { platform::stop_process_tree_blocking(*program, platform::process_tree_grace); };
+        // Without a thread, here: the stream waits, but the program ends.
+        if (!stops.start(end_program)) end_program();
+    }
+    return {};
+}
+
 void write_line(std::FILE* out, std::string_view line) {
     // A reader that went away makes these fail; the job goes on regardless.
     std::fwrite(line.data(), 1, line.size(), out);
@@ -44,6 +69,9 @@ void write_line(std::FILE* out, std::string_view line) {
 }  // namespace
 
 std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamTarget& target) {
+    // Declared first, so that it is gone (its stops joined) only after the
+    // stream has followed the job to its end.
+    platform::HeldThreads stops;
     StreamEnd end;
     std::uint64_t from = 0;
     for (bool first = true;; first = false) {
@@ -64,11 +92,18 @@ std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamT
             end.never_seen = first && !end.last;
             return end;
         }
-        // The job's own stop, as the window's button sends it: the program
-        // ends in order and the stream follows the job to its real end.
-        if (platform::take_stop_request()) (void)send_action(run, actions::Stop{});
+        // The program ends in order and the stream follows the job to its
+        // real end, printing what the stop makes it log.
+        if (platform::take_stop_request())
+            if (auto stopped = stop_followed_job(run, target, stops); !stopped) return std::unexpected(stopped.error());
         platform::clock().sleep_for(poll_pause);
     }
+}
+
+std::optional<std::uint32_t> stopped_exit_code() {
+    const std::optional<int> signal_number = platform::first_stop_signal();
+    if (!signal_number) return std::nullopt;
+    return static_cast<std::uint32_t>(128 + *signal_number);
 }
 
 }  // namespace kelvoranth::cli

@@ -2,12 +2,15 @@
 // built and dropped (it folds finished jobs into the state), the job state
 // read, the new log lines scrubbed, printed at once unless the output is
 // JSON, and kept. No time limit: it ends only when the job record says the
-// job no longer runs, or is gone. A stop asked of the console (Ctrl+C, TERM)
-// sends `stop` and follows on to the end. Holds the state lock only inside
+// job no longer runs, or is gone. A stop asked of the console (Ctrl+C, TERM,
+// a closed terminal) stops the followed job as the window's Stop does, its
+// programs' whole groups included, and the stream follows on to the end; it
+// returns only once those programs are gone. Holds the state lock only inside
 // one poll. Main thread of a headless run.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <expected>
 #include <optional>
@@ -35,5 +38,9 @@ struct StreamTarget {
 
 // Fails only with a record's internal error.
 [[nodiscard]] std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamTarget& target);
+
+// 128 + the signal once the console asked for a stop (130 for Ctrl+C), as a
+// shell reports a program a signal ended; none otherwise.
+[[nodiscard]] std::optional<std::uint32_t> stopped_exit_code();
 
 }  // namespace kelvoranth::cli

@@ -12,6 +12,7 @@
 #include "install/install_run.h"
 #include "launcher/drives/drives.h"
 #include "launcher/jobs/job_steps.h"
+#include "launcher/jobs/job_stop.h"
 #include "launcher/jobs/services.h"
 #include "launcher/links/links.h"
 #include "launcher/workspace/workspace.h"
@@ -23,6 +24,8 @@
 
 namespace kelvoranth::install {
 namespace {
+
+constexpr std::string_view stopped_sentence = "The job was stopped before its next step.";
 
 constexpr std::string_view drive_gone_sentence =
     "The drive with the install folder is not connected or not responding. Plug it back in (an external drive "
@@ -89,6 +92,7 @@ void InstallRun::log(std::string_view line) const {
 }
 
 jobs::Outcome InstallRun::step(std::string_view text) const {
+    if (jobs::stop_was_requested(*context.job)) return std::unexpected(std::string(stopped_sentence));
     if (auto stepped = jobs::set_job_step(*context.job, context.changed, text); !stepped)
         return std::unexpected(std::move(stepped.error().message));
     return {};

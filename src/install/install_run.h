@@ -45,6 +45,9 @@ struct InstallRun {
 
     // One line into the job's log; the page hears of it.
     void log(std::string_view line) const;
+    // The next step's text; once the job was asked to stop, its end instead,
+    // so a stop during a step that runs no program (a download) ends the job
+    // before anything more is changed.
     [[nodiscard]] jobs::Outcome step(std::string_view text) const;
 };
 

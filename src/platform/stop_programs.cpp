@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fstream>
@@ -66,6 +67,22 @@ std::optional<pid_t> parent_of(pid_t pid) {
     long parent = 0;
     if (!(rest >> state >> parent)) return std::nullopt;
     return static_cast<pid_t>(parent);
+}
+
+// Whether any process not yet ended is in the process group `group`.
+bool group_has_live_member(pid_t group) {
+    for (const pid_t pid : all_pids()) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 1));
+        char state = 0;
+        long parent = 0;
+        long process_group = 0;
+        if (rest >> state >> parent >> process_group && process_group == group && state != 'Z') return true;
+    }
+    return false;
 }
 
 std::vector<pid_t> descendants(pid_t root) {
@@ -136,8 +153,23 @@ void stop_process_tree_blocking(const HeldProcess& process, std::chrono::nanosec
         process.signal(signal);
         for (const UniqueFd& member : members) send(member, signal);
     };
+    const auto has_ended_whole = [&] {
+        if (!process.has_ended()) return false;
+        for (const UniqueFd& member : members)
+            if (!has_ended(member)) return false;
+        // Members that left the tree (their parent ended first) stay in the group.
+        return ::getpgid(pid) != pid || pid == ::getpgrp() || !group_has_live_member(pid);
+    };
     signal_all(SIGTERM);
-    clock().sleep_for(grace);
+    // Counted in steps rather than read from the clock, so a test clock that
+    // does not move still ends the wait after `grace`.
+    constexpr std::chrono::nanoseconds step = std::chrono::milliseconds(50);
+    for (std::chrono::nanoseconds waited{0}; waited < grace; waited += step) {
+        // A tree that obeyed TERM is not waited for: a caller that must see
+        // it gone (the command line before it exits) goes on at once.
+        if (has_ended_whole()) return;
+        clock().sleep_for(std::min(step, grace - waited));
+    }
     signal_all(SIGKILL);
 }
 

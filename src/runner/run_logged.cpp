@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "launcher/jobs/job_stop.h"
 #include "launcher/jobs/services.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
@@ -122,6 +123,11 @@ RunOutcome result_of(const platform::Command& command, const std::expected<platf
 
 RunOutcome run_logged_with(const RunTarget& target, const platform::Command& command, LineHandler handler,
                            const OnStarted& on_started) {
+    // A job asked to stop starts nothing more: its next step would only be
+    // stopped again, or outlive the stop.
+    if (jobs::stop_was_requested(*target.job))
+        return std::unexpected(
+            fmt::format("{} was not started: the job was asked to stop", platform::program_debug_text(command.program)));
     record_console_run(target, command);
 
     std::expected<platform::StartedChild, std::string> started = platform::start_child(command);
@@ -132,6 +138,8 @@ RunOutcome run_logged_with(const RunTarget& target, const platform::Command& com
     if (auto held = platform::HeldProcess::hold(child.pid, platform::HeldProcess::Reaping::by_holder))
         process = std::make_shared<const platform::HeldProcess>(std::move(*held));
     const StartedProgram program{static_cast<std::uint32_t>(child.pid), process};
+    // A stop asked between the check above and now found no program to end.
+    if (process && jobs::note_running_program(*target.job, process)) platform::stop_process_tree(process);
     if (on_started) {
         try {
             on_started(program);
@@ -185,10 +193,12 @@ RunOutcome run_logged_with(const RunTarget& target, const platform::Command& com
     // unreaped, so the job's stop can still reach its whole group.
     join(threads.output_reader);
     join(threads.error_reader);
-    if (process)
+    if (process) {
+        jobs::forget_running_program(*target.job, process);
         process->reap();
-    else
+    } else {
         platform::reap_child(child.pid);
+    }
 
     // The play session's summary, once every line of the run has been read.
     if (auto held = target.job->lock())

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "git_daemon.h"
@@ -70,6 +71,32 @@ std::unique_ptr<ProgramCopy> own_named_program() {
     return std::make_unique<ProgramCopy>(built_program, fs::current_path() / (name + "-program"), name);
 }
 
+// A build that takes as long as its environment says, once it noted its
+// process id and process group: a stop has a build script to end.
+constexpr std::string_view slow_build_rs = R"(use std::{env, fs, thread, time::Duration};
+fn main() {
+    println!("cargo:rerun-if-changed=build.rs");
+    println!("cargo:rerun-if-env-changed=KV_BUILD_SLEEP_S");
+    let stay: u64 = env::var("KV_BUILD_SLEEP_S").ok().and_then(|v| v.parse().ok()).unwrap_or(0);
+    if stay == 0 { return; }
+    if let Ok(file) = env::var("KV_BUILD_PID_FILE") {
+        let stat = fs::read_to_string("/proc/self/stat").unwrap_or_default();
+        let group = stat.rsplit(')').next().and_then(|rest| rest.split_whitespace().nth(2)).unwrap_or("0").to_string();
+        let part = format!("{}.part", file);
+        let _ = fs::write(&part, format!("{} {}", std::process::id(), group));
+        let _ = fs::rename(&part, &file);
+    }
+    thread::sleep(Duration::from_secs(stay));
+}
+)";
+
+Files slow_crate() {
+    return {{"Cargo.toml", "[package]\nname = \"slow\"\nversion = \"0.1.0\"\nedition = \"2021\"\n"},
+            {".gitignore", "/Cargo.lock\n/target\n"},
+            {"build.rs", std::string(slow_build_rs)},
+            {"src/main.rs", "fn main() {}\n"}};
+}
+
 std::string custom_row(std::string_view repo) {
     const std::string text = kelvoranth::json::to_text(kelvoranth::json::Value(repo));
     return R"({"name":"Game","repo":)" + text + R"(,"gpu":[],"verified":false,"summary":"","custom":true})";
@@ -121,6 +148,7 @@ protected:
         make_bare_repository(root / "owner" / "game", crate_with(game_main));
         make_bare_repository(root / "owner" / "broken", crate_with("fn main() { this does not build }\n"));
         make_bare_repository(root / "owner" / "runtime", runtime_with(game_main));
+        make_bare_repository(root / "owner" / "slow", slow_crate());
         daemon_ = std::make_unique<GitDaemon>(root);
         program_ = own_named_program();
     }
@@ -133,6 +161,7 @@ protected:
     static std::string game() { return daemon_->link("owner/game"); }
     static std::string broken() { return daemon_->link("owner/broken"); }
     static std::string runtime() { return daemon_->link("owner/runtime"); }
+    static std::string slow() { return daemon_->link("owner/slow"); }
     static fs::path bare(std::string_view path) { return repositories_->path() / path; }
     static const fs::path& program() { return program_->path(); }
 
@@ -354,6 +383,162 @@ bool process_gone(pid_t pid, std::chrono::seconds limit) {
     return false;
 }
 
+// Whether a process that has not ended is in the process group `group`.
+bool group_has_live_process(pid_t group) {
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().native();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        long parent = 0;
+        long process_group = 0;
+        if (rest >> state >> parent >> process_group && process_group == group && state != 'Z') return true;
+    }
+    return false;
+}
+
+// The command as a child whose output the test reads as it comes.
+kelvoranth::platform::Command program_command(const ProgramHome& home, const fs::path& program,
+                                              std::vector<std::string> args, const Env& env) {
+    kelvoranth::platform::Command command;
+    command.program = program;
+    command.args = std::move(args);
+    command.working_dir = home.home();
+    command.set_env("HOME", home.home().native());
+    command.set_env("XDG_DATA_HOME", home.data_home().native());
+    command.set_env("USER", "kvtester");
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "APPDATA", "LOCALAPPDATA"}) command.remove_env(name);
+    for (const auto& [name, value] : env) command.set_env(name, value);
+    return command;
+}
+
+// The command as a child whose output the test reads as it comes; killed on
+// the way out if the test left it running.
+class Streamed {
+public:
+    explicit Streamed(const kelvoranth::platform::Command& command) {
+        auto child = kelvoranth::platform::start_child(
+            command, {kelvoranth::platform::ChildStream::pipe, kelvoranth::platform::ChildStream::null_device});
+        if (!child) {
+            ADD_FAILURE() << child.error();
+            return;
+        }
+        child_ = std::move(*child);
+        running_ = true;
+    }
+    ~Streamed() {
+        if (!running_) return;
+        ::kill(child_.pid, SIGKILL);
+        (void)finish();
+    }
+    Streamed(const Streamed&) = delete;
+    Streamed& operator=(const Streamed&) = delete;
+
+    [[nodiscard]] bool started() const { return running_; }
+    void signal(int signal_number) const { ::kill(child_.pid, signal_number); }
+    [[nodiscard]] const std::string& out() const { return out_; }
+
+    // Reads the rest of its output; its exit.
+    std::optional<kelvoranth::platform::ChildExit> finish() {
+        if (!running_) return std::nullopt;
+        (void)read_until(child_.output.get(), out_, "\x01never printed", std::chrono::seconds(300));
+        auto ended = kelvoranth::platform::wait_for_exit(child_.pid);
+        kelvoranth::platform::reap_child(child_.pid);
+        running_ = false;
+        if (!ended) return std::nullopt;
+        return *ended;
+    }
+
+private:
+    kelvoranth::platform::StartedChild child_;
+    std::string out_;
+    bool running_ = false;
+};
+
+// The build script's "pid group" once it is running, up to a generous limit.
+std::optional<std::pair<pid_t, pid_t>> wait_for_build_script(const fs::path& pid_file) {
+    for (int i = 0; i < 6000; ++i) {
+        long pid = 0;
+        long group = 0;
+        if (std::ifstream(pid_file) >> pid >> group) return std::pair{static_cast<pid_t>(pid), static_cast<pid_t>(group)};
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+}
+
+// The program a good build of the slow crate left in the build folder.
+std::optional<fs::path> built_slow_program(const ProgramHome& home) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(home.folder() / "target", error), end; !error && it != end;
+         it.increment(error))
+        if (it->path().filename() == "slow" && it->is_regular_file()) return it->path();
+    return std::nullopt;
+}
+
+struct SignalCase {
+    std::string_view name;
+    int signal;
+    bool update;  // an update of an installed build, else a first install
+    friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StopSignal : public ChangingProgram, public ::testing::WithParamInterface<SignalCase> {};
+
+// Ctrl+C, a termination request or a closed terminal during the build ends
+// the job as the window's Stop would: cargo and its build script with their
+// whole group, the stage "Stopped", the exit code a shell gives a program
+// the signal ended. No program of the job outlives the command, and a
+// stopped update leaves the installed build in its place.
+TEST_P(StopSignal, EndsTheBuildWithItsGroupAndExitsAsTheSignalSays) {
+    ProgramHome home;
+    home.write_settings(fixture_settings({slow()}));
+    const Env env = build_env(home);
+    std::optional<std::string> installed_bytes;
+    if (GetParam().update) {
+        const Outcome install = home.run(program(), cli({"install", slow()}), env);
+        ASSERT_EQ(install.code, 0) << install.out << install.err;
+        const std::optional<fs::path> built = built_slow_program(home);
+        ASSERT_TRUE(built) << "no program after the install";
+        installed_bytes = read_bytes(*built);
+    }
+
+    const fs::path pid_file = home.home() / "build.pid";
+    const std::string word = GetParam().update ? "update" : "install";
+    Streamed run(program_command(home, program(), cli({word, slow()}),
+                                 with(env, {{"KV_BUILD_SLEEP_S", "60"}, {"KV_BUILD_PID_FILE", pid_file.native()}})));
+    ASSERT_TRUE(run.started());
+    const std::optional<std::pair<pid_t, pid_t>> script = wait_for_build_script(pid_file);
+    ASSERT_TRUE(script) << "the build script never started";
+    ASSERT_NE(script->second, ::getpgrp());
+
+    run.signal(GetParam().signal);
+    const std::optional<kelvoranth::platform::ChildExit> ended = run.finish();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->signal, std::nullopt) << "the signal ended the command itself";
+    EXPECT_EQ(ended->code, 128 + GetParam().signal) << run.out();
+    EXPECT_EQ(last_line(run.out()), "STAGE: Stopped") << run.out();
+    EXPECT_FALSE(group_has_live_process(script->second)) << "a program of the build outlived the command";
+
+    if (installed_bytes) {
+        const std::optional<fs::path> kept = built_slow_program(home);
+        ASSERT_TRUE(kept) << "the stopped update lost the installed program";
+        EXPECT_EQ(read_bytes(*kept), *installed_bytes);
+        const Outcome again = home.run(program(), cli({"update", slow()}), env);
+        EXPECT_EQ(again.code, 0) << again.out << again.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
+                         ::testing::Values(SignalCase{"interrupt_during_install", SIGINT, false},
+                                           SignalCase{"termination_during_install", SIGTERM, false},
+                                           SignalCase{"hang_up_during_update", SIGHUP, true}),
+                         kv_test::RowName{});
+
 // An interrupt during the stream stops the job as the window's button does
 // and follows it to its end: the game does not outlive the command.
 TEST_F(ChangingProgram, InterruptStopsTheGameAndStreamsToTheEnd) {
@@ -392,8 +577,8 @@ TEST_F(ChangingProgram, InterruptStopsTheGameAndStreamsToTheEnd) {
     kelvoranth::platform::reap_child(child->pid);
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->signal, std::nullopt) << "the interrupt ended the command itself";
-    EXPECT_EQ(ended->code, 0) << out;
-    EXPECT_THAT(last_line(out), StartsWith("STAGE: "));
+    EXPECT_EQ(ended->code, 130) << out;
+    EXPECT_EQ(last_line(out), "STAGE: Stopped");
     EXPECT_TRUE(process_gone(game_pid, std::chrono::seconds(60))) << "the game outlived the command";
 }
 

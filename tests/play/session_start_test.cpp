@@ -79,16 +79,17 @@ TEST_F(OpenPlaySession, WithoutAStatisticsHandleOnlyTheProcessIsRecorded) {
     EXPECT_TRUE((*store.lock())->empty());
 }
 
-// A stop asked for while the game was still starting ends it as soon as it
-// exists, through the process the job holds.
+// A stop asked for while the game was still starting (after the runner
+// started it, before the session opened) ends it as soon as it exists,
+// through the process the job holds.
 TEST(OpenPlaySessionStop, APendingStopEndsTheNewProcess) {
     const runner::RunTarget target{jobs::make_job(), jobs::ChangeSignal{}, nullptr, {}};
-    (*target.job->lock())->stop_requested = true;
     platform::Command command;
     command.program = "/bin/sleep";
     command.args = {"30"};
     const runner::RunOutcome outcome = runner::run_logged_play(
         target, command, [&](const runner::StartedProgram& started) {
+            (*target.job->lock())->stop_requested = true;
             open_play_session(target.job, "owner/game", started);
         });
     ASSERT_FALSE(outcome);

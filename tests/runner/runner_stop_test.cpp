@@ -1,7 +1,8 @@
 // The job's stop against what a stoppable run started: a tree that ignores
 // TERM, and a leader that ended at once while a program it left behind
 // holds the output open. Both end through the stop the dispatcher uses, and
-// nothing of them is left running.
+// nothing of them is left running. A plain run is stopped the same way, and
+// a job asked to stop starts no program.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "launcher/jobs/job_stop.h"
 #include "platform/stop_programs.h"
 #include "runner/runner.h"
 #include "runner_fakes.h"
@@ -93,6 +95,55 @@ INSTANTIATE_TEST_SUITE_P(
                                "\"/bin/sh\" ended with signal: 9 (SIGKILL)"},
                       StopCase{"leftover_holds_the_output", "sleep 30 & echo $!", true, "(success)"}),
     [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.name); });
+
+struct PlainStopCase {
+    const char* name;
+    bool stop_before_the_start;
+    std::string expected;
+};
+
+class PlainRunStop : public ::testing::TestWithParam<PlainStopCase> {};
+
+// A run without a hook of its own (git, cargo, a tool) is the job's running
+// program while it runs, so the job's stop reaches it at any step; once the
+// stop was asked, the job starts nothing more.
+TEST_P(PlainRunStop, TheJobsStopReachesItOrNothingStarts) {
+    RunTarget target = fresh_target();
+    if (GetParam().stop_before_the_start) {
+        ASSERT_TRUE(jobs::mark_stop_requested(*target.job));
+    }
+    RunOutcome outcome;
+    std::thread run([&] { outcome = run_logged(target, shell("sleep 60 & echo $!; wait")); });
+
+    pid_t group = 0;
+    if (!GetParam().stop_before_the_start) {
+        ASSERT_TRUE(soon([&] {
+            auto job = *target.job->lock();
+            return job->running_program && !job->log.empty();
+        }));
+        auto programs = jobs::mark_stop_requested(*target.job);
+        ASSERT_TRUE(programs);
+        ASSERT_EQ(programs->size(), 1U);
+        group = programs->front()->pid();
+        platform::stop_process_tree_blocking(*programs->front(), 5s);
+    }
+    run.join();
+
+    EXPECT_EQ(error_of(outcome), GetParam().expected);
+    EXPECT_FALSE((*target.job->lock())->running_program) << "the ended run is still the job's program";
+    if (GetParam().stop_before_the_start) {
+        EXPECT_TRUE(log_of(target).empty()) << "something ran";
+        return;
+    }
+    EXPECT_TRUE(soon([&] { return running_in_group(group).empty(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PlainRunStop,
+    ::testing::Values(PlainStopCase{"asked_during_the_run", false, "\"/bin/sh\" ended with signal: 15 (SIGTERM)"},
+                      PlainStopCase{"asked_before_the_start", true,
+                                    "\"/bin/sh\" was not started: the job was asked to stop"}),
+    [](const ::testing::TestParamInfo<PlainStopCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace kelvoranth::runner

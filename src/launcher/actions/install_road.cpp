@@ -6,6 +6,7 @@
 
 #include "launcher/actions/lookups.h"
 #include "launcher/jobs/job_queries.h"
+#include "launcher/jobs/job_stop.h"
 #include "launcher/links/links.h"
 #include "launcher/state/job_start.h"
 #include "launcher/workspace/slug.h"
@@ -98,19 +99,14 @@ std::expected<void, std::string> start_install_job(state::LauncherState& state, 
 }
 
 std::expected<void, std::string> request_stop(state::LauncherState& state, std::chrono::nanoseconds grace) {
-    std::shared_ptr<const platform::HeldProcess> child;
-    {
-        auto main = state.main_job->lock();
-        if (!main) return std::unexpected(main.error().message);
-        (*main)->stop_requested = true;
-        child = (*main)->child;
-    }
-    if (!child) return {};
+    auto programs = jobs::mark_stop_requested(*state.main_job);
+    if (!programs) return std::unexpected(std::move(programs.error().message));
     // The wait between TERM and KILL must hold neither a lock nor the
     // dispatcher; a thread that cannot start leaves the job to see the flag.
-    (void)platform::start_detached([child = std::move(child), grace] {
-        platform::stop_process_tree_blocking(*child, grace);
-    });
+    for (auto& program : *programs)
+        (void)platform::start_detached([program = std::move(program), grace] {
+            platform::stop_process_tree_blocking(*program, grace);
+        });
     return {};
 }
 

@@ -44,9 +44,10 @@ inline constexpr std::string_view taken_down_sentence =
                                                                  const records::Project& project,
                                                                  bool allow_file_links);
 
-// Marks the main job as asked to stop and, when it runs a program, ends that
-// program's process group on a thread of its own: TERM, then KILL after
-// `grace`. Never waits. Fails only when the main job's record was left broken.
+// Marks the main job as asked to stop and, when it runs programs (its game,
+// a build or a tool it waits on), ends each one's process group on a thread
+// of its own: TERM, then KILL after `grace`. Never waits. Fails only when the
+// main job's record was left broken.
 [[nodiscard]] std::expected<void, std::string> request_stop(state::LauncherState& state,
                                                             std::chrono::nanoseconds grace);
 

@@ -73,6 +73,10 @@ struct Job {
     // The program the job runs, held by pidfd, so `stop` never signals a
     // process id that another program has taken over since.
     std::shared_ptr<const platform::HeldProcess> child;
+    // Whatever outside program the runner waits on for the job now (git,
+    // cargo, a tool, the game), set for the length of each run, so a stop
+    // reaches it with its group at any step of the job.
+    std::shared_ptr<const platform::HeldProcess> running_program;
     // The job's programs go through a runner for other systems: their
     // memory is not sampled (it would be the runner's).
     bool through_runner = false;
