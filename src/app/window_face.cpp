@@ -11,6 +11,7 @@
 #include "app/page_table.h"
 #include "app/shell.h"
 #include "app/start_up.h"
+#include "cli/data_folder_claims.h"
 #include "devmode/agent/run.h"
 #include "devmode/view_parts.h"
 #include "launcher/actions/dispatch.h"
@@ -71,6 +72,9 @@ int run_window(std::span<const std::string> args) {
     const std::filesystem::path data_folder = settings::settings_dir();
     std::error_code ignored;
     std::filesystem::create_directories(data_folder, ignored);
+    // For the window's life: the command line's changing commands see it
+    // and leave this data folder alone meanwhile.
+    const std::optional<platform::FileLock> window_lock = cli::hold_window_lock(data_folder);
 
     std::expected<AppContext, std::string> context = build_app_context_on_own_thread(embedded_page());
     if (!context) {

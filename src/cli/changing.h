@@ -31,6 +31,8 @@ struct PlayNextStep {
 
 // The command word a job command's JSON result names.
 [[nodiscard]] std::string_view job_word(JobKind kind);
+// The option word of `set`, as typed and as its result's key.
+[[nodiscard]] std::string_view option_word(SetOption option);
 
 inline constexpr std::string_view notice_not_accepted_text =
     "The legal notice was not accepted yet. Open Kelvoranth once and accept it.";

@@ -5,22 +5,25 @@
 #include <type_traits>
 #include <variant>
 
-#include "cli/window_check.h"
+#include "cli/data_folder_claims.h"
 
 namespace kelvoranth::cli {
 namespace {
-
-bool is_changing(const CommandKind& command) {
-    return std::holds_alternative<Job>(command) || std::holds_alternative<Set>(command) ||
-           std::holds_alternative<Harness>(command);
-}
 
 bool needs_harness(const CommandKind& command) {
     return std::holds_alternative<Harness>(command) || std::holds_alternative<HarnessList>(command) ||
            std::holds_alternative<HarnessResults>(command);
 }
 
-// The name a failed window check gives the command that did not start.
+CliFailure refused(std::string_view message) { return CliFailure{FailureKind::refused, std::string(message)}; }
+
+}  // namespace
+
+bool is_changing(const CommandKind& command) {
+    return std::holds_alternative<Job>(command) || std::holds_alternative<Set>(command) ||
+           std::holds_alternative<Harness>(command);
+}
+
 std::string_view started_name(const CommandKind& command) {
     if (const auto* job = std::get_if<Job>(&command)) {
         switch (job->kind) {
@@ -35,10 +38,6 @@ std::string_view started_name(const CommandKind& command) {
     return "Harness";
 }
 
-CliFailure refused(std::string_view message) { return CliFailure{FailureKind::refused, std::string(message)}; }
-
-}  // namespace
-
 bool setting_is_true(const json::Value& settings, std::string_view key) {
     const json::Value* member = settings.find(key);
     const bool* value = member ? member->if_bool() : nullptr;
@@ -51,7 +50,7 @@ bool developer_mode_on(const json::Value& settings) {
 
 std::string window_check_failure_text(const CommandKind& command) {
     return fmt::format("could not check whether Kelvoranth is running ({}), so {} was not started",
-                       process_list_unreadable, started_name(command));
+                       window_lock_unreadable, started_name(command));
 }
 
 std::optional<CliFailure> gate_failure(const CliCommand& command, const json::Value& settings,

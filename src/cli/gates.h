@@ -13,8 +13,8 @@
 
 namespace kelvoranth::cli {
 
-// The window check: whether another instance of the program runs, or the
-// failure "the process list could not be read".
+// The window check: whether a window of this data folder is open, or the
+// failure that it could not be told.
 using WindowCheck = std::function<std::expected<bool, std::string>()>;
 
 // The gates in their order: harness switch (harness, harness-list,
@@ -27,6 +27,13 @@ using WindowCheck = std::function<std::expected<bool, std::string>()>;
 // The sentence of a window check that could not run, naming the command that
 // was not started.
 [[nodiscard]] std::string window_check_failure_text(const CommandKind& command);
+
+// The changing commands: job, set and harness. Only they pass the window
+// check, and only they claim the data folder.
+[[nodiscard]] bool is_changing(const CommandKind& command);
+// How a sentence names a changing command that was not started: "Install",
+// "Set", "Harness".
+[[nodiscard]] std::string_view started_name(const CommandKind& command);
 
 // A settings member counts as on only when it is the JSON value true.
 [[nodiscard]] bool setting_is_true(const json::Value& settings, std::string_view key);

@@ -10,8 +10,9 @@
 #include "cli/gates.h"
 #include "cli/report.h"
 #include "cli/views.h"
-#include "cli/window_check.h"
+#include "cli/data_folder_claims.h"
 #include "json/json.h"
+#include "launcher/settings/settings.h"
 #include "launcher/view/view.h"
 #include "platform/clock.h"
 #include "platform/utf8_text.h"
@@ -70,12 +71,22 @@ bool needs_gates(const CommandKind& command) {
 }  // namespace
 
 std::uint32_t main(CliCommand& command, const HeadlessServices& services, Streams streams) {
+    const std::filesystem::path data_folder = settings::settings_dir();
+    const auto refuse = [&](const CliFailure& failure) {
+        report_failure(failure.kind, failure.message, command.json, streams.err);
+        return static_cast<std::uint32_t>(exit_code(failure.kind));
+    };
     if (needs_gates(command.command)) {
-        const WindowCheck window_check = [] { return other_instance_running(); };
-        if (auto failure = gate_failure(command, read_settings_value(), window_check)) {
-            report_failure(failure->kind, failure->message, command.json, streams.err);
-            return static_cast<std::uint32_t>(exit_code(failure->kind));
-        }
+        const WindowCheck window_check = [&] { return window_open_on(data_folder); };
+        if (auto failure = gate_failure(command, read_settings_value(), window_check)) return refuse(*failure);
+    }
+    // Held until the command's end: a second changing command on this data
+    // folder is refused meanwhile, with these words to name the first.
+    std::optional<platform::FileLock> claim;
+    if (is_changing(command.command)) {
+        auto claimed = claim_data_folder(data_folder, command.command);
+        if (!claimed) return refuse(claimed.error());
+        claim = std::move(*claimed);
     }
     if (std::holds_alternative<Help>(command.command)) {
         print_help(command.json, streams.out);

@@ -34,7 +34,8 @@ struct Streams {
 // Writes `text` to `out` as it is.
 void write_text(std::FILE* out, std::string_view text);
 
-// Gates, then help/version/settings here, else `dispatch`; the exit code.
+// Gates, then for a changing command the data folder's claim (held to its
+// end), then help/version/settings here, else `dispatch`; the exit code.
 [[nodiscard]] std::uint32_t main(CliCommand& command, const HeadlessServices& services = {},
                                  Streams streams = {});
 

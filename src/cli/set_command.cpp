@@ -8,7 +8,6 @@
 #include "json/json.h"
 
 namespace kelvoranth::cli {
-namespace {
 
 std::string_view option_word(SetOption option) {
     switch (option) {
@@ -18,8 +17,6 @@ std::string_view option_word(SetOption option) {
     }
     return "keep_log_history";
 }
-
-}  // namespace
 
 std::uint32_t run_set(HeadlessRun& run, const Set& command) {
     actions::SetDeveloper action;

@@ -63,14 +63,6 @@ Files crate_with(std::string_view main_rs) {
             {"src/main.rs", std::string(main_rs)}};
 }
 
-// The program under a file name of its own. The window check counts every
-// process with the program's file name as an open window, so runs of the
-// program elsewhere on the machine would refuse these commands.
-std::unique_ptr<ProgramCopy> own_named_program() {
-    const std::string name = "kv-changing-" + std::to_string(::getpid());
-    return std::make_unique<ProgramCopy>(built_program, fs::current_path() / (name + "-program"), name);
-}
-
 // A build that takes as long as its environment says, once it noted its
 // process id and process group: a stop has a build script to end.
 constexpr std::string_view slow_build_rs = R"(use std::{env, fs, thread, time::Duration};
@@ -150,10 +142,8 @@ protected:
         make_bare_repository(root / "owner" / "runtime", runtime_with(game_main));
         make_bare_repository(root / "owner" / "slow", slow_crate());
         daemon_ = std::make_unique<GitDaemon>(root);
-        program_ = own_named_program();
     }
     static void TearDownTestSuite() {
-        program_.reset();
         daemon_.reset();
         repositories_.reset();
     }
@@ -163,11 +153,10 @@ protected:
     static std::string runtime() { return daemon_->link("owner/runtime"); }
     static std::string slow() { return daemon_->link("owner/slow"); }
     static fs::path bare(std::string_view path) { return repositories_->path() / path; }
-    static const fs::path& program() { return program_->path(); }
+    static const fs::path& program() { return built_program; }
 
     static inline std::unique_ptr<kelvoranth::testing::TempDir> repositories_;
     static inline std::unique_ptr<GitDaemon> daemon_;
-    static inline std::unique_ptr<ProgramCopy> program_;
 };
 
 // One home through a whole story: each row runs after the one before it.
@@ -538,6 +527,72 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
                                            SignalCase{"termination_during_install", SIGTERM, false},
                                            SignalCase{"hang_up_during_update", SIGHUP, true}),
                          kv_test::RowName{});
+
+struct SecondCommand {
+    std::string_view name;
+    bool same_program;      // the first command's program file, else a copy of another name
+    bool other_data_folder;
+    std::string_view words;  // after "cli", "LINK" standing for the slow project's link
+    bool refused;
+    friend void PrintTo(const SecondCommand& c, std::ostream* os) { *os << c.name; }
+};
+
+std::vector<std::string> command_args(std::string_view words, const std::string& link) {
+    std::vector<std::string> args{"cli"};
+    std::istringstream split{std::string(words)};
+    for (std::string word; split >> word;) args.push_back(word == "LINK" ? link : word);
+    return args;
+}
+
+class OneChangingCommand : public ChangingProgram, public ::testing::WithParamInterface<SecondCommand> {};
+
+// While one changing command runs on a data folder, a second one on it is
+// refused with one sentence that names the first, whatever the program file
+// is called; read-only commands and other data folders go on as ever.
+TEST_P(OneChangingCommand, PerDataFolderAtATime) {
+    ProgramHome home;
+    ProgramHome other;
+    home.write_settings(fixture_settings({slow()}));
+    other.write_settings(fixture_settings({}));
+    const std::string stem = "kv-one-" + std::to_string(::getpid());
+    const ProgramCopy first_copy(program(), fs::current_path() / (stem + "-first"), stem + "-first");
+    const ProgramCopy second_copy(program(), fs::current_path() / (stem + "-second"), stem + "-second");
+    const Env env = build_env(home);
+    const fs::path pid_file = home.home() / "build.pid";
+    Streamed first(program_command(home, first_copy.path(), cli({"install", slow()}),
+                                   with(env, {{"KV_BUILD_SLEEP_S", "60"}, {"KV_BUILD_PID_FILE", pid_file.native()}})));
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(wait_for_build_script(pid_file)) << "the first install never reached its build";
+
+    const SecondCommand& c = GetParam();
+    const ProgramHome& where = c.other_data_folder ? other : home;
+    const Outcome second =
+        where.run(c.same_program ? first_copy.path() : second_copy.path(), command_args(c.words, slow()), env);
+    if (c.refused) {
+        EXPECT_EQ(second.code, 1) << second.out;
+        EXPECT_EQ(second.out, "");
+        EXPECT_EQ(second.err, "refused: Another command is changing Kelvoranth's data now (cli install " + slow() +
+                                  "): wait for it to finish, then try again.\n");
+    } else {
+        EXPECT_EQ(second.code, 0) << second.out << second.err;
+    }
+
+    first.signal(SIGINT);
+    const std::optional<kelvoranth::platform::ChildExit> ended = first.finish();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->code, 130) << first.out();
+    // Its claim ended with it.
+    EXPECT_EQ(home.run(second_copy.path(), cli({"set", "verbose_builds", "on"}), env).code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, OneChangingCommand,
+    ::testing::Values(SecondCommand{"the_same_program_installs_again", true, false, "install LINK", true},
+                      SecondCommand{"another_copy_installs", false, false, "install LINK", true},
+                      SecondCommand{"another_copy_sets_an_option", false, false, "set verbose_builds on", true},
+                      SecondCommand{"a_read_only_command", true, false, "status", false},
+                      SecondCommand{"a_command_on_another_data_folder", true, true, "set verbose_builds on", false}),
+    kv_test::RowName{});
 
 // An interrupt during the stream stops the job as the window's button does
 // and follows it to its end: the game does not outlive the command.

@@ -1,4 +1,5 @@
-// The gates in their order, and the process-list scan behind the window check.
+// The gates in their order, and the data folder's locks behind the window
+// check and the one-command-at-a-time claim.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <fstream>
 
 #include "cli/gates.h"
-#include "cli/window_check.h"
+#include "cli/data_folder_claims.h"
 #include "json/json.h"
 #include "support/row_name.h"
 #include "support/temp_dir.h"
@@ -27,7 +28,7 @@ enum class Window { absent, running, unreadable };
 WindowCheck window(Window state, int& calls) {
     return [state, &calls]() -> std::expected<bool, std::string> {
         ++calls;
-        if (state == Window::unreadable) return std::unexpected(std::string(process_list_unreadable));
+        if (state == Window::unreadable) return std::unexpected(std::string(window_lock_unreadable));
         return state == Window::running;
     };
 }
@@ -70,9 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Window::running, access_off, true},
         GateCase{"running_window_is_reported_last", Job{"x", JobKind::update},
                  settings({{"developer_mode", on}, {"agent_access", on}}), Window::running, running, true},
-        GateCase{"unreadable_process_list_fails_before_the_switches", Job{"x", JobKind::fix}, json::Value(),
+        GateCase{"unreadable_window_lock_fails_before_the_switches", Job{"x", JobKind::fix}, json::Value(),
                  Window::unreadable,
-                 CliFailure{FailureKind::error, "could not check whether Kelvoranth is running (the process list "
+                 CliFailure{FailureKind::error, "could not check whether Kelvoranth is running (its window's lock "
                                                 "could not be read), so Fix was not started"},
                  true},
         GateCase{"harness_list_refused_first_even_with_a_window", HarnessList{"x"},
@@ -87,51 +88,99 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowCheckFailure, NamesTheCommandThatWasNotStarted) {
     EXPECT_EQ(window_check_failure_text(Job{"x", JobKind::dev_run}),
-              "could not check whether Kelvoranth is running (the process list could not be read), so Dev-run was "
+              "could not check whether Kelvoranth is running (its window's lock could not be read), so Dev-run was "
               "not started");
     EXPECT_EQ(window_check_failure_text(Set{}),
-              "could not check whether Kelvoranth is running (the process list could not be read), so Set was not "
+              "could not check whether Kelvoranth is running (its window's lock could not be read), so Set was not "
               "started");
 }
 
-// A /proc-like folder: numeric entries whose `exe` links name a program.
-class ProcessList : public ::testing::Test {
-protected:
-    void process(std::string_view entry, const std::string& target) {
-        fs::create_directories(dir_.path() / entry);
-        fs::create_symlink(target, dir_.path() / entry / "exe");
-    }
-    [[nodiscard]] std::expected<bool, std::string> scan(pid_t own = 100) const {
-        return other_instance_running(dir_.path(), own, "kelvoranth");
-    }
-    testing::TempDir dir_;
+// What else holds a lock when a changing command looks: nothing, a window or
+// another command, of this data folder or of another one.
+enum class Holder { nothing, window_here, window_elsewhere, command_here, command_elsewhere, command_ended };
+
+struct ClaimCase {
+    std::string_view name;
+    Holder holder;
+    bool window_open;
+    std::optional<CliFailure> refusal;
+    friend void PrintTo(const ClaimCase& c, std::ostream* os) { *os << c.name; }
 };
 
-TEST_F(ProcessList, FindsAnotherProcessOfTheSameFileNameOnly) {
-    process("100", "/opt/kv/kelvoranth");        // our own
-    process("101", "/usr/bin/kelvoranth-helper");
-    process("102", "/usr/bin/sleep");
-    fs::create_directories(dir_.path() / "self");  // not a process number
-    fs::create_directories(dir_.path() / "103");   // no link: another user's
-    EXPECT_EQ(scan(), false);
-    process("104", "/home/x/old build/kelvoranth (deleted)");
-    EXPECT_EQ(scan(), true);
-    EXPECT_EQ(scan(104), true) << "our own pid is the only one skipped";
+class DataFolderClaims : public ::testing::TestWithParam<ClaimCase> {};
+
+// The locks belong to open files, so this one process stands in for the
+// window and the first command as another process would.
+TEST_P(DataFolderClaims, OnlyThisFoldersWindowAndCommandCount) {
+    const testing::TempDir dir;
+    const fs::path here = dir.path() / "here";
+    const fs::path elsewhere = dir.path() / "elsewhere";
+    fs::create_directories(here);
+    fs::create_directories(elsewhere);
+    const Job first{"owner/game", JobKind::install};
+    std::optional<platform::FileLock> held;
+    switch (GetParam().holder) {
+    case Holder::nothing: break;
+    case Holder::window_here: held = hold_window_lock(here); break;
+    case Holder::window_elsewhere: held = hold_window_lock(elsewhere); break;
+    case Holder::command_here:
+    case Holder::command_ended:
+        if (auto claimed = claim_data_folder(here, first)) held = std::move(*claimed);
+        break;
+    case Holder::command_elsewhere:
+        if (auto claimed = claim_data_folder(elsewhere, first)) held = std::move(*claimed);
+        break;
+    }
+    if (GetParam().holder != Holder::nothing) {
+        ASSERT_TRUE(held.has_value());
+    }
+    if (GetParam().holder == Holder::command_ended) held.reset();
+
+    EXPECT_EQ(window_open_on(here), GetParam().window_open);
+    auto second = claim_data_folder(here, Set{SetOption::verbose_builds, true});
+    if (GetParam().refusal) {
+        EXPECT_EQ(second, std::unexpected(*GetParam().refusal));
+        return;
+    }
+    ASSERT_TRUE(second) << second.error().message;
+    EXPECT_EQ(claim_data_folder(here, first),
+              std::unexpected(CliFailure{FailureKind::refused, command_running_text("set verbose_builds true")}))
+        << "a claim that passed holds the folder in its turn";
 }
 
-TEST_F(ProcessList, FindsACopyElsewhere) {
-    process("7", "/tmp/decoy/kelvoranth");
-    EXPECT_EQ(scan(), true);
+const CliFailure install_running{
+    FailureKind::refused,
+    "Another command is changing Kelvoranth's data now (cli install owner/game): wait for it to finish, then try "
+    "again."};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, DataFolderClaims,
+    ::testing::Values(ClaimCase{"nothing_else_runs", Holder::nothing, false, std::nullopt},
+                      ClaimCase{"this_folders_window", Holder::window_here, true, std::nullopt},
+                      ClaimCase{"another_folders_window", Holder::window_elsewhere, false, std::nullopt},
+                      ClaimCase{"a_command_on_this_folder", Holder::command_here, false, install_running},
+                      ClaimCase{"a_command_on_another_folder", Holder::command_elsewhere, false, std::nullopt},
+                      ClaimCase{"a_command_that_ended", Holder::command_ended, false, std::nullopt}),
+    kv_test::RowName{});
+
+TEST(DataFolderLocks, WindowOfAFolderNeverOpenedIsClosed) {
+    const testing::TempDir dir;
+    EXPECT_EQ(window_open_on(dir.path() / "never" / "made"), false);
+    EXPECT_FALSE(fs::exists(dir.path() / "never")) << "looking made a folder";
 }
 
-TEST_F(ProcessList, AnUnreadableListFails) {
-    EXPECT_EQ(other_instance_running(dir_.path() / "missing", 1, "kelvoranth"),
-              std::unexpected(std::string(process_list_unreadable)));
-}
-
-TEST(ProcessListLive, ThisTestIsNotTakenForAnotherInstanceOfItself) {
-    // Our own process is the one entry with our name; the real /proc is read.
-    EXPECT_EQ(other_instance_running(), false);
+TEST(DataFolderLocks, TheHoldersWordsAreNamedAsText) {
+    EXPECT_EQ(command_words(Job{"owner/game", JobKind::dev_run}), "dev-run owner/game");
+    EXPECT_EQ(command_words(Harness{"owner/game", "boot", 3}), "harness owner/game");
+    EXPECT_EQ(command_running_text(""),
+              "Another command is changing Kelvoranth's data now: wait for it to finish, then try again.");
+    // Words the holder's file gives are read as one line of text, whatever it holds.
+    const testing::TempDir dir;
+    auto claim = claim_data_folder(dir.path(), Job{"owner/game", JobKind::install});
+    ASSERT_TRUE(claim);
+    ASSERT_TRUE(claim->write_text("install a\x1b[2Jb\xff\nsecond line"));
+    EXPECT_EQ(claim_data_folder(dir.path(), Set{}),
+              std::unexpected(CliFailure{FailureKind::refused, command_running_text("install a [2Jb\xef\xbf\xbd")}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "cli/data_folder_claims.h"
 #include "cli/report.h"
 #include "platform/child_process.h"
 #include "program_home.h"
@@ -308,41 +309,96 @@ private:
     pid_t pid_ = -1;
 };
 
-TEST(RealProgram, ARunningInstanceIsReportedOnlyAfterTheSwitchGates) {
+constexpr std::string_view window_open_refusal =
+    "refused: Kelvoranth is running. Close it first: it may hold the files, and it would overwrite the settings.\n";
+
+TEST(RealProgram, AnOpenWindowIsReportedOnlyAfterTheSwitchGates) {
     ProgramHome home;
-    const fs::path scratch = fs::current_path() / ("running-check-" + std::to_string(::getpid()));
-    const Decoy decoy(scratch / "decoy", "kelvoranth");
+    fs::create_directories(home.folder());
+    // Taken as the window takes it; the program sees another open file's lock.
+    const std::optional<kelvoranth::platform::FileLock> window = kelvoranth::cli::hold_window_lock(home.folder());
+    ASSERT_TRUE(window.has_value());
 
     EXPECT_EQ(home.run(program, cli({"install", "x"})).err, developer_mode_refusal);
     home.write_settings(both_switches);
     const Outcome running = home.run(program, cli({"install", "x"}));
-    EXPECT_EQ(running.err,
-              "refused: Kelvoranth is running. Close it first: it may hold the files, and it would overwrite the "
-              "settings.\n");
+    EXPECT_EQ(running.err, window_open_refusal);
     EXPECT_EQ(running.code, 1);
     EXPECT_EQ(running.out, "");
-}
-
-// Under a name no other process on the machine has, nothing else runs: the
-// gates pass and the changing command runs.
-TEST(RealProgram, WithoutARunningInstanceTheChangingCommandsRun) {
-    ProgramHome home;
-    home.write_settings(both_switches);
-    const std::string name = "kv-headless-" + std::to_string(::getpid());
-    const ProgramCopy alone(program, fs::current_path() / (name + "-program"), name);
-    for (const auto& args : {cli({"install", "x"}), std::vector<std::string>{"--fix", "x"}}) {
-        const Outcome run = home.run(alone.path(), args);
-        EXPECT_EQ(run.err, "refused: no project x in the list\n") << args[1];
-        EXPECT_EQ(run.code, 1);
-    }
-    const Outcome set = home.run(alone.path(), cli({"set", "verbose_builds", "on"}));
-    EXPECT_EQ(set.out, "verbose_builds is now true.\n");
-    EXPECT_EQ(set.code, 0);
-    const Decoy decoy(fs::current_path() / (name + "-decoy"), name);
-    EXPECT_EQ(home.run(alone.path(), cli({"update", "x", "--json"})).err,
+    EXPECT_EQ(home.run(program, cli({"update", "x", "--json"})).err,
               R"({"error":"Kelvoranth is running. Close it first: it may hold the files, and it would overwrite the settings.","kind":"refused","ok":false})"
               "\n");
 }
+
+// What else runs while `set` changes this home's data: only a window or a
+// changing command of this same data folder holds it back.
+enum class Beside { nothing, same_named_program, window_here, window_elsewhere, command_here, command_elsewhere };
+
+struct BesideCase {
+    std::string_view name;
+    Beside beside;
+    std::string_view err;  // empty: the command runs
+    friend void PrintTo(const BesideCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ChangingBeside : public ::testing::TestWithParam<BesideCase> {};
+
+TEST_P(ChangingBeside, OnlyThisDataFoldersWindowOrCommandRefuses) {
+    ProgramHome home;
+    ProgramHome other;
+    home.write_settings(both_switches);
+    fs::create_directories(other.folder());
+    // Under a name no other process on the machine has, so that runs of the
+    // program elsewhere cannot change what this case sees.
+    const std::string name = "kv-beside-" + std::to_string(::getpid());
+    const ProgramCopy alone(program, fs::current_path() / (name + "-program"), name);
+    const kelvoranth::cli::Job first{"owner/game", kelvoranth::cli::JobKind::install};
+
+    std::optional<Decoy> decoy;
+    std::optional<kelvoranth::platform::FileLock> held;
+    switch (GetParam().beside) {
+    case Beside::nothing: break;
+    case Beside::same_named_program: decoy.emplace(fs::current_path() / (name + "-decoy"), name); break;
+    case Beside::window_here: held = kelvoranth::cli::hold_window_lock(home.folder()); break;
+    case Beside::window_elsewhere: held = kelvoranth::cli::hold_window_lock(other.folder()); break;
+    case Beside::command_here:
+        if (auto claimed = kelvoranth::cli::claim_data_folder(home.folder(), first)) held = std::move(*claimed);
+        break;
+    case Beside::command_elsewhere:
+        if (auto claimed = kelvoranth::cli::claim_data_folder(other.folder(), first)) held = std::move(*claimed);
+        break;
+    }
+    if (GetParam().beside != Beside::nothing && GetParam().beside != Beside::same_named_program) {
+        ASSERT_TRUE(held.has_value());
+    }
+
+    const Outcome set = home.run(alone.path(), cli({"set", "verbose_builds", "on"}));
+    if (!GetParam().err.empty()) {
+        EXPECT_EQ(set.err, GetParam().err);
+        EXPECT_EQ(set.out, "");
+        EXPECT_EQ(set.code, 1);
+        EXPECT_EQ(read_bytes(home.settings_file()), both_switches) << "a refused command wrote the settings";
+        return;
+    }
+    EXPECT_EQ(set.err, "");
+    EXPECT_EQ(set.out, "verbose_builds is now true.\n");
+    EXPECT_EQ(set.code, 0);
+    // The claim ends with the command: the next one runs.
+    EXPECT_EQ(home.run(alone.path(), cli({"set", "verbose_builds", "off"})).code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealProgram, ChangingBeside,
+    ::testing::Values(
+        BesideCase{"nothing_else", Beside::nothing, ""},
+        BesideCase{"a_program_of_the_same_name", Beside::same_named_program, ""},
+        BesideCase{"this_folders_window", Beside::window_here, window_open_refusal},
+        BesideCase{"another_folders_window", Beside::window_elsewhere, ""},
+        BesideCase{"a_command_on_this_folder", Beside::command_here,
+                   "refused: Another command is changing Kelvoranth's data now (cli install owner/game): wait for it "
+                   "to finish, then try again.\n"},
+        BesideCase{"a_command_on_another_folder", Beside::command_elsewhere, ""}),
+    kv_test::RowName{});
 
 }  // namespace
 }  // namespace kv_cli_test

@@ -1,0 +1,47 @@
+#pragma once
+// platform/file_lock.h: an advisory lock on a file, for processes that must
+// know of each other (the window and the command line on one data folder).
+// Any thread.
+//
+// The lock belongs to the open file, not to a thread: it ends when its owner
+// goes or the process ends, however it ends, and no program started
+// meanwhile inherits it (the file is never passed on to children).
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvoranth::platform {
+
+class FileLock {
+public:
+    // Takes the lock on `file` without waiting, making the file (not its
+    // folder) when it is missing. None when another open file holds it; the
+    // system's words when the file cannot be opened or locked.
+    [[nodiscard]] static std::expected<std::optional<FileLock>, std::string> try_take(
+        const std::filesystem::path& file);
+
+    FileLock(FileLock&&) noexcept;
+    FileLock& operator=(FileLock&&) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    // Replaces the file's bytes with `text`, for whoever finds it locked.
+    [[nodiscard]] std::expected<void, std::string> write_text(std::string_view text) const;
+
+private:
+    struct Held;
+    explicit FileLock(std::unique_ptr<Held> held);
+    std::unique_ptr<Held> held_;
+};
+
+// Whether another open file holds a lock on `file`, found without taking
+// it, so the holder's own start is never disturbed. False when there is no
+// such file; the system's words when it cannot be looked at.
+[[nodiscard]] std::expected<bool, std::string> is_file_locked(const std::filesystem::path& file);
+
+}  // namespace kelvoranth::platform
