@@ -32,7 +32,9 @@ std::string holder_words(const fs::path& file) {
 }  // namespace
 
 std::optional<platform::FileLock> hold_window_lock(const fs::path& folder) {
-    auto taken = platform::FileLock::try_take(folder / window_lock_name);
+    // Shared: a second window of the folder, or the new program while an
+    // update restarts the old one, holds it beside the first.
+    auto taken = platform::FileLock::try_take(folder / window_lock_name, platform::LockKind::shared);
     if (!taken || !*taken) return std::nullopt;
     return std::move(**taken);
 }
@@ -66,7 +68,7 @@ std::expected<platform::FileLock, CliFailure> claim_data_folder(const fs::path& 
     fs::create_directories(folder, error);
     if (error) return std::unexpected(unclaimed);
     const fs::path file = folder / command_lock_name;
-    auto taken = platform::FileLock::try_take(file);
+    auto taken = platform::FileLock::try_take(file, platform::LockKind::exclusive);
     if (!taken) return std::unexpected(unclaimed);
     if (!*taken) return std::unexpected(CliFailure{FailureKind::refused, command_running_text(holder_words(file))});
     // Unwritten words only make the next refusal less precise.

@@ -21,9 +21,9 @@ inline constexpr std::string_view window_lock_name = "window.lock";
 inline constexpr std::string_view command_lock_name = "command.lock";
 inline constexpr std::string_view window_lock_unreadable = "its window's lock could not be read";
 
-// For the window: its lock on `folder` (which exists), none when another
-// window of the folder has it or the lock cannot be made; the window opens
-// either way.
+// For the window: its lock on `folder` (which exists), shared with any other
+// window of the folder; none when the lock cannot be made, and the window
+// opens either way.
 [[nodiscard]] std::optional<platform::FileLock> hold_window_lock(const std::filesystem::path& folder);
 
 // The window check: whether a window of `folder` is open; the failure

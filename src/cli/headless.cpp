@@ -6,11 +6,11 @@
 #include <variant>
 
 #include "brand/brand.h"
+#include "cli/data_folder_claims.h"
 #include "cli/dispatch.h"
 #include "cli/gates.h"
 #include "cli/report.h"
 #include "cli/views.h"
-#include "cli/data_folder_claims.h"
 #include "json/json.h"
 #include "launcher/settings/settings.h"
 #include "launcher/view/view.h"

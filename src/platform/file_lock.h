@@ -16,13 +16,19 @@
 
 namespace kelvoranth::platform {
 
+// Shared locks stand beside each other (two windows of one folder, or an old
+// and a new program while an update restarts it); an exclusive lock stands
+// alone.
+enum class LockKind : unsigned char { shared, exclusive };
+
 class FileLock {
 public:
     // Takes the lock on `file` without waiting, making the file (not its
-    // folder) when it is missing. None when another open file holds it; the
-    // system's words when the file cannot be opened or locked.
+    // folder) when it is missing. None when another open file holds a lock
+    // that this one cannot stand beside; the system's words when the file
+    // cannot be opened or locked.
     [[nodiscard]] static std::expected<std::optional<FileLock>, std::string> try_take(
-        const std::filesystem::path& file);
+        const std::filesystem::path& file, LockKind kind);
 
     FileLock(FileLock&&) noexcept;
     FileLock& operator=(FileLock&&) noexcept;
@@ -39,9 +45,8 @@ private:
     std::unique_ptr<Held> held_;
 };
 
-// Whether another open file holds a lock on `file`, found without taking
-// it, so the holder's own start is never disturbed. False when there is no
-// such file; the system's words when it cannot be looked at.
+// Whether another open file holds a lock of either kind on `file`. False
+// when there is no such file; the system's words when it cannot be looked at.
 [[nodiscard]] std::expected<bool, std::string> is_file_locked(const std::filesystem::path& file);
 
 }  // namespace kelvoranth::platform

@@ -39,10 +39,11 @@ FileLock::FileLock(FileLock&&) noexcept = default;
 FileLock& FileLock::operator=(FileLock&&) noexcept = default;
 FileLock::~FileLock() = default;
 
-std::expected<std::optional<FileLock>, std::string> FileLock::try_take(const std::filesystem::path& file) {
+std::expected<std::optional<FileLock>, std::string> FileLock::try_take(const std::filesystem::path& file,
+                                                                       LockKind kind) {
     UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!fd) return std::unexpected(failure("could not open", file, errno));
-    struct flock range = whole_file(F_WRLCK);
+    struct flock range = whole_file(kind == LockKind::shared ? F_RDLCK : F_WRLCK);
     if (::fcntl(fd.get(), F_OFD_SETLK, &range) != 0) {
         const int code = errno;
         if (code == EAGAIN || code == EACCES) return std::optional<FileLock>();
@@ -70,6 +71,9 @@ std::expected<bool, std::string> is_file_locked(const std::filesystem::path& fil
         if (errno == ENOENT) return false;
         return std::unexpected(failure("could not open", file, errno));
     }
+    // Asked as for an exclusive lock, which any lock of another open file
+    // stands in the way of; nothing is taken, so a holder's start is never
+    // disturbed.
     struct flock range = whole_file(F_WRLCK);
     if (::fcntl(fd.get(), F_OFD_GETLK, &range) != 0) return std::unexpected(failure("could not look at", file, errno));
     return range.l_type != F_UNLCK;

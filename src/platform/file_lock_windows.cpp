@@ -1,6 +1,6 @@
 // File locks on Windows: LockFileEx on a handle opened without inheritance.
-// Windows cannot ask about a lock without taking it, so the question takes a
-// shared lock for an instant; the holder's exclusive lock refuses it.
+// Windows cannot ask about a lock without taking it, so the question takes an
+// exclusive lock for an instant, which any other holder's lock refuses.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -49,10 +49,11 @@ FileLock::FileLock(FileLock&&) noexcept = default;
 FileLock& FileLock::operator=(FileLock&&) noexcept = default;
 FileLock::~FileLock() = default;
 
-std::expected<std::optional<FileLock>, std::string> FileLock::try_take(const std::filesystem::path& file) {
+std::expected<std::optional<FileLock>, std::string> FileLock::try_take(const std::filesystem::path& file,
+                                                                       LockKind kind) {
     UniqueHandle handle = open_for(file, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     if (!handle) return std::unexpected(failure("could not open", file, ::GetLastError()));
-    if (!lock_whole(handle.get(), LOCKFILE_EXCLUSIVE_LOCK)) {
+    if (!lock_whole(handle.get(), kind == LockKind::exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0)) {
         const DWORD code = ::GetLastError();
         if (code == ERROR_LOCK_VIOLATION) return std::optional<FileLock>();
         return std::unexpected(failure("could not lock", file, code));
@@ -78,7 +79,7 @@ std::expected<bool, std::string> is_file_locked(const std::filesystem::path& fil
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return false;
         return std::unexpected(failure("could not open", file, code));
     }
-    if (lock_whole(handle.get(), 0)) {
+    if (lock_whole(handle.get(), LOCKFILE_EXCLUSIVE_LOCK)) {
         OVERLAPPED at{};
         ::UnlockFileEx(handle.get(), 0, MAXDWORD, MAXDWORD, &at);
         return false;

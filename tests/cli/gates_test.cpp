@@ -6,8 +6,8 @@
 
 #include <fstream>
 
-#include "cli/gates.h"
 #include "cli/data_folder_claims.h"
+#include "cli/gates.h"
 #include "json/json.h"
 #include "support/row_name.h"
 #include "support/temp_dir.h"
@@ -162,6 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ClaimCase{"a_command_on_another_folder", Holder::command_elsewhere, false, std::nullopt},
                       ClaimCase{"a_command_that_ended", Holder::command_ended, false, std::nullopt}),
     kv_test::RowName{});
+
+// Two windows of one folder (or the old and the new program while an update
+// restarts it): the folder counts as open until the last one closes.
+TEST(DataFolderLocks, TheFolderIsOpenWhileAnyOfItsWindowsIs) {
+    const testing::TempDir dir;
+    std::optional<platform::FileLock> first = hold_window_lock(dir.path());
+    std::optional<platform::FileLock> second = hold_window_lock(dir.path());
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(second.has_value()) << "the second window holds nothing";
+    first.reset();
+    EXPECT_EQ(window_open_on(dir.path()), true);
+    second.reset();
+    EXPECT_EQ(window_open_on(dir.path()), false);
+}
 
 TEST(DataFolderLocks, WindowOfAFolderNeverOpenedIsClosed) {
     const testing::TempDir dir;
