@@ -430,6 +430,10 @@ public:
 
     [[nodiscard]] bool started() const { return running_; }
     void signal(int signal_number) const { ::kill(child_.pid, signal_number); }
+    // Reads its output until `wanted` has come, or up to a generous limit.
+    [[nodiscard]] bool read_until_text(std::string_view wanted) {
+        return running_ && read_until(child_.output.get(), out_, wanted, std::chrono::seconds(120));
+    }
     [[nodiscard]] const std::string& out() const { return out_; }
 
     // Reads the rest of its output; its exit.
@@ -603,22 +607,10 @@ TEST_F(ChangingProgram, InterruptStopsTheGameAndStreamsToTheEnd) {
     ASSERT_EQ(home.run(program(), cli({"install", game()}), env).code, 0);
 
     const fs::path pid_file = home.home() / "game.pid";
-    kelvoranth::platform::Command command;
-    command.program = program();
-    command.args = cli({"play", game()});
-    command.working_dir = home.home();
-    command.set_env("HOME", home.home().native());
-    command.set_env("XDG_DATA_HOME", home.data_home().native());
-    command.set_env("USER", "kvtester");
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "APPDATA", "LOCALAPPDATA"}) command.remove_env(name);
-    for (const auto& [name, value] : with(env, {{"KV_GAME_STAY_S", "600"}, {"KV_GAME_PID_FILE", pid_file.native()}}))
-        command.set_env(name, value);
-    auto child = kelvoranth::platform::start_child(
-        command, {kelvoranth::platform::ChildStream::pipe, kelvoranth::platform::ChildStream::null_device});
-    ASSERT_TRUE(child) << child.error();
-
-    std::string out;
-    ASSERT_TRUE(read_until(child->output.get(), out, "home is", std::chrono::seconds(120))) << out;
+    Streamed run(program_command(home, program(), cli({"play", game()}),
+                                 with(env, {{"KV_GAME_STAY_S", "600"}, {"KV_GAME_PID_FILE", pid_file.native()}})));
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.read_until_text("home is")) << run.out();
     pid_t game_pid = 0;
     for (int i = 0; i < 1200 && game_pid == 0; ++i) {
         std::ifstream(pid_file) >> game_pid;
@@ -626,14 +618,12 @@ TEST_F(ChangingProgram, InterruptStopsTheGameAndStreamsToTheEnd) {
     }
     ASSERT_NE(game_pid, 0) << "the game never noted its process id";
 
-    ::kill(child->pid, SIGINT);
-    EXPECT_TRUE(read_until(child->output.get(), out, "STAGE: ", std::chrono::seconds(120))) << out;
-    const auto ended = kelvoranth::platform::wait_for_exit(child->pid);
-    kelvoranth::platform::reap_child(child->pid);
+    run.signal(SIGINT);
+    const std::optional<kelvoranth::platform::ChildExit> ended = run.finish();
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->signal, std::nullopt) << "the interrupt ended the command itself";
-    EXPECT_EQ(ended->code, 130) << out;
-    EXPECT_EQ(last_line(out), "STAGE: Stopped");
+    EXPECT_EQ(ended->code, 130) << run.out();
+    EXPECT_EQ(last_line(run.out()), "STAGE: Stopped");
     EXPECT_TRUE(process_gone(game_pid, std::chrono::seconds(60))) << "the game outlived the command";
 }
 
