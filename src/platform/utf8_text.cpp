@@ -79,6 +79,22 @@ constexpr bool is_white_space(char32_t cp) noexcept {
            cp == 0x3000;
 }
 
+// The byte length of the white-space character that ends the text, or 0.
+// Read backwards, so that trimming costs only what it removes: every
+// white-space character is ASCII or a lead byte of at most 3 bytes with its
+// continuation bytes, and decoding from the start always begins a character
+// at a byte that is no continuation byte, so this is the character decoding
+// from the start ends with.
+std::size_t white_space_at_end(std::string_view text) noexcept {
+    for (std::size_t length = 1; length <= 3 && length <= text.size(); ++length) {
+        const std::size_t at = text.size() - length;
+        if ((static_cast<std::uint8_t>(text[at]) & 0xC0u) == 0x80u) continue;
+        const Sequence s = sequence_at(text, at);
+        return s.is_valid && s.length == length && is_white_space(s.code_point) ? length : 0;
+    }
+    return 0;
+}
+
 // One of each pair serves this system's path form; the other is unused here.
 [[maybe_unused]] std::string native_text(std::string_view bytes) { return lossy_utf8(bytes); }
 [[maybe_unused]] std::string native_text(std::wstring_view units) { return lossy_utf16(units); }
@@ -156,17 +172,18 @@ std::filesystem::path path_from_utf8(std::string_view text) {
 }
 
 std::string_view trim_white_space(std::string_view text) noexcept {
-    std::size_t first = text.size();
-    std::size_t end = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const Sequence s = sequence_at(text, at);
-        if (!s.is_valid || !is_white_space(s.code_point)) {
-            if (first == text.size()) first = at;
-            end = at + s.length;
-        }
-        at += s.length;
+    std::size_t first = 0;
+    while (first < text.size()) {
+        const Sequence s = sequence_at(text, first);
+        if (!s.is_valid || !is_white_space(s.code_point)) break;
+        first += s.length;
     }
-    if (first == text.size()) return {};
+    std::size_t end = text.size();
+    while (end > first) {
+        const std::size_t length = white_space_at_end(text.substr(first, end - first));
+        if (length == 0) break;
+        end -= length;
+    }
     return text.substr(first, end - first);
 }
 

@@ -4,6 +4,7 @@
 // reads the `Machine` it is given. Any thread.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -61,8 +62,25 @@ struct Machine {
 
 // Every occurrence of a private value (either slash form, any ASCII case,
 // longest value first) becomes "<private>", then account numbers
-// (7656119 + 10 digits), "[U:1:n]" ids and hardware addresses do too.
+// (7656119 + 10 digits), "[U:1:n]" ids and hardware addresses do too. A value
+// longer than any path (`platform::longest_path_bytes`) names no folder and
+// is left out. The cost is one pass over the text per search form.
 [[nodiscard]] std::string scrub_private_tokens(std::string_view text, std::span<const std::string> private_values);
+
+// `scrub_private_tokens` with its search forms prepared once, for callers
+// that scrub many texts with one list (every string of a JSON value).
+class Scrubber {
+public:
+    explicit Scrubber(std::span<const std::string> private_values);
+    [[nodiscard]] std::string scrub(std::string_view text) const;
+
+private:
+    struct SearchForm {
+        std::string lower;                 // the form with ASCII letters lower-cased
+        std::vector<std::size_t> fallback;  // per prefix: the longest proper border
+    };
+    std::vector<SearchForm> forms_;  // longest first
+};
 
 // The text without terminal colour and cursor sequences.
 [[nodiscard]] std::string strip_ansi_escapes(std::string_view text);

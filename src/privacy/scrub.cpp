@@ -1,9 +1,12 @@
 // Hiding private values and personal identifiers in text that is shared.
 #include <algorithm>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_tests.h"
 #include "privacy/privacy.h"
 #include "privacy/text_impl.h"
 
@@ -13,12 +16,12 @@ namespace {
 
 // Both slash forms of each value of 3 bytes or more, longest first, so a
 // folder is hidden whole before a user name inside it is looked for.
-std::vector<std::string> search_forms(std::span<const std::string> values) {
+std::vector<std::string> search_form_texts(std::span<const std::string> values) {
     std::vector<std::string> forms;
     for (const std::string& value : values) {
         std::string_view core = detail::trim_white_space(value);
         while (!core.empty() && (core.back() == '/' || core.back() == '\\')) core.remove_suffix(1);
-        if (core.size() < 3) continue;
+        if (core.size() < 3 || !platform::may_name_a_path(core)) continue;
         std::string backslashed(core);
         std::ranges::replace(backslashed, '/', '\\');
         std::string slashed(core);
@@ -31,47 +34,44 @@ std::vector<std::string> search_forms(std::span<const std::string> values) {
     return forms;
 }
 
-// The text as runs of original bytes and hidden spans. Later forms search
-// only the original runs: a short value such as "iva" must not match inside
-// a "<private>" that an earlier form wrote.
-struct Run {
-    std::string text;
+// For each prefix of the form, the length of its longest proper prefix that
+// is also its suffix: where a search resumes after a partial match, so that
+// no byte of the text is read twice (a plain substring search can take the
+// text's length times the form's on folder texts of many short names).
+std::vector<std::size_t> borders_of(std::string_view form) {
+    std::vector<std::size_t> border(form.size(), 0);
+    std::size_t k = 0;
+    for (std::size_t i = 1; i < form.size(); ++i) {
+        while (k > 0 && form[i] != form[k]) k = border[k - 1];
+        if (form[i] == form[k]) ++k;
+        border[i] = k;
+    }
+    return border;
+}
+
+// A stretch of the text: original bytes, or a hidden span that becomes one
+// marker. Later forms search only the original stretches: a short value such
+// as "iva" must not match inside a "<private>" that an earlier form wrote.
+struct Piece {
+    std::size_t begin = 0;
+    std::size_t end = 0;
     bool hidden = false;
 };
 
-std::vector<Run> hide_form(std::vector<Run> runs, std::string_view form) {
-    const std::string lower_form = detail::ascii_lower(form);
-    std::vector<Run> out;
-    for (Run& run : runs) {
-        if (run.hidden) {
-            out.push_back(std::move(run));
-            continue;
-        }
-        // ASCII lower-casing keeps every byte in place, so hits in the copy
-        // are hits in the original.
-        const std::string lower = detail::ascii_lower(run.text);
-        std::size_t from = 0;
-        for (std::size_t hit = lower.find(lower_form); hit != std::string::npos; hit = lower.find(lower_form, from)) {
-            if (hit > from) out.push_back({run.text.substr(from, hit - from), false});
-            out.push_back({{}, true});
-            from = hit + lower_form.size();
-        }
-        if (from == 0) {
-            out.push_back(std::move(run));
-        } else if (from < run.text.size()) {
-            out.push_back({run.text.substr(from), false});
+// The start of each occurrence of `form` in `lower`, left to right, without
+// overlaps.
+std::vector<std::size_t> hits_of(std::string_view lower, std::string_view form, std::span<const std::size_t> fallback) {
+    std::vector<std::size_t> hits;
+    std::size_t matched = 0;
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        while (matched > 0 && lower[i] != form[matched]) matched = fallback[matched - 1];
+        if (lower[i] == form[matched]) ++matched;
+        if (matched == form.size()) {
+            hits.push_back(i + 1 - form.size());
+            matched = 0;
         }
     }
-    return out;
-}
-
-std::string hide_values(std::string_view text, std::span<const std::string> values) {
-    std::vector<Run> runs{{std::string(text), false}};
-    for (const std::string& form : search_forms(values)) runs = hide_form(std::move(runs), form);
-    std::string out;
-    out.reserve(text.size());
-    for (const Run& run : runs) out += run.hidden ? private_marker : std::string_view(run.text);
-    return out;
+    return hits;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -106,28 +106,74 @@ std::size_t identifier_at(std::string_view text, std::size_t p) {
     return length;
 }
 
+// Only these bytes can begin an identifier: "7656119", "[U:1:" or a
+// hardware address's first hexadecimal digit.
+bool may_begin_identifier(char c) { return c == '[' || is_hex(c); }
+
 std::string hide_identifiers(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    std::size_t p = 0;
-    while (p < text.size()) {
-        const bool may_start = p == 0 || !is_word(text[p - 1]);
-        const std::size_t length = may_start ? identifier_at(text, p) : 0;
-        if (length > 0) {
-            out += private_marker;
-            p += length;
-        } else {
-            out.push_back(text[p]);
-            ++p;
-        }
+    std::size_t copied = 0;
+    for (std::size_t p = 0; p < text.size(); ++p) {
+        if (!may_begin_identifier(text[p]) || (p > 0 && is_word(text[p - 1]))) continue;
+        const std::size_t length = identifier_at(text, p);
+        if (length == 0) continue;
+        out.append(text.substr(copied, p - copied));
+        out += private_marker;
+        copied = p + length;
+        p = copied - 1;
     }
+    out.append(text.substr(copied));
     return out;
 }
 
 }  // namespace
 
+Scrubber::Scrubber(std::span<const std::string> private_values) {
+    for (const std::string& form : search_form_texts(private_values)) {
+        std::string lower = detail::ascii_lower(form);
+        std::vector<std::size_t> fallback = borders_of(lower);
+        forms_.push_back({std::move(lower), std::move(fallback)});
+    }
+}
+
+std::string Scrubber::scrub(std::string_view text) const {
+    // ASCII lower-casing keeps every byte in place, so hits in the copy are
+    // hits in the text.
+    const std::string lower = detail::ascii_lower(text);
+    std::vector<Piece> pieces{{0, text.size(), false}};
+    for (const SearchForm& form : forms_) {
+        std::vector<Piece> next;
+        next.reserve(pieces.size());
+        for (const Piece& piece : pieces) {
+            std::size_t from = piece.begin;
+            if (!piece.hidden) {
+                const std::string_view stretch = std::string_view(lower).substr(piece.begin, piece.end - piece.begin);
+                for (const std::size_t hit : hits_of(stretch, form.lower, form.fallback)) {
+                    const std::size_t at = piece.begin + hit;
+                    if (at > from) next.push_back({from, at, false});
+                    next.push_back({at, at + form.lower.size(), true});
+                    from = at + form.lower.size();
+                }
+            }
+            if (from == piece.begin) {
+                next.push_back(piece);
+            } else if (from < piece.end) {
+                next.push_back({from, piece.end, false});
+            }
+        }
+        pieces = std::move(next);
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (const Piece& piece : pieces) {
+        out += piece.hidden ? private_marker : text.substr(piece.begin, piece.end - piece.begin);
+    }
+    return hide_identifiers(out);
+}
+
 std::string scrub_private_tokens(std::string_view text, std::span<const std::string> private_values) {
-    return hide_identifiers(hide_values(text, private_values));
+    return Scrubber(private_values).scrub(text);
 }
 
 std::string strip_ansi_escapes(std::string_view text) {

@@ -48,6 +48,11 @@ Prefix match_at(std::string_view text, std::size_t at) noexcept {
 
 bool is_valid_utf8(std::string_view text) noexcept {
     for (std::size_t at = 0; at < text.size();) {
+        // Runs of ASCII, most of any settings or log text, need no table.
+        if (static_cast<std::uint8_t>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const Prefix p = match_at(text, at);
         if (p.matched != p.wanted) return false;
         at += p.matched;

@@ -81,6 +81,11 @@ TEST(Utf8Text, TrimsUnicodeWhiteSpaceOnly) {
     EXPECT_EQ(trim_white_space("\xE2\x80\x8B" "a"), "\xE2\x80\x8B" "a");
     EXPECT_EQ(trim_white_space(" \xFF "), "\xFF");
     EXPECT_EQ(trim_white_space(" \xC2\xA0\t"), "");
+    // The end is read backwards: only whole white-space characters go.
+    EXPECT_EQ(trim_white_space("a\xE3\x80"), "a\xE3\x80");
+    EXPECT_EQ(trim_white_space("a\x80\xC2\xA0"), "a\x80");
+    EXPECT_EQ(trim_white_space("a\xF0\x9F\x98\x80\xE2\x80\xAF"), "a\xF0\x9F\x98\x80");
+    EXPECT_EQ(trim_white_space("\xE3\x80\x80"), "");
 }
 
 TEST(Utf8Text, PathsNotValidUnicodeAreShownReplacedOrRefused) {

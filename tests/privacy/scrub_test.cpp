@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_tests.h"
 #include "privacy/privacy.h"
 
 namespace {
@@ -42,8 +43,44 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"EqualLengthsKeepListOrder", {"abcd", "bcde"}, "abcde", "<private>e"},
         // A user name that is part of the marker's own letters.
         ValueCase{"MarkerIsNotSearchedAgain", {"/home/riva", "iva", "Riva"}, "/home/riva/x iva", "<private>/x <private>"},
+        // A search that failed part way resumes inside the bytes it read.
+        ValueCase{"HitAfterAPartialOne", {"/a/a/b"}, "/a/a/a/b /a/a/a/a/b", "/a<private> /a/a<private>"},
+        ValueCase{"HitsDoNotOverlap", {"abab"}, "ababab abababab", "<private>ab <private><private>"},
         ValueCase{"NoValuesNoChange", {}, "/home/tester", "/home/tester"}),
     [](const ::testing::TestParamInfo<ValueCase>& param_info) { return param_info.param.name; });
+
+// Folder texts of many short names, as a settings file may hold them: one
+// no longer than a path is a value like any other; a longer one names no
+// folder and is not searched for, while the values inside it still are.
+struct LengthCase {
+    const char* name;
+    std::size_t bytes;  // of the folder text
+    bool is_hidden;
+};
+
+std::string folder_text(std::size_t bytes) {
+    std::string text = "/home/tester";
+    while (text.size() < bytes) text += text.size() % 2 == 0 ? '/' : 'a';
+    text.resize(bytes);
+    text.back() = 'z';  // no trailing separator to trim away
+    return text;
+}
+
+class PrivacyScrubFolderLength : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(PrivacyScrubFolderLength, OnlyTextsThatCanBePathsAreValues) {
+    const std::string folder = folder_text(GetParam().bytes);
+    const std::string rest = folder.substr(std::string_view("/home/tester").size());
+    const std::vector<std::string> values{folder, "/home/tester"};
+    const std::string scrubbed = scrub_private_tokens("at " + folder + " end", values);
+    EXPECT_EQ(scrubbed, GetParam().is_hidden ? "at <private> end" : "at <private>" + rest + " end");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phase1, PrivacyScrubFolderLength,
+    ::testing::Values(LengthCase{"LongestPath", kelvoranth::platform::longest_path_bytes, true},
+                      LengthCase{"OneByteLonger", kelvoranth::platform::longest_path_bytes + 1, false}),
+    [](const ::testing::TestParamInfo<LengthCase>& row) { return std::string(row.param.name); });
 
 struct IdentifierCase {
     std::string name;

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/file_tests.h"
 #include "support/temp_dir.h"
 
 namespace kelvoranth::storage {
@@ -109,6 +112,22 @@ TEST(OfflineDrives, ListsUnreachableChoicesInOrderWithLabels) {
                                          {"cache", "/run/media/ana/Disk2/c", "Disk2"},
                                          {"saves", "/Volumes/Mac/s", "Mac"},
                                          {"game", "relative/game", "relative/game"}}));
+}
+
+// A folder text longer than any path lies on no drive: it is never made into
+// a path to look at (one of megabytes would take seconds to build).
+TEST(OfflineDrives, ATextLongerThanAnyPathIsOnNoDrive) {
+    std::string longest = "/media/ana/USB/";
+    longest.resize(platform::longest_path_bytes, 'g');
+    const std::string longer = longest + "g";
+    std::vector<std::size_t> looked_at;
+    const auto unplugged = [&](const fs::path& path) {
+        looked_at.push_back(path.native().size());
+        return false;
+    };
+    const FolderChoices choices{.install_dir = longest, .cache_dir = "", .saves_dir = "", .game_dir = longer};
+    EXPECT_EQ(offline_drives(choices, unplugged), (std::vector<OfflineDrive>{{"install", longest, "USB"}}));
+    EXPECT_EQ(looked_at, std::vector<std::size_t>{longest.size()});
 }
 
 }  // namespace

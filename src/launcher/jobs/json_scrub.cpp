@@ -7,6 +7,8 @@
 namespace kelvoranth::jobs {
 
 void scrub_json_value(json::Value& value, std::span<const std::string> personal_values) {
+    // One set of search forms for every string: a snapshot holds thousands.
+    const privacy::Scrubber scrubber(personal_values);
     // An explicit work list: values from outside (agent output) may nest
     // deeper than the stack allows.
     std::vector<json::Value*> pending{&value};
@@ -14,7 +16,7 @@ void scrub_json_value(json::Value& value, std::span<const std::string> personal_
         json::Value* next = pending.back();
         pending.pop_back();
         if (const std::string* text = next->if_string()) {
-            *next = json::Value(privacy::scrub_private_tokens(*text, personal_values));
+            *next = json::Value(scrubber.scrub(*text));
         } else if (json::Array* array = next->if_array()) {
             for (auto it = array->rbegin(); it != array->rend(); ++it) pending.push_back(&*it);
         } else if (json::Object* object = next->if_object()) {

@@ -96,7 +96,9 @@ void find_game_program(state::LauncherState& state) {
         state.files_checked_dir != game_dir || state.files_check.empty() || !state.files_checked_at;
     state.files_checked_at = now;
 
-    fs::path folder(std::string(workspace::trim_unicode(trim_quotes(workspace::trim_unicode(game_dir)))));
+    const std::string_view chosen = workspace::trim_unicode(trim_quotes(workspace::trim_unicode(game_dir)));
+    // A text no path can be long enough for is looked at as no folder.
+    fs::path folder(platform::may_name_a_path(chosen) ? std::string(chosen) : std::string());
     bool reachable = true;
     if (!folder.empty()) {
         if (platform::is_file(folder)) folder = folder.parent_path();

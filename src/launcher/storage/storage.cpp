@@ -9,6 +9,7 @@
 
 #include "launcher/drives/drives.h"
 #include "launcher/workspace/text.h"
+#include "platform/file_tests.h"
 
 namespace kelvoranth::storage {
 namespace {
@@ -87,7 +88,8 @@ std::vector<OfflineDrive> offline_drives(const FolderChoices& choices, const Dri
     std::vector<OfflineDrive> offline;
     for (const auto& [what, text] : settings) {
         const std::string path(workspace::trim_unicode(text));
-        if (path.empty() || reachable(fs::path(path))) continue;
+        // A text longer than any path lies on no drive.
+        if (path.empty() || !platform::may_name_a_path(path) || reachable(fs::path(path))) continue;
         offline.push_back({std::string(what), path, drives::drive_label(path)});
     }
     return offline;

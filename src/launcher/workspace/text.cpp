@@ -1,5 +1,7 @@
 #include "launcher/workspace/text.h"
 
+#include "platform/utf8_text.h"
+
 namespace kelvoranth::workspace {
 
 bool is_unicode_space(char32_t c) noexcept {
@@ -50,18 +52,9 @@ char32_t next_char(std::string_view text, std::size_t& at) noexcept {
 }
 
 std::string_view trim_unicode(std::string_view text) noexcept {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t next = begin;
-        if (!is_unicode_space(next_char(text, next))) break;
-        begin = next;
-    }
-    std::size_t end = begin;
-    std::size_t at = begin;
-    while (at < text.size()) {
-        if (!is_unicode_space(next_char(text, at))) end = at;
-    }
-    return text.substr(begin, end - begin);
+    // The same White_Space set; the platform's trim reads only the ends, so a
+    // settings text of megabytes costs no more than a short one.
+    return platform::trim_white_space(text);
 }
 
 std::string ascii_lower(std::string_view text) {
