@@ -67,9 +67,32 @@ function systemUser() {
   }
 }
 
+// A variable whose name holds one of these (in any ASCII case) may carry a
+// credential. The launcher and the game inherit such variables and a game
+// may print them, so their values are hidden wherever they appear.
+const SECRET_NAME_WORDS = ['TOKEN', 'SECRET', 'PASSWORD', 'PASSWD', 'API_KEY', 'APIKEY', 'PROXY', 'CREDENTIAL'];
+
+const asciiUpper = (text) => text.replace(/[a-z]/g, (c) => c.toUpperCase());
+
+// Switches such as TOKENIZERS_PARALLELISM=false or SESSION_TOKEN_TTL=3600
+// hold no secret; hiding them would hide every "false" or such number.
+const PLAIN_SETTING = /^\s*(?:\d*|true|false|yes|no|on|off|none|null)\s*$/i;
+
+function secretVariableValues() {
+  return Object.entries(process.env)
+    .filter(([name, value]) => SECRET_NAME_WORDS.some((word) => asciiUpper(name).includes(word)) && !PLAIN_SETTING.test(value))
+    .map(([, value]) => value);
+}
+
 function privateStrings(extra = []) {
   const names = ['USERPROFILE', 'HOME', 'APPDATA', 'LOCALAPPDATA', 'TEMP', 'TMP', 'USERNAME', 'USER'];
-  const raw = [...names.map((name) => process.env[name] ?? ''), systemHome(), systemUser(), ...extra];
+  const raw = [
+    ...names.map((name) => process.env[name] ?? ''),
+    systemHome(),
+    systemUser(),
+    ...secretVariableValues(),
+    ...extra,
+  ];
   const set = new Set();
   for (const value of raw) {
     const text = String(value ?? '').trim();

@@ -1,7 +1,8 @@
 // privacy/privacy.h: the values that give this PC's user away (home folder
-// entries, user and machine names, proxy credentials, chosen folders) and the
-// scrubbing of text that may leave the machine. Nothing is cached; every call
-// reads the `Machine` it is given. Any thread.
+// entries, user and machine names, proxy credentials, secrets in the
+// environment, chosen folders) and the scrubbing of text that may leave the
+// machine. Nothing is cached; every call reads the `Machine` it is given.
+// Any thread.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kelvoranth::privacy {
@@ -34,6 +36,9 @@ using ProxyReader = std::function<std::optional<ProxyParts>(std::string_view val
 struct Machine {
     // A variable's bytes, none when unset. Called on every use, never cached.
     std::function<std::optional<std::string>(std::string_view name)> variable;
+    // Every variable as (name, bytes), read anew on each call. When unset, no
+    // variable counts for its secret-looking name.
+    std::function<std::vector<std::pair<std::string, std::string>>()> all_variables;
     // The system's own host name, "" when unknown. Linux shells keep HOSTNAME
     // to themselves, so the variable alone would miss the machine's name.
     std::function<std::string()> host_name;
@@ -45,8 +50,15 @@ struct Machine {
 // would only be hidden inside the whole proxy text.
 [[nodiscard]] Machine this_machine(ProxyReader read_proxy);
 
+// True when a variable's name, in any ASCII case, holds a word that marks a
+// credential (TOKEN, SECRET, PASSWORD, API_KEY and the like).
+[[nodiscard]] bool is_secret_name(std::string_view name);
+
 // This PC's private values, then `extra` (the chosen install, cache, saves and
 // game folders); entries that are empty or white space only are left out.
+// The values of variables with secret-looking names count too, unless they
+// are a plain number or a word such as "false": the game inherits them and
+// may print them.
 // Never fails: what cannot be read is skipped.
 [[nodiscard]] std::vector<std::string> redact_personal_values(const std::filesystem::path& data_dir,
                                                               std::span<const std::string> extra,

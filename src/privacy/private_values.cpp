@@ -28,6 +28,14 @@ constexpr std::array<std::string_view, 28> ordinary_profile_folders = {
     "snap",       "start menu", "templates",      "videos",
 };
 
+// A name holding one of these (in any ASCII case) may carry a credential.
+constexpr std::array<std::string_view, 8> secret_name_words = {"TOKEN",   "SECRET", "PASSWORD", "PASSWD",
+                                                               "API_KEY", "APIKEY", "PROXY",    "CREDENTIAL"};
+
+// Read, split into their parts, by the proxy step.
+constexpr std::array<std::string_view, 6> proxy_variables = {"ALL_PROXY",   "all_proxy",  "HTTPS_PROXY",
+                                                             "https_proxy", "HTTP_PROXY", "http_proxy"};
+
 std::string path_text(const fs::path& path) { return detail::lossy_utf8(path.native()); }
 
 bool is_blank(std::string_view text) { return detail::trim_white_space(text).empty(); }
@@ -79,10 +87,8 @@ void add_home_entries(std::vector<std::string>& out, const fs::path& home) {
 }
 
 std::vector<std::string> proxy_values(const Machine& machine) {
-    static constexpr std::array<std::string_view, 6> names = {"ALL_PROXY",   "all_proxy",  "HTTPS_PROXY",
-                                                              "https_proxy", "HTTP_PROXY", "http_proxy"};
     std::vector<std::string> out;
-    for (const std::string_view name : names) {
+    for (const std::string_view name : proxy_variables) {
         const auto raw = machine.variable(name);
         if (!raw || !detail::is_valid_utf8(*raw)) continue;
         const std::string_view value = detail::trim_white_space(*raw);
@@ -99,11 +105,42 @@ std::vector<std::string> proxy_values(const Machine& machine) {
     return out;
 }
 
+// Switches such as TOKENIZERS_PARALLELISM=false or SESSION_TOKEN_TTL=3600
+// hold no secret, and hiding their values would hide every "false" and every
+// such number in a log.
+bool is_plain_setting(std::string_view value) {
+    static constexpr std::array<std::string_view, 8> flags = {"true", "false", "yes", "no", "on", "off", "none", "null"};
+    const std::string lower = detail::ascii_lower(detail::trim_white_space(value));
+    return std::ranges::all_of(lower, [](char c) { return c >= '0' && c <= '9'; }) ||
+           std::ranges::find(flags, lower) != flags.end();
+}
+
+// The values of the variables whose names look secret, as a child's output
+// would carry them (lossy UTF-8), in listing order. The proxy variables gave
+// their parts already.
+std::vector<std::string> secret_variable_values(const Machine& machine) {
+    std::vector<std::string> out;
+    if (!machine.all_variables) return out;
+    for (const auto& [name, value] : machine.all_variables()) {
+        if (!is_secret_name(name) || std::ranges::find(proxy_variables, name) != proxy_variables.end()) continue;
+        if (is_plain_setting(value)) continue;
+        out.push_back(detail::lossy_utf8(value));
+    }
+    return out;
+}
+
 }  // namespace
+
+bool is_secret_name(std::string_view name) {
+    const std::string upper = detail::ascii_upper(name);
+    return std::ranges::any_of(secret_name_words,
+                               [&](std::string_view word) { return upper.find(word) != std::string::npos; });
+}
 
 Machine this_machine(ProxyReader read_proxy) {
     Machine machine;
     machine.variable = [](std::string_view name) { return platform::env_var(name); };
+    machine.all_variables = [] { return platform::env_vars(); };
     machine.host_name = [] {
         std::array<char, 256> buffer{};
         if (gethostname(buffer.data(), buffer.size() - 1) != 0) return std::string();
@@ -163,6 +200,7 @@ std::vector<std::string> redact_personal_values(const fs::path& data_dir, std::s
     values.push_back(path_text(data_dir));
 
     for (std::string& proxy : proxy_values(machine)) values.push_back(std::move(proxy));
+    for (std::string& secret : secret_variable_values(machine)) values.push_back(std::move(secret));
 
     values.insert(values.end(), extra.begin(), extra.end());
     std::erase_if(values, [](const std::string& value) { return is_blank(value); });

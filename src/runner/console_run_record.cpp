@@ -7,13 +7,10 @@
 #include "json/writer.h"
 #include "platform/env.h"
 #include "platform/utf8_text.h"
+#include "privacy/privacy.h"
 
 namespace kelvoranth::runner {
 namespace {
-
-// A name holding one of these (in any ASCII case) may carry a credential.
-constexpr std::array<std::string_view, 8> secret_name_words{"TOKEN",  "SECRET",  "PASSWORD", "PASSWD",
-                                                            "API_KEY", "APIKEY", "PROXY",    "CREDENTIAL"};
 
 // What the launcher's own start (an AppImage, a bottle, a desktop session)
 // put into its environment and the game inherits unless the command says
@@ -36,14 +33,6 @@ constexpr std::array<std::string_view, 15> inherited_run_variables{
     "CX_BOTTLE_PATH",
 };
 
-bool looks_secret(std::string_view name) {
-    std::string upper(name);
-    std::ranges::transform(upper, upper.begin(),
-                           [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    return std::ranges::any_of(secret_name_words,
-                               [&](std::string_view word) { return upper.find(word) != std::string::npos; });
-}
-
 // Byte order of names; a removal before a value; then values by bytes.
 bool pair_before(const platform::EnvChange& a, const platform::EnvChange& b) {
     if (a.name != b.name) return a.name < b.name;
@@ -62,7 +51,7 @@ DevRunCommand dev_run_command(const platform::Command& command, bool through_run
 
     for (const platform::EnvChange& change : command.env()) {
         std::string name = platform::lossy_utf8(change.name);
-        if (looks_secret(name)) {
+        if (privacy::is_secret_name(name)) {
             record.left_out.push_back(std::move(name));
             continue;
         }

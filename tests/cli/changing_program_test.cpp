@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <random>
 #include <sstream>
@@ -42,6 +43,7 @@ fn main() {
     let lines: u32 = env::var("KV_GAME_LINES").ok().and_then(|v| v.parse().ok()).unwrap_or(0);
     for i in 1..=lines { println!("line {}", i); }
     if let Ok(marker) = env::var("KV_GAME_MARKER") { println!("{}", marker); }
+    if env::var("KV_GAME_PRINT_ENV").is_ok() { for (name, value) in env::vars() { println!("{}={}", name, value); } }
     if let Ok(file) = env::var("KV_GAME_PID_FILE") { let _ = std::fs::write(file, std::process::id().to_string()); }
     let stay: u64 = env::var("KV_GAME_STAY_S").ok().and_then(|v| v.parse().ok()).unwrap_or(0);
     std::thread::sleep(std::time::Duration::from_secs(stay));
@@ -111,6 +113,32 @@ std::vector<std::string> cli(std::initializer_list<std::string> words) {
 
 using Env = std::vector<std::pair<std::string, std::string>>;
 
+// Variables the launcher is started with, whose names look secret: the game
+// inherits them, and the one that prints its environment shows them.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> secret_variables{{
+    {"GITHUB_TOKEN", "ghp_kvPlanted0GithubToken"},
+    {"MY_API_KEY", "sk-kvPlanted0ApiKey"},
+    {"AWS_SECRET_ACCESS_KEY", "kvPlanted0/Aws+Secret"},
+    {"SERVICE_PASSWORD", "kvPlanted0ServicePassword"},
+}};
+
+void expect_no_secret_value(std::string_view what, std::string_view text) {
+    for (const auto& [name, value] : secret_variables)
+        EXPECT_EQ(text.find(value), std::string_view::npos) << what << " shows " << name << ":\n" << text;
+}
+
+// Every file the launcher keeps in its logs folder: what the agent tools,
+// reports and the player read back and share.
+void expect_no_secret_value_in_logs(const ProgramHome& home) {
+    std::size_t files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home.folder() / "logs")) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        expect_no_secret_value(entry.path().native(), read_bytes(entry.path()));
+    }
+    EXPECT_GT(files, 0U) << "no log was written";
+}
+
 // Cargo offline, its home inside the test's home; rustup's toolchains where
 // this machine keeps them, since HOME moves.
 Env build_env(const ProgramHome& home) {
@@ -175,6 +203,11 @@ TEST_F(ChangingProgram, ChangingCommands) {
     home.write_settings(fixture);
     const Env env = build_env(home);
     const std::string home_text = home.home().native();
+    const Env printing_env = with(env, {{"KV_GAME_PRINT_ENV", "1"}});
+    const auto with_secrets = [](Env more) {
+        for (const auto& [name, value] : secret_variables) more.emplace_back(name, value);
+        return more;
+    };
 
     const std::vector<Step> steps{
         {"update_when_not_installed", cli({"update", game()}), env, 1,
@@ -227,6 +260,25 @@ TEST_F(ChangingProgram, ChangingCommands) {
              for (const auto& line : *log) lines.push_back(*line.if_string());
              EXPECT_THAT(lines, ::testing::Contains("line 1000"));
              EXPECT_THAT(lines, Not(::testing::Contains("line 1")));
+         }},
+        {"play_hides_the_secret_values_the_game_prints", cli({"play", game()}), with_secrets(printing_env), 0,
+         [&](const Outcome& run, const ProgramHome& h) {
+             EXPECT_THAT(run.out, HasSubstr("\nGITHUB_TOKEN=<private>\n")) << "the game printed its environment";
+             EXPECT_THAT(run.out, HasSubstr("\nKV_GAME_PRINT_ENV=1\n")) << "other values stay readable";
+             expect_no_secret_value("the play stream", run.out + run.err);
+             expect_no_secret_value_in_logs(h);
+         }},
+        {"json_play_hides_them_in_its_log", cli({"play", game(), "--json"}), with_secrets(printing_env), 0,
+         [&](const Outcome& run, const ProgramHome& h) {
+             ASSERT_TRUE(kelvoranth::json::parse_text(run.out)) << run.out.substr(0, 400);
+             EXPECT_THAT(run.out, HasSubstr("\"MY_API_KEY=<private>\""));
+             expect_no_secret_value("the play answer", run.out + run.err);
+             expect_no_secret_value_in_logs(h);
+         }},
+        {"logs_hide_them", cli({"logs", game()}), with_secrets(env), 0,
+         [&](const Outcome& run, const ProgramHome&) {
+             EXPECT_THAT(run.out, HasSubstr("SERVICE_PASSWORD=<private>"));
+             expect_no_secret_value("the logs", run.out + run.err);
          }},
         {"set_verbose_builds_on", cli({"set", "verbose_builds", "on"}), env, 0,
          [&](const Outcome& run, const ProgramHome& h) {

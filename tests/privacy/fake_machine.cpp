@@ -36,6 +36,9 @@ Machine FakeMachine::machine() const {
         if (it == vars.end()) return std::nullopt;
         return it->second;
     };
+    result.all_variables = [vars = variables] {
+        return std::vector<std::pair<std::string, std::string>>(vars.begin(), vars.end());
+    };
     result.host_name = [name = host_name] { return name; };
     result.read_proxy = url_proxy_reader();
     return result;

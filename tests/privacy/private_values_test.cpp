@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/env.h"
 #include "privacy/fake_machine.h"
 #include "privacy/privacy.h"
 #include "support/row_name.h"
@@ -16,9 +17,12 @@ namespace {
 using kelvoranth::privacy::folder_name_variants;
 using kelvoranth::privacy::list_subfolder_names;
 using kelvoranth::privacy::redact_personal_values;
+using kelvoranth::privacy::scrub_private_tokens;
+using kelvoranth::privacy::this_machine;
 using kelvoranth::privacy::testing_support::FakeMachine;
 using kelvoranth::privacy::testing_support::make_entries;
 using kelvoranth::privacy::testing_support::scratch_folder;
+using kelvoranth::privacy::testing_support::url_proxy_reader;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using Strings = std::vector<std::string>;
@@ -106,6 +110,43 @@ TEST(PrivacyEnvironment, NothingSetLeavesDataFolderAndExtras) {
     const FakeMachine fake;
     EXPECT_THAT(values_for(fake, {"", "/x", " \t"}), ElementsAre(data_dir.string(), "/x"));
 }
+
+// A game inherits the launcher's environment and may print it: the values
+// of variables whose names look secret are hidden wherever they appear, the
+// rest stay readable.
+struct SecretVariableCase {
+    const char* name;
+    const char* variable;
+    const char* value;
+    bool is_hidden;
+};
+
+class PrivacySecretVariables : public ::testing::TestWithParam<SecretVariableCase> {};
+
+TEST_P(PrivacySecretVariables, ValuesAreHiddenByTheNamesLook) {
+    const SecretVariableCase& row = GetParam();
+    const kelvoranth::platform::EnvOverride env(kelvoranth::platform::EnvValues{{row.variable, row.value}});
+    const Strings values = redact_personal_values(data_dir, {}, this_machine(url_proxy_reader()));
+    const std::string printed = std::string(row.variable) + "=" + row.value + " and again: " + row.value;
+    const std::string expected = std::string(row.variable) + "=<private> and again: <private>";
+    EXPECT_EQ(scrub_private_tokens(printed, values), row.is_hidden ? expected : printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PrivacySecretVariables,
+    ::testing::Values(
+        SecretVariableCase{"Token", "GITHUB_TOKEN", "ghp_kvPlanted0GithubToken", true},
+        SecretVariableCase{"ApiKey", "MY_API_KEY", "sk-kvPlanted0ApiKey", true},
+        SecretVariableCase{"Secret", "AWS_SECRET_ACCESS_KEY", "kvPlanted0/Aws+Secret", true},
+        SecretVariableCase{"Password", "SERVICE_PASSWORD", "kvPlanted0ServicePassword", true},
+        SecretVariableCase{"LowerCaseName", "db_passwd", "kvPlanted0LowerCase", true},
+        SecretVariableCase{"Credential", "GIT_CREDENTIAL_HELPER_DATA", "kvPlanted0Credential", true},
+        SecretVariableCase{"PlainName", "KV_GAME_LEVEL", "kvPlanted0Level", false},
+        // A switch or a number under such a name is no secret, and would hide
+        // every "false" or "3600" in a log.
+        SecretVariableCase{"FlagValue", "TOKENIZERS_PARALLELISM", "false", false},
+        SecretVariableCase{"NumberValue", "SESSION_TOKEN_TTL", "3600", false}),
+    [](const ::testing::TestParamInfo<SecretVariableCase>& row) { return std::string(row.param.name); });
 
 TEST(PrivacyFolderListing, UnreadableFolderIsEmptyAndNamesAreText) {
     EXPECT_TRUE(list_subfolder_names("/nonexistent/kv-privacy").empty());

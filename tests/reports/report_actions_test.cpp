@@ -2,11 +2,13 @@
 // made-up machine: private values planted in every field they gather never
 // reach the answer, the answer's shape, and what they read from disk.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,14 @@ constexpr std::string_view proxy_password = "s3cretpw9";
 constexpr std::string_view account = "76561190123456789";
 constexpr std::string_view steam_id = "[U:1:12345678]";
 constexpr std::string_view mac = "a4:5e:60:c2:11:0b";
+// Variables the launcher was started with and the game inherits: their
+// names look secret, so a game that prints them must not share them.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> secret_variables{{
+    {"GITHUB_TOKEN", "ghp_zyxPlantedToken0"},
+    {"MY_API_KEY", "sk-zyxPlantedKey0"},
+    {"AWS_SECRET_ACCESS_KEY", "zyxPlanted/Secret+0"},
+    {"SERVICE_PASSWORD", "zyxPlantedPassword0"},
+}};
 
 void write_file(const fs::path& file, std::string_view text) {
     fs::create_directories(file.parent_path());
@@ -61,12 +71,13 @@ public:
                 {"APPDATA", (temp_.path() / "roaming").native()},
                 {"XDG_DATA_HOME", (temp_.path() / "xdg").native()}}) {
         make_entries(home(), {"Projects/", "OneDrive - Contoso/", "Documents/"});
-        fake_ = FakeMachine({{"HOME", home().native()},
-                             {"USER", std::string(user)},
-                             {"HOSTNAME", std::string(host)},
-                             {"HTTPS_PROXY", "http://" + std::string(proxy_user) + ":" + std::string(proxy_password) +
-                                                 "@proxy.corp.example:3128"}},
-                            std::string(host));
+        FakeMachine::Variables variables{{"HOME", home().native()},
+                                         {"USER", std::string(user)},
+                                         {"HOSTNAME", std::string(host)},
+                                         {"HTTPS_PROXY", "http://" + std::string(proxy_user) + ":" +
+                                                             std::string(proxy_password) + "@proxy.corp.example:3128"}};
+        for (const auto& [name, value] : secret_variables) variables.emplace(name, value);
+        fake_ = FakeMachine(std::move(variables), std::string(host));
     }
 
     [[nodiscard]] fs::path home() const { return temp_.path() / "home" / std::string(user); }
@@ -75,10 +86,13 @@ public:
     // Every private value of this machine, in the forms a log would show them.
     [[nodiscard]] std::string planted() const {
         const std::string projects = (home() / "Projects" / "game").native();
-        return projects + " " + to_backslashes(lower(projects)) + " " + (home() / "OneDrive - Contoso").native() +
-               " user " + std::string(user) + " on " + std::string(host) + " via " + std::string(proxy_user) + " " +
-               std::string(proxy_password) + " account " + std::string(account) + " id " + std::string(steam_id) +
-               " nic " + std::string(mac);
+        std::string text = projects + " " + to_backslashes(lower(projects)) + " " +
+                           (home() / "OneDrive - Contoso").native() + " user " + std::string(user) + " on " +
+                           std::string(host) + " via " + std::string(proxy_user) + " " + std::string(proxy_password) +
+                           " account " + std::string(account) + " id " + std::string(steam_id) + " nic " +
+                           std::string(mac);
+        for (const auto& [name, value] : secret_variables) text += " " + std::string(name) + "=" + std::string(value);
+        return text;
     }
 
     state::LauncherState load(settings::Saved saved) {
@@ -131,8 +145,11 @@ void set_main_job(state::LauncherState& state, std::string repo, std::string sta
 // Every text a leak would show, in the raw link too (lower-cased: the
 // planted home folder comes in another letter case as well).
 std::vector<std::string> secrets() {
-    return {std::string(user), std::string(host), std::string(proxy_user), std::string(proxy_password),
-            std::string(account), "12345678", std::string(mac), "contoso"};
+    std::vector<std::string> all{std::string(user), std::string(host), std::string(proxy_user),
+                                 std::string(proxy_password), std::string(account), "12345678", std::string(mac),
+                                 "contoso"};
+    for (const auto& [name, value] : secret_variables) all.emplace_back(value);
+    return all;
 }
 
 void expect_clean(std::string_view what, const std::string& text) {

@@ -282,6 +282,61 @@ describe('patch-export and report', () => {
   });
 });
 
+// The launcher's variables reach the game, which may print them into its
+// job log, its developer run's log and its crash logs.
+describe('secret values from the environment', () => {
+  const secrets = {
+    GITHUB_TOKEN: 'ghp_kvPlanted0GithubToken',
+    MY_API_KEY: 'sk-kvPlanted0ApiKey',
+    AWS_SECRET_ACCESS_KEY: 'kvPlanted0/Aws+Secret',
+    SERVICE_PASSWORD: 'kvPlanted0ServicePassword',
+  };
+  // A switch under such a name is no secret: hiding it would hide every "false".
+  const environment = { ...secrets, TOKENIZERS_PARALLELISM: 'false' };
+  const printed = `${Object.entries(environment).map(([name, value]) => `${name}=${value}`).join('\n')}\nKV_GAME_LEVEL=kvPlanted0Level\n`;
+  const expectHidden = (text) => {
+    for (const value of Object.values(secrets)) assert.ok(!text.includes(value), `${value} shows in:\n${text}`);
+    assert.match(text, /GITHUB_TOKEN=<private>/);
+    assert.match(text, /KV_GAME_LEVEL=kvPlanted0Level/, 'a value whose name is plain stays readable');
+    assert.match(text, /TOKENIZERS_PARALLELISM=false/);
+  };
+  let fx;
+  before(() => {
+    fx = new Fixture();
+    fx.makeClone();
+    const logs = path.join(fx.workspace, 'logs');
+    fs.mkdirSync(path.join(logs, 'devrun'), { recursive: true });
+    fs.writeFileSync(path.join(logs, 'owner_name.log'), printed);
+    fs.writeFileSync(path.join(logs, 'devrun', 'owner_name-20260101T100000Z.log'), printed);
+    const profile = path.join(fx.workspace, 'data', 'owner_name', 'profile');
+    fs.mkdirSync(profile, { recursive: true });
+    fs.writeFileSync(path.join(profile, 'crashes.log'), printed);
+  });
+  after(() => fx.cleanup());
+
+  const commands = [
+    ['log', ['log', 'owner/name']],
+    ['log as JSON', ['log', 'owner/name', '--json']],
+    ['run-log', ['run-log', 'owner/name']],
+    ['run-log as JSON', ['run-log', 'owner/name', '--json']],
+    ['game-logs as JSON', ['game-logs', 'owner/name', '--json']],
+  ];
+  for (const [name, args] of commands) {
+    test(`${name} hides them`, () => {
+      const run = fx.agent(args, { extraEnv: environment });
+      assert.equal(run.code, 0, run.err);
+      expectHidden(`${run.out}${run.err}`);
+    });
+  }
+
+  test('report writes none of them', () => {
+    const out = path.join(fx.outside, 'secrets.md');
+    const run = fx.agent(['report', 'owner/name', '--out', out], { extraEnv: environment });
+    assert.equal(run.code, 0, run.err);
+    expectHidden(`${run.out}${run.err}${fs.readFileSync(out, 'utf8')}`);
+  });
+});
+
 describe('patch-apply', () => {
   let fx;
   let clone;
