@@ -29,8 +29,11 @@ struct CommitMemory {
 [[nodiscard]] std::optional<CommitMemory> commit_memory();
 
 #if !defined(_WIN32)
-// The same, reading every file under `root` instead of "/" (fixture trees).
+// The same, reading every file under `root` instead of "/" (fixture trees),
+// and NVIDIA cards' memory from the NVML library `nvml_library` (a path or
+// a name as dlopen takes it; none when not given).
 [[nodiscard]] std::string probe_pc_facts(const std::filesystem::path& root);
+[[nodiscard]] std::string probe_pc_facts(const std::filesystem::path& root, const std::filesystem::path& nvml_library);
 [[nodiscard]] std::optional<CommitMemory> commit_memory(const std::filesystem::path& root);
 #endif
 

@@ -148,7 +148,39 @@ std::string device_number_name(std::uint16_t vendor, std::uint16_t device) {
 
 constexpr std::uint16_t nvidia_vendor = 0x10de;
 
-std::optional<DisplayGpu> display_gpu(const fs::path& root, const fs::path& device,
+std::optional<std::uint64_t> positive_figure(const fs::path& file) {
+    const std::optional<std::string> text = read_value(file);
+    if (!text) return std::nullopt;
+    const std::optional<std::uint64_t> bytes = parse_decimal(*text);
+    if (!bytes || *bytes == 0) return std::nullopt;
+    return bytes;
+}
+
+// xe tells the memory of each tile of the device ("tile0", "tile1").
+std::optional<std::uint64_t> tiles_memory_bytes(const fs::path& device) {
+    std::optional<std::uint64_t> total;
+    std::error_code ec;
+    for (fs::directory_iterator it(device, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string_view name = it->path().filename().native();
+        if (!name.starts_with("tile") || !parse_decimal(name.substr(4))) continue;
+        const auto bytes = positive_figure(it->path() / "physical_vram_size_bytes");
+        if (!bytes) continue;
+        total = total.value_or(0) > u64_max - *bytes ? u64_max : total.value_or(0) + *bytes;
+    }
+    return total;
+}
+
+// The card's own memory as its driver tells it: amdgpu's total, xe's tiles,
+// i915's local memory (its "lmem" region, on cards that have one).
+std::optional<std::uint64_t> card_memory_bytes(const fs::path& card, const fs::path& device) {
+    if (auto bytes = positive_figure(device / "mem_info_vram_total")) return bytes;
+    if (auto bytes = tiles_memory_bytes(device)) return bytes;
+    for (const char* name : {"lmem_total_bytes", "prelim_lmem_total_bytes"})
+        if (auto bytes = positive_figure(card / name)) return bytes;
+    return std::nullopt;
+}
+
+std::optional<DisplayGpu> display_gpu(const fs::path& root, const fs::path& card, const fs::path& device,
                                       const std::optional<std::string>& address) {
     const std::optional<std::string> pci_class = read_value(device / "class");
     if (!pci_class || !ascii_lower(*pci_class).starts_with("0x03")) return std::nullopt;
@@ -168,10 +200,8 @@ std::optional<DisplayGpu> display_gpu(const fs::path& root, const fs::path& devi
     gpu.name = lossy_utf8(*name);
     gpu.is_nvidia = gpu.is_nvidia || vendor == nvidia_vendor;
 
-    if (const auto vram = read_value(device / "mem_info_vram_total")) {
-        const std::optional<std::uint64_t> bytes = parse_decimal(*vram);
-        if (bytes && *bytes > 0) gpu.vram_bytes = bytes;
-    }
+    gpu.vram_bytes = card_memory_bytes(card, device);
+    gpu.address = address;
     return gpu;
 }
 
@@ -188,7 +218,7 @@ std::vector<DisplayGpu> display_gpus(const fs::path& root) {
         const fs::path resolved = fs::weakly_canonical(device, ec);
         const std::string identity = address ? *address : (ec ? device : resolved).native();
         if (!seen_devices.insert(identity).second) continue;
-        if (auto gpu = display_gpu(root, device, address)) gpus.push_back(std::move(*gpu));
+        if (auto gpu = display_gpu(root, card.folder, device, address)) gpus.push_back(std::move(*gpu));
     }
     return gpus;
 }

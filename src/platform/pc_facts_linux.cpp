@@ -1,5 +1,8 @@
 #include "platform/pc_facts.h"
 
+#include <algorithm>
+
+#include "platform/nvml.h"
 #include "platform/pc_facts_linux_impl.h"
 #include "platform/pc_facts_text_impl.h"
 
@@ -74,10 +77,32 @@ std::string drivers_array(const fs::path& root, const std::vector<facts::Display
 
 }  // namespace
 
-std::string probe_pc_facts() { return probe_pc_facts("/"); }
+namespace facts {
 
-std::string probe_pc_facts(const fs::path& root) {
-    const std::vector<facts::DisplayGpu> gpus = facts::display_gpus(root);
+void add_nvidia_video_memory(std::vector<DisplayGpu>& gpus, const fs::path& nvml_library) {
+    const auto unknown = [](const DisplayGpu& gpu) { return gpu.is_nvidia && !gpu.vram_bytes && gpu.address; };
+    if (std::ranges::none_of(gpus, unknown)) return;
+    const std::optional<Nvml> nvml = Nvml::open(nvml_library);
+    if (!nvml) return;
+    const std::vector<NvmlGpu> cards = nvml->gpus();
+    for (DisplayGpu& gpu : gpus) {
+        if (!unknown(gpu)) continue;
+        const std::optional<PciAddress> address = parse_pci_address(*gpu.address);
+        const auto card =
+            std::ranges::find_if(cards, [&](const NvmlGpu& nvidia) { return address && nvidia.address == address; });
+        if (card != cards.end()) gpu.vram_bytes = card->total_bytes;
+    }
+}
+
+}  // namespace facts
+
+std::string probe_pc_facts() { return probe_pc_facts("/", std::string(nvml_library_name)); }
+
+std::string probe_pc_facts(const fs::path& root) { return probe_pc_facts(root, {}); }
+
+std::string probe_pc_facts(const fs::path& root, const fs::path& nvml_library) {
+    std::vector<facts::DisplayGpu> gpus = facts::display_gpus(root);
+    facts::add_nvidia_video_memory(gpus, nvml_library);
     FactsObject object;
     object.raw("gpus", gpu_names_array(gpus));
     object.raw("adapters", adapters_array(gpus));

@@ -62,10 +62,16 @@ inline constexpr std::size_t table_file_limit = 16 * 1024 * 1024;
 struct DisplayGpu {
     std::string name;                        // well-formed UTF-8, never empty
     std::optional<std::uint64_t> vram_bytes; // the card's own memory, when the driver tells it
+    std::optional<std::string> address;      // PCI address, lower case ("0000:01:00.0")
     bool is_nvidia = false;
 };
 
 [[nodiscard]] std::vector<DisplayGpu> display_gpus(const std::filesystem::path& root);
+
+// NVIDIA's driver keeps its cards' memory to itself: the NVIDIA cards whose
+// memory is not known yet take it from NVML (`nvml_library`, empty: none),
+// matched by PCI address.
+void add_nvidia_video_memory(std::vector<DisplayGpu>& gpus, const std::filesystem::path& nvml_library);
 
 // "<vendor name> <device name>" from pci.ids (the Debian place, then the
 // hwdata one); none when neither file knows the device.

@@ -8,9 +8,11 @@
 // (`VmHWM` in /proc here, the peak working set on Windows), not their sum:
 // a starter and the game it started are two programs, not one big one.
 // VRAM is the largest total of dedicated video memory the tree held at one
-// moment, as Windows counts it per process. Linux keeps no per-process
-// counter of video memory that every driver fills, so here the VRAM peak
-// always stays absent.
+// moment, as Windows counts it per process. Here it is what the tree's DRM
+// clients hold in their cards' own memory (each client once, however many
+// of the tree's descriptors lead to it) plus what NVIDIA's library tells
+// for the tree's processes; absent when neither tells anything (integrated
+// graphics, a driver that keeps no such figures).
 
 #include <sys/types.h>
 
@@ -38,8 +40,10 @@ struct MemoryPeaks {
 class ProcessTreeSampler {
 public:
     // `proc_root` is where the process file system is read (tests point it
-    // at a fixture tree); Windows asks the system and ignores it.
-    explicit ProcessTreeSampler(pid_t root, std::filesystem::path proc_root = "/proc");
+    // at a fixture tree), `nvml_library` the NVIDIA library asked (empty:
+    // none); Windows asks the system and ignores both.
+    explicit ProcessTreeSampler(pid_t root, std::filesystem::path proc_root = "/proc",
+                                const std::filesystem::path& nvml_library = "libnvidia-ml.so.1");
     ~ProcessTreeSampler();
     ProcessTreeSampler(const ProcessTreeSampler&) = delete;
     ProcessTreeSampler& operator=(const ProcessTreeSampler&) = delete;

@@ -104,7 +104,8 @@ struct ProcessTreeSampler::Native {
     }
 };
 
-ProcessTreeSampler::ProcessTreeSampler(pid_t root, std::filesystem::path /*proc_root*/)
+ProcessTreeSampler::ProcessTreeSampler(pid_t root, std::filesystem::path /*proc_root*/,
+                                       const std::filesystem::path& /*nvml_library*/)
     : native_(std::make_unique<Native>()) {
     native_->root = static_cast<ProcessId>(root);
     native_->process = open_for_memory(native_->root);

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "json/json.h"
+#include "platform/fake_nvml.h"
 #include "platform/pc_tree.h"
 #include "records/pc_profile.h"
 #include "records/pc_profile_print.h"
@@ -162,7 +163,108 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"NotANumber", [](const PcTree& pc) { set(pc, "mem_info_vram_total", "8 GiB\n"); }, one_amd_card},
         BadInputCase{"Zero", [](const PcTree& pc) { set(pc, "mem_info_vram_total", "0\n"); }, one_amd_card},
         BadInputCase{"AFolder", [](const PcTree& pc) { pc.folder(std::string(device) + "mem_info_vram_total"); },
+                     one_amd_card},
+        BadInputCase{"TilesAddUp",
+                     [](const PcTree& pc) {
+                         set(pc, "tile0/physical_vram_size_bytes", "8589934592\n");
+                         set(pc, "tile1/physical_vram_size_bytes", "4294967296\n");
+                     },
+                     with_gpus(R"("AMD Graphics Card 0x73bf")",
+                               R"("adapters":[{"desc":"AMD Graphics Card 0x73bf","bytes":12884901888}],"drivers":[])")},
+        BadInputCase{"TilesThatDoNotRead",
+                     [](const PcTree& pc) {
+                         set(pc, "tile0/physical_vram_size_bytes", "0\n");
+                         set(pc, "tile1/physical_vram_size_bytes", "99999999999999999999\n");
+                         set(pc, "tilex/physical_vram_size_bytes", "4294967296\n");
+                         set(pc, "tile2/physical_vram_size_bytes", "12 GiB\n");
+                         pc.folder(std::string(device) + "tile3/physical_vram_size_bytes");
+                     },
+                     one_amd_card},
+        BadInputCase{"TilesSumHeldAtTheLargest",
+                     [](const PcTree& pc) {
+                         set(pc, "tile0/physical_vram_size_bytes", "18446744073709551615\n");
+                         set(pc, "tile1/physical_vram_size_bytes", "18446744073709551615\n");
+                     },
+                     with_gpus(R"("AMD Graphics Card 0x73bf")", R"("adapters":[{"desc":"AMD Graphics Card 0x73bf",)"
+                                                                R"("bytes":18446744073709551615}],"drivers":[])")},
+        BadInputCase{"AmdgpuTotalBeforeTiles",
+                     [](const PcTree& pc) {
+                         set(pc, "mem_info_vram_total", "4294967296\n");
+                         set(pc, "tile0/physical_vram_size_bytes", "8589934592\n");
+                     },
+                     with_gpus(R"("AMD Graphics Card 0x73bf")",
+                               R"("adapters":[{"desc":"AMD Graphics Card 0x73bf","bytes":4294967296}],"drivers":[])")},
+        BadInputCase{"LocalMemoryOnTheCard",
+                     [](const PcTree& pc) { pc.file("sys/class/drm/card0/lmem_total_bytes", "4294967296\n"); },
+                     with_gpus(R"("AMD Graphics Card 0x73bf")",
+                               R"("adapters":[{"desc":"AMD Graphics Card 0x73bf","bytes":4294967296}],"drivers":[])")},
+        BadInputCase{"LocalMemoryZero",
+                     [](const PcTree& pc) { pc.file("sys/class/drm/card0/lmem_total_bytes", "0\n"); },
                      one_amd_card}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// NVIDIA's cards: the memory from NVIDIA's library, matched by address.
+TEST(PcFactsVideoMemory, EachDriverTellsItsCardsMemoryInItsOwnWay) {
+    const PcTree tree;
+    tree.load(fixtures::pc_facts_fixture("video_memory_cards.tree"));
+    const fixtures::FakeNvml nvml(fixtures::fake_nvml_library,
+                                  "gpu 00000000:02:00.0 4294967296\ngpu 00000000:01:00.0 8589934592\n");
+    ASSERT_TRUE(nvml.is_loaded());
+    const std::string facts = probe_pc_facts(tree.root(), fixtures::fake_nvml_library);
+    EXPECT_NE(facts.find(R"("adapters":[{"desc":"NVIDIA GeForce RTX 4060","bytes":8589934592},)"
+                         R"({"desc":"Intel Corporation DG2 [Arc A770]","bytes":17179869184},)"
+                         R"({"desc":"Intel Corporation Battlemage G21 [Arc B580]","bytes":12884901888}],)"),
+              std::string::npos)
+        << facts;
+    PcProfile profile;
+    profile.gpus = {{"Intel Corporation DG2 [Arc A770]", GpuVendorKind::Intel, 16.0},
+                    {"Intel Corporation Battlemage G21 [Arc B580]", GpuVendorKind::Intel, 12.0},
+                    {"NVIDIA GeForce RTX 4060", GpuVendorKind::NVIDIA, 8.0},
+                    {"Intel Corporation Alder Lake-P GT2 [Iris Xe Graphics]", GpuVendorKind::Intel, std::nullopt}};
+    EXPECT_EQ(records::read_pc_probe_text(facts).gpus, profile.gpus);
+    EXPECT_EQ(nvml.open_sessions(), 0) << "the library is shut down after the probe";
+    EXPECT_EQ(probe_pc_facts(tree.root()), probe_pc_facts(tree.root(), {})) << "no library, no NVIDIA figure";
+    EXPECT_EQ(probe_pc_facts(tree.root()).find("\"bytes\":8589934592"), std::string::npos);
+}
+
+struct NvmlCase {
+    const char* name;
+    const std::string* library;
+    const char* setup;
+    const char* adapters;
+    friend void PrintTo(const NvmlCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class PcFactsNvml : public ::testing::TestWithParam<NvmlCase> {};
+
+TEST_P(PcFactsNvml, GivesTheFigureOrNothingAndNoError) {
+    const PcTree tree;
+    one_card(tree);
+    set(tree, "vendor", "0x10de\n");
+    const fixtures::FakeNvml nvml(*GetParam().library, GetParam().setup);
+    const std::string facts = probe_pc_facts(tree.root(), *GetParam().library);
+    EXPECT_EQ(facts, with_gpus(R"("NVIDIA Graphics Card 0x73bf")",
+                               std::string(R"("adapters":[)") + GetParam().adapters + R"(],"drivers":[])"));
+    if (nvml.is_loaded()) {
+        EXPECT_EQ(nvml.open_sessions(), 0);
+    }
+}
+
+const std::string missing_library = "/nonexistent/libnvidia-ml.so.1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, PcFactsNvml,
+    ::testing::Values(
+        NvmlCase{"Answers", &fixtures::fake_nvml_library, "gpu 00000000:01:00.0 6442450944",
+                 R"({"desc":"NVIDIA Graphics Card 0x73bf","bytes":6442450944})"},
+        NvmlCase{"ShortDomain", &fixtures::fake_nvml_library, "gpu 0000:01:00.0 6442450944",
+                 R"({"desc":"NVIDIA Graphics Card 0x73bf","bytes":6442450944})"},
+        NvmlCase{"AnotherCardOnly", &fixtures::fake_nvml_library, "gpu 00000000:01:00.1 6442450944", ""},
+        NvmlCase{"BusIdThatDoesNotRead", &fixtures::fake_nvml_library, "gpu 01:00.0 6442450944", ""},
+        NvmlCase{"NoMemoryFigure", &fixtures::fake_nvml_library, "gpu 00000000:01:00.0 0", ""},
+        NvmlCase{"WillNotStart", &fixtures::fake_nvml_library, "init 9\ngpu 00000000:01:00.0 6442450944", ""},
+        NvmlCase{"WithoutTheDeviceCalls", &fixtures::bare_nvml_library, "gpu 00000000:01:00.0 6442450944", ""},
+        NvmlCase{"Missing", &missing_library, "", ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

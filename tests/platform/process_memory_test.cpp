@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fake_nvml.h"
 #include "platform/piped_child.h"
 #include "platform/process_memory.h"
 #include "platform/pc_tree.h"
@@ -162,6 +165,13 @@ protected:
         else
             tree_.remove(dir + "/status");
     }
+    // An open descriptor of `pid` whose fdinfo is the fixture `file`.
+    void descriptor(pid_t pid, int fd, std::string_view file) const {
+        std::ifstream in(std::filesystem::path(KV_FIXTURES_DIR) / "platform" / "video_memory" / file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(text.empty()) << file;
+        tree_.file(std::to_string(pid) + "/fdinfo/" + std::to_string(fd), text);
+    }
     [[nodiscard]] const std::filesystem::path& root() const { return tree_.root(); }
 
     fixtures::PcTree tree_;
@@ -205,6 +215,77 @@ TEST_F(FixtureProc, PeaksOnlyRiseAndARoundWithoutASampleLeavesThem) {
     EXPECT_EQ(sampler.peaks().vram, std::nullopt);
 }
 
+// A starter and the game it started share the starter's amdgpu client; the
+// game has one of its own, its helper one of i915's under two descriptors.
+class FixtureVideoMemory : public FixtureProc {
+protected:
+    void SetUp() override {
+        process(starter, "starter", 1, 100 * 1024);
+        descriptor(starter, 4, "amdgpu.fdinfo");                // client 17: 1 GiB
+        process(game, "game", starter, 600 * 1024);
+        descriptor(game, 0, "plain_file.fdinfo");
+        descriptor(game, 4, "amdgpu.fdinfo");                   // inherited: the same client
+        descriptor(game, 5, "amdgpu_both_keys.fdinfo");         // client 18: 2 GiB
+        process(5'000'003, "helper", game, 50 * 1024);
+        descriptor(5'000'003, 7, "i915.fdinfo");                // client 8: 1.5 GiB
+        descriptor(5'000'003, 8, "i915.fdinfo");
+        descriptor(5'000'003, 9, "i915_integrated.fdinfo");     // no memory of its own
+        process(5'000'004, "elsewhere", 1, 1024);
+        descriptor(5'000'004, 4, "xe.fdinfo");                  // not of the tree
+        tree_.folder("5000003/fdinfo/10");                      // not readable as an entry
+    }
+};
+
+TEST_F(FixtureVideoMemory, VramIsWhatTheTreesDrmClientsHoldEachCountedOnce) {
+    ProcessTreeSampler sampler(starter, root(), {});
+    sampler.sample();
+    EXPECT_EQ(sampler.peaks(), (MemoryPeaks{.ram = 600 * mib, .vram = 4 * gib + gib / 2}));
+
+    tree_.remove(std::to_string(game));  // the game ended: only the starter's client is left
+    sampler.sample();
+    EXPECT_EQ(sampler.peaks().vram, 4 * gib + gib / 2) << "a peak never falls";
+}
+
+TEST_F(FixtureVideoMemory, NvidiasFiguresAddTheTreesProcessesOnEachCard) {
+    std::string setup = "gpu 00000000:01:00.0 8589934592\ngpu 00000000:02:00.0 8589934592\n"
+                        "graphics 0 5000002 3221225472\ncompute 0 5000002 3221225472\n"
+                        "graphics 1 5000002 1610612736\ngraphics 1 5000001 na\n"
+                        "graphics 0 5000004 5368709120\n";
+    for (int pid = 1000; pid < 1100; ++pid) setup += "compute 1 " + std::to_string(pid) + " 1048576\n";
+    const fixtures::FakeNvml nvml(fixtures::fake_nvml_library, setup.c_str());
+    ASSERT_TRUE(nvml.is_loaded());
+    {
+        ProcessTreeSampler sampler(starter, root(), fixtures::fake_nvml_library);
+        sampler.sample();
+        // 4.5 GiB of DRM clients, the game's 3 GiB on one card and 1.5 GiB on the other.
+        EXPECT_EQ(sampler.peaks().vram, 9 * gib);
+    }
+    EXPECT_EQ(nvml.open_sessions(), 0) << "the sampler shuts the library down at its end";
+
+    const fixtures::FakeNvml bare(fixtures::bare_nvml_library, setup.c_str());
+    ProcessTreeSampler without_device_calls(starter, root(), fixtures::bare_nvml_library);
+    without_device_calls.sample();
+    EXPECT_EQ(without_device_calls.peaks().vram, 4 * gib + gib / 2);
+}
+
+TEST_F(FixtureVideoMemory, AnEndedRootsReusedIdIsNotReadInItsPlace) {
+    fixtures::PipedChild cat = fixtures::spawn_piped({"cat"});
+    ASSERT_GT(cat.pid, 0);
+    process(cat.pid, "cat", 1, 600 * 1024);
+    descriptor(cat.pid, 4, "amdgpu.fdinfo");
+    ProcessTreeSampler sampler(cat.pid, root(), {});
+    sampler.sample();
+    ASSERT_EQ(sampler.peaks().vram, gib) << "read while the root runs";
+
+    cat.input.reset();
+    siginfo_t ended{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(cat.pid), &ended, WEXITED | WNOWAIT), 0);
+    process(cat.pid, "another program", 1, 900 * 1024);
+    descriptor(cat.pid, 5, "xe.fdinfo");
+    sampler.sample();
+    EXPECT_EQ(sampler.peaks(), (MemoryPeaks{.ram = 600 * mib, .vram = gib}));
+}
+
 TEST_F(FixtureProc, ARootThatIsGoneGivesNoPeak) {
     process(game, "orphan", starter, 600 * 1024);  // its parent's entry is missing
     ProcessTreeSampler sampler(starter, root());
@@ -244,7 +325,7 @@ TEST(ProcessTreeSamplerOnThisSystem, SeesTheMemoryOfAGrandchild) {
 
     ASSERT_TRUE(sampler.peaks().ram.has_value());
     EXPECT_GE(*sampler.peaks().ram, 64 * mib);
-    EXPECT_EQ(sampler.peaks().vram, std::nullopt) << "no per-process video memory counter here";
+    EXPECT_EQ(sampler.peaks().vram, std::nullopt) << "the toucher holds no graphics device open";
 }
 
 // A real child stands for the root, a fixture tree for what its id shows:
