@@ -178,8 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                          set(pc, "tilex/physical_vram_size_bytes", "4294967296\n");
                          set(pc, "tile2/physical_vram_size_bytes", "12 GiB\n");
                          pc.folder(std::string(device) + "tile3/physical_vram_size_bytes");
+                         set(pc, "tile4/physical_vram_size_bytes", "2147483648\n");
                      },
-                     one_amd_card},
+                     with_gpus(R"("AMD Graphics Card 0x73bf")",
+                               R"("adapters":[{"desc":"AMD Graphics Card 0x73bf","bytes":2147483648}],"drivers":[])")},
         BadInputCase{"TilesSumHeldAtTheLargest",
                      [](const PcTree& pc) {
                          set(pc, "tile0/physical_vram_size_bytes", "18446744073709551615\n");
@@ -199,8 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
                      with_gpus(R"("AMD Graphics Card 0x73bf")",
                                R"("adapters":[{"desc":"AMD Graphics Card 0x73bf","bytes":4294967296}],"drivers":[])")},
         BadInputCase{"LocalMemoryZero",
-                     [](const PcTree& pc) { pc.file("sys/class/drm/card0/lmem_total_bytes", "0\n"); },
-                     one_amd_card}),
+                     [](const PcTree& pc) {
+                         pc.file("sys/class/drm/card0/lmem_total_bytes", "0\n");
+                         pc.file("sys/class/drm/card0/prelim_lmem_total_bytes", "2147483648\n");
+                     },
+                     with_gpus(R"("AMD Graphics Card 0x73bf")",
+                               R"("adapters":[{"desc":"AMD Graphics Card 0x73bf","bytes":2147483648}],"drivers":[])")}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // NVIDIA's cards: the memory from NVIDIA's library, matched by address.

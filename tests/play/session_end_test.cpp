@@ -9,9 +9,12 @@
 #include <chrono>
 
 #include "platform/clock.h"
+#include "platform/pc_facts.h"
+#include "platform/pc_tree.h"
 #include "play/manual_clock.h"
 #include "play/play_stats_session.h"
 #include "play/session_start.h"
+#include "records/pc_profile.h"
 #include "support/row_name.h"
 
 namespace kelvoranth::play {
@@ -221,6 +224,25 @@ INSTANTIATE_TEST_SUITE_P(
                       VramRow{"card_size_unknown", 7 * gib, std::nullopt, std::nullopt},
                       VramRow{"no_peak", std::nullopt, 8.0, std::nullopt}),
     kv_test::RowName{});
+
+// The PC as the probe reads it from a tree of cards: the xe and i915 cards'
+// own memory reaches the record, and the limit is judged against it.
+TEST_F(FinishPlaySession, TheRecordCarriesTheMemoryOfTheProbedCard) {
+    const platform::fixtures::PcTree tree;
+    tree.load(platform::fixtures::pc_facts_fixture("video_memory_cards.tree"));
+    request.pc = records::read_pc_probe_text(platform::probe_pc_facts(tree.root()));
+    start();
+    exit_with(0);
+    (*job->lock())->session->peak_vram = 15 * gib + gib / 2;
+    finish_play_session(job, request);
+
+    const records::SessionRecord record = kept().back();
+    EXPECT_EQ(record.gpu, "Intel Corporation DG2 [Arc A770]");
+    EXPECT_EQ(record.gvend, "intel");
+    EXPECT_EQ(record.vram, 16U);
+    EXPECT_EQ(record.mem.vram, 15.5);
+    EXPECT_EQ(record.mem.vlim, true);  // 15.5 of 16 is past 95 %
+}
 
 TEST_F(FinishPlaySession, TheTwentyFirstSessionDropsTheOldest) {
     for (int i = 0; i < 21; ++i) {

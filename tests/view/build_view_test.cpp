@@ -15,6 +15,9 @@
 #include "launcher/view/job_results.h"
 #include "launcher/view/settings_view.h"
 #include "mods/backgrounds.h"
+#include "platform/pc_facts.h"
+#include "platform/pc_tree.h"
+#include "records/pc_profile.h"
 #include "view/view_test_support.h"
 
 namespace kelvoranth::view {
@@ -426,6 +429,27 @@ TEST(SystemView, AProbedProfileShowsEveryShownFact) {
                         R"x({"name":"Intel(R) UHD Graphics","vendor":"Intel","vram_gb":null}],"ram_gb":32.0,)x"
                         R"x("cpu":"Test \"CPU\"","cpu_cores":16,"translated":false,"commit_limit_gb":40.5,)x"
                         R"x("commit_used_gb":null,"os_version":"Debian GNU/Linux 12 (bookworm)"})x"),
+              std::string::npos)
+        << text;
+    bench.finish(state);
+}
+
+// The cards' memory as the probe reads it from a tree of cards: each card's
+// own figure, null for the integrated one.
+TEST(SystemView, ProbedCardsShowTheirMemory) {
+    testing_support::StateBench bench;
+    state::LauncherState state = bench.load();
+    ViewMemory memory;
+    const platform::fixtures::PcTree tree;
+    tree.load(platform::fixtures::pc_facts_fixture("video_memory_cards.tree"));
+    **state.pc->lock() = records::read_pc_probe_text(platform::probe_pc_facts(tree.root()));
+
+    const std::string text = *view_text(build_view(state, memory));
+    EXPECT_NE(text.find(R"x("gpus":[{"name":"Intel Corporation DG2 [Arc A770]","vendor":"Intel","vram_gb":16.0},)x"
+                        R"x({"name":"Intel Corporation Battlemage G21 [Arc B580]","vendor":"Intel","vram_gb":12.0},)x"
+                        R"x({"name":"NVIDIA GeForce RTX 4060","vendor":"NVIDIA","vram_gb":null},)x"
+                        R"x({"name":"Intel Corporation Alder Lake-P GT2 [Iris Xe Graphics]","vendor":"Intel",)x"
+                        R"x("vram_gb":null}])x"),
               std::string::npos)
         << text;
     bench.finish(state);
