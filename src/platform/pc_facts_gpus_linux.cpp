@@ -161,7 +161,7 @@ std::optional<std::uint64_t> tiles_memory_bytes(const fs::path& device) {
     std::optional<std::uint64_t> total;
     std::error_code ec;
     for (fs::directory_iterator it(device, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string_view name = it->path().filename().native();
+        const std::string name = it->path().filename().native();
         if (!name.starts_with("tile") || !parse_decimal(name.substr(4))) continue;
         const auto bytes = positive_figure(it->path() / "physical_vram_size_bytes");
         if (!bytes) continue;

@@ -60,6 +60,7 @@ struct LineCase {
     const char* name;
     const char* lines;  // after "drm-driver: amdgpu" and "drm-client-id: 1"
     std::optional<std::uint64_t> vram;
+    friend void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
 };
 class DrmFdinfoLines : public ::testing::TestWithParam<LineCase> {};
 

@@ -21,6 +21,7 @@ using fixtures::FakeNvml;
 struct AddressCase {
     const char* text;
     std::optional<PciAddress> address;
+    friend void PrintTo(const AddressCase& row, std::ostream* out) { *out << '"' << row.text << '"'; }
 };
 class PciAddressText : public ::testing::TestWithParam<AddressCase> {};
 
