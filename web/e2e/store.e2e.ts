@@ -73,13 +73,16 @@ describe('the page in an ordinary browser', () => {
         (entry) => entry.type === 'update_now',
       ),
     );
-    // Downloads in about sixty ticks of 140 ms; run the clock until the mock reports it done.
+    // Downloads in about sixty ticks of 140 ms; run the clock until the page shows it done.
+    // The page's own headline says when it has seen the download complete: the commands
+    // sent cannot, as the snapshot that carries the news may have been asked for before it.
+    const heading = page.getByRole('heading', { level: 1 });
     for (let step = 0; step < 200; step += 1) {
-      const snapshotSeesDone = (await sentBy(page)).some((entry) => entry.updater === 'downloaded');
-      if (snapshotSeesDone) break;
+      if ((await heading.textContent()) === 'Installing update…') break;
       await page.clock.runFor(140);
     }
-    expect((await sentBy(page)).some((entry) => entry.updater === 'downloaded')).toBe(true);
+    expect(await heading.textContent()).toBe('Installing update…');
+    // At most one step of the clock has passed since: the pause before the restart has not.
     expect((await sentBy(page)).filter((entry) => entry.type === 'restart_to_update')).toHaveLength(0);
     await page.clock.runFor(2_000);
     await page.waitForFunction(() =>
