@@ -8,7 +8,7 @@
 
 #include "download/link_resolver.h"
 #include "download/offer_choice.h"
-#include "launcher/activity/build_activity.h"
+#include "launcher/jobs/build_activity_entry.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/links/links.h"
 #include "launcher/workspace/slug.h"
@@ -29,14 +29,6 @@ namespace kelvoranth::install {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<jobs::UpdateCheck::Activity> activity_of(const fs::path& build_folder) {
-    const std::optional<activity::BuildActivity> read = activity::read_build_activity(build_folder);
-    if (!read) return std::nullopt;
-    // A record derived from built-from.txt alone does not know whether the
-    // build ran; the view then keeps showing it as not run yet.
-    return jobs::UpdateCheck::Activity{read->updated, read->ran.value_or(false), read->last_run, read->new_install};
-}
 
 // The installed version as the view compares it: built-from.txt's text
 // without the white space around it.
@@ -133,14 +125,14 @@ jobs::UpdateCheck installed_and_offered(const records::Project& project, const U
     if (project.archive_exe) {
         const std::optional<fs::path> program = links::project_program_path(project, with.workspace);
         check.installed = program && is_file_or_bundle(*program);
-        check.activity = activity_of(with.workspace.target_dir(project.repo));
+        check.activity = jobs::read_update_check_activity(with.workspace.target_dir(project.repo));
         return check;
     }
 
     const fs::path build_folder = with.workspace.target_dir(project.repo);
     check.installed = records::project_installed(build_folder);
     check.built = built_from_text(build_folder);
-    check.activity = activity_of(build_folder);
+    check.activity = jobs::read_update_check_activity(build_folder);
 
     const std::optional<release::Record> record = release::read_record_file(build_folder);
     if (record && record->kind != release::InstallKind::repo) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "jobs/job_harness.h"
+#include "launcher/activity/build_activity.h"
 #include "launcher/jobs/job_run.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/jobs/log_files.h"
@@ -196,6 +197,48 @@ TEST(EndFiles, TailReaderSplitsLines) {
     EXPECT_EQ(lines_of(""), (std::vector<std::string>{}));
     EXPECT_EQ(lines_of("\xff\n"), std::nullopt);
     EXPECT_EQ(read_text_tail(bench.root() / "missing", 1), std::nullopt);
+}
+
+// A Play job's end rereads the build's activity into an existing update-check
+// entry, so the "not run yet" note goes as soon as the game closes.
+TEST(PlayEnd, RefreshesTheBuildActivityOfAnExistingUpdateCheck) {
+    struct Row {
+        const char* name;
+        bool local_exe;
+        bool has_entry;
+    };
+    for (const Row row : {Row{"refreshed", false, true}, Row{"local program", true, true}, Row{"no entry", false, false}}) {
+        SCOPED_TRACE(row.name);
+        Workbench bench;
+        const fs::path build = bench.services().workspace->target_dir("owner/name");
+        fs::create_directories(build);
+        std::ofstream(build / "built-from.txt") << "abc123\n";
+        ASSERT_TRUE(activity::record_build(build, false).has_value());
+        bench.services().bodies[static_cast<std::size_t>(KindId::Play)] = [&](JobContext&) -> Outcome {
+            return activity::record_build_run(build);
+        };
+        JobContext context = bench.context(KindId::Play);
+        if (row.local_exe) context.project.local_exe = "/opt/game/run";
+        const UpdateCheck::Activity before{1, false, std::nullopt, true};
+        if (row.has_entry)
+            if (auto checks = context.update_checks->lock()) (**checks)["owner/name"].activity = before;
+        const UpdateChecks checks = context.update_checks;
+        run_job(std::move(context));
+
+        auto held = checks->lock();
+        ASSERT_TRUE(held.has_value());
+        const auto entry = (*held)->find("owner/name");
+        ASSERT_EQ(entry != (*held)->end(), row.has_entry);
+        if (!row.has_entry) continue;
+        ASSERT_TRUE(entry->second.activity.has_value());
+        if (row.local_exe) {
+            EXPECT_EQ(*entry->second.activity, before);
+        } else {
+            EXPECT_TRUE(entry->second.activity->ran);
+            EXPECT_TRUE(entry->second.activity->last_run.has_value());
+            EXPECT_TRUE(entry->second.activity->new_install);
+        }
+    }
 }
 
 }  // namespace

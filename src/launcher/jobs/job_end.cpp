@@ -2,6 +2,7 @@
 #include <system_error>
 #include <vector>
 
+#include "launcher/jobs/build_activity_entry.h"
 #include "launcher/jobs/job_run.h"
 #include "launcher/jobs/log_files.h"
 #include "launcher/jobs/services.h"
@@ -166,7 +167,18 @@ void end_job(JobContext& context, const Outcome& outcome) {
             if (auto cache = context.installed_cache->lock()) (*cache)->erase(context.project.repo);
             break;
         }
-        default: break;  // Play's build-activity refresh comes with the update check
+        case KindId::Play: {
+            // The play just ran the build: its "not run yet" note and warm-up
+            // advice must go now, not with the next update check.
+            if (context.project.local_exe) break;
+            const fs::path build_folder = services.workspace->target_dir(context.project.repo);
+            if (auto checks = context.update_checks->lock()) {
+                const auto entry = (*checks)->find(context.project.repo);
+                if (entry != (*checks)->end()) entry->second.activity = read_update_check_activity(build_folder);
+            }
+            break;
+        }
+        default: break;
     }
 
     if (auto held = context.job->lock()) (*held)->running = false;
