@@ -90,6 +90,19 @@ TEST_F(ProjectRows, AProjectNeitherInstalledNorSelectedShowsNothingOfThisPc) {
     EXPECT_FALSE(row.standalone);
 }
 
+TEST_F(ProjectRows, CommitShortComparesTheReportedFigureWithTheProbedLimit) {
+    records::Project project = project_of("owner/heavy");
+    project.summary = "20 GB commit charge";
+    EXPECT_EQ(row_of(project).commit_short, std::nullopt) << "nothing probed yet";
+
+    **state.pc->lock() = records::PcProfile{};
+    EXPECT_EQ(row_of(project).commit_short, std::nullopt) << "no commit limit in the profile";
+    (*state.pc->lock())->value().commit_limit_gb = 23.9;
+    EXPECT_EQ(row_of(project).commit_short, true);
+    (*state.pc->lock())->value().commit_limit_gb = 24.0;
+    EXPECT_EQ(row_of(project).commit_short, false);
+}
+
 TEST_F(ProjectRows, InstalledAndCheckingFollowTheUpdateCheck) {
     const records::Project project = installed_archive_project(state, "owner/game");
     // No check can start in this build: the cached answer stands alone.

@@ -32,6 +32,12 @@ std::optional<records::PcProfile> probed_pc_profile(const SharedPc& pc) {
     return **held;
 }
 
+std::optional<double> probed_commit_limit_gb(const SharedPc& pc) {
+    auto held = pc->lock();
+    if (!held || !**held) return std::nullopt;
+    return (**held)->commit_limit_gb;
+}
+
 records::PcSummary pc_summary(const SharedPc& pc) { return pc_summary(pc, platform::is_windows_system); }
 
 records::PcSummary pc_summary(const SharedPc& pc, bool counts_as_windows) {

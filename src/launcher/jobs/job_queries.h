@@ -31,6 +31,9 @@ using ActiveBuilds = std::map<std::string, SharedJob, std::less<>>;
 // A deep copy of the probed profile; none while nothing is probed.
 [[nodiscard]] std::optional<records::PcProfile> probed_pc_profile(const SharedPc& pc);
 
+// The commit limit in GB the probe thread filled in; none before that.
+[[nodiscard]] std::optional<double> probed_commit_limit_gb(const SharedPc& pc);
+
 // The summary a job's settings and advice conditions judge: vendor words for
 // the known three makers (none for the rest), memory, build, and `probed` set
 // once a profile exists.

@@ -206,8 +206,7 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
         row.owner = project.repo.substr(0, project.repo.find('/'));
 
     row.reported = reported.reported_needs(project);
-    // The PC profile has no commit limit until the probe reports one.
-    row.commit_short = view::commit_short(row.reported, std::nullopt);
+    row.commit_short = view::commit_short(row.reported, jobs::probed_commit_limit_gb(state.pc));
 
     row.name = project.name;
     row.repo = project.repo;
