@@ -15,11 +15,14 @@
 
 namespace kelvoranth::play {
 
-void record_launch_in_build(Guarded<jobs::Job>& job, const records::Project& project,
-                            const std::filesystem::path& build_folder) {
-    if (project.local_exe) return;
+void record_launch(Guarded<jobs::Job>& job, const std::filesystem::path& build_folder) {
     if (auto recorded = activity::record_build_run(build_folder); !recorded)
         (void)jobs::append_job_line(job, "Could not record the launch: " + recorded.error());
+}
+
+void record_launch_in_build(Guarded<jobs::Job>& job, const records::Project& project,
+                            const std::filesystem::path& build_folder) {
+    if (!project.local_exe) record_launch(job, build_folder);
 }
 
 // The play session first (the first start takes the job's fresh
@@ -42,6 +45,18 @@ runner::OnStarted game_start_hook(const PlayRun& run) {
             now.pid = started.pid;
             splash(now);
         }
+    };
+}
+
+// A plain program is no game: it has no game window to fit and no splash
+// picture, but it ran the build all the same, wherever its program lives.
+runner::OnStarted program_start_hook(const PlayRun& run) {
+    return [job = run.context.job, key = links::repo_key(run.project.repo),
+            build_folder = run.workspace.target_dir(run.project.repo)](const runner::StartedProgram& started) {
+        std::optional<telemetry::TelemetryScan> telemetry;
+        if (auto held = job->lock()) telemetry = std::exchange((*held)->run_telemetry, std::nullopt);
+        open_play_session(job, key, started, std::move(telemetry));
+        record_launch(*job, build_folder);
     };
 }
 

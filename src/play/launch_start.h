@@ -11,9 +11,12 @@
 
 namespace kelvoranth::play {
 
+// Marks the build in `build_folder` as run. A failed write is logged as
+// "Could not record the launch: {}" and the program goes on.
+void record_launch(Guarded<jobs::Job>& job, const std::filesystem::path& build_folder);
+
 // A project that runs a program of the player's own (`local_exe`) has no
-// build of ours to record. A failed write is logged as "Could not record
-// the launch: {}" and the game goes on.
+// build of ours to record; otherwise `record_launch`.
 void record_launch_in_build(Guarded<jobs::Job>& job, const records::Project& project,
                             const std::filesystem::path& build_folder);
 

@@ -143,7 +143,7 @@ jobs::Outcome play_program(const PlayRun& run, const StartAnswer& start) {
     auto ready = for_this_system(run, std::move(command));
     if (!ready) return std::unexpected(std::move(ready.error()));
     run.mark_game_starting();
-    jobs::Outcome result = runner::run_logged_console(run.target, *ready, game_start_hook(run));
+    jobs::Outcome result = runner::run_logged_console(run.target, *ready, program_start_hook(run));
     (void)run.mark_game_ended();
     return result;
 }

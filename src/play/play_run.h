@@ -50,11 +50,14 @@ struct PlayRun {
 // The runtime road: the runtime's own build, or a program with its run command.
 [[nodiscard]] jobs::Outcome play_runtime(const PlayRun& run, const StartAnswer& start);
 
-// What the runner calls once the game (or the program of a console run) has
+// What the runner calls once a game of the runtime has
 // started: opens the play session, records the launch beside the build,
 // starts the window fitting when full screen is chosen, and hands the start
 // to the window face's splash when there is one (launch_start.cpp).
 [[nodiscard]] runner::OnStarted game_start_hook(const PlayRun& run);
+// The same for a plain program: the play session and the launch record
+// (also for a program of the player's own), no window fitting, no splash.
+[[nodiscard]] runner::OnStarted program_start_hook(const PlayRun& run);
 
 // A Windows program goes through the player's runner (Wine); others as they are.
 [[nodiscard]] std::expected<platform::Command, std::string> for_this_system(const PlayRun& run,

@@ -55,6 +55,33 @@ TEST_F(LaunchStart, ALaunchThatCannotBeRecordedIsLoggedAndTheGamePlays) {
     EXPECT_TRUE(log_has(job, "the game says hello"));
 }
 
+// A built Rust workspace that is not the runtime starts its own program: the
+// launch is recorded (also for a program of the player's own) and no splash
+// is shown for it.
+TEST_F(LaunchStart, APlainProgramRecordsTheLaunchWithoutASplash) {
+    write_text(ws().target_dir(repo) / "torvelin-rust.json", R"({"executable":"bin/tool","quastel":false})");
+    for (const bool own_program : {false, true}) {
+        SCOPED_TRACE(own_program ? "the player's own program" : "the built program");
+        const fs::path tool = own_program ? game() / "own-tool" : ws().target_dir(repo) / "bin" / "tool";
+        write_text(tool, "#!/bin/sh\necho the tool says hello\n");
+        fs::permissions(tool, fs::perms::owner_all);
+        if (own_program) local_exe = tool.string();
+        fs::remove(ws().target_dir(repo) / "build-activity.json");
+        int splashes = 0;
+        services().launch_splash = [&](const jobs::LaunchSplashStart&) { ++splashes; };
+        settings.fullscreen = true;
+
+        const jobs::Job job = play();
+        ASSERT_FALSE(job.failed) << log_text(job);
+        EXPECT_TRUE(log_has(job, "the tool says hello")) << log_text(job);
+        EXPECT_TRUE(calls("run").empty()) << "the runtime was not started";
+        EXPECT_EQ(splashes, 0);
+        const std::optional<activity::BuildActivity> record = activity::read_build_activity(ws().target_dir(repo));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->ran, true);
+    }
+}
+
 TEST_F(LaunchStart, AProjectRunningThePlayersOwnProgramRecordsNothing) {
     records::Project own;
     own.repo = repo;

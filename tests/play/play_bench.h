@@ -101,6 +101,7 @@ protected:
         jobs::JobContext context;
         context.project.repo = repo;
         context.project.name = repo;
+        context.project.local_exe = local_exe;
         context.kind.id = jobs::KindId::Play;
         context.settings = settings;
         context.job = jobs::make_job();
@@ -149,6 +150,8 @@ protected:
     }
 
     const std::string repo = "owner/game";
+    // A program of the player's own that the project runs.
+    std::optional<std::string> local_exe;
     // The play statistics every play of the test feeds.
     play_stats::PlayStatsStore stats;
     jobs::JobSettings settings;
