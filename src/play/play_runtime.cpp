@@ -40,20 +40,28 @@ jobs::Outcome check_game_program(const fs::path& game_folder) {
     platform::UniqueFd file(::open(program.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     std::array<char, 2> bytes{};
     int error = 0;
-    ssize_t read = -1;
+    std::size_t got = 0;
+    bool read_ok = false;
     if (file) {
-        read = ::read(file.get(), bytes.data(), bytes.size());
-        if (read < 0) error = errno;
+        // A file shorter than two bytes reads whole and is no Windows program.
+        while (got < bytes.size()) {
+            const ssize_t read = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+            if (read < 0 && errno == EINTR) continue;
+            if (read < 0) error = errno;
+            if (read <= 0) break;
+            got += static_cast<std::size_t>(read);
+        }
+        read_ok = error == 0;
     } else {
         error = errno;
     }
-    if (read == 2) {
-        if (bytes[0] == 'M' && bytes[1] == 'Z') return {};
+    if (read_ok) {
+        if (got == bytes.size() && bytes[0] == 'M' && bytes[1] == 'Z') return {};
         return std::unexpected("The game's program " + program.string() +
                                " is not a Windows program, so the game cannot load it. Copy the game files again "
                                "from your own copy, then press Play.");
     }
-    if (read >= 0 || !platform::is_file(program)) return {};
+    if (!platform::is_file(program)) return {};
     std::error_code ec;
     if (fs::is_symlink(fs::symlink_status(program, ec))) return {};
     return std::unexpected("The game's program " + program.string() + " is in the game folder but cannot be opened (" +

@@ -62,12 +62,17 @@ TEST_F(PlayTest, AFailedRunKeepsItsOutputAndAGoodRunRemovesIt) {
 }
 
 TEST_F(PlayTest, AGameProgramThatIsNoWindowsProgramStopsThePlay) {
-    write_text(game() / "game_zoridivt_master.exe", "#!/bin/sh\n");
-    const jobs::Job job = play();
-    EXPECT_TRUE(job.failed);
-    EXPECT_TRUE(log_has(job, "ERROR: The game's program " + (game() / "game_zoridivt_master.exe").string() +
-                                 " is not a Windows program, so the game cannot load it."));
-    EXPECT_TRUE(calls("run").empty());
+    // Too short to hold "MZ" is no Windows program either.
+    for (const std::string_view bytes : {std::string_view("#!/bin/sh\n"), std::string_view(), std::string_view("M")}) {
+        SCOPED_TRACE(bytes.size());
+        write_text(game() / "game_zoridivt_master.exe", bytes);
+        const jobs::Job job = play();
+        EXPECT_TRUE(job.failed);
+        EXPECT_TRUE(log_has(job, "ERROR: The game's program " + (game() / "game_zoridivt_master.exe").string() +
+                                     " is not a Windows program, so the game cannot load it."))
+            << log_text(job);
+        EXPECT_TRUE(calls("run").empty());
+    }
 }
 
 // A build whose program is a Windows program runs through the player's
