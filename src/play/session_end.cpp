@@ -105,6 +105,12 @@ void drop_blank(std::optional<std::string>& text) {
 void finish_record(records::SessionRecord& record, const StatsPlaySession& session, const play_stats::Record& entry,
                    bool stop_requested, bool through_runner) {
     record.len = entry.session_ms / 1000;
+    // The readings' stamps and the session's length come from different
+    // clocks: the window never reaches past the session's end.
+    if (record.fps) {
+        record.fps->t1 = std::min(record.fps->t1, std::max<std::uint64_t>(record.len, record.fps->t0));
+        record.fps->t0 = std::min(record.fps->t0, record.fps->t1);
+    }
     record.at = session.stats().started_at();
     record.starts = session.stats().launches();
     record.code = session.exit_code;

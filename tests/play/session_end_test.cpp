@@ -110,6 +110,30 @@ TEST_F(FinishPlaySession, StoresOneRecordWithItsStartsLengthAndPc) {
     EXPECT_EQ(kept().size(), 1U);
 }
 
+// Readings stamped past the session's end do not stretch the frame-rate
+// window beyond it.
+TEST_F(FinishPlaySession, TheFrameRateWindowEndsWithTheSession) {
+    struct Row {
+        std::chrono::seconds len;
+        double first, last;
+        std::uint64_t t0, t1;
+    };
+    // Readings of the first two minutes count only when no later ones exist.
+    for (const Row row : {Row{100s, 50, 90, 50, 90}, Row{100s, 130, 200, 130, 130}, Row{150s, 130, 300, 130, 150}}) {
+        SCOPED_TRACE(row.last);
+        start();
+        clock.now += row.len;
+        exit_with(0);
+        (*store.lock())->at("owner/game").readings = {{row.first, 60.0}, {row.last, 60.0}};
+        finish_play_session(job, request);
+        const records::SessionRecord record = kept().back();
+        EXPECT_EQ(record.len, static_cast<std::uint64_t>(row.len.count()));
+        ASSERT_TRUE(record.fps);
+        EXPECT_EQ(record.fps->t0, row.t0);
+        EXPECT_EQ(record.fps->t1, row.t1);
+    }
+}
+
 struct ExitRow {
     std::string name;
     std::optional<std::int32_t> code;
