@@ -1,7 +1,7 @@
 // The play with the F1 menu's Streamline choice over a fake runtime build
 // whose game records its Streamline variables per launch: a restart for
-// each changed choice, each launch with only its own variables, no watcher
-// after the third restart, and no restart once Stop was pressed.
+// each changed choice, each launch with only its own variables, the end of
+// the play at the fourth change, and no restart once Stop was pressed.
 #include <algorithm>
 #include <sstream>
 
@@ -15,13 +15,15 @@ namespace kelvoranth::play::testing_support {
 namespace {
 
 // Writes launch-N.env (the Streamline variables it got), then runs until
-// "release" appears. With "term-mark" beside it, a TERM only leaves a mark.
+// "release" appears (or a minute has passed) and writes finished-N. With
+// "term-mark" beside it, a TERM only leaves a mark.
 constexpr std::string_view recording_game = R"(here=$(dirname "$0")
 n=1; while [ -f "$here/launch-$n.env" ]; do n=$((n+1)); done
 env | grep -E '^QUASTEL_(STREAMLINE_DIR|DLSS|DLSS_MODE|FRAMEGEN|FRAMEGEN_FRAMES|FRAMEGEN_X|FSR_DLL)=' > "$here/launch-$n.tmp"
 mv "$here/launch-$n.tmp" "$here/launch-$n.env"
 if [ -f "$here/term-mark" ]; then trap ': > "$here/got-term"' TERM; fi
 i=0; while [ $i -lt 1200 ] && [ ! -f "$here/release" ]; do sleep 0.05; i=$((i+1)); done
+: > "$here/finished-$n"
 )";
 
 class StreamlineRestarts : public PlayTest {
@@ -58,7 +60,7 @@ protected:
     const fs::path menu_file = fs::path(*platform::env_var("LOCALAPPDATA")) / "ProjectOstrel" / "menu.txt";
 };
 
-TEST_F(StreamlineRestarts, EachChangeRestartsWithItsOwnVariablesUntilTheThirdRestart) {
+TEST_F(StreamlineRestarts, EachChangeRestartsWithItsOwnVariablesAndTheFourthEndsThePlay) {
     const std::string dir = "QUASTEL_STREAMLINE_DIR=" + streamline.string();
     set_menu("QUASTEL_DLSS=1\n");
     const jobs::SharedJob running = start_play();
@@ -70,17 +72,12 @@ TEST_F(StreamlineRestarts, EachChangeRestartsWithItsOwnVariablesUntilTheThirdRes
     set_menu("QUASTEL_DLSS=1\nQUASTEL_FRAMEGEN=1\nQUASTEL_FRAMEGEN_X=3\n");
     ASSERT_TRUE(wait_for_file(launch_env(4)));
 
-    // The fourth change: the game goes on as it is.
+    // The fourth change ends the play: no fifth launch.
     set_menu("QUASTEL_DLSS=0\n");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    {
-        const auto held = running->lock();
-        EXPECT_TRUE((*held)->running);
-        EXPECT_TRUE((*held)->pid.has_value()) << "the fourth launch still runs";
-    }
-    write_text(beside("release"), "");
     const jobs::Job job = wait(running);
     ASSERT_FALSE(job.failed) << log_text(job);
+    EXPECT_EQ(job.stage, "Game closed");
+    EXPECT_FALSE(fs::exists(beside("finished-4"))) << "the launcher ended the fourth launch";
     EXPECT_FALSE(fs::exists(launch_env(5)));
     EXPECT_EQ(calls("run").size(), 4U);
     EXPECT_EQ(count_of(job, "== " + std::string(restart_step)), 3) << log_text(job);

@@ -64,23 +64,22 @@ std::optional<runner::RunOutcome> play_with_streamline(const runner::RunTarget& 
             for (const std::string& message : decision.messages) (*held)->log.push_back(message);
         for (const auto& [name, value] : decision.variables) launch.set_env(name, value);
 
-        // After the last restart a change is not acted on: ending the game
-        // then would leave the player without one.
-        std::optional<LaunchWatch> watch;
-        if (restarts < max_menu_restarts) watch.emplace(menu_text, target.job);
+        // Also the last launch is watched: a change then ends the play, so
+        // the game never runs on with a choice other than the menu's.
+        LaunchWatch watch(menu_text, target.job);
         runner::RunOutcome outcome = runner::run_logged_streamline(target, launch, on_started);
         if (auto held = target.job->lock()) {
             (*held)->pid.reset();
             (*held)->child.reset();
         }
-        const bool menu_changed = watch && watch->stop();
+        const bool menu_changed = watch.stop();
         bool stop_requested = false;
         if (auto held = target.job->lock()) {
             (*held)->closed_by_launcher = false;
             stop_requested = (*held)->stop_requested;
         }
         if (!menu_changed) return outcome;
-        if (stop_requested || restarts + 1 > max_menu_restarts) return std::nullopt;
+        if (stop_requested || restarts >= max_menu_restarts) return std::nullopt;
         (void)jobs::set_job_step(*target.job, target.changed, restart_step);
     }
 }
