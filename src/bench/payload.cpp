@@ -35,10 +35,10 @@ std::uint32_t whole_gb(std::optional<double> gb, double low, double high, std::u
     return static_cast<std::uint32_t>(std::clamp(std::round(*gb), low, high));
 }
 
-// A peak is only meaningful beside the total it is bounded by: without a
-// recorded total it would be clamped to a made-up one and published wrong.
-std::optional<double> peak_within(std::optional<double> peak, bool total_recorded, double bound) {
-    if (!total_recorded || !peak || !std::isfinite(*peak) || *peak < 0.0) return std::nullopt;
+// The validator bounds a peak by the payload's total, so a peak beyond it is
+// sent at the bound, also when the total is the stand-in for one not recorded.
+std::optional<double> peak_within(std::optional<double> peak, double bound) {
+    if (!peak || !std::isfinite(*peak) || *peak < 0.0) return std::nullopt;
     return round1(std::min(*peak, bound));
 }
 
@@ -153,8 +153,8 @@ BenchPayload build_payload(const BenchRun& run, const BenchSystem& system, std::
     if (run.fps && run.fps->n > 0) out.fps = payload_fps(*run.fps, length);
     out.len = length;
     out.exit = is_one_of(run.exit, {"ok", "crash", "killed", "stopped"}) ? run.exit : "unknown";
-    out.mem.ram = peak_within(run.mem.ram, system.ram.has_value(), out.ram + 8.0);
-    out.mem.vram = peak_within(run.mem.vram, system.vram.has_value(), out.vram + 0.5);
+    out.mem.ram = peak_within(run.mem.ram, out.ram + 8.0);
+    out.mem.vram = peak_within(run.mem.vram, out.vram + 0.5);
     out.mem.vlim = run.mem.vlim;
     out.tel = payload_tel(run.tel, length, out.fps, private_values);
     out.diag.kp = clean_ids(run.diag.kp, private_values);

@@ -199,7 +199,7 @@ TEST(BenchActions, PayloadThatFailsTheCheckIsNotShared) {
               "ERROR: This session can't be shared: b is not in the allowed form.");
 }
 
-TEST(BenchActions, PlayerAddedProjectIsHashedAndUnknownTotalsLeavePeaksNull) {
+TEST(BenchActions, PlayerAddedProjectIsHashedAndAnUnknownTotalBoundsItsPeak) {
     BenchActionBench bench;
     const std::string text = bench.share(custom_repo, older_at, true);
     EXPECT_EQ(text.find("zyxwuser"), std::string::npos) << text;
@@ -208,7 +208,7 @@ TEST(BenchActions, PlayerAddedProjectIsHashedAndUnknownTotalsLeavePeaksNull) {
     EXPECT_TRUE(reference.starts_with("h:") && reference.size() == 18) << reference;
     EXPECT_EQ(share.payload_member("vram"), json::Value(0U));
     // Read back, so the members are in key order.
-    EXPECT_EQ(json::to_text(share.payload_member("mem")), R"({"ram":12.0,"vlim":null,"vram":null})");
+    EXPECT_EQ(json::to_text(share.payload_member("mem")), R"({"ram":12.0,"vlim":null,"vram":0.5})");
     EXPECT_FALSE(share.log_ready());
 }
 

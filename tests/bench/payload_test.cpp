@@ -1,6 +1,7 @@
 // The payload of a kept session, member by member: every clamp, replacement
 // and null of the member rules, the order in which members bound each other,
-// and the memory peaks that stay null when the PC's totals were not recorded.
+// and the memory peaks bounded by the totals, also by the stand-ins for
+// totals that were not recorded.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -234,18 +235,18 @@ const PayloadCase payload_cases[] = {
      {{"mem.vram", "8.5"}}},
     {"ram total above 4096", [](auto& s) { s.ram = 5000; }, {{"ram", "4096"}}},
     {"vram total above 256", [](auto& s) { s.vram = 300; }, {{"vram", "256"}}},
-    {"F4 ram not recorded, 12 GB peak",
+    {"ram not recorded, 12 GB peak",
      [](auto& s) {
          s.ram.reset();
          s.mem.ram = 12.0;
      },
-     {{"ram", "1"}, {"mem.ram", "null"}}},
-    {"F4 vram not recorded, 6 GB peak",
+     {{"ram", "1"}, {"mem.ram", "9.0"}}},
+    {"vram not recorded, 6 GB peak",
      [](auto& s) {
          s.vram.reset();
          s.mem.vram = 6.0;
      },
-     {{"vram", "0"}, {"mem.vram", "null"}}},
+     {{"vram", "0"}, {"mem.vram", "0.5"}}},
     {"negative peak", [](auto& s) { s.mem.ram = -1.0; }, {{"mem.ram", "null"}}},
 
     // Kinds: system, vendor, runner, exit.
