@@ -173,17 +173,11 @@ TEST_F(AgilityFetch, RefusesThePackageBeforeWritingAnyFile) {
         AgilityFileSet expected;
         std::string message;
     };
-    const std::string wanted_a = sha256_hex("layers a");
-    const std::string wanted_b = sha256_hex("layers b");
     AgilityFileSet with_extra = release_set();
     with_extra.push_back(AgilityFile{"d3d12Extra.dll", {}});
     AgilityFileSet climbing = release_set();
     climbing.push_back(AgilityFile{"../escape.dll", {}});
     const std::vector<Row> rows{
-        {"a layers DLL of another digest",
-         {AgilityFile{"D3D12Core.dll", {sha256_hex(core)}}, AgilityFile{"d3d12SDKLayers.dll", {wanted_a, wanted_b}}},
-         "Microsoft's 1.614.1 d3d12SDKLayers.dll is " + sha256_hex(layers) + ", not " + wanted_a + " or " + wanted_b +
-             "."},
         {"an expected file the package lacks", with_extra, "Microsoft's 1.614.1 has no d3d12Extra.dll."},
         {"a layers DLL whose digest nobody knows",
          {AgilityFile{"D3D12Core.dll", {sha256_hex(core)}}, AgilityFile{"d3d12SDKLayers.dll", {}, true}},
@@ -208,6 +202,29 @@ TEST_F(AgilityFetch, RefusesThePackageBeforeWritingAnyFile) {
         EXPECT_EQ(read_text(d3d12 / "D3D12Core.dll"), "an older D3D12Core.dll");
         EXPECT_THAT(kv_test::names_in(cache), ElementsAre("D3D12"));
     }
+}
+
+// The project's core settles the version: another file of another digest is
+// named in the log and taken as Microsoft ships it.
+TEST_F(AgilityFetch, TakesAnotherFileOfAnotherDigestAndSaysSo) {
+    host.script(package_route, {bytes_reply(package())});
+    const std::string wanted_a = sha256_hex("layers a");
+    const std::string wanted_b = sha256_hex("layers b");
+    const AgilityFileSet expected{AgilityFile{"D3D12Core.dll", {sha256_hex(core)}},
+                                  AgilityFile{"d3d12SDKLayers.dll", {wanted_a, wanted_b}}};
+
+    const FetchOutcome outcome = fetch_agility_sdk(context(expected), version);
+
+    const auto* fetched = std::get_if<FetchedAgility>(&outcome);
+    ASSERT_NE(fetched, nullptr);
+    EXPECT_EQ(fetched->written, release_set()) << "the digests of the files written";
+    EXPECT_EQ(read_text(d3d12 / "d3d12SDKLayers.dll"), layers);
+    EXPECT_THAT(lines, ElementsAre("Trying Microsoft's 1.614.1 package.",
+                                   "Microsoft's 1.614.1 holds the project's D3D12Core.dll.",
+                                   checked_line("D3D12Core.dll", core),
+                                   "Microsoft's 1.614.1 d3d12SDKLayers.dll is " + sha256_hex(layers) + ", not " +
+                                       wanted_a + " or " + wanted_b + ".",
+                                   checked_line("d3d12SDKLayers.dll", layers)));
 }
 
 // Failures once the files are checked: the write, the record and the final

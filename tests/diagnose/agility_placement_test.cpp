@@ -120,18 +120,21 @@ TEST_F(PlacementTest, FromTheFeedThenInPlaceThenFromTheCache) {
     EXPECT_EQ(kv_test::read_text(second.parent_path() / "D3D12" / "D3D12Core.dll"), package_of("1.614.1").core);
 }
 
-TEST_F(PlacementTest, AMismatchingLayersDllFailsAndWritesNeitherFile) {
+// The matching core settles the release: its layers DLL of another digest
+// is named in the log and placed as Microsoft ships it.
+TEST_F(PlacementTest, AMismatchingLayersDllIsLoggedAndPlaced) {
     Package wrong = package_of("1.614.1");
     wrong.layers = "layers dll of another build";
     serve("1.614.1", wrong);
     const fs::path program = game("game");
     const FixResult placed = place(program);
-    ASSERT_FALSE(placed);
-    EXPECT_EQ(placed.error(), "Microsoft's 1.614.1 d3d12SDKLayers.dll is " + platform::sha256_hex(wrong.layers) +
-                                  ", not " + platform::sha256_hex(package_of("1.614.1").layers) + ".");
+    ASSERT_TRUE(placed) << placed.error();
+    EXPECT_TRUE(logged("Microsoft's 1.614.1 d3d12SDKLayers.dll is " + platform::sha256_hex(wrong.layers) + ", not " +
+                       platform::sha256_hex(package_of("1.614.1").layers) + "."))
+        << ::testing::PrintToString(log);
     for (const fs::path& folder : {program.parent_path() / "D3D12", places.cache / "D3D12"}) {
-        EXPECT_FALSE(fs::exists(folder / "D3D12Core.dll")) << folder;
-        EXPECT_FALSE(fs::exists(folder / "d3d12SDKLayers.dll")) << folder;
+        EXPECT_EQ(kv_test::read_text(folder / "D3D12Core.dll"), wrong.core) << folder;
+        EXPECT_EQ(kv_test::read_text(folder / "d3d12SDKLayers.dll"), wrong.layers) << folder;
     }
 }
 

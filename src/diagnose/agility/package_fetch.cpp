@@ -83,9 +83,12 @@ struct TakenFile {
     std::string name;
     std::string bytes;
     std::string digest;
+    std::optional<std::string> other_digest_line;  // logged when the file is written
 };
 
-// Every expected file, checked; the first problem ends the fetch.
+// Every expected file, checked; the first problem ends the fetch. The core
+// already matched, so a file of another digest is Microsoft's own release
+// of it: taken, and named in the log.
 std::expected<std::vector<TakenFile>, std::string> take_expected_files(std::string_view package,
                                                                        const AgilityFileSet& expected,
                                                                        std::string_view version) {
@@ -100,10 +103,11 @@ std::expected<std::vector<TakenFile>, std::string> take_expected_files(std::stri
             return Failure(fmt::format("The launcher cannot check Microsoft's {} {} yet, so it was not used.",
                                        version, entry.name));
         std::string actual = platform::sha256_hex(*bytes);
+        std::optional<std::string> other_digest_line;
         if (!entry.digests.empty() && !contains(entry.digests, actual))
-            return Failure(fmt::format("Microsoft's {} {} is {}, not {}.", version, entry.name, actual,
-                                       joined(entry.digests, " or ")));
-        taken.push_back(TakenFile{entry.name, std::move(*bytes), std::move(actual)});
+            other_digest_line = fmt::format("Microsoft's {} {} is {}, not {}.", version, entry.name, actual,
+                                            joined(entry.digests, " or "));
+        taken.push_back(TakenFile{entry.name, std::move(*bytes), std::move(actual), std::move(other_digest_line)});
     }
     return taken;
 }
@@ -231,6 +235,7 @@ FetchOutcome fetch_agility_sdk(const AgilityFetchContext& context, std::string_v
 
     FetchedAgility fetched{context.target_folder, {}};
     for (const TakenFile& file : *taken) {
+        if (file.other_digest_line) log(*file.other_digest_line);
         if (auto written = write_verified_file(context.target_folder / platform::path_from_utf8(file.name),
                                                file.bytes, file.digest, context.log);
             !written)
