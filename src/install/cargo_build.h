@@ -60,9 +60,8 @@ struct CargoBuildParams {
                                                         const CargoBuildParams& params, bool locked);
 
 // cargo metadata of the project folder, run quietly and parsed. Fails with
-// "Could not run Cargo metadata: …", cargo's own trimmed error output (or
-// "cargo metadata ended with exit code: N" when it wrote none), or "Could
-// not read Cargo metadata: …".
+// "Could not run Cargo metadata: …", cargo's own trimmed error output (empty
+// when it wrote none), or "Could not read Cargo metadata: …".
 [[nodiscard]] std::expected<json::Value, std::string> read_cargo_metadata(const records::ToolState& state,
                                                                         const fs::path& project_folder);
 

@@ -109,13 +109,9 @@ std::expected<json::Value, std::string> read_cargo_metadata(const records::ToolS
     if (!run)
         return std::unexpected(
             fmt::format("Could not run Cargo metadata: {}", platform::start_failure_reason(command, run.error())));
-    if (!run->succeeded()) {
-        std::string said(platform::trim_white_space(platform::lossy_utf8(run->error)));
-        // A failure must say something: cargo ended without a word (or by a
-        // signal), so its ending is the reason.
-        if (said.empty()) said = "cargo metadata ended with " + platform::exit_status_text(run->exit);
-        return std::unexpected(std::move(said));
-    }
+    // Cargo's own words are the reason, even when it said nothing.
+    if (!run->succeeded())
+        return std::unexpected(std::string(platform::trim_white_space(platform::lossy_utf8(run->error))));
     auto parsed = json::parse_bytes(run->output);
     if (!parsed) return std::unexpected(fmt::format("Could not read Cargo metadata: {}", parsed.error().text()));
     return std::move(*parsed);
