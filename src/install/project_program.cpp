@@ -20,6 +20,7 @@
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/handles.h"
+#include "platform/program_kind.h"
 #include "platform/utf8_text.h"
 #include "records/text_path.h"
 
@@ -66,6 +67,13 @@ bool names_skip_word(std::string_view name, bool reduce) {
     });
 }
 
+// This system's own programs carry no extension to tell them by: their
+// first bytes do. A shared library is ELF too, but nothing to start.
+bool is_native_program(const fs::path& file, std::string_view lowered_name) {
+    if (lowered_name.ends_with(".so") || lowered_name.find(".so.") != std::string_view::npos) return false;
+    return platform::program_file_kind(file) == platform::ProgramKind::Elf;
+}
+
 // One folder's programs; its own folders (links never) go to `sub_folders`.
 void read_folder(const fs::path& top, const fs::path& folder, int in_sub_folder,
                  const std::vector<std::string>& hints, std::vector<Candidate>& candidates,
@@ -83,11 +91,13 @@ void read_folder(const fs::path& top, const fs::path& folder, int in_sub_folder,
             continue;
         }
         const std::size_t dot = name.rfind('.');
-        if (dot == std::string::npos || std::string_view(name).substr(dot + 1) != "exe") continue;
+        const bool windows_program = dot != std::string::npos && std::string_view(name).substr(dot + 1) == "exe";
+        if (!windows_program && !is_native_program(entry.path(), name)) continue;
         if (names_skip_word(reduced(name), true)) continue;
         const fs::path relative = entry.path().lexically_relative(top);
         if (relative.empty() || *relative.begin() == "..") continue;
-        candidates.push_back({score_of(reduced(std::string_view(name).substr(0, dot)), hints), in_sub_folder, relative});
+        const std::string_view stem = std::string_view(name).substr(0, dot);
+        candidates.push_back({score_of(reduced(stem), hints), in_sub_folder, relative});
     }
 }
 

@@ -35,7 +35,8 @@ inline constexpr std::string_view repo_program_step = "Installing the program in
 // ASCII letters and digits; empty ones dropped.
 [[nodiscard]] std::vector<std::string> repo_program_hints(const records::Project& project);
 
-// The ".exe" to start among the folder's files and those one folder down
+// The program to start (a ".exe", or a file of this system's own program
+// kind that is no shared library) among the folder's files and those one folder down
 // (skip-word folders, links and dot entries left out), relative to the
 // folder; none without a candidate or a clear winner. Reads the disk only.
 [[nodiscard]] std::optional<fs::path> choose_repo_program(const records::Project& project, const fs::path& folder);

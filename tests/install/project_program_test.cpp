@@ -87,6 +87,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "bin/Tool.exe"}),
     kv_test::RowName{});
 
+// This system's own programs are told by their first bytes, not a name.
+TEST(RepoProgramChoiceNative, AnElfFileIsAProgramAndASharedLibraryIsNot) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> files;  // name, first bytes
+        const char* expected;                                     // empty: none
+    };
+    const std::vector<Row> rows{
+        {"no extension", {{"game", "\x7f" "ELF"}, {"README", "a game"}, {"run.sh", "#!/bin/sh"}}, "game"},
+        {"an extension of its own", {{"bin/tool.x86_64", "\x7f" "ELF"}}, "bin/tool.x86_64"},
+        {"shared libraries", {{"libgame.so", "\x7f" "ELF"}, {"libgame.so.1", "\x7f" "ELF"}, {"game", "\x7f" "ELF"}},
+         "game"},
+        {"skip words", {{"setup", "\x7f" "ELF"}, {"game", "\x7f" "ELF"}}, "game"},
+        {"no program at all", {{"game", "text"}, {"game.sh", "#!/bin/sh"}}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TempDir temp;
+        for (const auto& [file, bytes] : row.files) touch(temp.path() / file, bytes);
+        const auto chosen = choose_repo_program(project_named("Game", "owner/game"), temp.path());
+        EXPECT_EQ(chosen ? chosen->generic_string() : "", row.expected);
+    }
+}
+
 TEST(RepoProgramChoiceLinks, NeverEntersALinkedFolder) {
     const TempDir temp;
     touch(temp.path() / "elsewhere" / "Game.exe");
