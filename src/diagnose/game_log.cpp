@@ -6,6 +6,7 @@
 #include <span>
 
 #include "launcher/workspace/text.h"
+#include "platform/os_error_classes.h"
 #include "records/remote_text.h"
 
 namespace kelvoranth::diagnose {
@@ -40,8 +41,7 @@ constexpr std::array<std::string_view, 7> cache_needles = {"pipelines.rejected",
                                                            "pipeline library rejected", "pipeline cache rejected",
                                                            "shader cache rejected",     "corrupt",
                                                            "failed to read the cache"};
-constexpr std::array<std::string_view, 5> permission_needles = {"Access is denied", "permission denied", "os error 5",
-                                                                "os error 13", "Permission denied (os error 13)"};
+constexpr std::array<std::string_view, 2> permission_needles = {"Access is denied", "permission denied"};
 
 constexpr std::string_view missing_dlls_marker = "the title's own DLLs are missing:";
 
@@ -106,7 +106,9 @@ void game_program_rule(const Lines& lines, std::vector<LogFinding>& out) {
         const std::string lower = workspace::ascii_lower(line);
         return contains(lower, "reading") && contains(lower, "game_zoridivt_master.exe");
     });
-    if (!reading_program || !some_line_has_any(lines, {"(os error 2)", "(os error 3)"})) return;
+    const bool not_found = std::ranges::any_of(
+        lines, [](const std::string& line) { return platform::mentions_os_error(line, platform::OsErrorClass::not_found); });
+    if (!reading_program || !not_found) return;
     out.push_back(finding(
         "log-game-program-not-found", "The build could not find the game's program.",
         "It was started with game_zoridivt_master.exe from the game folder chosen in Settings, and Windows answered "
@@ -232,7 +234,10 @@ void cache_rule(const Lines& lines, std::vector<LogFinding>& out) {
 }
 
 void permissions_rule(const Lines& lines, std::vector<LogFinding>& out) {
-    if (!some_line_has_any(lines, permission_needles)) return;
+    const bool refused = some_line_has_any(lines, permission_needles) || std::ranges::any_of(lines, [](const std::string& line) {
+        return platform::mentions_os_error(line, platform::OsErrorClass::refused);
+    });
+    if (!refused) return;
     out.push_back(finding("log-permissions", "A file or folder could not be written.",
                           "Fix and verify clears read-only flags and proves the saves and cache folders writable.",
                           fix::permissions));

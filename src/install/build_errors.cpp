@@ -9,9 +9,13 @@
 
 #include "install/toolchain_probe.h"
 #include "launcher/workspace/text.h"
+#include "platform/os_error_classes.h"
 
 namespace kelvoranth::install {
 namespace {
+
+using platform::mentions_os_error;
+using platform::OsErrorClass;
 
 constexpr std::string_view drive_gone_message =
     "The drive with the install folder stopped responding or was disconnected during the build, so the build could "
@@ -79,16 +83,14 @@ bool mentions_linker_code_with(std::span<const std::string> lines, std::string_v
 }
 
 bool mentions_cargo_folder_refused(std::span<const std::string> lines) {
-    return any_line(lines, [](const std::string& line) { return contains(line, "Access is denied. (os error 5)"); }) &&
+    return any_line(lines, [](const std::string& line) { return mentions_os_error(line, OsErrorClass::refused); }) &&
            any_line(lines, [](const std::string& line) { return contains(line, ".cargo") || contains(line, "cargo-home"); });
 }
 
 }  // namespace
 
 bool mentions_drive_gone(std::span<const std::string> lines) {
-    static constexpr std::array<std::string_view, 5> codes{"(os error 433)", "(os error 1167)", "(os error 21)",
-                                                           "(os error 1117)", "(os error 483)"};
-    return any_line(lines, [](const std::string& line) { return contains_any(line, codes); });
+    return any_line(lines, [](const std::string& line) { return mentions_os_error(line, OsErrorClass::drive_gone); });
 }
 
 bool mentions_mingw_tools_missing(std::span<const std::string> lines) {
@@ -106,9 +108,7 @@ bool mentions_msvc_libs_missing(std::span<const std::string> lines) {
 
 bool mentions_cargo_access_denied(std::span<const std::string> lines) {
     return any_line(lines, [](const std::string& line) {
-        const bool is_refusal =
-            contains(line, "Access is denied. (os error 5)") || contains(line, "Permission denied (os error 13)");
-        return is_refusal && (contains(line, ".cargo") || contains(line, "registry"));
+        return mentions_os_error(line, OsErrorClass::refused) && (contains(line, ".cargo") || contains(line, "registry"));
     });
 }
 

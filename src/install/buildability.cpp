@@ -6,6 +6,7 @@
 #include <fmt/ranges.h>
 
 #include "launcher/workspace/text.h"
+#include "platform/os_error_classes.h"
 
 namespace kelvoranth::install {
 
@@ -101,7 +102,7 @@ std::string link_last_segment(std::string_view link) {
 
 bool needs_own_cargo_home(std::span<const std::string> log_lines) {
     for (const std::string& line : log_lines) {
-        const bool refused = holds(line, "Access is denied. (os error 5)") || holds(line, "Permission denied (os error 13)");
+        const bool refused = platform::mentions_os_error(line, platform::OsErrorClass::refused);
         if (refused && (holds(line, ".cargo") || holds(line, "registry"))) return true;
     }
     return false;

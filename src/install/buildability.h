@@ -54,9 +54,8 @@ enum class GpuMaker : std::uint8_t { Nvidia = 0, Amd = 1, Intel = 2, Unknown = 2
 [[nodiscard]] bool link_names_subfolder(std::string_view link);
 
 // A line of the failed build's log says the Cargo folder was not writable
-// ("Access is denied. (os error 5)" or "Permission denied (os error 13)"
-// beside ".cargo" or "registry"): the build should try again with the
-// launcher's own Cargo folder.
+// (an "(os error N)" of a refused access beside ".cargo" or "registry"):
+// the build should try again with the launcher's own Cargo folder.
 [[nodiscard]] bool needs_own_cargo_home(std::span<const std::string> log_lines);
 
 }  // namespace kelvoranth::install

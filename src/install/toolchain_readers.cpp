@@ -6,6 +6,7 @@
 
 #include "install/toolchain_probe.h"
 #include "launcher/workspace/text.h"
+#include "platform/os_error_classes.h"
 
 namespace kelvoranth::install {
 namespace {
@@ -114,8 +115,8 @@ InstallExitKind parse_exit_code(std::string_view text) {
 
 bool is_disk_full_message(std::string_view text) {
     const std::string lower = workspace::ascii_lower(text);
-    for (const std::string_view sign :
-         {"(os error 112)", "(os error 39)", "no space left on device", "not enough space on the disk"})
+    if (platform::mentions_os_error(lower, platform::OsErrorClass::disk_full)) return true;
+    for (const std::string_view sign : {"no space left on device", "not enough space on the disk"})
         if (contains(lower, sign)) return true;
     return false;
 }

@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"own_launcher", {"this build starts only from its own launcher"}, {"log-own-launcher-only"}},
         RuleCase{"malformed", {"malformed image"}, {"log-malformed-image"}},
         RuleCase{"access_denied", {"Access is denied."}, {"log-permissions"}},
+        RuleCase{"not_permitted", {"saves: Operation not permitted (os error 1)"}, {"log-permissions"}},
+        RuleCase{"io_error_is_no_refusal", {"saves: Input/output error (os error 5)"}, {}},
+        RuleCase{"no_such_process_is_no_missing_program", {"reading game_zoridivt_master.exe (os error 3)"}, {}},
         // Any bytes are a valid line: the needles are found around broken UTF-8.
         RuleCase{"broken_utf8_around_needles", {"\xFF\xFEout of memory\xC3", "\x80 corrupt \xF0\x9F"},
                  {"log-out-of-memory", "log-cache-rejected"}},

@@ -259,14 +259,15 @@ TEST_P(NeedsOwnCargoHome, RefusalBesideTheCargoFolderOnOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, NeedsOwnCargoHome,
     ::testing::Values(
-        CargoHomeCase{"access_denied_in_dot_cargo",
-                      {"   Compiling game", "error: failed to open C:\\Users\\p\\.cargo\\x: Access is denied. (os error 5)"},
+        CargoHomeCase{"not_permitted_in_dot_cargo",
+                      {"   Compiling game", "error: failed to open /home/p/.cargo/x: Operation not permitted (os error 1)"},
                       true},
+        CargoHomeCase{"io_error_in_dot_cargo", {"error: /home/p/.cargo/x: Input/output error (os error 5)"}, false},
         CargoHomeCase{"permission_denied_in_registry",
                       {"error: failed to unpack into /home/p/registry/src: Permission denied (os error 13)"}, true},
         CargoHomeCase{"refusal_elsewhere", {"error: target/debug/game: Permission denied (os error 13)"}, false},
         CargoHomeCase{"folder_and_refusal_on_two_lines",
-                      {"Updating registry index", "Access is denied. (os error 5)"}, false},
+                      {"Updating registry index", "Permission denied (os error 13)"}, false},
         CargoHomeCase{"other_os_error", {"~/.cargo/bin: No such file or directory (os error 2)"}, false},
         CargoHomeCase{"empty_log", {}, false}),
     kv_test::RowName{});

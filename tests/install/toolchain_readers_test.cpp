@@ -111,9 +111,11 @@ class DiskFullText : public ::testing::TestWithParam<DiskFullCase> {};
 TEST_P(DiskFullText, KnowsEachSystemsWording) { EXPECT_EQ(is_disk_full_message(GetParam().text), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DiskFullText,
-                         ::testing::Values(DiskFullCase{"error: failed to unpack (OS ERROR 112)", true},
-                                         DiskFullCase{"error: (os error 39)", true},
-                                         DiskFullCase{"No space left on device (os error 28)", true},
+                         ::testing::Values(DiskFullCase{"error: failed to unpack (OS ERROR 28)", true},
+                                         DiskFullCase{"Disk quota exceeded (os error 122)", true},
+                                         DiskFullCase{"error: (os error 39)", false},
+                                         DiskFullCase{"error: (os error 112)", false},
+                                         DiskFullCase{"No space left on device", true},
                                          DiskFullCase{"There is not enough space on the disk.", true},
                                          DiskFullCase{"error: (os error 1121)", false},
                                          DiskFullCase{"error: disk quota exceeded", false}),
