@@ -102,6 +102,10 @@ void PlayRun::mark_game_starting() const {
     fs::remove(workspace.project_data_dir(project.repo) / "last-run.txt", ignored);
 }
 
+bool PlayRun::pads_switch_on() const {
+    return context.services != nullptr && context.services->ps_pads->load();
+}
+
 bool PlayRun::mark_game_ended() const {
     auto held = job().lock();
     if (!held) return false;
@@ -138,7 +142,7 @@ jobs::Outcome play_program(const PlayRun& run, const StartAnswer& start) {
     if (start.kind == StartKind::game_dir) add_game_dir_run(run, start, command);
 
     if (auto checked = run.check_known_problems(); !checked) return checked;
-    deploy_pad_bridge(run.job(), run.plan.ps_pads, run.workspace.data_dir(), found.program);
+    deploy_pad_bridge(run.job(), run.pads_switch_on(), run.workspace.data_dir(), found.program);
     if (auto stepped = run.step("Playing"); !stepped) return stepped;
     auto ready = for_this_system(run, std::move(command));
     if (!ready) return std::unexpected(std::move(ready.error()));

@@ -43,6 +43,8 @@ struct PlayRun {
     void mark_game_starting() const;
     // After it: neither stoppable nor holding a process; whether Stop was asked.
     bool mark_game_ended() const;
+    // The launcher's PlayStation-pad switch as it is now, at the game's start.
+    [[nodiscard]] bool pads_switch_on() const;
 };
 
 // The program road: a built program that is not the runtime.

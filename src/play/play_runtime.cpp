@@ -173,7 +173,7 @@ jobs::Outcome play_runtime(const PlayRun& run, const StartAnswer& start) {
     if (auto translated = translate_shaders_ahead(run, program, cache); !translated) return translated;
     if (auto warmed = warm_known_pipelines(run, program, cache); !warmed) return warmed;
 
-    deploy_pad_bridge(run.job(), run.plan.ps_pads, run.workspace.data_dir(), program);
+    deploy_pad_bridge(run.job(), run.pads_switch_on(), run.workspace.data_dir(), program);
     if (auto stepped = run.step("Playing"); !stepped) return stepped;
     GameStart game = choose_game_start(run, start, program);
 

@@ -21,7 +21,6 @@ using Bindings = std::map<std::string, std::uint16_t, std::less<>>;
 
 struct Installs {
     std::vector<std::pair<bool, Bindings>> bindings;
-    std::vector<bool> ps_pads;
 };
 
 state::ControllerHooks recording(const std::shared_ptr<Installs>& installs) {
@@ -29,7 +28,6 @@ state::ControllerHooks recording(const std::shared_ptr<Installs>& installs) {
     hooks.install_bindings = [installs](bool on, const Bindings& bindings) {
         installs->bindings.emplace_back(on, bindings);
     };
-    hooks.set_ps_pads = [installs](bool on) { installs->ps_pads.push_back(on); };
     return hooks;
 }
 
@@ -157,7 +155,12 @@ TEST(ControllerActionsSwitch, PadBridgeOffEmptiesTheListAndOnTouchesNothing) {
         std::ofstream(folder / play::pad_bridge_file, std::ios::binary) << "MZ KELVORANTH-PAD-BRIDGE/1";
         play::remember_pad_bridge_folder(data, folder);
     }
+    const auto pads_switch = [&] {
+        return bench.with_state([](state::LauncherState& state) { return state.job_services->ps_pads->load(); });
+    };
+    EXPECT_FALSE(pads_switch()) << "start-up";
     EXPECT_EQ(bench.act(R"({"type":"set_ps_pads","on":true})"), "null");
+    EXPECT_TRUE(pads_switch());
     EXPECT_TRUE(std::filesystem::exists(game / play::pad_bridge_file));
     EXPECT_EQ(play::read_pad_bridge_folders(data).size(), 2U);
 
@@ -165,7 +168,7 @@ TEST(ControllerActionsSwitch, PadBridgeOffEmptiesTheListAndOnTouchesNothing) {
     EXPECT_FALSE(std::filesystem::exists(game / play::pad_bridge_file));
     EXPECT_FALSE(std::filesystem::exists(own / play::pad_bridge_file));
     EXPECT_FALSE(std::filesystem::exists(data / play::pad_bridge_list_file));
-    EXPECT_EQ(installs->ps_pads, (std::vector<bool>{false, true, false})) << "start-up, on, off";
+    EXPECT_FALSE(pads_switch());
     bench.with_state([](state::LauncherState& state) {
         EXPECT_FALSE(state.settings.ps_pads_on);
         return 0;

@@ -75,6 +75,15 @@ TEST_F(PlayTest, AGameProgramThatIsNoWindowsProgramStopsThePlay) {
     }
 }
 
+// The game's start reads the launcher's pad switch as it is then.
+TEST_F(PlayTest, TheGameStartFollowsTheLaunchersPadSwitch) {
+    const std::string not_used = "PS4/PS5 controllers: this program is not a 64-bit x86 program";
+    EXPECT_FALSE(log_has(play(), not_used));
+    services().ps_pads->store(true);
+    const jobs::Job job = play();
+    EXPECT_TRUE(log_has(job, not_used)) << log_text(job);
+}
+
 // A build whose program is a Windows program runs through the player's
 // Wine program, the game's program first, in the prefix the player chose.
 TEST_F(PlayTest, AWindowsProgramStartsThroughTheChosenWine) {

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LegacyCase{"ChosenFolderKeptEvenIfMissing", "/no/such/folder", false, true, true, ""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(Load, ControllerHooksGetTheSavedValues) {
+TEST(Load, ControllerHooksAndThePadSwitchGetTheSavedValues) {
     StateBench bench;
     settings::Saved saved = StateBench::default_saved();
     saved.controller_keys_on = true;
@@ -114,17 +114,15 @@ TEST(Load, ControllerHooksGetTheSavedValues) {
     StartServices services;
     bool keys_on = false;
     std::size_t bindings = 0;
-    bool pads = false;
     services.controller.install_bindings = [&](bool on, const auto& map) {
         keys_on = on;
         bindings = map.size();
     };
-    services.controller.set_ps_pads = [&](bool on) { pads = on; };
     saved.install_dir = bench.workspace().native();
     const LauncherState state = LauncherState::load(bench.changed(), saved, std::move(services));
     EXPECT_TRUE(keys_on);
     EXPECT_EQ(bindings, 1u);
-    EXPECT_TRUE(pads);
+    EXPECT_TRUE(state.job_services->ps_pads->load()) << "the PlayStation-pad switch follows the setting";
     // A default machine is filled in, so the end rules can always scrub.
     EXPECT_TRUE(state.job_services->machine.variable);
 }

@@ -39,7 +39,7 @@ Answer handle(Context& c, SetControllerKey& a) {
 
 Answer handle(Context& c, SetPsPads& a) {
     c.state.settings.ps_pads_on = a.on;
-    if (c.state.controller.set_ps_pads) c.state.controller.set_ps_pads(a.on);
+    c.state.job_services->ps_pads->store(a.on);
     // Off takes every recorded copy away at once; on waits for the next start.
     if (!a.on) play::sync_pad_bridge_folders(c.state.workspace->data_dir(), {});
     return answer();

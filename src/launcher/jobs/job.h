@@ -172,7 +172,6 @@ struct JobSettings {
     bool verbose_builds = false;
     bool diagnostics_builds = false;
     bool standalone = false;  // the project runs its own program, not the runtime's
-    bool ps_pads = false;     // the PlayStation-pad bridge switch
     // The game runs on Windows itself (not through a runner for another system).
     bool runs_on_windows = false;
     // How a Windows program runs here (the Wine program and prefix); the

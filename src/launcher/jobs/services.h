@@ -6,6 +6,7 @@
 // any thread.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -73,6 +74,9 @@ struct JobServices {
     // Test hook: the probed PC counts as a Windows PC, so advice meant for
     // Windows alone can apply; on other systems only tests set it.
     bool pc_counts_as_windows = platform::is_windows_system;
+    // The PlayStation-pad switch of the whole launcher: set from the settings
+    // at start-up and by the switch action, read when a game starts.
+    std::shared_ptr<std::atomic<bool>> ps_pads = std::make_shared<std::atomic<bool>>(false);
     // Held for the whole of one cargo build: builds of every job run one at a time.
     std::shared_ptr<std::mutex> build_lock = std::make_shared<std::mutex>();
     // The builds' help texts per subcommand, probed once per program file.

@@ -119,7 +119,6 @@ jobs::JobSettings job_settings_for(const LauncherState& state, const records::Pr
     out.diagnostics_builds = s.diagnostics_builds && s.developer();
     out.standalone = links::project_standalone(project, *state.workspace);
     out.output = out.graphics.output;
-    out.ps_pads = s.ps_pads_on;
     out.runs_on_windows = platform::is_windows_system;
     out.mac_runner = s.mac_runner;
     return out;

@@ -32,12 +32,9 @@
 namespace kelvoranth::state {
 
 // What the play subsystem installs at start-up and after each controller
-// action: the controller key bindings and the PlayStation-pad switch. Empty
-// members do nothing (the play job reads the pad switch from the settings at
-// each start).
+// action: the controller key bindings. Empty: nothing is installed.
 struct ControllerHooks {
     std::function<void(bool on, const std::map<std::string, std::uint16_t, std::less<>>& bindings)> install_bindings;
-    std::function<void(bool on)> set_ps_pads;
 };
 
 // Given once to load: the one workspace, the job engine's services (their

@@ -42,7 +42,7 @@ std::vector<std::filesystem::path> legacy_workspace_candidates(const std::filesy
 LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved saved, StartServices services) {
     if (services.controller.install_bindings)
         services.controller.install_bindings(saved.controller_keys_on, saved.controller_key_bindings);
-    if (services.controller.set_ps_pads) services.controller.set_ps_pads(saved.ps_pads_on);
+    services.jobs.ps_pads->store(saved.ps_pads_on);
     if (saved.render_scale.value() <= 0.0F) saved.render_scale = 0.5F;
 
     LauncherState state;
