@@ -47,6 +47,18 @@ TEST(PcProbe, StoresTheOrderedProfileWithItsCommitFiguresAndTells) {
     EXPECT_TRUE(changed.take());
 }
 
+// The commit figures come from their own source, so they stay.
+TEST(PcProbe, AProbeThatFailsKeepsTheCommitFigures) {
+    const platform::CommitMemory commit{20.0 * (1ULL << 30), 7.0 * (1ULL << 30)};
+    const PcProbeSources throwing{[]() -> std::string { throw std::runtime_error("no"); }, [commit] {
+                                      return std::optional<platform::CommitMemory>(commit);
+                                  }};
+    const records::PcProfile profile = probe_pc(throwing);
+    EXPECT_TRUE(profile.gpus.empty());
+    EXPECT_EQ(profile.commit_limit_gb, 20.0);
+    EXPECT_EQ(profile.commit_used_gb, 7.0);
+}
+
 TEST(PcProbe, AProbeThatFailsStoresTheEmptyProfile) {
     const PcProbeSources throwing{[]() -> std::string { throw std::runtime_error("no"); },
                                   []() -> std::optional<platform::CommitMemory> { return std::nullopt; }};

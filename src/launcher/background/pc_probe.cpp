@@ -10,14 +10,20 @@ records::PcProfile probe_pc(const PcProbeSources& sources) noexcept {
     records::PcProfile profile;
     try {
         profile = records::read_pc_probe_text(sources.facts ? sources.facts() : std::string());
+    } catch (const std::exception&) {
+        // A probe that failed tells nothing; the view shows an empty PC
+        // rather than none, so nothing waits for a probe that will not come.
+        profile = records::PcProfile{};
+    }
+    // The commit figures have a source of their own: a failed probe keeps them.
+    try {
         if (const std::optional<platform::CommitMemory> commit = sources.commit ? sources.commit() : std::nullopt) {
             profile.commit_limit_gb = records::gib_one_decimal(commit->limit_bytes);
             profile.commit_used_gb = records::gib_one_decimal(commit->used_bytes);
         }
     } catch (const std::exception&) {
-        // A probe that failed tells nothing; the view shows an empty PC
-        // rather than none, so nothing waits for a probe that will not come.
-        profile = records::PcProfile{};
+        profile.commit_limit_gb.reset();
+        profile.commit_used_gb.reset();
     }
     return profile;
 }

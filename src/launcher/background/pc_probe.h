@@ -22,7 +22,7 @@ struct PcProbeSources {
 };
 
 // The probed profile with its commit figures; never fails: a probe that
-// throws or reads nothing gives the empty profile.
+// throws or reads nothing gives the empty profile, still with its commit figures.
 [[nodiscard]] records::PcProfile probe_pc(const PcProbeSources& sources) noexcept;
 
 // The thread's body: probes, stores the profile (replacing any earlier one)
