@@ -1,11 +1,20 @@
 #include "launcher/jobs/job_run.h"
 
 #include <exception>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "launcher/jobs/services.h"
 #include "net/url.h"
 
 namespace kelvoranth::jobs {
+namespace {
+
+constexpr std::string_view internal_error_sentence = "The job stopped on an internal error.";
+constexpr std::string_view internal_error_template = "The job stopped on an internal error: {}";
+
+}  // namespace
 
 void run_job(JobContext context) {
     Outcome outcome;
@@ -13,9 +22,9 @@ void run_job(JobContext context) {
     try {
         outcome = body ? body(context) : Outcome(std::unexpected(std::string(not_available_text)));
     } catch (const std::exception& error) {
-        outcome = std::unexpected("The job stopped on an internal error: " + std::string(error.what()));
+        outcome = std::unexpected(fmt::format(internal_error_template, error.what()));
     } catch (...) {
-        outcome = std::unexpected(std::string("The job stopped on an internal error."));
+        outcome = std::unexpected(std::string(internal_error_sentence));
     }
     try {
         end_job(context, outcome);

@@ -22,7 +22,7 @@ std::expected<std::filesystem::path, std::string> installed_program(const record
     std::error_code ec;
     if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
     if (candidate.extension() == ".app" && std::filesystem::is_directory(candidate, ec)) return candidate;
-    return std::unexpected(std::string("this project is not installed yet: press Install"));
+    return std::unexpected(std::string(not_installed_sentence));
 }
 
 std::optional<std::filesystem::path> project_program_path(const records::Project& project,

@@ -17,9 +17,11 @@ class Workspace;
 
 namespace kelvoranth::links {
 
+inline constexpr std::string_view not_installed_sentence = "this project is not installed yet: press Install";
+
 // The archive program in the clone, else `local_exe`, else the build's
 // installed program: when it is a file, or an ".app" folder. Otherwise
-// "this project is not installed yet: press Install".
+// `not_installed_sentence`.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> installed_program(
     const records::Project& project, const workspace::Workspace& workspace);
 

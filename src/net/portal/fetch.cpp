@@ -13,6 +13,11 @@ namespace {
 // A reqwest-style client's default: redirects are followed.
 constexpr unsigned feed_redirects = 10;
 
+// The list's failures as the player reads them (translated when shown).
+constexpr std::string_view unreachable_template = "{} could not be reached: {}.";
+constexpr std::string_view unreadable_template = "{} sent something unreadable: {}.";
+constexpr std::string_view no_projects_template = "{}'s list has no projects.";
+
 const std::string too_long_text = fmt::format("the answer is longer than {} bytes", feed_body_cap);
 
 // A source either answers with its list or adds one failure sentence.
@@ -25,10 +30,10 @@ SourceAnswer ask_source(const brand::ProjectSource& source, const PortalFeed& fe
     request.error_body_cap = 0;
     std::expected<http::Response, std::string> answer = http::fetch(feed.agent, request);
     if (answer && answer->status >= 400) answer = std::unexpected(fmt::format("the server answered with HTTP status {}", answer->status));
-    if (!answer) return std::unexpected(fmt::format("{} could not be reached: {}.", source.name, answer.error()));
+    if (!answer) return std::unexpected(fmt::format(unreachable_template, source.name, answer.error()));
 
     const auto unreadable = [&](std::string_view error) {
-        return std::unexpected(fmt::format("{} sent something unreadable: {}.", source.name, error));
+        return std::unexpected(fmt::format(unreadable_template, source.name, error));
     };
     if (answer->body_error) return unreadable(*answer->body_error);
     if (answer->body.size() > feed_body_cap) return unreadable(too_long_text);
@@ -37,7 +42,7 @@ SourceAnswer ask_source(const brand::ProjectSource& source, const PortalFeed& fe
 
     const json::Value* efforts = document->if_object() != nullptr ? document->find("efforts") : nullptr;
     const json::Array* entries = efforts != nullptr ? efforts->if_array() : nullptr;
-    if (entries == nullptr) return std::unexpected(fmt::format("{}'s list has no projects.", source.name));
+    if (entries == nullptr) return std::unexpected(fmt::format(no_projects_template, source.name));
     std::vector<records::Project> projects = read_portal_projects(*entries, feed.hosts);
     sort_by_feed_score(projects);
     return projects;
