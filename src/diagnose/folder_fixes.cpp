@@ -88,7 +88,11 @@ FixResult find_game_files(jobs::JobSettings& plan, const FixLog& log, const std:
         const std::vector<std::string_view> missing = missing_game_files(chosen);
         if (!missing.empty()) log(fmt::format("Not in the chosen folder: {}.", fmt::join(missing, ", ")));
     }
-    log(fmt::format("Searching for the game files from {} onwards.", chosen.string()));
+    // Without a chosen folder the search has no starting place to name.
+    if (chosen.empty())
+        log("Searching for the game files on every drive.");
+    else
+        log(fmt::format("Searching for the game files from {} onwards.", chosen.string()));
 
     // Every drive is searched even when the chosen folder already had a hit:
     // the candidates are only weighed once all of them are known.

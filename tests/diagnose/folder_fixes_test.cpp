@@ -117,7 +117,7 @@ TEST_F(GameFilesFix, WithoutAChosenFolderTheDrivesAreStillSearched) {
     make_game(drive / "Games" / "Game");
     const fs::path found = drive / "Games" / "Game";
     EXPECT_TRUE(run().has_value());
-    EXPECT_EQ(lines, (std::vector<std::string>{"Searching for the game files from  onwards.",
+    EXPECT_EQ(lines, (std::vector<std::string>{"Searching for the game files on every drive.",
                                                "Every required file is in " + found.string() + "."}));
     EXPECT_EQ(plan.game_dir, found.string());
 }
