@@ -70,7 +70,7 @@ bool is_local_host_name(std::string_view host) {
 
 std::expected<net::Url, std::string> check_download_link(std::string_view link, const RefusedFileHosts& refused) {
     const auto refuse = [](std::string_view sentence) { return std::unexpected(std::string(sentence)); };
-    auto parsed = net::parse_url(workspace::trim_unicode(link));
+    auto parsed = net::parse_url(link);
     if (!parsed) return refuse(only_web_links_sentence);
     if (parsed->scheme() != "https" && parsed->scheme() != "http") return refuse(only_web_links_sentence);
     if (parsed->has_credentials()) return refuse(only_web_links_sentence);

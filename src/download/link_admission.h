@@ -33,7 +33,7 @@ using RefusedFileHosts = net::ServiceHosts;
 // single-label names; trailing dots and ASCII case ignored.
 [[nodiscard]] bool is_local_host_name(std::string_view name);
 
-// The link, trimmed of white space and parsed, or one of the three sentences.
+// The link (trimmed where it entered), parsed, or one of the three sentences.
 [[nodiscard]] std::expected<net::Url, std::string> check_download_link(
     std::string_view link, const RefusedFileHosts& refused = default_refused_file_hosts());
 

@@ -4,6 +4,7 @@
 
 #include "download/link_resolver.h"
 #include "launcher/links/links.h"
+#include "launcher/workspace/text.h"
 #include "launcher/view/answers.h"
 #include "net/url.h"
 
@@ -22,8 +23,10 @@ bool is_local_repository_link(std::string_view link, const LinkProbeOptions& opt
 
 }  // namespace
 
-std::expected<std::string, std::string> probe_link(std::string_view link, const LinkProbeOptions& options,
+std::expected<std::string, std::string> probe_link(std::string_view pasted, const LinkProbeOptions& options,
                                                    net::NetServices& net) {
+    // Trimmed here, where the pasted text enters, and nowhere after.
+    const std::string_view link = workspace::trim_unicode(pasted);
     if (is_local_repository_link(link, options)) return view::link_probe_text(std::nullopt);
     const ResolveInputs inputs{options.card_maker, options.windows_build, true};
     std::expected<ResolvedLink, std::string> resolved = resolve_and_download(link, inputs, net);

@@ -79,7 +79,7 @@ std::expected<void, std::string> admit_remote(std::string_view address, bool all
 }
 
 std::expected<void, std::string> admit_branch(std::string_view branch) {
-    if (!links::valid_branch_name(branch)) return std::unexpected(std::string(branch_sentence));
+    if (!net::valid_branch_name(branch)) return std::unexpected(std::string(branch_sentence));
     return {};
 }
 

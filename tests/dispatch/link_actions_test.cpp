@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AddRepoLinkTable,
     ::testing::Values(
         RepoLinkCase{"code_host_link", "https://github.com/Someone/Cool-Game.git", R"("Someone/Cool-Game")", "Cool-Game"},
+        // Trimmed where it enters, Unicode spaces too.
+        RepoLinkCase{"padded_link", " \u3000https://github.com/Someone/Cool-Game.git\u00a0\n", R"("Someone/Cool-Game")",
+                     "Cool-Game"},
         RepoLinkCase{"other_host_dot_git", "https://example.org/team/world.git.git", R"("https://example.org/team/world.git.git")",
                      "world"},
         RepoLinkCase{"ssh_link", "ssh://git@example.org/team/tool.git", R"("ssh://git@example.org/team/tool.git")", "tool"},

@@ -30,7 +30,6 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Admission,
     ::testing::Values(
         AdmissionCase{"plain_https", "https://example.org/game.zip", "https://example.org/game.zip"},
-        AdmissionCase{"blanks_trimmed", " \t https://example.org/a.zip\u00a0\n", "https://example.org/a.zip"},
         AdmissionCase{"scheme_in_capitals", "HTTP://Example.ORG/A.zip", "http://example.org/A.zip"},
         AdmissionCase{"public_ipv4", "http://100.128.0.1/x", "http://100.128.0.1/x"},
         AdmissionCase{"just_below_link_local", "http://169.1.2.3/x", "http://169.1.2.3/x"},

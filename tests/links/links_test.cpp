@@ -5,11 +5,16 @@
 #include <string>
 
 #include "launcher/links/links.h"
+#include "net/repo_links/repo_links.h"
 #include "net/url.h"
 #include "support/row_name.h"
 
 namespace kelvoranth::links {
 namespace {
+
+using net::parse_link;
+using net::valid_branch_name;
+using net::valid_subfolder_path;
 
 struct LinkCase {
     std::string input;
@@ -36,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LinkCase{"owner/name", "owner/name", std::nullopt},
         LinkCase{"https://github.com/Owner/Name.git/", "Owner/Name", std::nullopt},
-        LinkCase{"  github.com/owner/name/ ", "owner/name", std::nullopt},
+        LinkCase{"github.com/owner/name/", "owner/name", std::nullopt},
+        // The text is read as it is: a pasted link was trimmed where it entered.
+        LinkCase{" owner/name", std::nullopt, std::nullopt},
         LinkCase{"HTTPS://GITHUB.COM/owner/name", "owner/name", std::nullopt},
         LinkCase{"https://github.com/owner/name.git.git", "owner/name", std::nullopt},
         LinkCase{"https://github.com/owner/name/tree/dev", "owner/name", "dev"},

@@ -79,14 +79,15 @@ Answer handle(Context& c, CheckRepo& a) {
 }
 
 Answer handle(Context& c, AddRepoLink& a) {
-    auto link = links::admit_clone_link(a.link, c.services.allow_file_links);
+    // A pasted link is trimmed here, where it enters, and nowhere after.
+    auto link = links::admit_clone_link(workspace::trim_unicode(a.link), c.services.allow_file_links);
     if (!link) return refuse(std::move(link.error()));
     add_custom_project(c.state, link->repo, std::move(link->branch));
     return answer(std::move(link->repo));
 }
 
 Answer handle(Context& c, AddDownload& a) {
-    auto admitted = download::check_download_link(a.link);
+    auto admitted = download::check_download_link(workspace::trim_unicode(a.link));
     if (!admitted) return refuse(std::move(admitted.error()));
     const std::string link = admitted->href();
     {

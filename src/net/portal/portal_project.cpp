@@ -1,6 +1,6 @@
 #include "net/portal/portal_project.h"
 
-#include "launcher/links/links.h"
+#include "net/repo_links/repo_links.h"
 #include "net/portal/game_names.h"
 #include "records/remote_text.h"
 
@@ -65,7 +65,7 @@ std::vector<std::string> strings_at(const json::Object& object, std::string_view
 }
 
 std::optional<std::string> repository_key_of_link(std::string_view text, const ServiceHosts& hosts) {
-    std::optional<links::ParsedLink> parsed = links::parse_link(text, hosts);
+    std::optional<ParsedLink> parsed = parse_link(text, hosts);
     if (!parsed) return std::nullopt;
     return std::move(parsed->repo);
 }
@@ -140,7 +140,7 @@ std::optional<std::string> link_repo_slug(std::string_view text, const ServiceHo
     const std::string_view head = trimmed.substr(0, trimmed.find('/'));
     // A link written without its scheme, such as one starting with a host name.
     if (head.find('.') != std::string_view::npos) return repository_key_of_link(trimmed, hosts);
-    if (!links::repo_url_parts(trimmed, hosts)) return std::nullopt;
+    if (!repo_url_parts(trimmed, hosts)) return std::nullopt;
     return std::string(trimmed);
 }
 
