@@ -14,7 +14,6 @@
 namespace kelvoranth::install {
 namespace {
 
-constexpr std::string_view manifest_name = "Cargo.toml";
 constexpr std::string_view runtime_name = "quastel";
 
 bool is_text(const json::Value* value, std::string_view text) {

@@ -3,6 +3,7 @@
 // the files of the installed and kept builds.
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testing_support;
+
+// Rows and snapshots compare member by member, the job's part too.
+static_assert(std::equality_comparable<ProjectRow>);
+static_assert(std::equality_comparable<View>);
 
 class ProjectRows : public ::testing::Test {
 protected:

@@ -21,6 +21,7 @@ struct JobView {
     bool stoppable = false;
     std::uint64_t log_lines = 0;
     std::optional<std::string> import_error;  // translated
+    friend bool operator==(const JobView&, const JobView&) = default;
 };
 
 // The page's look key from the untranslated stage.
