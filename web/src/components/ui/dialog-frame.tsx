@@ -107,8 +107,11 @@ export function DialogFrame({
                 </Dialog.Close>
               )}
             </header>
+            {/* The body starts at its content's height and only shrinks, when the panel meets its
+                maximum. A zero basis (flex-1) lets WebKit size the fit-content panel as if the
+                body were empty, leaving it a sliver of its own padding. */}
             {children !== undefined && (
-              <div className="min-h-0 flex-1 overflow-y-auto px-6 py-3" data-dialog-body>
+              <div className="min-h-0 flex-initial overflow-y-auto px-6 py-3" data-dialog-body>
                 {children}
               </div>
             )}

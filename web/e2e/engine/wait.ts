@@ -1,0 +1,26 @@
+import type { EnginePage } from './engine';
+
+// Waiting on the page in either engine. A wait fails a hang, never slowness: its bound is
+// far beyond what a busy machine needs.
+
+const WAIT_MS = 30_000;
+const INTERVAL_MS = 50;
+
+/** Polls a function in the page until it answers a truthy value, and returns that value. */
+export async function until<T, A = undefined>(page: EnginePage, what: string, fn: (arg: A) => T, arg?: A): Promise<NonNullable<Awaited<T>>> {
+  const deadline = Date.now() + WAIT_MS;
+  let last: unknown;
+  for (;;) {
+    last = await page.evaluate(fn, arg);
+    if (last) return last as NonNullable<Awaited<T>>;
+    if (Date.now() > deadline) throw new Error(`waited in vain for ${what} (last answer ${JSON.stringify(last)})`);
+    await new Promise((resolve) => setTimeout(resolve, INTERVAL_MS));
+  }
+}
+
+/** Waits until every animation with an end has ended (a spinner never does, and is left alone). */
+export async function settled(page: EnginePage): Promise<void> {
+  await until(page, 'the page to settle', () =>
+    document.getAnimations().every((animation) => animation.playState !== 'running' || animation.effect?.getComputedTiming().endTime === Infinity),
+  );
+}
