@@ -64,8 +64,9 @@ export const DIALOGS: View[] = [
   {
     name: 'saves',
     query: '?select=example-two/bravo',
-    steps: [{ click: HERO_ACTION }, { wait: `${DIALOG} [role=radio]` }],
-    main: `${DIALOG} [role=radiogroup] [role=radio]`,
+    // The save list is the scrolled group; the tabs above it are a group of radios too.
+    steps: [{ click: HERO_ACTION }, { wait: `${DIALOG} [role=radiogroup].overflow-y-auto [role=radio]` }],
+    main: `${DIALOG} [role=radiogroup].overflow-y-auto [role=radio]`,
   },
   {
     name: 'uninstall',

@@ -54,7 +54,11 @@ export function DialogFrame({
   return (
     <Dialog.Root open={open} onOpenChange={onOpenChange}>
       <Dialog.Portal>
-        <Dialog.Overlay data-dialog-overlay="" className="fixed inset-0 z-50 animate-fade-in-fast bg-black/55 backdrop-blur-[3px]" />
+        {/* Neither layer filters its backdrop. WebKitGTK composites a backdrop filter anew for
+            every frame, and over the whole window that took a frame past a second under software
+            GL: the focus ring trailed a Tab behind the focus. A denser dim and the near-opaque
+            glass colour give the same look without it. */}
+        <Dialog.Overlay data-dialog-overlay="" className="fixed inset-0 z-50 animate-fade-in-fast bg-black/60" />
         <Dialog.Content
           asChild
           // Without a description the panel is named by its title alone.
@@ -84,7 +88,8 @@ export function DialogFrame({
             animate={{ opacity: 1, y: 0 }}
             transition={{ duration: 0.2, ease: [0.22, 1, 0.36, 1] }}
             className={cn(
-              'glass fixed inset-0 z-50 m-auto flex h-fit max-h-[86vh] w-[min(520px,calc(100vw-48px))] flex-col',
+              'fixed inset-0 z-50 m-auto flex h-fit max-h-[86vh] w-[min(520px,calc(100vw-48px))] flex-col',
+              'border border-line bg-glass shadow-float',
               'rounded-xl text-fg outline-none',
               className,
             )}
