@@ -76,6 +76,7 @@ export function createLauncherStore(deps: StoreDeps = pageDeps) {
       collapsed: readSidebarCollapsed(),
       search: '',
       tab: 'overview',
+      revealDetails: false,
       screenshot: false,
       dialog: null,
       picked: [],
@@ -88,6 +89,8 @@ export function createLauncherStore(deps: StoreDeps = pageDeps) {
       setView: (view) => set({ view }),
       setSearch: (search) => set({ search }),
       setTab: (tab) => set({ tab }),
+      showActivity: () => set({ tab: 'activity', revealDetails: true }),
+      detailsRevealed: () => set({ revealDetails: false }),
       setScreenshot: (screenshot) => set({ screenshot }),
       open: (dialog) => set({ dialog }),
       setCollapsed: (collapsed) => {

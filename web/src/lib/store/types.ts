@@ -23,6 +23,8 @@ export interface StoreFields {
   collapsed: boolean;
   search: string;
   tab: string;
+  /** The details panel was asked to come into view; the library screen scrolls to it, then clears this. */
+  revealDetails: boolean;
   screenshot: boolean;
   dialog: DialogRequest | null;
   picked: string[];
@@ -34,6 +36,10 @@ export interface StoreOperations {
   setView(view: ScreenView): void;
   setSearch(search: string): void;
   setTab(tab: string): void;
+  /** Opens the Activity tab and asks for the details panel in view: what the build log's links do. */
+  showActivity(): void;
+  /** The library screen has brought the details panel into view. */
+  detailsRevealed(): void;
   setScreenshot(on: boolean): void;
   open(dialog: DialogRequest | null): void;
   setCollapsed(collapsed: boolean): void;

@@ -12,7 +12,7 @@ function showLog(repo: string | null) {
   const store = useStore.getState();
   if (repo) void store.run({ type: 'select', repo });
   store.setView('library');
-  store.setTab('activity');
+  store.showActivity();
 }
 
 /** The current job in the sidebar's foot: its project, its stage, Build log, Stop or Dismiss. */

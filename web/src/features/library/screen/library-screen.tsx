@@ -68,6 +68,12 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
     return () => window.removeEventListener('resize', measure);
   }, [measure]);
 
+  // A scroll the page makes itself, to bring the details panel in. The settle snap keeps out of it
+  // until it arrives or the player takes over: when a frame is slow, the pause between two of its
+  // steps outlasts the snap's delay, and the snap would send it back to the top.
+  const revealing = useRef(false);
+  const takeOver = () => (revealing.current = false);
+
   const onScroll = () => {
     const element = scroller.current;
     if (!element) return;
@@ -75,6 +81,11 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
     lastTop.current = element.scrollTop;
     measure();
     clearTimeout(settle.current);
+    if (revealing.current) {
+      const end = Math.min(panel.current?.offsetTop ?? 0, element.scrollHeight - element.clientHeight);
+      if (element.scrollTop >= end - 1) revealing.current = false;
+      return;
+    }
     settle.current = setTimeout(() => {
       const panelTop = (panel.current?.offsetTop ?? 0) - PANEL_OFFSET;
       const target = snapTarget(element.scrollTop, panelTop, goingDown);
@@ -84,11 +95,19 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
   };
   useEffect(() => () => clearTimeout(settle.current), []);
 
-  const showDetails = () => panel.current?.scrollIntoView({ behavior: 'smooth', block: 'start' });
-  const viewLog = () => {
-    useStore.getState().setTab('activity');
+  const showDetails = useCallback(() => {
+    if (!panel.current) return;
+    revealing.current = true;
+    panel.current.scrollIntoView({ behavior: 'smooth', block: 'start' });
+  }, []);
+  const revealDetails = useStore((s) => s.revealDetails);
+  const hasPanel = row !== null && snap !== null;
+  useEffect(() => {
+    if (!revealDetails || !hasPanel) return;
     showDetails();
-  };
+    useStore.getState().detailsRevealed();
+  }, [revealDetails, hasPanel, showDetails]);
+  const viewLog = () => useStore.getState().showActivity();
   const { cover, squeeze } = scrollValues(scroll.top, scroll.height);
   const fade = Math.max(0, 1 - 1.6 * squeeze);
   const fastFade = Math.max(0, 1 - 2.2 * squeeze);
@@ -113,6 +132,9 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
         setHint(Math.abs(bottom - event.clientY) <= HINT_RANGE && scroll.top === 0);
       }}
       onPointerLeave={() => setHint(false)}
+      onWheel={takeOver}
+      onPointerDown={takeOver}
+      onKeyDown={takeOver}
     >
       <div
         className="pointer-events-none sticky top-0 z-10 h-20 backdrop-blur-md transition-opacity"

@@ -109,3 +109,48 @@ describe('scrolling', () => {
     expect(heroScale(width, height)).toBe(want);
   });
 });
+
+describe('View log', () => {
+  const building = () => {
+    const snap = snapshotWith([row('a/p', { installed: true })]);
+    return { ...snap, selected: 'a/p', job: { ...snap.job, running: true, repo: 'a/p', stage: 'Building', failed: false } };
+  };
+
+  it('brings the details in even when a slow frame pauses its scroll past the snap delay', () => {
+    vi.useFakeTimers();
+    // jsdom lays nothing out and scrolls nothing: the column's scrolling is played by hand.
+    const { scrollIntoView, scrollTo: scrollToBefore } = Element.prototype;
+    vi.stubGlobal('matchMedia', (media: string) => ({ matches: false, media, addEventListener() {}, removeEventListener() {} }));
+    try {
+      const intoView = vi.fn();
+      const scrollTo = vi.fn();
+      Object.assign(Element.prototype, { scrollIntoView: intoView, scrollTo });
+      show(building());
+      render(<LibraryScreen />);
+      const column = screen.getByTestId('library-screen').querySelector<HTMLElement>('.overflow-y-auto')!;
+      const panel = screen.getByRole('tabpanel').closest('section')!;
+      Object.defineProperty(panel, 'offsetTop', { configurable: true, value: 900 });
+      Object.defineProperties(column, { clientHeight: { value: 800 }, scrollHeight: { value: 2600 } });
+      fireEvent.click(screen.getByRole('button', { name: 'View log' }));
+      expect(useStore.getState().tab).toBe('activity');
+      expect(intoView).toHaveBeenCalledWith({ behavior: 'smooth', block: 'start' });
+      // The first step of the smooth scroll, then a frame that takes longer than the snap waits.
+      column.scrollTop = 40;
+      fireEvent.scroll(column);
+      act(() => vi.advanceTimersByTime(1_000));
+      expect(scrollTo).not.toHaveBeenCalled();
+      // Once it has arrived, a scroll of the player's own settles as before.
+      column.scrollTop = 900;
+      fireEvent.scroll(column);
+      fireEvent.wheel(column);
+      column.scrollTop = 700;
+      fireEvent.scroll(column);
+      act(() => vi.advanceTimersByTime(1_000));
+      expect(scrollTo).toHaveBeenCalledWith(expect.objectContaining({ top: 0 }));
+    } finally {
+      Object.assign(Element.prototype, { scrollIntoView, scrollTo: scrollToBefore });
+      vi.unstubAllGlobals();
+      vi.useRealTimers();
+    }
+  });
+});
