@@ -200,7 +200,7 @@ describe('tooltip and menus', () => {
 });
 
 describe('the dialog frame', () => {
-  it('centres a panel 520 px wide at most, over a blurred backdrop, focusing its text field', async () => {
+  it('centres a panel 520 px wide at most, over a dimmed backdrop, focusing its text field', async () => {
     const { page, errors, close } = await open();
     const opener = page.getByRole('button', { name: 'Open dialog', exact: true });
     await opener.click();
@@ -211,10 +211,12 @@ describe('the dialog frame', () => {
     const panel = await box(dialog);
     expect(Math.round(panel.width)).toBe(520);
     expect(Math.abs(panel.x + panel.width / 2 - 550)).toBeLessThan(1);
+    // Dimmed, not blurred: a backdrop filter over the window costs WebKitGTK a slow frame each time.
     const backdrop = await page
       .locator('[data-dialog-overlay]')
-      .evaluate((element) => getComputedStyle(element).backdropFilter);
-    expect(backdrop).toMatch(/blur\(/);
+      .evaluate((element) => ({ filter: getComputedStyle(element).backdropFilter, dim: getComputedStyle(element).backgroundColor }));
+    expect(backdrop.filter).toBe('none');
+    expect(backdrop.dim).toMatch(/0\.6\)$/);
     await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'components-dialog-dark.png') });
 
     await page.keyboard.press('Escape');

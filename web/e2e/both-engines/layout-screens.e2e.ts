@@ -1,0 +1,6 @@
+import { serveInEngine } from '../engine/served';
+import { describeLayout } from './layout-run';
+import { SCREENS } from './views';
+
+// Every screen and settings pane: its scrolled areas as high as their room, and its main control reachable.
+describeLayout(serveInEngine(), 'screen', SCREENS);
