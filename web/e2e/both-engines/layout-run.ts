@@ -3,6 +3,7 @@ import path from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR } from '../browser';
 import type { ServedApp } from '../engine/served';
+import { drawn } from '../engine/wait';
 import { layoutFaults } from './layout-check';
 import { type Language, type Look, openView, storageFor, type View } from './views';
 
@@ -28,6 +29,8 @@ async function check(served: ServedApp, view: View, language: Language, look: Lo
   try {
     await openView(page, served.origin, view, language);
     const faults = await layoutFaults(page, { main: view.main, regions: view.regions ?? [] });
+    // The check scrolls the main control into view; the picture shows it drawn there.
+    await drawn(page);
     const folder = SHOTS ?? ARTIFACTS_DIR;
     await mkdir(folder, { recursive: true });
     await writeFile(path.join(folder, `${served.engine}-${view.name}-${language}-${look}.png`), await page.screenshot());

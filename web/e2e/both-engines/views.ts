@@ -1,4 +1,4 @@
-import { clickOn, shown, type Target } from '../engine/actions';
+import { clickOn, focusOn, shown, type Target } from '../engine/actions';
 import type { EnginePage, KeyName } from '../engine/engine';
 import { settled, until } from '../engine/wait';
 
@@ -8,7 +8,7 @@ import { settled, until } from '../engine/wait';
 export type Look = 'dark' | 'light';
 export type Language = 'en' | 'fa';
 
-export type Step = { click: Target; modifier?: 'Control' } | { type: string } | { press: KeyName } | { wait: string };
+export type Step = { click: Target; modifier?: 'Control' } | { focus: Target } | { type: string } | { press: KeyName } | { wait: string };
 
 export interface View {
   name: string;
@@ -38,8 +38,9 @@ export const DIALOGS: View[] = [
   {
     name: 'import-offer',
     query: '?probe=manifest',
-    steps: [...openImport, { type: 'https://downloads.example.com/builds.json' }, { press: 'Enter' }, { wait: '[role=radiogroup] [role=radio]' }],
-    main: `${DIALOG} [role=radiogroup] [role=radio]:last-of-type`,
+    // The offered files are the radios with a file name; Link and Build ZIP above are radios too.
+    steps: [...openImport, { type: 'https://downloads.example.com/builds.json' }, { press: 'Enter' }, { wait: `${DIALOG} [role=radio]:has(.font-mono)` }],
+    main: `${DIALOG} [role=radio]:has(.font-mono):last-child`,
   },
   {
     name: 'responsibility',
@@ -79,6 +80,18 @@ export const DIALOGS: View[] = [
     query: '?select=example-five/echo',
     steps: [{ click: HERO_ACTION }, { wait: `${DIALOG} input[type=checkbox]` }],
     main: `${DIALOG} input[type=checkbox]`,
+  },
+  {
+    name: 'share',
+    query: '?select=example-two/bravo',
+    // The tab from the keyboard: the hero above the tab strip may still be settling under a pointer.
+    steps: [
+      { focus: { css: '#library-tab-activity' } },
+      { press: 'Enter' },
+      { click: { css: 'button:has(svg.lucide-share-2)' } },
+      { wait: `${DIALOG} [data-testid=share-payload]` },
+    ],
+    main: `${DIALOG} [data-testid=share-payload]`,
   },
   {
     name: 'bulk',
@@ -131,6 +144,7 @@ export async function openView(page: EnginePage, origin: string, view: View, lan
   await shown(page, '[data-list-row]');
   for (const step of view.steps) {
     if ('click' in step) await clickOn(page, step.click, step.modifier);
+    else if ('focus' in step) await focusOn(page, step.focus);
     else if ('type' in step) await page.type(step.type);
     else if ('press' in step) await page.press(step.press);
     else await shown(page, step.wait);

@@ -24,3 +24,8 @@ export async function settled(page: EnginePage): Promise<void> {
     document.getAnimations().every((animation) => animation.playState !== 'running' || animation.effect?.getComputedTiming().endTime === Infinity),
   );
 }
+
+/** Waits until the page has drawn two more frames, so what it just changed is on screen. */
+export async function drawn(page: EnginePage): Promise<void> {
+  await page.evaluate(() => new Promise<null>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(null)))));
+}
