@@ -12,6 +12,7 @@
 #include "app/shell_gtk_impl.h"
 #include "app/shell_native_gtk.h"
 #include "app/splash_window_gtk.h"
+#include "app/window_ground_gtk.h"
 
 namespace kelvoranth::app {
 namespace {
@@ -284,11 +285,11 @@ std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowC
     web->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", native.web_context.get(),
                                              "user-content-manager", content.get(), nullptr));
     const std::uint32_t rgba = spec.background_rgba;
-    const GdkRGBA background{((rgba >> 24) & 0xFF) / 255.0, ((rgba >> 16) & 0xFF) / 255.0, ((rgba >> 8) & 0xFF) / 255.0,
-                             (rgba & 0xFF) / 255.0};
-    webkit_web_view_set_background_color(web->view, &background);
+    set_window_ground(web->window, web->view,
+                      Ground{((rgba >> 24) & 0xFF) | (((rgba >> 16) & 0xFF) << 8) | (((rgba >> 8) & 0xFF) << 16)});
     WebKitSettings* settings = webkit_web_view_get_settings(web->view);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    composite_only_damage(settings);
     g_signal_connect(web->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(web->view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(web->view, "load-changed", G_CALLBACK(on_load_changed), web.get());
@@ -332,10 +333,14 @@ std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext&
     native->services.window_look.is_webview_window = [raw](std::string_view label) {
         return raw->find_window(label) != nullptr;
     };
-    // No system material here: the look sets the light or dark theme only.
-    native->services.window_look.apply_look = [](std::string_view, bool dark, bool, std::uint32_t) {
+    // No system material here: the look sets the light or dark theme and the
+    // window's ground, which shows wherever the page leaves its glass clear.
+    native->services.window_look.apply_look = [raw](std::string_view label, bool dark, bool, std::uint32_t colour) {
         g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+        if (WebWindow* web = raw->find_window(label)) set_window_ground(web->window, web->view, Ground{colour});
     };
+    // The set-up look, before the page's first frame: never the toolkit's white.
+    native->services.window_look.apply_look(config.label, true, true, setup_ground.packed);
     // Called on a command worker once its action has run: the windows are
     // GTK's, so the work goes to the main thread and the action returns.
     native->services.window_requests = [raw](WindowRequest request) {

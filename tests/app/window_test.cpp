@@ -3,8 +3,11 @@
 // navigation lock, driven through scripts evaluated in the page.
 #include <gtest/gtest.h>
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -139,6 +142,65 @@ TEST_F(Window, ShowsTheEmbeddedPageUnderItsPolicy) {
     ASSERT_TRUE(spin_until([&] { return saved.has_value(); }));
     EXPECT_TRUE(*saved);
     std::printf("page picture: %s\n", picture.c_str());
+}
+
+// The main window and its web view, found as a player's desktop sees them.
+struct PageWindow {
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+};
+
+PageWindow shown_page_window() {
+    PageWindow found;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item != nullptr; item = item->next) {
+        auto* widget = static_cast<GtkWidget*>(item->data);
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+        if (gtk_widget_get_visible(widget) && child != nullptr && WEBKIT_IS_WEB_VIEW(child))
+            found = {widget, WEBKIT_WEB_VIEW(child)};
+    }
+    g_list_free(toplevels);
+    return found;
+}
+
+// Red, green and blue as 0..255, of a colour GTK or WebKit holds.
+std::array<int, 3> channels(const GdkRGBA& colour) {
+    return {static_cast<int>(colour.red * 255 + 0.5), static_cast<int>(colour.green * 255 + 0.5),
+            static_cast<int>(colour.blue * 255 + 0.5)};
+}
+
+std::array<int, 3> window_ground(GtkWidget* window) {
+    GdkRGBA* colour = nullptr;
+    gtk_style_context_get(gtk_widget_get_style_context(window), GTK_STATE_FLAG_NORMAL, "background-color", &colour,
+                          nullptr);
+    const std::array<int, 3> result = colour ? channels(*colour) : std::array<int, 3>{-1, -1, -1};
+    gdk_rgba_free(colour);
+    return result;
+}
+
+std::array<int, 3> view_ground(WebKitWebView* view) {
+    GdkRGBA colour{};
+    webkit_web_view_get_background_color(view, &colour);
+    return channels(colour);
+}
+
+// Wherever the page has not painted, the window shows its ground: the page's
+// own colour as its look tells it, never the toolkit's white.
+TEST_F(Window, WindowAndViewTakeTheGroundOfThePagesLook) {
+    const PageWindow page = shown_page_window();
+    ASSERT_NE(page.window, nullptr);
+    // The page tells its own look once it runs: the dark look's ground.
+    const std::array<int, 3> dark_ground{12, 11, 16};
+    EXPECT_TRUE(spin_until([&] { return window_ground(page.window) == dark_ground; })) << "the page's look never came";
+    EXPECT_EQ(view_ground(page.view), dark_ground);
+    for (const std::array<int, 3> tint : {std::array<int, 3>{245, 244, 247}, std::array<int, 3>{12, 10, 18}}) {
+        const std::string args = "{dark: " + std::string(tint[0] > 128 ? "false" : "true") + ", glass: true, tint: [" +
+                                 std::to_string(tint[0]) + ", " + std::to_string(tint[1]) + ", " +
+                                 std::to_string(tint[2]) + "]}";
+        ASSERT_EQ(invoke("'window_look'", args), R"({"ok":null})");
+        EXPECT_EQ(window_ground(page.window), tint) << args;
+        EXPECT_EQ(view_ground(page.view), tint) << args;
+    }
 }
 
 TEST_F(Window, CommandReachesTheHandlerOffTheGtkThreadAndItsReplyTheCaller) {

@@ -1,0 +1,33 @@
+// app/window_ground_gtk.h: what a page window shows where its page paints
+// nothing yet: the window and its web view both in one ground colour, so the
+// first frames are never the toolkit's white; and the view's compositing,
+// kept to what changed. Main thread only.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+
+namespace kelvoranth::app {
+
+// An opaque colour packed as the page's looks send it: red in the low byte,
+// then green, then blue.
+struct Ground {
+    std::uint32_t packed = 0;
+};
+
+// The look the window gets at set-up, before the page tells its own: dark,
+// tint red 12, green 10, blue 18.
+inline constexpr Ground setup_ground{0x120A0C};
+
+// Paints `window` and `view` in `ground` (again on every call: the page's
+// look changes it).
+void set_window_ground(GtkWidget* window, WebKitWebView* view, Ground ground);
+
+// Without a GPU each frame the page draws (the animated mark's) made WebKit
+// composite the whole window again; with the damage it tracks it composites
+// only what changed. Ignored by a WebKit that lacks the switch.
+void composite_only_damage(WebKitSettings* settings);
+
+}  // namespace kelvoranth::app
