@@ -1,5 +1,6 @@
 import { FIELD_SIZE, markField } from './field';
 import { LiquidClock, fixedLiquidTime, liquidPhase, liquidSizing } from './liquid-clock';
+import { coveredByModal, frameDue, markMayMove, watchModalCover } from './liquid-frames';
 import { FRAGMENT_SHADER, VERTEX_SHADER } from './liquid-shader';
 
 export type LiquidInputs = { speed: number; stirred: boolean };
@@ -112,10 +113,20 @@ export function startLiquid(
   };
   const stillPhase = () => liquidPhase(fixedTime ?? clock.time);
   const mayMove = () =>
-    !reducedMotion?.matches && fixedTime === undefined && inView && document.visibilityState === 'visible';
+    markMayMove({
+      reducedMotion: reducedMotion?.matches === true,
+      fixedTime: fixedTime !== undefined,
+      inView,
+      documentVisible: document.visibilityState === 'visible',
+      covered: coveredByModal(holder),
+    });
 
   const tick = (now: number) => {
     frame = 0;
+    if (!frameDue(now, lastFrameAt)) {
+      frame = requestAnimationFrame(tick);
+      return;
+    }
     const dt = lastFrameAt === undefined ? 0 : (now - lastFrameAt) / 1000;
     lastFrameAt = now;
     const { speed, stirred } = inputs();
@@ -170,6 +181,7 @@ export function startLiquid(
   canvas.addEventListener('webglcontextlost', onContextLost);
   document.addEventListener('visibilitychange', update);
   reducedMotion?.addEventListener?.('change', update);
+  const stopWatchingCover = watchModalCover(update);
   const resizeObserver = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(resize);
   resizeObserver?.observe(holder);
   const viewObserver =
@@ -195,6 +207,7 @@ export function startLiquid(
     canvas.removeEventListener('webglcontextlost', onContextLost);
     document.removeEventListener('visibilitychange', update);
     reducedMotion?.removeEventListener?.('change', update);
+    stopWatchingCover();
     if (gl && !gl.isContextLost()) {
       gl.deleteTexture(texture);
       gl.deleteBuffer(buffer);

@@ -16,27 +16,29 @@ export function edgeFade(scrollTop: number, scrollHeight: number, clientHeight: 
   return { top: Math.min(TOP_FADE_PX, Math.round(above)), bottom: Math.min(BOTTOM_FADE_PX, Math.round(below)) };
 }
 
-/** A mask that fades the given lengths out of view; none when nothing is hidden. */
-export function fadeMask({ top, bottom }: EdgeFade): string {
-  if (top === 0 && bottom === 0) return '';
-  return `linear-gradient(to bottom, transparent 0, #000 ${top}px, #000 calc(100% - ${bottom}px), transparent 100%)`;
-}
-
-function applyFade(element: HTMLElement) {
-  const mask = fadeMask(edgeFade(element.scrollTop, element.scrollHeight, element.clientHeight));
-  element.style.maskImage = mask;
-  element.style.setProperty('-webkit-mask-image', mask);
+/**
+ * The edges fade under two shades in the sidebar's colour laid over the list, not through a mask
+ * on the list: WebKit composites a masked layer again on every frame anything on the page draws,
+ * so a mask kept the whole list repainting for as long as the animated mark moved.
+ */
+export function applyEdgeFade(element: HTMLElement) {
+  const { top, bottom } = edgeFade(element.scrollTop, element.scrollHeight, element.clientHeight);
+  const frame = element.parentElement;
+  if (!frame) return;
+  frame.style.setProperty('--fade-top', `${top}px`);
+  frame.style.setProperty('--fade-bottom', `${bottom}px`);
 }
 
 /**
- * Keeps a scrolling element's edges faded by how much is hidden beyond them, recomputed on scroll,
+ * Keeps a scrolling element's edges faded by how much is hidden beyond them (the shades of
+ * `EdgeShades` in its parent), recomputed on scroll,
  * on resize, and when the sidebar's width transition ends (the rows reflow then).
  */
 export function useEdgeFade(ref: RefObject<HTMLElement | null>) {
   useEffect(() => {
     const element = ref.current;
     if (!element) return;
-    const update = () => applyFade(element);
+    const update = () => applyEdgeFade(element);
     const onTransitionEnd = (event: TransitionEvent) => {
       if (event.propertyName === 'width') update();
     };

@@ -9,6 +9,7 @@ import type { ProjectRow, View } from '@/lib/types/view';
 import { cn } from '@/lib/utils/cn';
 import { FilterPopover } from './filter-popover';
 import { useEdgeFade } from './edge-fade';
+import { EdgeShades } from './edge-shades';
 import { ListEmpty, ListError, ListSkeleton } from './list-states';
 import { ProjectRowItem } from './project-row';
 import { filtersOf, groupRows, listQuery, rowClick } from './rows';
@@ -84,8 +85,11 @@ export function ProjectList() {
         )}
       </div>
       {snap && !query && !folded && <UpdateAllButton />}
-      <div ref={listRef} role="navigation" aria-label={t('shell.list.label')} className="min-h-0 flex-1 overflow-y-auto pb-2">
-        {body}
+      <div className="relative min-h-0 flex-1">
+        <div ref={listRef} role="navigation" aria-label={t('shell.list.label')} className="h-full overflow-y-auto pb-2">
+          {body}
+        </div>
+        <EdgeShades />
       </div>
     </div>
   );

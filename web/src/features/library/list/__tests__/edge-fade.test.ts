@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { edgeFade, fadeMask } from '../edge-fade';
+import { applyEdgeFade, edgeFade } from '../edge-fade';
 
 describe('edgeFade', () => {
   it.each([
@@ -16,8 +16,19 @@ describe('edgeFade', () => {
     expect(edgeFade(scrollTop, scrollHeight, clientHeight)).toEqual({ top, bottom });
   });
 
-  it('gives no mask when nothing is hidden and a gradient with both lengths otherwise', () => {
-    expect(fadeMask({ top: 0, bottom: 0 })).toBe('');
-    expect(fadeMask({ top: 12, bottom: 32 })).toBe('linear-gradient(to bottom, transparent 0, #000 12px, #000 calc(100% - 32px), transparent 100%)');
+  it('shades the hidden edges from the frame around the list and never masks the list itself', () => {
+    const frame = document.createElement('div');
+    const list = document.createElement('div');
+    frame.append(list);
+    Object.defineProperties(list, {
+      scrollHeight: { value: 1000 },
+      clientHeight: { value: 400 },
+      scrollTop: { value: 10, writable: true },
+    });
+    applyEdgeFade(list);
+    expect(frame.style.getPropertyValue('--fade-top')).toBe('10px');
+    expect(frame.style.getPropertyValue('--fade-bottom')).toBe('32px');
+    expect(list.style.maskImage).toBe('');
+    expect(list.style.getPropertyValue('-webkit-mask-image')).toBe('');
   });
 });

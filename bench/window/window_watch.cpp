@@ -1,0 +1,255 @@
+// window_watch: starts a window program on the X display in DISPLAY and
+// reports what a player would see and what it costs: the time from the start
+// to the first painted frame (a frame with content, not one flat colour),
+// how many frames before it were white, then, once the window has settled,
+// the CPU its processes use at rest and their PSS.
+//
+//   window_watch <label> <settle s> <span s> -- <program> [arguments…]
+//
+// One line on standard output: label, first_frame_ms, frames_before,
+// white_frames, cores, pss_mib. The program is ended at the close.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+struct Pixel {
+    std::uint8_t r, g, b;
+    friend bool operator<(const Pixel& a, const Pixel& b) {
+        return std::tie(a.r, a.g, a.b) < std::tie(b.r, b.g, b.b);
+    }
+    friend bool operator==(const Pixel&, const Pixel&) = default;
+};
+
+bool near(Pixel a, Pixel b, int by) {
+    return std::abs(a.r - b.r) <= by && std::abs(a.g - b.g) <= by && std::abs(a.b - b.b) <= by;
+}
+
+bool is_white(Pixel p) { return p.r >= 0xE0 && p.g >= 0xE0 && p.b >= 0xE0; }
+
+// What one grab of the screen shows, against the empty screen's colour.
+struct FrameLook {
+    bool shown = false;    // something covers the empty screen
+    bool painted = false;  // more than one flat colour: the page drew
+    bool white = false;    // mostly white
+};
+
+class Screen {
+public:
+    Screen() : connection_(xcb_connect(nullptr, nullptr), xcb_disconnect) {
+        if (xcb_connection_has_error(connection_.get()) != 0) return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data;
+        root_ = screen->root;
+        width_ = screen->width_in_pixels;
+        height_ = screen->height_in_pixels;
+    }
+    [[nodiscard]] bool open() const { return root_ != 0; }
+
+    // Every fourth pixel of every fourth row: enough to tell the looks apart.
+    [[nodiscard]] std::vector<Pixel> grab() const {
+        xcb_get_image_cookie_t cookie =
+            xcb_get_image(connection_.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0, width_, height_, ~0U);
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+            xcb_get_image_reply(connection_.get(), cookie, nullptr), std::free);
+        std::vector<Pixel> out;
+        if (!reply) return out;
+        const std::uint8_t* data = xcb_get_image_data(reply.get());
+        const std::size_t stride = static_cast<std::size_t>(width_) * 4;
+        for (std::size_t y = 0; y < height_; y += 4)
+            for (std::size_t x = 0; x < width_; x += 4) {
+                const std::uint8_t* p = data + y * stride + x * 4;
+                out.push_back(Pixel{p[2], p[1], p[0]});
+            }
+        return out;
+    }
+
+private:
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection_;
+    xcb_window_t root_ = 0;
+    std::uint16_t width_ = 0, height_ = 0;
+};
+
+FrameLook look_of(const std::vector<Pixel>& frame, Pixel empty) {
+    std::map<Pixel, std::size_t> counts;
+    std::size_t covered = 0, white = 0;
+    for (const Pixel p : frame) {
+        if (p == empty) continue;
+        ++covered;
+        if (is_white(p)) ++white;
+        ++counts[p];
+    }
+    FrameLook look;
+    if (covered < frame.size() / 100) return look;
+    look.shown = true;
+    look.white = white * 2 > covered;
+    const auto flat = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::size_t other = 0;
+    for (const auto& [pixel, count] : counts)
+        if (!near(pixel, flat->first, 6)) other += count;
+    look.painted = other * 200 > covered;
+    return look;
+}
+
+std::optional<long> read_number(std::string_view text) {
+    long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc()) return std::nullopt;
+    return value;
+}
+
+// The process and everything it started, at any depth.
+std::set<pid_t> process_tree(pid_t top) {
+    std::map<pid_t, pid_t> parent;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const auto pid = read_number(entry.path().filename().string());
+        if (!pid) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 2));
+        std::string state;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        parent[static_cast<pid_t>(*pid)] = ppid;
+    }
+    std::set<pid_t> tree{top};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [pid, ppid] : parent)
+            if (tree.contains(ppid) && tree.insert(pid).second) grew = true;
+    }
+    return tree;
+}
+
+// utime + stime of each process, in clock ticks.
+std::map<pid_t, long> cpu_ticks(const std::set<pid_t>& tree) {
+    std::map<pid_t, long> out;
+    for (const pid_t pid : tree) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 2));
+        std::string field;
+        long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14) utime = read_number(field).value_or(0);
+            if (i == 15) stime = read_number(field).value_or(0);
+        }
+        out[pid] = utime + stime;
+    }
+    return out;
+}
+
+long pss_kib(const std::set<pid_t>& tree) {
+    long total = 0;
+    for (const pid_t pid : tree) {
+        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        for (std::string line; std::getline(rollup, line);)
+            if (line.starts_with("Pss:")) total += read_number(line.substr(line.find_first_not_of(" ", 4))).value_or(0);
+    }
+    return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 6 || std::string_view(argv[4]) != "--") {
+        std::fprintf(stderr, "usage: window_watch <label> <settle s> <span s> -- <program> [arguments...]\n");
+        return 2;
+    }
+    const std::string label = argv[1];
+    const double settle = std::atof(argv[2]);
+    const double span = std::atof(argv[3]);
+    Screen screen;
+    if (!screen.open()) {
+        std::fprintf(stderr, "window_watch: no X display\n");
+        return 1;
+    }
+    const std::vector<Pixel> empty_frame = screen.grab();
+    const Pixel empty = empty_frame.empty() ? Pixel{0, 0, 0} : empty_frame.front();
+
+    const auto start = Clock::now();
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[5], nullptr, nullptr, argv + 5, environ) != 0) {
+        std::fprintf(stderr, "window_watch: could not start %s\n", argv[5]);
+        return 1;
+    }
+
+    // Grab until the first painted frame (or 60 s), counting what came before.
+    std::optional<double> first_ms;
+    int before = 0, white = 0;
+    while (Clock::now() - start < std::chrono::seconds(60)) {
+        const FrameLook look = look_of(screen.grab(), empty);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (look.painted) {
+            first_ms = ms;
+            if (look.white) ++white;
+            break;
+        }
+        if (look.shown) {
+            ++before;
+            if (look.white) ++white;
+        }
+        if (waitpid(child, nullptr, WNOHANG) == child) break;
+    }
+
+    std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+    const std::set<pid_t> tree = process_tree(child);
+    const auto ticks_before = cpu_ticks(tree);
+    const auto span_start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(span));
+    const auto ticks_after = cpu_ticks(tree);
+    const double seconds = std::chrono::duration<double>(Clock::now() - span_start).count();
+    long used = 0;
+    std::string per_process;
+    for (const auto& [pid, ticks] : ticks_after) {
+        const auto was = ticks_before.find(pid);
+        const long own = ticks - (was == ticks_before.end() ? 0 : was->second);
+        used += own;
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        per_process += " " + name + "=" + std::to_string(own) + " ticks " + std::to_string(pss_kib({pid}) / 1024) + " MiB";
+    }
+    const double cores = static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+    const long pss = pss_kib(process_tree(child));
+
+    std::printf("%-22s first_frame_ms=%s frames_before=%d white_frames=%d cores=%.3f pss_mib=%.1f processes=%zu\n",
+                label.c_str(), first_ms ? std::to_string(static_cast<long>(*first_ms)).c_str() : "none", before,
+                white, cores, static_cast<double>(pss) / 1024.0, tree.size());
+    std::fprintf(stderr, "%s:%s\n", label.c_str(), per_process.c_str());
+    std::fflush(stdout);
+    for (const pid_t pid : process_tree(child))
+        if (pid != child) kill(pid, SIGTERM);
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    return 0;
+}
