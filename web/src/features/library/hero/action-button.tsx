@@ -65,6 +65,11 @@ export function ActionButton({ row, snap, onViewLog }: Props) {
     status = (
       <>
         {look.failedStage} ·{' '}
+        {look.offersPlay && (
+          <>
+            {link(() => void play(row.repo))(t('library.note.playInstalled'))} ·{' '}
+          </>
+        )}
         {look.offersFix && (
           <>
             <button type="button" className="underline underline-offset-2 hover:text-white" onClick={() => void run({ type: 'fix', repo: row.repo })}>

@@ -73,6 +73,8 @@ export interface ButtonLook {
   failedStage: string | null;
   /** The "Fix and verify" link joins a failed status line only where Play is the action. */
   offersFix: boolean;
+  /** A failed update leaves the installed build in place: the status line still offers to play it. */
+  offersPlay: boolean;
 }
 
 export function buttonLook(state: ActionState, job: BuildJobView | null): ButtonLook {
@@ -83,6 +85,7 @@ export function buttonLook(state: ActionState, job: BuildJobView | null): Button
     enabled: PRESSABLE.has(state.kind),
     failedStage: failed ? job.stage : null,
     offersFix: failed && state.kind === 'play',
+    offersPlay: failed && state.kind === 'update',
   };
 }
 

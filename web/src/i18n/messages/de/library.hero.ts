@@ -67,6 +67,7 @@ export const libraryHero: TableShape<typeof english> = {
     viewLog: 'Protokoll ansehen',
     restoreCommit: 'Vorherigen Build wiederherstellen (Commit {commit})',
     restore: 'Vorherigen Build wiederherstellen',
+    playInstalled: 'Installierten Build spielen',
   },
   fix: 'Reparieren und überprüfen',
   menu: {

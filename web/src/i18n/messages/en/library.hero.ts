@@ -65,6 +65,7 @@ export const libraryHero = {
     viewLog: 'View log',
     restoreCommit: 'Restore previous build (commit {commit})',
     restore: 'Restore previous build',
+    playInstalled: 'Play the installed build',
   },
   fix: 'Fix and verify',
   menu: {

@@ -67,6 +67,7 @@ export const libraryHero: TableShape<typeof english> = {
     viewLog: 'Ver registro',
     restoreCommit: 'Restaurar la compilación anterior (commit {commit})',
     restore: 'Restaurar la compilación anterior',
+    playInstalled: 'Jugar con la compilación instalada',
   },
   fix: 'Reparar y verificar',
   menu: {

@@ -67,6 +67,7 @@ export const libraryHero: TableShape<typeof english> = {
     viewLog: 'دیدن لاگ',
     restoreCommit: 'بازگرداندن بیلد قبلی (کامیت {commit})',
     restore: 'بازگرداندن بیلد قبلی',
+    playInstalled: 'بازی با بیلد نصب‌شده',
   },
   fix: 'رفع و بررسی',
   menu: {

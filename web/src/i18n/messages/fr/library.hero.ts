@@ -67,6 +67,7 @@ export const libraryHero: TableShape<typeof english> = {
     viewLog: 'Voir le journal',
     restoreCommit: 'Restaurer le build précédent (commit {commit})',
     restore: 'Restaurer le build précédent',
+    playInstalled: 'Jouer avec le build installé',
   },
   fix: 'Réparer et vérifier',
   menu: {

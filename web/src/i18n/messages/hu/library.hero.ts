@@ -67,6 +67,7 @@ export const libraryHero: TableShape<typeof english> = {
     viewLog: 'Napló megtekintése',
     restoreCommit: 'Előző build visszaállítása (commit: {commit})',
     restore: 'Előző build visszaállítása',
+    playInstalled: 'A telepített build indítása',
   },
   fix: 'Javítás és ellenőrzés',
   menu: {

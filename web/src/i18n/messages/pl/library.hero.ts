@@ -67,6 +67,7 @@ export const libraryHero: TableShape<typeof english> = {
     viewLog: 'Pokaż dziennik',
     restoreCommit: 'Przywróć poprzednią kompilację (commit {commit})',
     restore: 'Przywróć poprzednią kompilację',
+    playInstalled: 'Zagraj w zainstalowaną kompilację',
   },
   fix: 'Napraw i sprawdź',
   menu: {

@@ -67,6 +67,7 @@ export const libraryHero: TableShape<typeof english> = {
     viewLog: 'Ver registro',
     restoreCommit: 'Restaurar o build anterior (commit {commit})',
     restore: 'Restaurar o build anterior',
+    playInstalled: 'Jogar o build instalado',
   },
   fix: 'Corrigir e verificar',
   menu: {

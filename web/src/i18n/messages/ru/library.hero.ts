@@ -67,6 +67,7 @@ export const libraryHero: TableShape<typeof english> = {
     viewLog: 'Открыть журнал',
     restoreCommit: 'Восстановить предыдущую сборку (коммит {commit})',
     restore: 'Восстановить предыдущую сборку',
+    playInstalled: 'Играть в установленную сборку',
   },
   fix: 'Исправить и проверить',
   menu: {

@@ -67,6 +67,7 @@ export const libraryHero: TableShape<typeof english> = {
     viewLog: 'Günlüğü görüntüle',
     restoreCommit: 'Önceki derlemeyi geri yükle (commit {commit})',
     restore: 'Önceki derlemeyi geri yükle',
+    playInstalled: 'Kurulu derlemeyle oyna',
   },
   fix: 'Düzelt ve doğrula',
   menu: {

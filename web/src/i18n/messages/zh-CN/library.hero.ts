@@ -67,6 +67,7 @@ export const libraryHero: TableShape<typeof english> = {
     viewLog: '查看日志',
     restoreCommit: '恢复之前的构建（提交 {commit}）',
     restore: '恢复之前的构建',
+    playInstalled: '玩已安装的构建',
   },
   fix: '修复并验证',
   menu: {

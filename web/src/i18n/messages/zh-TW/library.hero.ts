@@ -67,6 +67,7 @@ export const libraryHero: TableShape<typeof english> = {
     viewLog: '查看記錄',
     restoreCommit: '還原先前的建置（提交 {commit}）',
     restore: '還原先前的建置',
+    playInstalled: '玩已安裝的建置',
   },
   fix: '修正並驗證',
   menu: {

@@ -40,16 +40,16 @@ describe('actionState', () => {
 describe('buttonLook', () => {
   const failed = job({ running: false, failed: true, stage: 'The build failed.', stage_kind: 'update_failed' });
   it.each([
-    // A failed update keeps its action under the failed label, and offers no Fix link.
-    [{ kind: 'update' } as const, failed, { failedLabel: 'Update failed', dot: 'red', enabled: true, failedStage: 'The build failed.', offersFix: false }],
-    [{ kind: 'play' } as const, { ...failed, stage_kind: 'failed' }, { failedLabel: 'Failed', dot: 'red', enabled: true, failedStage: 'The build failed.', offersFix: true }],
+    // A failed update keeps its action under the failed label, offers no Fix link, and still the installed build.
+    [{ kind: 'update' } as const, failed, { failedLabel: 'Update failed', dot: 'red', enabled: true, failedStage: 'The build failed.', offersFix: false, offersPlay: true }],
+    [{ kind: 'play' } as const, { ...failed, stage_kind: 'failed' }, { failedLabel: 'Failed', dot: 'red', enabled: true, failedStage: 'The build failed.', offersFix: true, offersPlay: false }],
     // Queued ignores the failure altogether; busy keeps its own label.
-    [{ kind: 'queued' } as const, failed, { failedLabel: null, dot: 'grey', enabled: false, failedStage: null, offersFix: false }],
-    [{ kind: 'busy', label: 'Building' } as const, failed, { failedLabel: null, dot: 'red', enabled: false, failedStage: 'The build failed.', offersFix: false }],
-    [{ kind: 'install' } as const, null, { failedLabel: null, dot: 'grey', enabled: true, failedStage: null, offersFix: false }],
-    [{ kind: 'waiting', other: null } as const, null, { failedLabel: null, dot: 'amber', enabled: false, failedStage: null, offersFix: false }],
-    [{ kind: 'stop' } as const, null, { failedLabel: null, dot: 'green', enabled: true, failedStage: null, offersFix: false }],
-    [{ kind: 'nothing' } as const, null, { failedLabel: null, dot: 'grey', enabled: false, failedStage: null, offersFix: false }],
+    [{ kind: 'queued' } as const, failed, { failedLabel: null, dot: 'grey', enabled: false, failedStage: null, offersFix: false, offersPlay: false }],
+    [{ kind: 'busy', label: 'Building' } as const, failed, { failedLabel: null, dot: 'red', enabled: false, failedStage: 'The build failed.', offersFix: false, offersPlay: false }],
+    [{ kind: 'install' } as const, null, { failedLabel: null, dot: 'grey', enabled: true, failedStage: null, offersFix: false, offersPlay: false }],
+    [{ kind: 'waiting', other: null } as const, null, { failedLabel: null, dot: 'amber', enabled: false, failedStage: null, offersFix: false, offersPlay: false }],
+    [{ kind: 'stop' } as const, null, { failedLabel: null, dot: 'green', enabled: true, failedStage: null, offersFix: false, offersPlay: false }],
+    [{ kind: 'nothing' } as const, null, { failedLabel: null, dot: 'grey', enabled: false, failedStage: null, offersFix: false, offersPlay: false }],
   ])('%j', (state, j, want) => {
     expect(buttonLook(state, j)).toEqual(want);
   });

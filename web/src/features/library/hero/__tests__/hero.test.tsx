@@ -26,17 +26,20 @@ function showButton(r: ProjectRow, patch: Partial<View> = {}) {
 }
 
 describe('the big button', () => {
-  it('a failed update keeps Update under "Update failed", red, with View log and no Fix link', () => {
+  it('a failed update keeps Update under "Update failed", red, offers the installed build, View log and no Fix link', () => {
     const failed = { ...snapshotWith([]).job, repo: 'a/p', failed: true, stage: 'The build stopped.', stage_kind: 'update_failed' };
     const { button, status } = showButton(row('a/p', { installed: true, update: 'x', runnable: true, build_job: failed }), {
       settings: { ...snapshotWith([]).settings, skip_update_warning: true },
     });
     expect(button).toHaveTextContent('Update failed');
     expect(status.querySelector('[data-dot]')).toHaveAttribute('data-dot', 'red');
-    expect(status).toHaveTextContent('The build stopped. · View log');
+    expect(status).toHaveTextContent('The build stopped. · Play the installed build · View log');
     expect(screen.queryByRole('button', { name: 'Fix and verify' })).toBeNull();
     fireEvent.click(button);
     expect(run).toHaveBeenCalledWith({ type: 'install', repo: 'a/p' });
+    // The old build is still installed: it plays without another try at the update.
+    fireEvent.click(screen.getByRole('button', { name: 'Play the installed build' }));
+    expect(run).toHaveBeenCalledWith(expect.objectContaining({ type: 'play', repo: 'a/p' }));
   });
 
   it('a ZIP project that is not installed reads Built and has no program', () => {
