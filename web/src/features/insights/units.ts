@@ -12,7 +12,9 @@ export function formatFps(value: number): string {
   return t('bench.unit.fps', { value: formatFigure(value) });
 }
 
+/** A memory size given in GB; under 1 GB in whole MB (at least 1), so a small program never reads "0 GB". */
 export function formatGb(value: number): string {
+  if (value > 0 && value < 0.95) return t('bench.unit.mb', { value: formatFigure(Math.max(1, Math.round(value * 1024)), 0) });
   return t('bench.unit.gb', { value: formatFigure(value) });
 }
 

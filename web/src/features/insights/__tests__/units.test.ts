@@ -43,6 +43,12 @@ describe('unit formatters', () => {
 
   it('rounds gigabytes to one digit and shares to whole percentages', () => {
     expect(formatGb(9.46)).toBe('9.5 GB');
+    expect(formatGb(0)).toBe('0 GB');
+    // A small program's peak reads in megabytes, never "0 GB".
+    expect(formatGb(1 / 1024)).toBe('1 MB');
+    expect(formatGb(0.00001)).toBe('1 MB');
+    expect(formatGb(0.5)).toBe('512 MB');
+    expect(formatGb(0.97)).toBe('1 GB');
     expect(formatShare(0.666)).toBe('67 %');
     expect(formatShare(0.004)).toBe('0 %');
   });

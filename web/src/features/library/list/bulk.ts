@@ -40,11 +40,19 @@ export function bulkPosition(bulk: BulkView): number {
   return Math.min(bulk.done + bulk.failed.length + 1, bulk.total);
 }
 
-/** The job the job bar follows: a running per-project build (the selected one first), else the main job. */
+/**
+ * The job the job bar follows: a running per-project build (the selected one first), else the
+ * newest job, so an update that ended after a play shows its own end, not the play's.
+ */
 export function shownJob(snap: View): BuildJobView | null {
-  const rows = [...snap.custom, ...snap.list.items].filter((row) => row.build_job?.running);
-  const chosen = rows.find((row) => row.repo === snap.selected) ?? rows[0];
-  return chosen?.build_job ?? snap.job;
+  const rows = [...snap.custom, ...snap.list.items];
+  const running = rows.filter((row) => row.build_job?.running);
+  const chosen = running.find((row) => row.repo === snap.selected) ?? running[0];
+  if (chosen?.build_job) return chosen.build_job;
+  let newest: BuildJobView | null = snap.job;
+  for (const row of rows)
+    if (row.build_job && (newest === null || row.build_job.generation > newest.generation)) newest = row.build_job;
+  return newest;
 }
 
 export const jobKey = (job: BuildJobView): string => `${job.repo ?? ''}|${job.stage}`;

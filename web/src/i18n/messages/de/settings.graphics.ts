@@ -58,6 +58,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       tab: 'Tab',
       enter: 'Enter',
       space: 'Leertaste',
+      escape: 'Esc',
     },
     controls: {
       menu: 'Menütaste',

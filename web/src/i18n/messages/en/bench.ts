@@ -3,6 +3,7 @@ export const bench = {
   unit: {
     fps: '{value} FPS',
     gb: '{value} GB',
+    mb: '{value} MB',
     percent: '{value} %',
     seconds: '{value} s',
     minutes: '{value} min',

@@ -56,6 +56,7 @@ export const settingsGraphics = {
       tab: 'Tab',
       enter: 'Enter',
       space: 'Space',
+      escape: 'Esc',
     },
     controls: {
       menu: 'Menu',

@@ -58,6 +58,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       tab: 'Tab',
       enter: 'Intro',
       space: 'Espacio',
+      escape: 'Esc',
     },
     controls: {
       menu: 'Botón Menú',

@@ -5,6 +5,7 @@ export const bench: TableShape<typeof english> = {
   unit: {
     fps: '{value} FPS',
     gb: '{value} GB',
+    mb: '{value} MB',
     percent: '{value}%',
     seconds: '{value} ثانیه',
     minutes: '{value} دقیقه',

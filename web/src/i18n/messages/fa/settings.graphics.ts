@@ -58,6 +58,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       tab: 'Tab',
       enter: 'Enter',
       space: 'فاصله',
+      escape: 'Esc',
     },
     controls: {
       menu: 'دکمهٔ منو',

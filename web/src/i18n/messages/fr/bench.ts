@@ -5,6 +5,7 @@ export const bench: TableShape<typeof english> = {
   unit: {
     fps: '{value} FPS',
     gb: '{value} Go',
+    mb: '{value} Mo',
     percent: '{value} %',
     seconds: '{value} s',
     minutes: '{value} min',

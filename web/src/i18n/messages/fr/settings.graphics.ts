@@ -58,6 +58,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       tab: 'Tab',
       enter: 'Entrée',
       space: 'Espace',
+      escape: 'Échap',
     },
     controls: {
       menu: 'Bouton Menu',

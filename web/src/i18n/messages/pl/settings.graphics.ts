@@ -58,6 +58,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       tab: 'TAB',
       enter: 'ENTER',
       space: 'SPACJA',
+      escape: 'ESC',
     },
     controls: {
       menu: 'Przycisk Menu',

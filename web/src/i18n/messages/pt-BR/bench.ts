@@ -6,6 +6,7 @@ export const bench: TableShape<typeof english> = {
   unit: {
     fps: '{value}\u00A0FPS',
     gb: '{value}\u00A0GB',
+    mb: '{value}\u00A0MB',
     percent: '{value}%',
     seconds: '{value}\u00A0s',
     minutes: '{value}\u00A0min',

@@ -58,6 +58,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       tab: 'TAB',
       enter: 'ENTER',
       space: 'ПРОБЕЛ',
+      escape: 'ESC',
     },
     controls: {
       menu: 'Кнопка меню',

@@ -58,6 +58,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       tab: 'Tab',
       enter: 'Enter',
       space: 'Boşluk',
+      escape: 'Esc',
     },
     controls: {
       menu: 'Menü düğmesi',

@@ -57,6 +57,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       tab: 'Tab 键',
       enter: 'Enter 键',
       space: '空格键',
+      escape: 'Esc',
     },
     controls: {
       menu: '菜单键',

@@ -57,6 +57,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       tab: 'Tab 鍵',
       enter: 'Enter 鍵',
       space: '空白鍵',
+      escape: 'Esc',
     },
     controls: {
       menu: '選單鍵',

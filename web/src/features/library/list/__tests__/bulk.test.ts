@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { BulkKind } from '@/lib/types/action';
 import type { BulkView, View } from '@/lib/types/view';
-import { bulkKindBlocked, bulkPosition, bulkTargets, jobBarShown, jobKey, updateAllTargets } from '../bulk';
+import { bulkKindBlocked, bulkPosition, bulkTargets, jobBarShown, jobKey, shownJob, updateAllTargets } from '../bulk';
 import { row, snapshotWith } from './fixtures';
 
 const rows = [
@@ -71,5 +71,21 @@ describe('queue card position and the job bar', () => {
     const dismissed = jobKey(job);
     expect(jobBarShown(job, dismissed)).toBe(false);
     expect(jobBarShown({ ...job, stage: 'Warming up' }, dismissed)).toBe(true);
+  });
+});
+
+describe('shownJob', () => {
+  const ended = snapshotWith([]).job;
+  const stoppedPlay = { ...ended, running: false, generation: 4, repo: 'a/p', stage: 'Stopped', stage_kind: 'stopped' };
+  const updated = { ...ended, running: false, generation: 5, repo: 'a/p', stage: 'Updated', stage_kind: 'done' };
+  const building = { ...ended, running: true, generation: 6, repo: 'a/q', stage: 'Building', stage_kind: 'building' };
+
+  it.each([
+    ['an update that ended after a play shows its own end', [row('a/p', { build_job: updated })], updated],
+    ['a play that ended after an update shows the play', [row('a/p', { build_job: { ...updated, generation: 3 } })], stoppedPlay],
+    ['a running build comes before any ended job', [row('a/p', { build_job: updated }), row('a/q', { build_job: building })], building],
+    ['with no build, the main job', [row('a/p')], stoppedPlay],
+  ])('%s', (_, rows, want) => {
+    expect(shownJob({ ...snapshotWith(rows), job: stoppedPlay })).toEqual(want);
   });
 });

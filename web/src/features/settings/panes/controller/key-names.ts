@@ -10,6 +10,7 @@ const WORD_NAMES: Readonly<Partial<Record<number, MessageKey>>> = {
   8: 'settings.controllerKeys.keyNames.backspace',
   9: 'settings.controllerKeys.keyNames.tab',
   13: 'settings.controllerKeys.keyNames.enter',
+  27: 'settings.controllerKeys.keyNames.escape',
   32: 'settings.controllerKeys.keyNames.space',
 };
 
@@ -17,6 +18,8 @@ const ARROWS: Readonly<Partial<Record<number, string>>> = { 37: '←', 38: '↑'
 
 const isDigit = (code: number) => code >= 48 && code <= 57;
 const isLetter = (code: number) => code >= 65 && code <= 90;
+// F1 to F24 read the same on every keyboard.
+const isFunctionKey = (code: number) => code >= 112 && code <= 135;
 
 /** The name the page shows for a key code. */
 export function keyName(code: number, t: Translate): string {
@@ -25,6 +28,7 @@ export function keyName(code: number, t: Translate): string {
   const arrow = ARROWS[code];
   if (arrow) return arrow;
   if (isDigit(code) || isLetter(code)) return String.fromCharCode(code);
+  if (isFunctionKey(code)) return `F${code - 111}`;
   return t('settings.controllerKeys.unknownKey', { code });
 }
 

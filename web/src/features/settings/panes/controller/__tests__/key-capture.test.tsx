@@ -27,8 +27,12 @@ describe('key names', () => {
     [58, 'Key 58'],
     [64, 'Key 64'],
     [91, 'Key 91'],
-    [27, 'Key 27'],
-    [112, 'Key 112'],
+    // Escape and the function keys by their names, as the keyboard prints them.
+    [27, 'Esc'],
+    [112, 'F1'],
+    [123, 'F12'],
+    [135, 'F24'],
+    [136, 'Key 136'],
   ])('%i reads %j', (code, name) => {
     expect(keyName(code, t)).toBe(name);
   });
@@ -100,7 +104,7 @@ describe('controller pane', () => {
     expect(screen.getByRole('heading', { name: 'Controller keys' })).toBeInTheDocument();
     expect(screen.queryByRole('button', { name: /^Reset/ })).toBeNull();
     expect(screen.queryByText(/^Default:/)).toBeNull();
-    expect(within(row('Menu')).getByText('Key 27')).toBeInTheDocument();
+    expect(within(row('Menu')).getByText('Esc')).toBeInTheDocument();
   });
 
   it('offers the pad bridge where it is available and sends its switch', () => {
@@ -142,7 +146,7 @@ describe('controller pane', () => {
   it('names the default of a changed control and resets it alone', () => {
     setSnap(bind({ menu: 112, x: 65 }));
     render(<ControllerPane />);
-    expect(within(row('Menu')).getByText('Default: Key 27')).toBeInTheDocument();
+    expect(within(row('Menu')).getByText('Default: Esc')).toBeInTheDocument();
     expect(within(row('X')).getByText('Default: X')).toBeInTheDocument();
     expect(within(row('Y')).queryByText(/^Default:/)).toBeNull();
     expect(within(row('Y')).queryByRole('button', { name: 'Reset' })).toBeNull();
