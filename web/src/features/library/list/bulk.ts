@@ -1,5 +1,6 @@
 import type { BulkKind } from '@/lib/types/action';
 import type { BuildJobView, BulkView, ProjectRow, View } from '@/lib/types/view';
+import { actionState } from '../hero/action-state';
 import { isPickable, isTakenDown } from './rows';
 
 export const BULK_KINDS: readonly BulkKind[] = ['install', 'update', 'warm', 'uninstall'];
@@ -53,6 +54,16 @@ export function shownJob(snap: View): BuildJobView | null {
   for (const row of rows)
     if (row.build_job && (newest === null || row.build_job.generation > newest.generation)) newest = row.build_job;
   return newest;
+}
+
+/**
+ * A job that ended well for an installed project that still needs setting up (its game files,
+ * say): its own "ready to play" would contradict the hero's Set up.
+ */
+export function endedAwaitingSetUp(job: BuildJobView, snap: View): boolean {
+  if (job.running || job.failed) return false;
+  const row = [...snap.custom, ...snap.list.items].find((candidate) => candidate.repo === job.repo);
+  return row?.installed === true && actionState(row, snap).kind === 'setup';
 }
 
 export const jobKey = (job: BuildJobView): string => `${job.repo ?? ''}|${job.stage}`;

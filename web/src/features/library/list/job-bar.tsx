@@ -6,7 +6,7 @@ import { Tooltip } from '@/components/ui/tooltip';
 import { useT } from '@/i18n';
 import { stageLabel } from '@/lib/compat';
 import { allRows, shownNames, useStore } from '@/lib/store';
-import { jobBarShown, jobKey, shownJob } from './bulk';
+import { endedAwaitingSetUp, jobBarShown, jobKey, shownJob } from './bulk';
 
 function showLog(repo: string | null) {
   const store = useStore.getState();
@@ -35,7 +35,9 @@ export function JobBar() {
     const row = rows.find((r) => r.repo === repo);
     return row ? shownNames(row, screenshot, rows).name : null;
   };
-  const stageLine = running && !job.failed ? stageLabel(job.stage_kind, job.stage) : job.stage;
+  let stageLine = job.stage;
+  if (running && !job.failed) stageLine = stageLabel(job.stage_kind, job.stage);
+  else if (snap && endedAwaitingSetUp(job, snap)) stageLine = t('shell.job.setUpToPlay');
   const others = rows.filter((row) => row.build_job?.running && row.build_job !== job);
   return (
     <section data-testid="job-bar" className="no-drag mx-3 mb-2 overflow-hidden rounded-md border border-line bg-raised text-secondary">

@@ -79,5 +79,6 @@ export const shellList: TableShape<typeof english> = {
     log: 'Build-Protokoll',
     dismiss: 'Ausblenden',
     product: 'Kelvoranth',
+    setUpToPlay: 'Fertig: zum Spielen noch einrichten',
   },
 };

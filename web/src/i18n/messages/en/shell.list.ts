@@ -77,5 +77,6 @@ export const shellList = {
     log: 'Build log',
     dismiss: 'Dismiss',
     product: 'Kelvoranth',
+    setUpToPlay: 'Done: set it up to play',
   },
 };

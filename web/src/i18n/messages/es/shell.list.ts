@@ -80,5 +80,6 @@ export const shellList: TableShape<typeof english> = {
     log: 'Registro de compilación',
     dismiss: 'Descartar',
     product: 'Kelvoranth',
+    setUpToPlay: 'Listo: configúralo para jugar',
   },
 };

@@ -79,5 +79,6 @@ export const shellList: TableShape<typeof english> = {
     log: 'لاگ ساخت',
     dismiss: 'بستن',
     product: 'Kelvoranth',
+    setUpToPlay: 'انجام شد: برای بازی آن را راه‌اندازی کنید',
   },
 };

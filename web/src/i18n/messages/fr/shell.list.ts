@@ -80,5 +80,6 @@ export const shellList: TableShape<typeof english> = {
     log: 'Journal de build',
     dismiss: 'Masquer',
     product: 'Kelvoranth',
+    setUpToPlay: 'Terminé : configurez-le pour jouer',
   },
 };

@@ -79,5 +79,6 @@ export const shellList: TableShape<typeof english> = {
     log: 'Build-napló',
     dismiss: 'Elvetés',
     product: 'Kelvoranth',
+    setUpToPlay: 'Kész: a játékhoz még be kell állítani',
   },
 };

@@ -89,5 +89,6 @@ export const shellList: TableShape<typeof english> = {
     log: 'Dziennik kompilacji',
     dismiss: 'Zamknij',
     product: 'Kelvoranth',
+    setUpToPlay: 'Gotowe: skonfiguruj, aby zagrać',
   },
 };

@@ -79,5 +79,6 @@ export const shellList: TableShape<typeof english> = {
     log: 'Registro do build',
     dismiss: 'Dispensar',
     product: 'Kelvoranth',
+    setUpToPlay: 'Pronto: configure para jogar',
   },
 };

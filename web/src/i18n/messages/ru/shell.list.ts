@@ -89,5 +89,6 @@ export const shellList: TableShape<typeof english> = {
     log: 'Журнал сборки',
     dismiss: 'Скрыть',
     product: 'Kelvoranth',
+    setUpToPlay: 'Готово: настройте, чтобы играть',
   },
 };

@@ -79,5 +79,6 @@ export const shellList: TableShape<typeof english> = {
     log: 'Derleme günlüğü',
     dismiss: 'Kapat',
     product: 'Kelvoranth',
+    setUpToPlay: 'Bitti: oynamak için kurun',
   },
 };

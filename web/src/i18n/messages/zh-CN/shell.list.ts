@@ -79,5 +79,6 @@ export const shellList: TableShape<typeof english> = {
     log: '构建日志',
     dismiss: '关闭',
     product: 'Kelvoranth',
+    setUpToPlay: '完成：设置后即可游玩',
   },
 };

@@ -79,5 +79,6 @@ export const shellList: TableShape<typeof english> = {
     log: '建置記錄',
     dismiss: '關閉',
     product: 'Kelvoranth',
+    setUpToPlay: '完成：設定後即可遊玩',
   },
 };

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { BulkKind } from '@/lib/types/action';
 import type { BulkView, View } from '@/lib/types/view';
-import { bulkKindBlocked, bulkPosition, bulkTargets, jobBarShown, jobKey, shownJob, updateAllTargets } from '../bulk';
+import { bulkKindBlocked, bulkPosition, bulkTargets, endedAwaitingSetUp, jobBarShown, jobKey, shownJob, updateAllTargets } from '../bulk';
 import { row, snapshotWith } from './fixtures';
 
 const rows = [
@@ -87,5 +87,25 @@ describe('shownJob', () => {
     ['with no build, the main job', [row('a/p')], stoppedPlay],
   ])('%s', (_, rows, want) => {
     expect(shownJob({ ...snapshotWith(rows), job: stoppedPlay })).toEqual(want);
+  });
+});
+
+describe('endedAwaitingSetUp', () => {
+  const base = snapshotWith([]);
+  const installed = { ...base.job, running: false, generation: 2, repo: 'a/p', stage: 'Installed: ready to play', stage_kind: 'other' };
+  const withFiles = (ok: boolean, rows: ReturnType<typeof row>[]) => ({
+    ...snapshotWith(rows),
+    tools: { ready: true, missing: [] },
+    files: { ...base.files, ok },
+  });
+
+  it.each([
+    ['installed, but the game files are still missing', withFiles(false, [row('a/p', { installed: true, runnable: true })]), installed, true],
+    ['installed and ready to play', withFiles(true, [row('a/p', { installed: true, runnable: true })]), installed, false],
+    ['a build that needs no game files', withFiles(false, [row('a/p', { installed: true, runnable: true, standalone: true })]), installed, false],
+    ['a failed job keeps its own line', withFiles(false, [row('a/p', { installed: true, runnable: true })]), { ...installed, failed: true }, false],
+    ['no longer installed', withFiles(false, [row('a/p')]), installed, false],
+  ])('%s', (_, snap, job, want) => {
+    expect(endedAwaitingSetUp(job, snap)).toBe(want);
   });
 });
