@@ -40,6 +40,17 @@ export function presetHint(graphics: GraphicsSettings, recommended: PresetId, t:
   return `${what} ${advice}`;
 }
 
+const CUSTOM = '';
+
+/**
+ * The preset segments; settings that match no preset add a chosen "Custom" segment, so the row
+ * always shows one choice.
+ */
+export function qualitySegments(matched: PresetId | null, t: Translate): { value: PresetId | typeof CUSTOM; label: string }[] {
+  const presets = graphicsPresets.map((preset) => ({ value: preset.id, label: t(`format.mode.${preset.id}.label`) }));
+  return matched ? presets : [...presets, { value: CUSTOM, label: t('library.graphics.custom') }];
+}
+
 export type GraphicsChoicesProps = {
   graphics: GraphicsSettings;
   /** Called with the whole new record on every change. */
@@ -54,7 +65,8 @@ export function GraphicsChoices({ graphics, onChange }: GraphicsChoicesProps) {
   const outputId = useId();
   const memoryId = useId();
   const change = (patch: Partial<GraphicsSettings>) => onChange({ ...graphics, ...patch });
-  const presetOptions = graphicsPresets.map((preset) => ({ value: preset.id, label: t(`format.mode.${preset.id}.label`) }));
+  const matched = matchPreset(graphics);
+  const presetOptions = qualitySegments(matched, t);
 
   const fixes = [
     ['fix_8gb', 'library.graphics.fix8gb', 'library.graphics.fix8gbHint'],
@@ -68,9 +80,9 @@ export function GraphicsChoices({ graphics, onChange }: GraphicsChoicesProps) {
         <SettingsRow label={t('library.graphics.preset')} hint={presetHint(graphics, recommended, t)}>
           <SegmentedControl<PresetId | ''>
             label={t('library.graphics.presetLabel')}
-            value={matchPreset(graphics) ?? ''}
+            value={matched ?? CUSTOM}
             options={presetOptions}
-            onChange={(id) => id !== '' && onChange(applyPreset(graphics, id))}
+            onChange={(id) => id !== CUSTOM && onChange(applyPreset(graphics, id))}
           />
         </SettingsRow>
         <SettingsRow label={t('library.graphics.console')} hint={t('library.graphics.consoleHint')} labelId={consoleId}>

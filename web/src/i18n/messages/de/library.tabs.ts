@@ -110,6 +110,7 @@ export const libraryTabs: TableShape<typeof english> = {
       'Das funktioniert vielleicht nicht mit jedem Projekt oder auf älteren PCs. Startet ein Spiel nicht oder sieht es falsch aus, wähle „Beste Qualität“ und schalte die Korrekturen aus.',
     preset: 'Stufe',
     presetLabel: 'Qualitätsstufe',
+    custom: 'Eigene',
     renderScale: 'Renderskalierung {percent} %',
     recommendedHere: 'Für diesen PC empfohlen.',
     recommended: 'Für diesen PC empfohlen: {preset}.',

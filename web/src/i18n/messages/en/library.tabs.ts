@@ -109,6 +109,7 @@ export const libraryTabs = {
       "These may not work with every project or on older PCs. If a game won't start or looks wrong, choose Best quality and turn the fixes off.",
     preset: 'Preset',
     presetLabel: 'Quality preset',
+    custom: 'Custom',
     renderScale: 'Render scale {percent}%',
     recommendedHere: 'Recommended for this PC.',
     recommended: 'Recommended for this PC: {preset}.',

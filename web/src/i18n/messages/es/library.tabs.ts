@@ -109,6 +109,7 @@ export const libraryTabs: TableShape<typeof english> = {
       'Puede que no funcionen con todos los proyectos ni en PC antiguos. Si un juego no arranca o se ve mal, elige Máxima calidad y desactiva las correcciones.',
     preset: 'Preajuste',
     presetLabel: 'Preajuste de calidad',
+    custom: 'Personalizado',
     renderScale: 'Escala de renderizado {percent} %',
     recommendedHere: 'Recomendado para este PC.',
     recommended: 'Recomendado para este PC: {preset}.',

@@ -109,6 +109,7 @@ export const libraryTabs: TableShape<typeof english> = {
       'این‌ها ممکن است با همهٔ پروژه‌ها یا روی رایانه‌های قدیمی‌تر کار نکنند. اگر بازی اجرا نشد یا درست به نظر نرسید، «بهترین کیفیت» را انتخاب کنید و اصلاح‌ها را خاموش کنید.',
     preset: 'پیش‌تنظیم',
     presetLabel: 'پیش‌تنظیم کیفیت',
+    custom: 'سفارشی',
     renderScale: 'مقیاس رندر {percent}%',
     recommendedHere: 'پیشنهادی برای این رایانه.',
     recommended: 'پیشنهادی برای این رایانه: {preset}.',

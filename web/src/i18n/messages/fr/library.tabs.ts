@@ -109,6 +109,7 @@ export const libraryTabs: TableShape<typeof english> = {
       "Ces réglages peuvent ne pas fonctionner avec tous les projets ni sur les PC plus anciens. Si un jeu ne démarre pas ou s'affiche mal, choisissez Qualité maximale et désactivez les correctifs.",
     preset: 'Préréglage',
     presetLabel: 'Préréglage de qualité',
+    custom: 'Personnalisé',
     renderScale: 'Échelle de rendu {percent} %',
     recommendedHere: 'Recommandé pour ce PC.',
     recommended: 'Recommandé pour ce PC : {preset}.',

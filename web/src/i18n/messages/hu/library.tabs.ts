@@ -109,6 +109,7 @@ export const libraryTabs: TableShape<typeof english> = {
       'Ezek nem minden projekttel és nem minden régebbi gépen működnek. Ha egy játék nem indul el vagy hibásan jelenik meg, válaszd a Legjobb minőséget, és kapcsold ki a javításokat.',
     preset: 'Előbeállítás',
     presetLabel: 'Minőségi előbeállítás',
+    custom: 'Egyéni',
     renderScale: 'Renderelési arány: {percent}%',
     recommendedHere: 'Ehhez a géphez ajánlott.',
     recommended: 'Ehhez a géphez ajánlott: {preset}.',

@@ -116,6 +116,7 @@ export const libraryTabs: TableShape<typeof english> = {
       'Te ustawienia mogą nie działać w każdym projekcie i na starszych komputerach. Jeśli gra się nie uruchamia lub wygląda źle, wybierz Najlepsza jakość i wyłącz poprawki.',
     preset: 'Ustawienie wstępne',
     presetLabel: 'Ustawienie wstępne jakości',
+    custom: 'Własne',
     renderScale: 'Skala renderowania {percent}%',
     recommendedHere: 'Zalecane dla tego komputera.',
     recommended: 'Zalecane dla tego komputera: {preset}.',

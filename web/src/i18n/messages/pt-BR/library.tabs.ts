@@ -109,6 +109,7 @@ export const libraryTabs: TableShape<typeof english> = {
       'Podem não funcionar com todos os projetos nem em PCs mais antigos. Se um jogo não iniciar ou ficar com aparência errada, escolha Melhor qualidade e desative as correções.',
     preset: 'Predefinição',
     presetLabel: 'Predefinição de qualidade',
+    custom: 'Personalizado',
     renderScale: 'Escala de renderização {percent}%',
     recommendedHere: 'Recomendado para este PC.',
     recommended: 'Recomendado para este PC: {preset}.',

@@ -109,6 +109,7 @@ export const libraryTabs: TableShape<typeof english> = {
       'Bunlar her projede veya eski bilgisayarlarda çalışmayabilir. Bir oyun başlamazsa ya da yanlış görünürse En iyi kalite’yi seçin ve düzeltmeleri kapatın.',
     preset: 'Ön ayar',
     presetLabel: 'Kalite ön ayarı',
+    custom: 'Özel',
     renderScale: 'İşleme ölçeği %{percent}',
     recommendedHere: 'Bu bilgisayar için önerilir.',
     recommended: 'Bu bilgisayar için önerilen: {preset}.',

@@ -110,6 +110,7 @@ export const libraryTabs: TableShape<typeof english> = {
       '这些设置不一定适用于每个项目或较旧的电脑。如果游戏无法启动或画面异常，请选择“最佳画质”并关闭各项修复。',
     preset: '预设',
     presetLabel: '画质预设',
+    custom: '自定义',
     renderScale: '渲染比例 {percent}%',
     recommendedHere: '推荐这台电脑使用。',
     recommended: '这台电脑推荐使用：{preset}。',

@@ -110,6 +110,7 @@ export const libraryTabs: TableShape<typeof english> = {
       '這些設定不一定適用於每個專案或較舊的電腦。如果遊戲無法啟動或畫面異常，請選擇「最佳畫質」並關閉各項修正。',
     preset: '預設集',
     presetLabel: '畫質預設集',
+    custom: '自訂',
     renderScale: '算繪比例 {percent}%',
     recommendedHere: '建議這台電腦使用。',
     recommended: '這台電腦建議使用：{preset}。',

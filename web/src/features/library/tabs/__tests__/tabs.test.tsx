@@ -76,7 +76,10 @@ describe('graphics tab', () => {
     // Nothing changes until the snapshot says so.
     expect(within(presets).getByRole('radio', { name: 'Best quality' })).toBeChecked();
     rerenderRow(rowWith({}, { graphics: { ...row.launch.graphics, series_s: true, render_scale: 0.6 } }));
-    expect(within(presets).queryByRole('radio', { checked: true })).toBeNull();
+    // Settings that match no preset show a chosen "Custom" segment, never a row with none chosen.
+    expect(within(presets).getByRole('radio', { checked: true })).toHaveAccessibleName('Custom');
+    fireEvent.click(within(presets).getByRole('radio', { name: 'Custom' }));
+    expect(sentOf('set_project_graphics')).toHaveLength(1);
     expect(screen.getByText(/^Render scale 60% Recommended for this PC/)).toBeInTheDocument();
   });
 
