@@ -51,8 +51,10 @@ export function isolateLatinRuns(text: string): string {
     const char = text[index] as string;
     if (char === FSI) depth += 1;
     else if (char === PDI && depth > 0) depth -= 1;
-    if (depth === 0 && isLeftToRight(char)) {
-      const end = runEnd(text, index);
+    // A file extension (".jpg") keeps its leading dot: alone it would end up after the name.
+    const extension = char === '.' && isLeftToRight(text[index + 1]) && !isLeftToRight(text[index - 1]);
+    if (depth === 0 && (isLeftToRight(char) || extension)) {
+      const end = runEnd(text, extension ? index + 1 : index);
       out += FSI + text.slice(index, end) + PDI;
       index = end;
       continue;

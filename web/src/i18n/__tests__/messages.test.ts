@@ -93,6 +93,8 @@ describe('isolateLatinRuns', () => {
     ['accented Latin letters', 'نام Café Zoë', `نام ${I('Café Zoë')}`],
     ['isolate followed by percent moves behind it', `${I('50')}% کامل`, `${I('50%')} کامل`],
     ['stray closing isolate', `${PDI}abc`, `${PDI}${I('abc')}`],
+    ['file extensions keep their dot', 'تصویرهای .jpg یا .png را', `تصویرهای ${I('.jpg')} یا ${I('.png')} را`],
+    ['a dot inside a name stays in its run', 'فایل game.zip آماده', `فایل ${I('game.zip')} آماده`],
   ])('%s', (_name, text, expected) => {
     expect(isolateLatinRuns(text)).toBe(expected);
   });

@@ -159,4 +159,17 @@ describe('window controls', () => {
     for (const name of ['Minimise', 'Maximise', 'Close']) await userEvent.click(screen.getByRole('button', { name }));
     expect(calls).toEqual(['window.minimize', 'window.toggle_maximize', 'window.close']);
   });
+
+  it('are white over the library picture in every look, and follow the look elsewhere', () => {
+    document.documentElement.setAttribute('data-theme', 'light');
+    act(() => useStore.setState({ view: 'library' }));
+    const { rerender } = render(<WindowControls />);
+    const close = () => screen.getByRole('button', { name: 'Close' });
+    expect(close()).toHaveClass('text-white/80');
+    expect(close()).not.toHaveClass('text-fg-2');
+    act(() => useStore.setState({ view: 'settings' }));
+    rerender(<WindowControls />);
+    expect(close()).toHaveClass('text-fg-2');
+    document.documentElement.removeAttribute('data-theme');
+  });
 });

@@ -33,7 +33,7 @@ export function Hero({ row, snap, onViewLog, fastFade }: Props) {
   return (
     <div className="flex flex-col gap-4">
       <div className="flex items-center gap-3">
-        <ProjectAvatar row={row} owner={names.owner} size={48} />
+        <ProjectAvatar row={row} owner={names.owner} size={48} overArt />
         <h2 className="text-[40px] leading-tight font-bold text-white drop-shadow">{names.name}</h2>
         {row.verified && (
           <Tooltip label={t('library.hero.verifiedBy')}>

@@ -2,6 +2,7 @@ import { FolderGit2, HardDrive, Package } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { inShell } from '@/lib/bridge';
 import type { ProjectRow } from '@/lib/types/view';
+import { cn } from '@/lib/utils/cn';
 import { ownerPictureUrl } from './avatar-url';
 
 const RETRY_MS = 1_500;
@@ -11,10 +12,12 @@ interface Props {
   /** The owner to show; screenshot mode passes none. */
   owner: string | null;
   size: number;
+  /** Drawn over the hero's picture, which is dark in every look: a light icon on a light veil. */
+  overArt?: boolean;
 }
 
 /** The owner's picture from the code host, or the project kind's icon when there is none to show. */
-export function ProjectAvatar({ row, owner, size }: Props) {
+export function ProjectAvatar({ row, owner, size, overArt = false }: Props) {
   // Only the window's policy admits the code host's pictures; the browser mock runs offline
   // under the page's own policy, so there the icon stands in.
   const url = inShell() ? ownerPictureUrl(owner, size) : null;
@@ -42,7 +45,12 @@ export function ProjectAvatar({ row, owner, size }: Props) {
   }
   const Icon = row.kind === 'zip' ? Package : row.kind === 'local' ? HardDrive : FolderGit2;
   return (
-    <span style={style} className="grid shrink-0 place-items-center bg-fill-3 text-fg-2" aria-hidden>
+    <span
+      style={style}
+      data-tone={overArt ? 'art' : 'page'}
+      className={cn('grid shrink-0 place-items-center', overArt ? 'bg-white/15 text-white' : 'bg-fill-3 text-fg-2')}
+      aria-hidden
+    >
       <Icon size={size / 2} />
     </span>
   );

@@ -3,6 +3,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { useStore } from '@/lib/store';
 import type { ProjectRow, View } from '@/lib/types/view';
 import { row, snapshotWith } from '../../list/__tests__/fixtures';
+import { ProjectAvatar } from '../../list/project-avatar';
 import { ActionButton } from '../action-button';
 import { menuEntries } from '../menu-entries';
 import { UpdateDialog } from '../update-dialog';
@@ -62,6 +63,16 @@ describe('the big button', () => {
     fireEvent.click(button);
     expect(open).toHaveBeenCalledWith({ kind: 'trust', repo: 'a/p' });
     expect(run).not.toHaveBeenCalled();
+  });
+});
+
+describe('the kind icon', () => {
+  it('is light over the hero picture and follows the look in the list', () => {
+    const { container, rerender } = render(<ProjectAvatar row={{ kind: 'git' }} owner={null} size={48} overArt />);
+    const icon = () => container.querySelector('span[aria-hidden]');
+    expect(icon()).toHaveClass('text-white');
+    rerender(<ProjectAvatar row={{ kind: 'git' }} owner={null} size={24} />);
+    expect(icon()).toHaveClass('text-fg-2');
   });
 });
 
