@@ -9,6 +9,7 @@
 #include "install/update_check.h"
 #include "net/services/net_services.h"
 #include "play/controller/key_hook.h"
+#include "play/controller/key_hook_system.h"
 #include "play/fix_facts.h"
 #include "play/own_launcher/own_launcher_job.h"
 #include "play/play_job.h"
@@ -61,10 +62,19 @@ state::StartServices launcher_start_services(std::shared_ptr<net::NetServices> n
     services.portal_feed = std::move(feed);
     add_launcher_jobs(services.jobs, std::move(net));
     // One hook for the launcher's life; the state installs the saved keys
-    // into it at start-up and again after every change.
-    services.controller.install_bindings = [hook = play::controller::ControllerKeyHook::make()](
-                                               bool on, const play::controller::KeyBindings& bindings) {
+    // into it at start-up and again after every change, and the play job
+    // tells it which game runs.
+    auto hook = play::controller::ControllerKeyHook::make(play::controller::system_key_hook());
+    services.controller.install_bindings = [hook](bool on, const play::controller::KeyBindings& bindings) {
         hook->install(on, bindings);
+    };
+    services.controller.keys_available = play::controller::controller_keys_available();
+    services.jobs.game_watch.started = [hook](std::shared_ptr<const platform::HeldProcess> game,
+                                              const std::filesystem::path& program) {
+        hook->game_started(std::move(game), program.string());
+    };
+    services.jobs.game_watch.ended = [hook](const std::shared_ptr<const platform::HeldProcess>& game) {
+        hook->game_ended(game);
     };
     services.start_tool_discovery = [](const std::shared_ptr<records::ToolState>& tools,
                                        const jobs::SharedJob& main_job, const jobs::ChangeSignal& signal) {

@@ -29,12 +29,15 @@ void record_launch_in_build(Guarded<jobs::Job>& job, const records::Project& pro
 // telemetry into it), then the launch record, the window fitting and the
 // splash, which may each take a while to show and must not delay the
 // session's clock.
-runner::OnStarted game_start_hook(const PlayRun& run) {
+runner::OnStarted game_start_hook(const PlayRun& run, const fs::path& program) {
     jobs::LaunchSplashStart splash_start{run.context.job, run.plan.fullscreen, fs::path(run.plan.game_dir), 0};
+    const jobs::JobServices* services = run.context.services;
     return [job = run.context.job, key = links::repo_key(run.project.repo), project = run.project,
             build_folder = run.workspace.target_dir(run.project.repo),
-            splash = run.context.services != nullptr ? run.context.services->launch_splash : jobs::LaunchSplash{},
+            splash = services != nullptr ? services->launch_splash : jobs::LaunchSplash{},
+            game_started = services != nullptr ? services->game_watch.started : jobs::GameWatch{}.started, program,
             splash_start = std::move(splash_start)](const runner::StartedProgram& started) {
+        if (game_started && started.process) game_started(started.process, program);
         std::optional<telemetry::TelemetryScan> telemetry;
         if (auto held = job->lock()) telemetry = std::exchange((*held)->run_telemetry, std::nullopt);
         open_play_session(job, key, started, std::move(telemetry));

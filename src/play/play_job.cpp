@@ -107,12 +107,18 @@ bool PlayRun::pads_switch_on() const {
 }
 
 bool PlayRun::mark_game_ended() const {
-    auto held = job().lock();
-    if (!held) return false;
-    (*held)->stoppable = false;
-    (*held)->pid.reset();
-    (*held)->child.reset();
-    return (*held)->stop_requested;
+    std::shared_ptr<const platform::HeldProcess> game;
+    bool stop = false;
+    if (auto held = job().lock()) {
+        (*held)->stoppable = false;
+        (*held)->pid.reset();
+        game = std::exchange((*held)->child, nullptr);
+        stop = (*held)->stop_requested;
+    }
+    // Told after the job's lock is released: the listener takes locks of its own.
+    if (game && context.services != nullptr && context.services->game_watch.ended)
+        context.services->game_watch.ended(game);
+    return stop;
 }
 
 std::expected<platform::Command, std::string> for_this_system(const PlayRun& run, platform::Command command) {

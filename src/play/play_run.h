@@ -55,10 +55,12 @@ struct PlayRun {
 // What the runner calls once a game of the runtime has
 // started: opens the play session, records the launch beside the build,
 // starts the window fitting when full screen is chosen, and hands the start
-// to the window face's splash when there is one (launch_start.cpp).
-[[nodiscard]] runner::OnStarted game_start_hook(const PlayRun& run);
+// to the window face's splash when there is one, and tells the controller
+// keys which game now runs from `program` (launch_start.cpp).
+[[nodiscard]] runner::OnStarted game_start_hook(const PlayRun& run, const fs::path& program);
 // The same for a plain program: the play session and the launch record
-// (also for a program of the player's own), no window fitting, no splash.
+// (also for a program of the player's own), no window fitting, no splash,
+// no controller keys.
 [[nodiscard]] runner::OnStarted program_start_hook(const PlayRun& run);
 
 // A Windows program goes through the player's runner (Wine); others as they are.

@@ -187,13 +187,13 @@ jobs::Outcome play_runtime(const PlayRun& run, const StartAnswer& start) {
     run.mark_game_starting();
     jobs::Outcome result;
     if (game.direct) {
-        result = runner::run_logged_play(run.target, *ready, game_start_hook(run));
+        result = runner::run_logged_play(run.target, *ready, game_start_hook(run, program));
         std::string menu = menu_text_after_direct_start();
         if (auto held = run.job().lock()) (*held)->menu_text = std::move(menu);
     } else {
         // A run ended for an F1-menu change that was not restarted counts as
         // the game closed.
-        result = play_with_streamline(run.target, *ready, streamline_plan(run.plan), game_start_hook(run))
+        result = play_with_streamline(run.target, *ready, streamline_plan(run.plan), game_start_hook(run, program))
                      .value_or(runner::RunOutcome{});
     }
     const bool stop = run.mark_game_ended();

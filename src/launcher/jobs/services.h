@@ -61,6 +61,15 @@ struct LaunchSplashStart {
 // side's own start duties; returns at once (the splash has its own thread).
 using LaunchSplash = std::function<void(const LaunchSplashStart&)>;
 
+// Told of a play's game as it starts (its first process, held, and the
+// program it runs from) and as it ends, on the play job's thread with no
+// lock held; the controller keys follow the game's windows. Empty: nobody listens.
+struct GameWatch {
+    std::function<void(std::shared_ptr<const platform::HeldProcess> game, const std::filesystem::path& program)>
+        started;
+    std::function<void(const std::shared_ptr<const platform::HeldProcess>& game)> ended;
+};
+
 struct JobServices {
     std::array<JobBody, kind_count> bodies;  // empty: not available
     FollowUps follow_ups;
@@ -86,6 +95,7 @@ struct JobServices {
     std::shared_ptr<net::NetServices> net;
     // The launch splash; only the window face has one, so empty elsewhere.
     LaunchSplash launch_splash;
+    GameWatch game_watch;
     // Opens a web page in the desktop's browser (a fix's driver page);
     // empty: the system's opener. Tests record the links instead.
     std::function<std::expected<void, std::string>(std::string_view)> open_link;

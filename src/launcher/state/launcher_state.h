@@ -35,6 +35,9 @@ namespace kelvoranth::state {
 // action: the controller key bindings. Empty: nothing is installed.
 struct ControllerHooks {
     std::function<void(bool on, const std::map<std::string, std::uint16_t, std::less<>>& bindings)> install_bindings;
+    // Whether the key bindings can reach a game on this system at all (an X
+    // display here); the Controllers pane says so when they cannot.
+    bool keys_available = false;
 };
 
 // Given once to load: the one workspace, the job engine's services (their

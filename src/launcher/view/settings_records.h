@@ -180,11 +180,13 @@ constexpr auto describe_json(json::Type<ControlView>) {
 
 struct ControllerKeysView {
     bool on = false;
+    bool available = false;  // the keys can reach a game on this system
     std::vector<ControlView> controls;
     friend bool operator==(const ControllerKeysView&, const ControllerKeysView&) = default;
 };
 constexpr auto describe_json(json::Type<ControllerKeysView>) {
     return json::record<ControllerKeysView>("ControllerKeysView", json::required("on", &ControllerKeysView::on),
+                                            json::required("available", &ControllerKeysView::available),
                                             json::required("controls", &ControllerKeysView::controls));
 }
 

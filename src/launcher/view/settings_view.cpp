@@ -182,6 +182,7 @@ SettingsView build_settings_view(const state::LauncherState& state, const ViewHo
     view.agent_access = saved.agent_access;
     view.never_ask_share = saved.never_ask_share;
     view.controller_keys = controller_keys_view(saved);
+    view.controller_keys.available = state.controller.keys_available;
     if (const std::optional<fs::path> home = mods::runtime_home()) view.mods = local_mods(*home);
     // The PlayStation-pad bridge is a Windows library: never offered here.
     view.ps_pads = PsPadsView{saved.ps_pads_on, false};

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/system.h"
 #include "platform/threads.h"
 #include "play/controller/program_scan.h"
 
@@ -11,10 +12,13 @@ namespace {
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 KeyHookSystem with_defaults(KeyHookSystem system) {
-    if (!system.start_hook) system.start_hook = platform::start_keyboard_hook;
-    if (!system.foreground_program) system.foreground_program = platform::foreground_program_path;
-    if (!system.inject)
-        system.inject = [](const KeyInjection& key) { platform::inject_key(key.key, key.release, key.extended); };
+    if (!system.start_hook)
+        system.start_hook = [](auto) -> std::expected<void, std::string> {
+            return std::unexpected(std::string("not available on this system"));
+        };
+    if (!system.foreground_program) system.foreground_program = [] { return std::optional<std::string>(); };
+    if (!system.inject) system.inject = [](const KeyInjection&) {};
+    if (!system.set_scope) system.set_scope = [](platform::KeyboardHookScope) {};
     if (!system.scan)
         system.scan = [](const std::string& program, std::function<void(bool)> done) {
             auto body = [program, done]() { done(scan_game_for_own_bindings(program)); };
@@ -33,11 +37,15 @@ KeyHookSystem with_defaults(KeyHookSystem system) {
 bool is_runtime_program(std::string_view path) {
     const std::size_t cut = path.find_last_of("\\/");
     const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
-    constexpr std::string_view runtime = "quastel.exe";
-    if (name.size() != runtime.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (ascii_lower(name[i]) != runtime[i]) return false;
-    return true;
+    const auto is_named = [name](std::string_view runtime) {
+        if (name.size() != runtime.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            if (ascii_lower(name[i]) != runtime[i]) return false;
+        return true;
+    };
+    // Here the runtime's own build has no extension; its Windows build may
+    // still run through the runner for other systems.
+    return is_named("quastel.exe") || (!platform::is_windows_system && is_named("quastel"));
 }
 
 std::shared_ptr<ControllerKeyHook> ControllerKeyHook::make(KeyHookSystem system) {
@@ -53,13 +61,46 @@ void ControllerKeyHook::install(bool on, const KeyBindings& bindings) {
         bindings_ = std::move(copy);
     }
     on_.store(on);
+    update_scope();
     if (!on) return;
     std::call_once(hook_started_, [this] {
-        // The hook thread keeps the object alive for as long as it runs.
-        auto started = system_.start_hook(
-            [self = shared_from_this()](const platform::KeyboardEvent& event) { return self->on_key(event); });
+        // Weak: the hook's thread ends with this object, not the other way round.
+        auto started = system_.start_hook([weak = weak_from_this()](const platform::KeyboardEvent& event) {
+            const auto self = weak.lock();
+            return self && self->on_key(event);
+        });
         if (!started) system_.report("controller keys: the keyboard hook could not start: " + started.error());
     });
+}
+
+void ControllerKeyHook::game_started(std::shared_ptr<const platform::HeldProcess> game, const std::string& program) {
+    {
+        std::lock_guard scoped(scope_lock_);
+        game_ = std::move(game);
+        game_program_ = program;
+    }
+    // The program's own-bindings check starts now rather than at its first key.
+    if (is_runtime_program(program)) (void)maps_keys_for(program);
+    update_scope();
+}
+
+void ControllerKeyHook::game_ended(const std::shared_ptr<const platform::HeldProcess>& game) {
+    {
+        std::lock_guard scoped(scope_lock_);
+        if (game_ != game) return;  // a later game is running
+        game_.reset();
+        game_program_.clear();
+    }
+    update_scope();
+}
+
+void ControllerKeyHook::update_scope() {
+    std::lock_guard scoped(scope_lock_);
+    platform::KeyboardHookScope scope;
+    if (on_.load()) scope.keys = swallowed_keys(bindings());
+    scope.game = game_;
+    scope.game_program = game_program_;
+    system_.set_scope(std::move(scope));
 }
 
 KeyBindings ControllerKeyHook::bindings() const {

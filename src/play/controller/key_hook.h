@@ -32,12 +32,17 @@ struct KeyInjection {
     friend bool operator==(const KeyInjection&, const KeyInjection&) = default;
 };
 
-// The system behind the hook; the defaults are the platform's calls, a
-// detached scan thread and a line on the standard error.
+// The system behind the hook. Without hook calls it answers "not available
+// on this system" (`system_key_hook` in key_hook_system.h gives the
+// platform's); the scan defaults to a detached thread and the report to a
+// line on the standard error.
 struct KeyHookSystem {
     std::function<std::expected<void, std::string>(std::function<bool(const platform::KeyboardEvent&)>)> start_hook;
     std::function<std::optional<std::string>()> foreground_program;
     std::function<void(const KeyInjection&)> inject;
+    // The keys the hook would swallow and the running game, for a system
+    // that must take keys beforehand (X11); any thread.
+    std::function<void(platform::KeyboardHookScope)> set_scope;
     // Runs the file scan of a program and then calls `done` with its answer
     // (true: the program has bindings of its own), on any thread.
     std::function<void(const std::string& program, std::function<void(bool own)> done)> scan;
@@ -56,6 +61,12 @@ public:
 
     // One key event: true swallows it. What to inject is sent before returning.
     bool on_key(const platform::KeyboardEvent& event);
+
+    // The play's game started from `program` (its first process held), and
+    // ended. Where keys are taken beforehand they are taken only while a
+    // window of that process tree is in front. Any thread.
+    void game_started(std::shared_ptr<const platform::HeldProcess> game, const std::string& program);
+    void game_ended(const std::shared_ptr<const platform::HeldProcess>& game);
 
     [[nodiscard]] bool is_on() const { return on_.load(); }
     [[nodiscard]] KeyBindings bindings() const;
@@ -84,6 +95,8 @@ private:
     // Whether keys are mapped for this program; a program seen for the first
     // time starts its scan and is left alone meanwhile.
     bool maps_keys_for(const std::string& program);
+    // Tells the system what to take now; scope_lock_ first, then state_lock_.
+    void update_scope();
 
     KeyHookSystem system_;
     mutable std::mutex state_lock_;
@@ -92,9 +105,13 @@ private:
     std::atomic<bool> on_{false};
     std::once_flag hook_started_;
     std::shared_ptr<ProgramCache> cache_ = std::make_shared<ProgramCache>();
+    std::mutex scope_lock_;
+    std::shared_ptr<const platform::HeldProcess> game_;  // under scope_lock_
+    std::string game_program_;                           // under scope_lock_
 };
 
-// "quastel.exe" as the last name of a Windows path, ASCII case ignored.
+// "quastel.exe" as the last name of a path, ASCII case ignored; on other
+// systems also the runtime's own program there, "quastel".
 [[nodiscard]] bool is_runtime_program(std::string_view path);
 
 }  // namespace kelvoranth::play::controller

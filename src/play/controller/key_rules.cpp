@@ -28,6 +28,28 @@ bool is_reserved_controller_key(std::uint16_t key) {
 
 bool is_extended_key(std::uint16_t key) { return (key >= 0x21 && key <= 0x28) || key == 0x2D || key == 0x2E; }
 
+std::vector<std::uint16_t> swallowed_keys(const KeyBindings& bindings) {
+    std::vector<std::uint16_t> keys;
+    if (bindings.empty()) return keys;
+    std::vector<std::uint16_t> candidates;
+    for (const view::ControllerControl& control : view::controller_controls) {
+        candidates.push_back(control.default_key);
+        candidates.push_back(current_key(bindings, control));
+    }
+    std::ranges::sort(candidates);
+    const auto [last, end] = std::ranges::unique(candidates);
+    candidates.erase(last, end);
+    for (const std::uint16_t key : candidates) {
+        // As the hook decides a press: the first control whose current key
+        // it is owns it, and passes it on only as its own default.
+        const auto owner = std::ranges::find_if(view::controller_controls, [&](const view::ControllerControl& control) {
+            return current_key(bindings, control) == key;
+        });
+        if (owner == view::controller_controls.end() || owner->default_key != key) keys.push_back(key);
+    }
+    return keys;
+}
+
 std::expected<void, std::string> check_controller_key(const KeyBindings& bindings, std::string_view control,
                                                       std::uint16_t key) {
     if (is_reserved_controller_key(key))

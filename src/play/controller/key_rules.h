@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "launcher/view/controls.h"
 
@@ -28,6 +29,11 @@ using KeyBindings = std::map<std::string, std::uint16_t, std::less<>>;
 
 // The keys the system injects with the extended-key flag.
 [[nodiscard]] bool is_extended_key(std::uint16_t key);
+
+// The keys the hook takes from the game under these bindings: each moved
+// control's chosen key, and each default key that no control uses any more.
+// Ascending; empty without bindings.
+[[nodiscard]] std::vector<std::uint16_t> swallowed_keys(const KeyBindings& bindings);
 
 // Whether `control` may take `key`: refused with "That key cannot be used
 // for a controller control." or "{label} already uses that key." for the
