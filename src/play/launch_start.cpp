@@ -31,7 +31,7 @@ void record_launch_in_build(Guarded<jobs::Job>& job, const records::Project& pro
 // session's clock.
 runner::OnStarted game_start_hook(const PlayRun& run, const fs::path& program) {
     jobs::LaunchSplashStart splash_start{run.context.job, run.plan.fullscreen, fs::path(run.plan.game_dir), 0};
-    const jobs::JobServices* services = run.context.services;
+    const std::shared_ptr<const jobs::JobServices>& services = run.context.services;
     return [job = run.context.job, key = links::repo_key(run.project.repo), project = run.project,
             build_folder = run.workspace.target_dir(run.project.repo),
             splash = services != nullptr ? services->launch_splash : jobs::LaunchSplash{},

@@ -3,11 +3,14 @@
 // the program file scan over real files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/stop_programs.h"
 #include "play/controller/key_hook.h"
 #include "play/controller/key_rules.h"
 #include "play/controller/program_scan.h"
@@ -22,6 +25,8 @@ const std::string game = R"(C:\Games\Quastel\quastel.exe)";
 const std::string game_upper = R"(C:\Games\Quastel\QUASTEL.EXE)";
 const std::string other = R"(C:\Windows\notepad.exe)";
 const std::string lookalike = R"(C:\Games\quastel.exe.bak)";
+const std::string linux_game = "/home/player/games/quastel/target/release/quastel";
+const std::string linux_lookalike = "/home/player/games/quastel/target/release/quastel-server";
 
 struct FakeSystem {
     std::optional<std::string> foreground = game;
@@ -139,6 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 {lookalike, key_f, true, false, {}},
                                 {other, key_enter, true, false, {}},
                                 {"", key_f, true, false, {}}}},
+                      HookCase{"the_runtime_build_of_this_system_is_the_game",
+                               {{"a", key_f}},
+                               {{linux_game, key_f, true, true, {press(key_enter)}},
+                                {linux_game, key_f, false, true, {lift(key_enter)}},
+                                {linux_lookalike, key_f, true, false, {}}}},
                       HookCase{"injected_keys_pass",
                                {{"a", key_f}},
                                {{game, key_f, true, false, {}, true}, {game, key_enter, true, false, {}, true}}}),
@@ -205,6 +215,69 @@ TEST(ControllerKeyHook, StartsTheHookOnceAndOnlyWhenOnReportingItsFailureOnce) {
     EXPECT_EQ(fake.reports, std::vector<std::string>{
                                 "controller keys: the keyboard hook could not start: not available on this system"});
     EXPECT_TRUE(hook->is_on());
+}
+
+// What the hook takes beforehand where the system asks (X11) must be just
+// what its decisions would swallow: a key missing is never remapped, a key
+// too many is taken from the game for nothing.
+TEST(ControllerKeyHook, TheKeysTakenAreExactlyThoseAPressIsSwallowedFor) {
+    const std::vector<KeyBindings> tables{
+        {},
+        {{"a", key_f}},
+        {{"a", 0x20}},
+        {{"x", key_y}, {"y", key_x}},
+        {{"a", key_enter}},
+        {{"up", key_f1}, {"down", key_up}, {"left_stick_up", 0x26}},
+        {{"menu", key_f1}, {"view", key_f1}},
+    };
+    for (const KeyBindings& bindings : tables) {
+        FakeSystem fake;
+        const auto hook = ControllerKeyHook::make(fake.system());
+        hook->install(true, bindings);
+        (void)hook->on_key({0x7B, true, false});  // the program check
+        (void)hook->on_key({0x7B, false, false});
+        std::vector<std::uint16_t> swallowed;
+        for (std::uint16_t key = 1; key < 0xFF; ++key) {
+            if (hook->on_key({key, true, false})) swallowed.push_back(key);
+            (void)hook->on_key({key, false, false});
+        }
+        EXPECT_EQ(swallowed_keys(bindings), swallowed) << ::testing::PrintToString(bindings);
+    }
+}
+
+TEST(ControllerKeyHook, TellsTheSystemWhatToTakeForTheRunningGame) {
+    FakeSystem fake;
+    std::vector<platform::KeyboardHookScope> scopes;
+    KeyHookSystem system = fake.system();
+    system.set_scope = [&scopes](platform::KeyboardHookScope scope) { scopes.push_back(std::move(scope)); };
+    const auto hook = ControllerKeyHook::make(std::move(system));
+    auto first = platform::HeldProcess::hold(::getpid());
+    auto second = platform::HeldProcess::hold(::getpid());
+    ASSERT_TRUE(first && second);
+    const auto game_process = std::make_shared<const platform::HeldProcess>(std::move(*first));
+    const auto later_game = std::make_shared<const platform::HeldProcess>(std::move(*second));
+
+    hook->install(true, {{"a", key_f}});
+    ASSERT_EQ(scopes.size(), 1U);
+    EXPECT_EQ(scopes.back().keys, (std::vector<std::uint16_t>{key_enter, key_f}));
+    EXPECT_FALSE(scopes.back().game) << "no game runs yet";
+
+    hook->game_started(game_process, linux_game);
+    ASSERT_EQ(scopes.size(), 2U);
+    EXPECT_EQ(scopes.back().game, game_process);
+    EXPECT_EQ(scopes.back().game_program, linux_game);
+    EXPECT_EQ(scopes.back().keys, (std::vector<std::uint16_t>{key_enter, key_f}));
+
+    hook->install(false, {{"a", key_f}});
+    EXPECT_TRUE(scopes.back().keys.empty()) << "switched off: nothing is taken";
+    EXPECT_EQ(scopes.back().game, game_process);
+
+    hook->game_started(later_game, linux_game);
+    hook->game_ended(game_process);
+    EXPECT_EQ(scopes.back().game, later_game) << "an earlier game's end leaves the running one";
+    hook->game_ended(later_game);
+    EXPECT_FALSE(scopes.back().game);
+    EXPECT_TRUE(scopes.back().game_program.empty());
 }
 
 TEST(ControllerKeyRules, RefusesReservedAndTakenKeys) {

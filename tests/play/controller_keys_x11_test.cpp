@@ -161,9 +161,9 @@ protected:
 
         // `a` moved to Space: Space becomes Enter, Enter is blocked.
         hook_->install(true, KeyBindings{{"a", key_space}});
-        held_game_ = std::shared_ptr<const platform::HeldProcess>(platform::HeldProcess::hold(game_->pid()) ?
-            std::make_shared<const platform::HeldProcess>(*platform::HeldProcess::hold(game_->pid())) : nullptr);
-        ASSERT_TRUE(held_game_);
+        auto held = platform::HeldProcess::hold(game_->pid());
+        ASSERT_TRUE(held);
+        held_game_ = std::make_shared<const platform::HeldProcess>(std::move(*held));
         hook_->game_started(held_game_, "/games/quastel/release/quastel");
         ASSERT_TRUE(reports_.empty()) << reports_.front();
     }
