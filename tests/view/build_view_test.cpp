@@ -292,6 +292,13 @@ TEST_F(BuildView, ControlsShowTheirBindingOrTheirDefaultKey) {
     EXPECT_EQ(keys.controls[23].id, "right_trigger");
 }
 
+TEST_F(BuildView, ControllerKeysSayWhetherTheyCanReachAGameHere) {
+    state.controller.keys_available = false;
+    EXPECT_FALSE(build().settings.controller_keys.available) << "no display: the pane says so";
+    state.controller.keys_available = true;
+    EXPECT_TRUE(build().settings.controller_keys.available);
+}
+
 TEST_F(BuildView, DeveloperPaneFollowsDeveloperModeAndItsHooks) {
     state.settings.harness_on = true;
     DeveloperView dev = build().settings.developer;

@@ -289,6 +289,8 @@ function settings(state: MockState): SettingsView {
     never_ask_share: state.neverAskShare,
     controller_keys: {
       on: state.controllerKeys,
+      // The mock's desktop has a display the keys can reach the game through.
+      available: true,
       controls: exampleControls.map((control) => ({
         id: control.id,
         label: control.label,

@@ -321,6 +321,7 @@ export interface ControlView {
 
 export interface ControllerKeysView {
   on: boolean;
+  available: boolean;
   controls: ControlView[];
 }
 
@@ -785,7 +786,7 @@ export const RECORD_SHAPES = {
     nested: {},
   },
   ControllerKeysView: {
-    keys: ['on', 'controls'],
+    keys: ['on', 'available', 'controls'],
     omissible: [],
     nested: { controls: ['list', 'ControlView'] },
   },

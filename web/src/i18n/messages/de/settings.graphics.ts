@@ -53,6 +53,8 @@ export const settingsGraphics: TableShape<typeof english> = {
     resetAll: 'Alle zurücksetzen',
     keyDefault: 'Standard: {key}',
     unknownKey: 'Taste {code}',
+    unavailable:
+      'Auf diesem System nicht verfügbar: Umgelegte Tasten erreichen ein Spiel nur über eine X11-Anzeige, und diese Sitzung hat keine.',
     keyNames: {
       backspace: 'Rücktaste',
       tab: 'Tab',

@@ -51,6 +51,8 @@ export const settingsGraphics = {
     resetAll: 'Reset all',
     keyDefault: 'Default: {key}',
     unknownKey: 'Key {code}',
+    unavailable:
+      'Not available on this system: remapped keys reach a game only through an X11 display, and this session has none.',
     keyNames: {
       backspace: 'Backspace',
       tab: 'Tab',

@@ -53,6 +53,8 @@ export const settingsGraphics: TableShape<typeof english> = {
     resetAll: 'Restablecer todo',
     keyDefault: 'Predeterminada: {key}',
     unknownKey: 'Tecla {code}',
+    unavailable:
+      'No disponible en este sistema: las teclas reasignadas solo llegan a un juego a través de una pantalla X11, y esta sesión no tiene ninguna.',
     keyNames: {
       backspace: 'Retroceso',
       tab: 'Tab',

@@ -53,6 +53,8 @@ export const settingsGraphics: TableShape<typeof english> = {
     resetAll: 'بازنشانی همه',
     keyDefault: 'پیش‌فرض: {key}',
     unknownKey: 'کلید {code}',
+    unavailable:
+      'در این سیستم در دسترس نیست: کلیدهای جابه‌جاشده فقط از راه نمایشگر X11 به بازی می‌رسند و این نشست هیچ نمایشگری ندارد.',
     keyNames: {
       backspace: 'Backspace',
       tab: 'Tab',

@@ -53,6 +53,8 @@ export const settingsGraphics: TableShape<typeof english> = {
     resetAll: 'Tout réinitialiser',
     keyDefault: 'Par défaut : {key}',
     unknownKey: 'Touche {code}',
+    unavailable:
+      'Indisponible sur ce système : les touches réattribuées n’atteignent un jeu que par un affichage X11, et cette session n’en a aucun.',
     keyNames: {
       backspace: 'Retour arrière',
       tab: 'Tab',

@@ -53,6 +53,8 @@ export const settingsGraphics: TableShape<typeof english> = {
     resetAll: 'Összes visszaállítása',
     keyDefault: 'Alapértelmezés: {key}',
     unknownKey: 'Billentyű: {code}',
+    unavailable:
+      'Ezen a rendszeren nem érhető el: az átállított billentyűk csak X11-kijelzőn át jutnak el a játékhoz, ennek a munkamenetnek pedig nincs ilyen.',
     keyNames: {
       backspace: 'Backspace',
       tab: 'Tab',

@@ -53,6 +53,8 @@ export const settingsGraphics: TableShape<typeof english> = {
     resetAll: 'Przywróć wszystkie',
     keyDefault: 'Domyślnie: {key}',
     unknownKey: 'Klawisz {code}',
+    unavailable:
+      'Niedostępne w tym systemie: przypisane klawisze docierają do gry tylko przez ekran X11, a ta sesja go nie ma.',
     keyNames: {
       backspace: 'BACKSPACE',
       tab: 'TAB',

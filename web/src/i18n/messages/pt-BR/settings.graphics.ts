@@ -53,6 +53,8 @@ export const settingsGraphics: TableShape<typeof english> = {
     resetAll: 'Redefinir tudo',
     keyDefault: 'Padrão: {key}',
     unknownKey: 'Tecla {code}',
+    unavailable:
+      'Indisponível neste sistema: as teclas remapeadas só chegam a um jogo por uma tela X11, e esta sessão não tem nenhuma.',
     keyNames: {
       backspace: 'Backspace',
       tab: 'Tab',

@@ -53,6 +53,8 @@ export const settingsGraphics: TableShape<typeof english> = {
     resetAll: 'Сбросить все',
     keyDefault: 'По умолчанию: {key}',
     unknownKey: 'Клавиша {code}',
+    unavailable:
+      'Недоступно в этой системе: переназначенные клавиши доходят до игры только через дисплей X11, а в этом сеансе его нет.',
     keyNames: {
       backspace: 'BACKSPACE',
       tab: 'TAB',

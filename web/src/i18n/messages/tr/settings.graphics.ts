@@ -53,6 +53,8 @@ export const settingsGraphics: TableShape<typeof english> = {
     resetAll: 'Tümünü sıfırla',
     keyDefault: 'Varsayılan: {key}',
     unknownKey: 'Tuş {code}',
+    unavailable:
+      'Bu sistemde kullanılamıyor: yeniden atanan tuşlar oyuna yalnızca bir X11 ekranı üzerinden ulaşır ve bu oturumda hiç yok.',
     keyNames: {
       backspace: 'Backspace',
       tab: 'Tab',

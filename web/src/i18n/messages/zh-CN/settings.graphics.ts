@@ -52,6 +52,8 @@ export const settingsGraphics: TableShape<typeof english> = {
     resetAll: '全部重置',
     keyDefault: '默认：{key}',
     unknownKey: '按键 {code}',
+    unavailable:
+      '此系统不可用：改过的按键只能通过 X11 显示传给游戏，而此会话没有 X11 显示。',
     keyNames: {
       backspace: 'Backspace 键',
       tab: 'Tab 键',

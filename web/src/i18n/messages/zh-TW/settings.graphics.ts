@@ -52,6 +52,8 @@ export const settingsGraphics: TableShape<typeof english> = {
     resetAll: '全部重設',
     keyDefault: '預設：{key}',
     unknownKey: '按鍵 {code}',
+    unavailable:
+      '此系統無法使用：改過的按鍵只能透過 X11 顯示傳給遊戲，而此工作階段沒有 X11 顯示。',
     keyNames: {
       backspace: 'Backspace 鍵',
       tab: 'Tab 鍵',

@@ -37,6 +37,14 @@ function ControllerKeysGroup() {
   const setKey = (control: string, key: number | null) => run({ type: 'set_controller_key', control, key });
   const capture = useKeyCapture((control, key) => void setKey(control, key));
   if (!keys) return null;
+  // Without a display to reach the game through, keys set here would do nothing.
+  if (!keys.available) {
+    return (
+      <SettingsGroup title={t('settings.controllerKeys.title')} description={t('settings.controllerKeys.description')}>
+        <p className="text-body text-fg-2">{t('settings.controllerKeys.unavailable')}</p>
+      </SettingsGroup>
+    );
+  }
 
   const changed = keys.controls.filter((control) => control.key !== control.default_key);
   // One after the other: a refused reset shows its toast and the rest still go.

@@ -107,6 +107,15 @@ describe('controller pane', () => {
     expect(within(row('Menu')).getByText('Esc')).toBeInTheDocument();
   });
 
+  it('says the keys cannot reach a game here instead of offering them', () => {
+    setSnap((snap) => void (snap.settings.controller_keys.available = false));
+    render(<ControllerPane />);
+    expect(screen.getByRole('heading', { name: 'Controller keys' })).toBeInTheDocument();
+    expect(screen.getByText(/^Not available on this system/)).toBeInTheDocument();
+    expect(screen.queryByRole('switch', { name: 'Use the keyboard as a controller' })).toBeNull();
+    expect(screen.queryByRole('button', { name: /^Change/ })).toBeNull();
+  });
+
   it('offers the pad bridge where it is available and sends its switch', () => {
     render(<ControllerPane />);
     fireEvent.click(screen.getByRole('switch', { name: 'Use PS4 and PS5 controllers' }));
