@@ -169,7 +169,8 @@ protected:
     }
 
     void TearDown() override {
-        hook_.reset();  // its thread gives up every grab and ends
+        hook_.reset();
+        calls_ = {};  // the last owner of the hook: its thread gives up every grab and ends
         game_.reset();
         other_.reset();
         if (connection_) {
