@@ -64,7 +64,7 @@ void KeySession::handle(const xcb_generic_event_t& event) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(bytes);
-        on_core_key(key->detail, key->sequence, (event.response_type & 0x7F) == XCB_KEY_PRESS);
+        on_core_key(key->detail, key->sequence, key->time, (event.response_type & 0x7F) == XCB_KEY_PRESS);
         break;
     }
     case XCB_PROPERTY_NOTIFY: {
@@ -92,7 +92,7 @@ void KeySession::handle(const xcb_generic_event_t& event) {
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(bytes);
         if (generic->extension != xinput_opcode_ || generic->event_type != XCB_INPUT_RAW_KEY_RELEASE) break;
         const auto* raw = reinterpret_cast<const xcb_input_raw_key_release_event_t*>(bytes);
-        on_raw_release(static_cast<xcb_keycode_t>(raw->detail), raw->sequence);
+        on_raw_release(static_cast<xcb_keycode_t>(raw->detail), raw->sequence, raw->time);
         break;
     }
     default:
@@ -108,6 +108,7 @@ void KeySession::set_scope(KeyboardHookScope scope) {
 }
 
 void KeySession::end() {
+    let_go_of_keyboard();
     ungrab_all();
     watch(XCB_WINDOW_NONE);
 }
@@ -227,20 +228,54 @@ void KeySession::ungrab_all() {
     while (!grabbed_.empty()) ungrab(grabbed_.begin()->first);
 }
 
-void KeySession::on_core_key(xcb_keycode_t keycode, std::uint16_t sequence, bool down) {
-    // The grab that handed us this key holds the whole keyboard until the
-    // key comes up; every other key belongs to the game meanwhile.
+void KeySession::on_core_key(xcb_keycode_t keycode, std::uint16_t sequence, xcb_timestamp_t time, bool down) {
+    // Some grab of ours handed us this key, the passive one of a key the
+    // hook takes or our hold of the keyboard: let go first, so what we send
+    // on reaches the window in front.
     xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+    holds_keyboard_ = false;
+    if (down) {
+        awaiting_copy_.erase(keycode);
+    } else if (const auto copy = awaiting_copy_.find(keycode); copy != awaiting_copy_.end() && copy->second == time) {
+        awaiting_copy_.erase(copy);  // already answered from its raw event
+        hold_keyboard_if_needed();
+        return;
+    }
     const bool own = take_own_event(keycode, sequence);
     const std::optional<std::uint16_t> key = key_of(keycode);
     const bool swallow = key && on_key_(KeyboardEvent{*key, down, own});
-    // A key taken from the game that it is to have after all: sent on again.
+    if (down && swallow) swallowed_down_.insert(keycode);
+    if (!down) swallowed_down_.erase(keycode);
+    // A key that is the game's after all, or another program's: sent on as it came.
     if (!swallow) send(keycode, !down);
+    hold_keyboard_if_needed();
 }
 
-void KeySession::on_raw_release(xcb_keycode_t keycode, std::uint16_t sequence) {
+void KeySession::on_raw_release(xcb_keycode_t keycode, std::uint16_t sequence, xcb_timestamp_t time) {
     if (take_own_event(keycode, sequence)) return;
+    // Only the swallowed keys: every other release reached its window.
+    if (!swallowed_down_.contains(keycode)) return;
+    if (holds_keyboard_) awaiting_copy_[keycode] = time;
+    let_go_of_keyboard();
+    swallowed_down_.erase(keycode);
     if (const std::optional<std::uint16_t> key = key_of(keycode)) (void)on_key_(KeyboardEvent{*key, false, false});
+    hold_keyboard_if_needed();
+}
+
+void KeySession::let_go_of_keyboard() {
+    if (!holds_keyboard_) return;
+    xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+    holds_keyboard_ = false;
+}
+
+void KeySession::hold_keyboard_if_needed() {
+    if (swallowed_down_.empty() || holds_keyboard_) return;
+    // Refused while another program holds the keyboard: the release then
+    // reaches the game too, and the raw event still answers it.
+    const xcb_grab_keyboard_cookie_t grab =
+        xcb_grab_keyboard(connection_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_discard_reply(connection_, grab.sequence);
+    holds_keyboard_ = true;
 }
 
 void KeySession::send(xcb_keycode_t keycode, bool release) {

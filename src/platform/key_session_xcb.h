@@ -6,10 +6,12 @@
 // except where a comment says otherwise.
 //
 // A passive grab, once a grabbed key goes down, grabs the whole keyboard
-// until that key comes up: every other key would reach us instead of the
-// game. So the keyboard grab is given up at once, and the key's release is
-// seen where the focus then is through XInput 2's raw events, which reach
-// the root whoever has the focus or a grab.
+// until that key comes up. We keep the keyboard while a key we swallowed is
+// held, so its release comes to us and never to the game, and send every
+// other key on as it came; the grab is let go around each key we send, or
+// our own keys would come back to us. XInput 2's raw events, which reach the
+// root whoever has the focus or a grab, tell the releases of the swallowed
+// keys; the keyboard grab's own copy of such a release is then dropped.
 
 #include <xcb/xcb.h>
 
@@ -64,8 +66,11 @@ private:
     void grab(xcb_keycode_t keycode);
     void ungrab(xcb_keycode_t keycode);
     void ungrab_all();
-    void on_core_key(xcb_keycode_t keycode, std::uint16_t sequence, bool down);
-    void on_raw_release(xcb_keycode_t keycode, std::uint16_t sequence);
+    void on_core_key(xcb_keycode_t keycode, std::uint16_t sequence, xcb_timestamp_t time, bool down);
+    void on_raw_release(xcb_keycode_t keycode, std::uint16_t sequence, xcb_timestamp_t time);
+    void let_go_of_keyboard();
+    // Takes the keyboard while a swallowed key is down.
+    void hold_keyboard_if_needed();
     // Sends a key as typed, past our own grab of it.
     void send(xcb_keycode_t keycode, bool release);
     [[nodiscard]] bool take_own_event(xcb_keycode_t keycode, std::uint16_t sequence);
@@ -89,6 +94,12 @@ private:
     // Keys we sent, known by the request that sent them, so their echoes
     // among the raw events are not taken for the player's.
     std::deque<OwnEvent> own_events_;
+    // Keys whose press the hook swallowed and that are still down.
+    std::set<xcb_keycode_t> swallowed_down_;
+    // Releases told by a raw event while we held the keyboard, by the time
+    // the server gave them: the grab's copy follows and is dropped.
+    std::map<xcb_keycode_t, xcb_timestamp_t> awaiting_copy_;
+    bool holds_keyboard_ = false;
 };
 
 }  // namespace kelvoranth::platform::x11

@@ -214,10 +214,14 @@ protected:
         return 0;
     }
 
+    // One key as typed, answered by the hook before the next: these keys and
+    // the hook's share XTest's one device here, where a player's keyboard
+    // would be a device of its own.
     void type(std::uint32_t keysym, bool release) {
         xcb_test_fake_input(c(), release ? XCB_KEY_RELEASE : XCB_KEY_PRESS, keycode(keysym), XCB_CURRENT_TIME,
                             XCB_WINDOW_NONE, 0, 0, 0);
         sync();
+        settle();
     }
     void press(std::uint32_t keysym) { type(keysym, false); }
     void release(std::uint32_t keysym) { type(keysym, true); }
@@ -254,13 +258,6 @@ protected:
 
 std::unique_ptr<test_support::VirtualDisplay> ControllerKeysX11::display_;
 
-std::vector<std::string> presses_in(const std::vector<std::string>& lines) {
-    std::vector<std::string> presses;
-    for (const std::string& text : lines)
-        if (text.starts_with("press ")) presses.push_back(text);
-    return presses;
-}
-
 TEST_F(ControllerKeysX11, TheMovedKeyReachesTheGameAsItsDefaultAndTheDefaultIsBlocked) {
     bring_to_front(*game_);
     press(sym_space);
@@ -268,14 +265,11 @@ TEST_F(ControllerKeysX11, TheMovedKeyReachesTheGameAsItsDefaultAndTheDefaultIsBl
     press(sym_return);
     release(sym_return);
     tap_marker();
-    const std::vector<std::string> seen = game_->lines_until(line("release", sym_f5));
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back(), line("release", sym_f5));
-    // Space came as one Enter, pressed and released; Enter itself never went down.
-    EXPECT_EQ(presses_in(seen), (std::vector<std::string>{line("press", sym_return), line("press", sym_f5)}));
-    const auto enter_press = std::ranges::find(seen, line("press", sym_return));
-    const auto enter_release = std::ranges::find(seen, line("release", sym_return));
-    EXPECT_LT(enter_press, enter_release);
+    // Space came as one Enter, pressed and released; Enter itself, pressed
+    // and released, never reached the game.
+    EXPECT_EQ(game_->lines_until(line("release", sym_f5)),
+              (std::vector<std::string>{line("press", sym_return), line("release", sym_return), line("press", sym_f5),
+                                        line("release", sym_f5)}));
     EXPECT_TRUE(held_of({sym_space, sym_return}).empty());
 
     // The other program was never handed a key.
@@ -320,11 +314,10 @@ TEST_F(ControllerKeysX11, AFocusChangeBetweenPressAndReleaseStillReleasesTheSent
     ASSERT_EQ(game_->lines_until(line("press", sym_return)).back(), line("press", sym_return));
     bring_to_front(*other_);
     release(sym_space);
-    // Enter's release goes where the focus now is; nothing stays down.
-    const std::vector<std::string> seen = other_->lines_until(line("release", sym_return));
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back(), line("release", sym_return));
-    EXPECT_TRUE(presses_in(seen).empty());
+    tap_marker();
+    // Enter's release goes where the focus now is, Space's nowhere; nothing stays down.
+    EXPECT_EQ(other_->lines_until(line("release", sym_f5)),
+              (std::vector<std::string>{line("release", sym_return), line("press", sym_f5), line("release", sym_f5)}));
     EXPECT_TRUE(held_of({sym_space, sym_return}).empty());
 }
 
