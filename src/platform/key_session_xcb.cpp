@@ -4,6 +4,7 @@
 #include <xcb/xtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/key_symbols_x11.h"
