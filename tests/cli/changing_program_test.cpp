@@ -312,7 +312,7 @@ TEST_F(ChangingProgram, PlayAnsweredSavesContinuesThemAndStreams) {
     const fs::path game_files = home.home() / "game-files";
     for (const char* name : {"game_zoridivt_master.exe", "MicrosoftGame.Config", "common.rpf", "data.rpf",
                              "levels.rpf", "script.rpf", "shaders.rpf", "textures.rpf"})
-        write_bytes(game_files / name, "x");
+        write_bytes(game_files / name, std::string_view(name).ends_with(".exe") ? "MZ" : "x");
     const std::string game_dir = kelvoranth::json::to_text(kelvoranth::json::Value(game_files.string()));
     home.write_settings(fixture_settings({runtime()}, R"("game_dir":)" + game_dir + ","));
     const Env env = build_env(home);

@@ -215,7 +215,9 @@ TEST_F(Preparation, AStopWinsOverTheRunsOwnEnd) {
     kv_test::write_text(hold, "");
     std::optional<PreparationOutcome> outcome;
     std::thread run([&] { outcome = run_process_until_stopped(target_, command("shaders")); });
-    for (int i = 0; i < 600000 && !fs::exists(program().string() + ".holding-shaders"); ++i)
+    // The child holds as soon as it runs, which may be before the runner has
+    // put it on the job: wait for both.
+    for (int i = 0; i < 600000 && !(fs::exists(program().string() + ".holding-shaders") && job().child); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(job().stoppable);
     EXPECT_TRUE(job().child) << "the held process is in the job, so Stop can end it";
@@ -230,7 +232,9 @@ TEST_F(Preparation, AStopEndsTheHeldProcess) {
     kv_test::write_text(program().string() + ".hold-warm", "");
     std::optional<PreparationOutcome> outcome;
     std::thread run([&] { outcome = run_process_until_stopped(target_, command("warm")); });
-    for (int i = 0; i < 600000 && !fs::exists(program().string() + ".holding-warm"); ++i)
+    // The child holds as soon as it runs, which may be before the runner has
+    // put it on the job: wait for both.
+    for (int i = 0; i < 600000 && !(fs::exists(program().string() + ".holding-warm") && job().child); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // What the Stop action does: the mark, then the program's tree ended.
     std::shared_ptr<const platform::HeldProcess> child;

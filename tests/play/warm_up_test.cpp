@@ -211,7 +211,11 @@ TEST_F(WarmUp, AStopDuringTheFirstCommandEndsItAndTheSecondNeverRuns) {
     std::optional<std::expected<void, std::string>> warmed;
     std::thread run([&] { warmed = warm(); });
     const fs::path holding = program().string() + ".holding-translate";
-    for (int i = 0; i < 600000 && !fs::exists(holding); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The child holds as soon as it runs, which may be before the runner has
+    // put it on the job: wait for both.
+    const auto child_on_job = [&] { return (*target_.job->lock())->child != nullptr; };
+    for (int i = 0; i < 600000 && !(fs::exists(holding) && child_on_job()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::shared_ptr<const platform::HeldProcess> child;
     {
         auto held = target_.job->lock();
