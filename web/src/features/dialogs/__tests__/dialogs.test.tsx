@@ -148,11 +148,11 @@ describe('the setup dialog', () => {
     for (const button of footer) expect(button).toBeDisabled();
   });
 
-  it('Choose… sends the picked folder', async () => {
+  it('Browse… (the button the back end’s sentences name) sends the picked folder', async () => {
     const user = userEvent.setup();
     const snap = fresh();
     start(snap, { kind: 'setup', repo: repo(snap) });
-    await user.click(await screen.findByRole('button', { name: 'Choose…' }));
+    await user.click(await screen.findByRole('button', { name: 'Browse…' }));
     await waitFor(() => expect(sent).toEqual([{ type: 'set_game_dir', path: '/games/example' }]));
   });
 });

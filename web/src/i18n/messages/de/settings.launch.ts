@@ -48,6 +48,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     placeholder: 'Pfad des Ordners einfügen',
     label: 'Spielordner',
     pickTitle: 'Der Ordner mit deinen Spieldateien',
+    browse: 'Durchsuchen…',
     searching: 'Wird gesucht',
     find: 'Suchen',
     status: 'Zustand',

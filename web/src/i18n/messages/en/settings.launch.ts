@@ -46,6 +46,7 @@ export const settingsLaunch = {
     placeholder: "Paste the folder's path",
     label: 'Game folder',
     pickTitle: 'The folder with your game files',
+    browse: 'Browse…',
     searching: 'Searching',
     find: 'Find',
     status: 'Status',

@@ -48,6 +48,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     placeholder: 'Pega la ruta de la carpeta',
     label: 'Carpeta del juego',
     pickTitle: 'La carpeta con tus archivos del juego',
+    browse: 'Examinar…',
     searching: 'Buscando',
     find: 'Buscar',
     status: 'Estado',

@@ -48,6 +48,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     placeholder: 'مسیر پوشه را جای‌گذاری کنید',
     label: 'پوشهٔ بازی',
     pickTitle: 'پوشهٔ فایل‌های بازی شما',
+    browse: 'مرور…',
     searching: 'در حال جست‌وجو',
     find: 'یافتن',
     status: 'وضعیت',

@@ -48,6 +48,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     placeholder: 'Collez le chemin du dossier',
     label: 'Dossier du jeu',
     pickTitle: 'Le dossier contenant vos fichiers du jeu',
+    browse: 'Parcourir…',
     searching: 'Recherche',
     find: 'Rechercher',
     status: 'État',

@@ -48,6 +48,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     placeholder: 'Illeszd be a mappa elérési útját',
     label: 'Játékmappa',
     pickTitle: 'A játékfájljaidat tartalmazó mappa',
+    browse: 'Tallózás…',
     searching: 'Keresés…',
     find: 'Keresés',
     status: 'Állapot',

@@ -48,6 +48,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     placeholder: 'Wklej ścieżkę folderu',
     label: 'Folder gry',
     pickTitle: 'Folder z plikami Twojej gry',
+    browse: 'Przeglądaj…',
     searching: 'Wyszukiwanie',
     find: 'Znajdź',
     status: 'Stan',

@@ -48,6 +48,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     placeholder: 'Cole o caminho da pasta',
     label: 'Pasta do jogo',
     pickTitle: 'A pasta com os seus arquivos do jogo',
+    browse: 'Procurar…',
     searching: 'Procurando',
     find: 'Procurar',
     status: 'Situação',

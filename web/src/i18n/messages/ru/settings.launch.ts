@@ -48,6 +48,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     placeholder: 'Вставьте путь к папке',
     label: 'Папка игры',
     pickTitle: 'Папка с файлами вашей игры',
+    browse: 'Обзор…',
     searching: 'Поиск',
     find: 'Найти',
     status: 'Состояние',

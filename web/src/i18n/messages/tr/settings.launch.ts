@@ -48,6 +48,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     placeholder: 'Klasörün yolunu yapıştırın',
     label: 'Oyun klasörü',
     pickTitle: 'Oyun dosyalarınızın bulunduğu klasör',
+    browse: 'Gözat…',
     searching: 'Aranıyor',
     find: 'Bul',
     status: 'Durum',

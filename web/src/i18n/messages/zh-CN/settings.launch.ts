@@ -45,6 +45,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     placeholder: '粘贴文件夹路径',
     label: '游戏文件夹',
     pickTitle: '存放你游戏文件的文件夹',
+    browse: '浏览…',
     searching: '正在搜索',
     find: '查找',
     status: '状态',

@@ -45,6 +45,7 @@ export const settingsLaunch: TableShape<typeof english> = {
     placeholder: '貼上資料夾路徑',
     label: '遊戲資料夾',
     pickTitle: '存放你遊戲檔案的資料夾',
+    browse: '瀏覽…',
     searching: '正在搜尋',
     find: '尋找',
     status: '狀態',

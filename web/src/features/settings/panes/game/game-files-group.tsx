@@ -40,7 +40,8 @@ export function GameFilesGroup() {
           </div>
           <Button size="md" onClick={() => void choose()}>
             <FolderOpen aria-hidden />
-            {t('common.choose')}
+            {/* "Browse": the word the launcher's sentences about a missing game folder point to. */}
+            {t('settings.gameFiles.browse')}
           </Button>
           <Button variant="ghost" size="md" disabled={files.searching} onClick={() => void run({ type: 'find_game_files' })}>
             {files.searching ? <Spinner /> : <Search aria-hidden />}

@@ -58,8 +58,11 @@ describe('the game folder', () => {
 
   it('sends the chosen folder at once, and Find searches until the snapshot says it is done', async () => {
     const user = userEvent.setup();
-    const pane = mountPane(<GamePane />, linux());
-    await user.click(screen.getByRole('button', { name: 'Choose…' }));
+    const notFound = 'The game was not found on any drive. Choose its folder with Browse.';
+    const pane = mountPane(<GamePane />, withFiles(linux(), { find_error: notFound }));
+    // The back end's sentence names the button the pane has.
+    expect(screen.getByText(notFound)).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Browse…' }));
     await user.click(screen.getByRole('button', { name: 'Find' }));
     expect(pane.actions()).toEqual([{ type: 'set_game_dir', path: '/games/picked' }, { type: 'find_game_files' }]);
 
