@@ -251,6 +251,15 @@ describe('changes tab', () => {
 });
 
 describe('overview tab', () => {
+  it('sets the About paragraph on the page’s side, the author’s sentence in its own direction', () => {
+    renderTab(OverviewTab, rowWith({ summary: 'First sentence. Everything else is made up.' }));
+    const sentence = screen.getByText('Everything else is made up.');
+    expect(sentence).toHaveAttribute('dir', 'auto');
+    const paragraph = sentence.closest('p');
+    expect(paragraph).not.toBeNull();
+    expect(paragraph).not.toHaveAttribute('dir');
+  });
+
   it('reads the verdict from the author’s report, cleans the processor name and offers the card filter', () => {
     setSnap((snap) => ({
       ...snap,

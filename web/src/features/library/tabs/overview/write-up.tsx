@@ -13,8 +13,9 @@ export function About({ row }: { row: ProjectRow }) {
   return (
     <section className="flex flex-col gap-2">
       <h3 className="font-semibold text-body text-fg">{t('library.overview.about')}</h3>
-      <p data-selectable="" dir="auto" className="text-body whitespace-pre-line text-fg-2 select-text">
-        {'key' in about ? t(about.key) : about.text}
+      {/* The paragraph keeps the page's side; an author's text keeps its own direction inside it. */}
+      <p data-selectable="" className="text-body whitespace-pre-line text-fg-2 select-text">
+        {'key' in about ? t(about.key) : <span dir="auto">{about.text}</span>}
       </p>
     </section>
   );
