@@ -62,7 +62,10 @@ describe('community benchmarks', () => {
       await chooseOption(page, panel.getByRole('combobox', { name: 'Other cards' }), 'RTX 3060 class');
       await expect.poll(() => strip.innerText()).not.toBe(before);
       expect(await panel.innerText()).toContain('About 53 FPS on cards like yours');
-      await panel.getByRole('button', { name: 'Details' }).click();
+      // From the keyboard: the column settles after the scroll that brings the panel in, and a pointer
+      // press could land beside the button.
+      await panel.getByRole('button', { name: 'Details' }).focus();
+      await page.keyboard.press('Enter');
       const section = panel.getByTestId('community-section');
       expect(await section.innerText()).toContain('Published from 2 players; full results need 5 players on 3 PCs.');
       expect(await panel.innerText()).toContain('Updated 2026-01-01');
@@ -76,7 +79,10 @@ describe('community benchmarks', () => {
     const { context, page } = await open(`?select=${PROJECT}&bench=missing`, 'dark', 2000);
     try {
       const panel = page.getByRole('heading', { name: 'Your PC', exact: true }).first().locator('xpath=ancestor::section[1]');
-      await panel.getByRole('button', { name: 'Details' }).click();
+      // From the keyboard: the column settles after the scroll that brings the panel in, and a pointer
+      // press could land beside the button.
+      await panel.getByRole('button', { name: 'Details' }).focus();
+      await page.keyboard.press('Enter');
       await panel.getByTestId('community-section').waitFor();
       expect(await panel.getByTestId('community-strip').count()).toBe(0);
       expect(await panel.innerText()).toContain('No frame rate shared yet by players with a card like yours');

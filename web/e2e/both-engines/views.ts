@@ -84,11 +84,13 @@ export const DIALOGS: View[] = [
   {
     name: 'share',
     query: '?select=example-two/bravo',
-    // The tab from the keyboard: the hero above the tab strip may still be settling under a pointer.
+    // From the keyboard: the column under the hero settles (snaps) after any scroll, so a pointer
+    // aimed at the tab or the button can land beside it.
     steps: [
       { focus: { css: '#library-tab-activity' } },
       { press: 'Enter' },
-      { click: { css: 'button:has(svg.lucide-share-2)' } },
+      { focus: { css: 'button:has(svg.lucide-share-2)' } },
+      { press: 'Enter' },
       { wait: `${DIALOG} [data-testid=share-payload]` },
     ],
     main: `${DIALOG} [data-testid=share-payload]`,
