@@ -1,6 +1,6 @@
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { launchChromium } from '../browser';
-import { DEFAULT_VIEWPORT, type Engine, type EnginePage, type KeyName, type PageOptions } from './engine';
+import { DEFAULT_VIEWPORT, type Engine, type EnginePage, type KeyName, MOVE_STEPS, type PageOptions } from './engine';
 
 const KEYS: Record<KeyName, string> = {
   Tab: 'Tab',
@@ -40,6 +40,10 @@ class ChromiumPage implements EnginePage {
 
   type(text: string): Promise<void> {
     return this.page.keyboard.type(text);
+  }
+
+  move(x: number, y: number): Promise<void> {
+    return this.page.mouse.move(x, y, { steps: MOVE_STEPS });
   }
 
   async click(x: number, y: number, modifier?: 'Control'): Promise<void> {

@@ -25,6 +25,8 @@ export interface EnginePage {
   press(key: KeyName): Promise<void>;
   /** Types text into the focused element, one key at a time. */
   type(text: string): Promise<void>;
+  /** Moves the mouse to a point of the viewport, in a few steps from where it is, as a hand does. */
+  move(x: number, y: number): Promise<void>;
   /** Moves the mouse to a point of the viewport and clicks its primary button there, a modifier held if asked. */
   click(x: number, y: number, modifier?: 'Control'): Promise<void>;
   /** A PNG of the viewport as drawn. */
@@ -42,6 +44,9 @@ export interface Engine {
 }
 
 export const DEFAULT_VIEWPORT = { width: 1280, height: 800 } as const;
+
+/** A mouse move passes through this many points on its way. */
+export const MOVE_STEPS = 6;
 
 export function engineOfRun(): EngineName {
   const name = process.env.KV_E2E_ENGINE ?? 'chromium';

@@ -1,5 +1,5 @@
 import { existsSync } from 'node:fs';
-import { DEFAULT_VIEWPORT, type Engine, type EnginePage, type KeyName, type PageOptions } from './engine';
+import { DEFAULT_VIEWPORT, type Engine, type EnginePage, type KeyName, MOVE_STEPS, type PageOptions } from './engine';
 import { type DriverServer, startDriver, startVirtualDisplay, stopProcess, type VirtualDisplay } from './processes';
 import { type KeyAction, WebDriverSession } from './webdriver';
 
@@ -48,6 +48,7 @@ const WATCH_ERRORS = `
 class WebKitGtkPage implements EnginePage {
   readonly engine = 'webkitgtk';
   private storageWritten = false;
+  private pointer = { x: 0, y: 0 };
   private readonly watched: string[] = [];
 
   constructor(
@@ -100,6 +101,18 @@ class WebKitGtkPage implements EnginePage {
     await this.session.perform([{ type: 'key', id: 'keyboard', actions }]);
   }
 
+  async move(x: number, y: number): Promise<void> {
+    // From where the last move or click left the pointer, through evenly spaced points.
+    const from = this.pointer;
+    const actions = Array.from({ length: MOVE_STEPS }, (_, index) => {
+      const share = (index + 1) / MOVE_STEPS;
+      const point = { x: Math.round(from.x + (x - from.x) * share), y: Math.round(from.y + (y - from.y) * share) };
+      return { type: 'pointerMove' as const, ...point, origin: 'viewport' as const, duration: 16 };
+    });
+    await this.session.perform([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }]);
+    this.pointer = { x: Math.round(x), y: Math.round(y) };
+  }
+
   async click(x: number, y: number, modifier?: 'Control'): Promise<void> {
     // The two sources advance tick by tick together: the modifier is down for the whole click.
     const pause = { type: 'pause', duration: 0 } as const;
@@ -121,6 +134,7 @@ class WebKitGtkPage implements EnginePage {
         ],
       },
     ]);
+    this.pointer = { x: Math.round(x), y: Math.round(y) };
   }
 
   async screenshot(): Promise<Buffer> {

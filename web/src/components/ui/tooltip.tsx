@@ -17,12 +17,15 @@ export type TooltipProps = {
 
 export function Tooltip({ label, children, side = 'bottom', align = 'center', disabled = false, className }: TooltipProps) {
   if (disabled) return children;
+  // A tooltip only names its trigger. It closes as the pointer leaves the trigger and never takes
+  // a press: open over a neighbouring control, it would swallow that control's first click.
   return (
-    <RadixTooltip.Provider delayDuration={TOOLTIP_DELAY_MS}>
+    <RadixTooltip.Provider delayDuration={TOOLTIP_DELAY_MS} disableHoverableContent>
       <RadixTooltip.Root>
         <RadixTooltip.Trigger asChild>{children}</RadixTooltip.Trigger>
         <RadixTooltip.Portal>
           <RadixTooltip.Content
+            data-tooltip=""
             side={side}
             align={align}
             sideOffset={8}
