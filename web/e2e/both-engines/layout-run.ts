@@ -2,6 +2,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR } from '../browser';
+import type { EngineName } from '../engine/engine';
 import type { ServedApp } from '../engine/served';
 import { drawn } from '../engine/wait';
 import { layoutFaults } from './layout-check';
@@ -12,17 +13,16 @@ import { type Language, type Look, openView, storageFor, type View } from './vie
 // KV_E2E_SHOTS set to a folder checks every language and look and saves each picture there.
 
 const SHOTS = process.env.KV_E2E_SHOTS;
-const VARIANTS: [Language, Look][] = SHOTS
-  ? [
-      ['en', 'dark'],
-      ['en', 'light'],
-      ['fa', 'dark'],
-      ['fa', 'light'],
-    ]
-  : [
-      ['en', 'dark'],
-      ['fa', 'light'],
-    ];
+const ALL: [Language, Look][] = [
+  ['en', 'dark'],
+  ['en', 'light'],
+  ['fa', 'dark'],
+  ['fa', 'light'],
+];
+// Without pictures to take: WebKitGTK, the window's engine, in English and in the right-to-left
+// Persian, each in another look; Chromium, whose own tests cover the languages, in English.
+const variants = (engine: EngineName): [Language, Look][] =>
+  SHOTS ? ALL : engine === 'webkitgtk' ? [ALL[0]!, ALL[3]!] : [ALL[0]!];
 
 async function check(served: ServedApp, view: View, language: Language, look: Look) {
   const page = await served.newPage({ storage: storageFor(look, language) });
@@ -43,7 +43,7 @@ async function check(served: ServedApp, view: View, language: Language, look: Lo
 
 /** One test per view, language and look. */
 export function describeLayout(served: ServedApp, what: string, views: View[]): void {
-  describe.each(VARIANTS)('in %s, %s', (language, look) => {
+  describe.each(variants(served.engine))('in %s, %s', (language, look) => {
     it.each(views.map((view) => [view.name, view] as const))(`the %s ${what} shows its areas and its main control`, async (_, view) => {
       await check(served, view, language, look);
     });
