@@ -51,7 +51,7 @@ describe('a first click on Add a build', () => {
       await page.move(x, y);
       await page.click(x, y);
       await shown(page, '[role=dialog] input');
-      expect(page.errors).toEqual([]);
+      expect(await page.errors()).toEqual([]);
     } finally {
       await page.close();
     }

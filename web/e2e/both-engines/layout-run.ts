@@ -35,7 +35,7 @@ async function check(served: ServedApp, view: View, language: Language, look: Lo
     await mkdir(folder, { recursive: true });
     await writeFile(path.join(folder, `${served.engine}-${view.name}-${language}-${look}.png`), await page.screenshot());
     expect(faults).toEqual([]);
-    expect(page.errors).toEqual([]);
+    expect(await page.errors()).toEqual([]);
   } finally {
     await page.close();
   }

@@ -23,7 +23,7 @@ describe('the job strip', () => {
         return box.top >= 0 && box.top < innerHeight / 2 && found !== null && log.contains(found) ? log.textContent?.slice(0, 40) : null;
       });
       expect(seen).toContain('Building');
-      expect(page.errors).toEqual([]);
+      expect(await page.errors()).toEqual([]);
     } finally {
       await page.close();
     }

@@ -16,18 +16,22 @@ const KEYS: Record<KeyName, string> = {
 
 class ChromiumPage implements EnginePage {
   readonly engine = 'chromium';
-  readonly errors: string[] = [];
+  private readonly thrown: string[] = [];
 
   constructor(
     private readonly context: BrowserContext,
     private readonly page: Page,
   ) {
-    page.on('pageerror', (error) => this.errors.push(error.message));
+    page.on('pageerror', (error) => this.thrown.push(error.message));
   }
 
   async goto(url: string): Promise<void> {
-    this.errors.length = 0;
+    this.thrown.length = 0;
     await this.page.goto(url, { waitUntil: 'load' });
+  }
+
+  async errors(): Promise<readonly string[]> {
+    return [...this.thrown];
   }
 
   evaluate<T, A = undefined>(fn: (arg: A) => T | Promise<T>, arg?: A): Promise<Awaited<T>> {

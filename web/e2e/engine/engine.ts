@@ -31,8 +31,8 @@ export interface EnginePage {
   click(x: number, y: number, modifier?: 'Control'): Promise<void>;
   /** A PNG of the viewport as drawn. */
   screenshot(): Promise<Buffer>;
-  /** Script errors the page threw since it loaded. */
-  readonly errors: readonly string[];
+  /** Script errors the page threw since it loaded (in WebKitGTK, since its load event). */
+  errors(): Promise<readonly string[]>;
   close(): Promise<void>;
 }
 

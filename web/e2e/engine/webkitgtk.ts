@@ -49,7 +49,6 @@ class WebKitGtkPage implements EnginePage {
   readonly engine = 'webkitgtk';
   private storageWritten = false;
   private pointer = { x: 0, y: 0 };
-  private readonly watched: string[] = [];
 
   constructor(
     private readonly session: WebDriverSession,
@@ -57,8 +56,8 @@ class WebKitGtkPage implements EnginePage {
     private readonly release: () => void,
   ) {}
 
-  get errors(): readonly string[] {
-    return this.watched;
+  async errors(): Promise<readonly string[]> {
+    return (await this.session.execute<string[] | null>('return window.__kvE2eErrors ?? null')) ?? [];
   }
 
   async goto(url: string): Promise<void> {
@@ -72,7 +71,6 @@ class WebKitGtkPage implements EnginePage {
       this.storageWritten = true;
     }
     await this.session.navigate(url);
-    this.watched.length = 0;
     await this.session.execute(WATCH_ERRORS);
   }
 
@@ -137,9 +135,7 @@ class WebKitGtkPage implements EnginePage {
     this.pointer = { x: Math.round(x), y: Math.round(y) };
   }
 
-  async screenshot(): Promise<Buffer> {
-    const errors = await this.session.execute<string[] | null>('return window.__kvE2eErrors ?? null');
-    if (errors) this.watched.splice(0, this.watched.length, ...errors);
+  screenshot(): Promise<Buffer> {
     return this.session.screenshot();
   }
 
