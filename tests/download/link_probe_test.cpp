@@ -59,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"forge_tree_path", "https://gitlab.com/owner/repo/tree/main", false, git},
         ProbeCase{"forge_src_path", "https://codeberg.org/owner/repo/src/branch/main", false, git},
         ProbeCase{"segment_words_compare_in_exact_case", "https://github.com/owner/Releases", false, git},
-        ProbeCase{"blanks_around_the_link", " \thttps://git.sr.ht/owner/repo\n", false, git}),
+        ProbeCase{"blanks_around_the_link", " \thttps://git.sr.ht/owner/repo\n", false, git},
+        ProbeCase{"ssh_clone_link", "ssh://git@example.org/team/world.git", false, git},
+        ProbeCase{"git_protocol", "git://example.org/team/world.git", false, git},
+        ProbeCase{"scp_like_address", "git@example.org:team/world.git", false, git},
+        ProbeCase{"code_host_owner_and_name", "owner/repo", false, git},
+        // The private-network rule guards downloads; a clone goes where git is pointed.
+        ProbeCase{"own_server_on_the_home_network", "ssh://git@192.168.1.5/srv/world.git", false, git}),
     kv_test::RowName{});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,10 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, Probe,
     ::testing::Values(
         ProbeCase{"ftp", "ftp://example.org/team/world.git", false, web},
-        ProbeCase{"ssh_clone_link", "ssh://git@example.org/team/world.git", false, web},
         ProbeCase{"ssh_host_read_as_an_option", "ssh://-oProxyCommand=touch%20x/a/b.git", false, web},
         ProbeCase{"password_in_the_link", "https://me:secret@github.com/owner/repo", false, web},
-        ProbeCase{"not_a_link", "owner/repo", false, web},
+        ProbeCase{"scp_like_host_read_as_an_option", "git@-oProxyCommand=x:a/b.git", false, web},
+        ProbeCase{"ssh_link_with_a_password", "ssh://me:secret@example.org/a/b.git", false, web},
+        ProbeCase{"not_a_link", "not a link", false, web},
         ProbeCase{"localhost", "http://localhost/team/world.git", false, local},
         ProbeCase{"private_address", "http://10.0.0.1/team/world.git", false, local},
         ProbeCase{"mega", "https://mega.nz/file/abc", false, mega},

@@ -102,12 +102,12 @@ describe('folded rail', () => {
       await page.goto(`${served.server.origin}/?lang=en`, { waitUntil: 'networkidle' });
       await page.locator('[data-list-row]').first().waitFor();
       const list = page.getByRole('navigation', { name: 'Projects' });
-      // The mask's stops: transparent at 0, opaque from the top fade, to the bottom fade, transparent.
+      // The drawn heights of the two shades laid over the list's edges, beside it in its frame.
       const fades = () =>
         list.evaluate((element) => {
-          const [before, after] = element.style.maskImage.split('calc');
-          const lengths = (text = '') => [...text.matchAll(/(\d+)px/g)].map((match) => Number(match[1]));
-          return { top: Math.max(0, ...lengths(before)), bottom: Math.max(0, ...lengths(after)) };
+          const shades = [...(element.parentElement?.querySelectorAll(':scope > [aria-hidden]') ?? [])];
+          const height = (index: number) => Math.round(shades[index]?.getBoundingClientRect().height ?? -1);
+          return { top: height(0), bottom: height(1) };
         });
       await expect.poll(fades).toEqual({ top: 0, bottom: 32 });
       await list.evaluate((element) => element.scrollTo({ top: 10 }));

@@ -46,7 +46,7 @@ describe('capturing a controller key', () => {
       await page.keyboard.up('Shift');
       expect(await isListening(row(page, 'View'))).toBe('true');
       await page.keyboard.press('F1');
-      await row(page, 'View').getByText('Key 112').waitFor();
+      await row(page, 'View').getByText('F1', { exact: true }).waitFor();
       await row(page, 'View').getByText('Default: Tab').waitFor();
       expect(await isListening(row(page, 'View'))).toBe('false');
 
@@ -66,7 +66,7 @@ describe('capturing a controller key', () => {
       await listenButton(row(page, 'Menu')).click();
       await page.keyboard.press('Escape');
       expect(await isListening(row(page, 'Menu'))).toBe('false');
-      await row(page, 'Menu').getByText('Key 27').waitFor();
+      await row(page, 'Menu').getByText('Esc', { exact: true }).waitFor();
 
       expect(await actionsOf(page, 'set_controller_key')).toEqual([
         { type: 'set_controller_key', control: 'view', key: 112 },

@@ -57,6 +57,19 @@ std::string join(const std::vector<std::string>& parts, std::size_t from, std::s
     return out;
 }
 
+// git's scp-like address, `user@host:path` with no "://" and no "/" before
+// the ":", read as the ssh link the code hosts give for the same remote
+// (they root a relative path at the host, as an ssh:// link does).
+std::optional<std::string> scp_like_as_ssh(std::string_view text) {
+    if (contains(text, "://")) return std::nullopt;
+    const std::size_t at = text.find('@');
+    const std::size_t colon = text.find(':');
+    if (at == std::string_view::npos || colon == std::string_view::npos || at == 0 || colon < at + 2) return std::nullopt;
+    const std::string_view path = text.substr(colon + 1);
+    if (text.substr(0, colon).find('/') != std::string_view::npos || path.empty()) return std::nullopt;
+    return "ssh://" + std::string(text.substr(0, colon)) + (path.front() == '/' ? "" : "/") + std::string(path);
+}
+
 std::string host_text(const net::Url& url) { return url.host() ? lowered(url.host()->serialize()) : std::string(); }
 
 }  // namespace
@@ -82,6 +95,7 @@ std::optional<std::string> repo_url_parts(std::string_view input, const ServiceH
 
 std::optional<std::string> normalize_repo_link(std::string_view input, const ServiceHosts& hosts) {
     std::string text(input);
+    if (auto ssh = scp_like_as_ssh(text)) text = std::move(*ssh);
     if (!contains(text, "://")) {
         const std::string_view first = std::string_view(text).substr(0, text.find('/'));
         if (contains(first, ".") && !starts_with(text, hosts.code_host + "/")) text = "https://" + text;

@@ -41,6 +41,8 @@ function isLocalHost(host: string): boolean {
  * sentences here: 'git' for a Git remote over ssh or git, a sentence for a refused link.
  */
 function linkRefusal(link: string): string | 'git' | null {
+  // git's scp-like address and the code host's owner/name reach git alone.
+  if (/^[^\s/@:-][^\s/@:]*@[^\s/:-][^\s/:]*:\S+$/.test(link.trim()) || /^[\w.-]+\/[\w.-]+$/.test(link.trim())) return 'git';
   let url: URL;
   try {
     url = new URL(link.trim());
