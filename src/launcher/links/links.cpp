@@ -10,29 +10,12 @@
 namespace kelvoranth::links {
 namespace {
 
+using net::host_text;
+using net::split_segments;
+using net::strip_trailing_slashes;
 using workspace::ascii_lower;
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-std::string_view strip_trailing_slashes(std::string_view text) {
-    while (text.ends_with('/')) text.remove_suffix(1);
-    return text;
-}
-
-std::vector<std::string> split_segments(std::string_view path) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = path.find('/', start);
-        const std::string_view part = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
-        if (!part.empty()) out.emplace_back(part);
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return out;
-}
-
-std::string host_text(const net::Url& url) { return url.host() ? ascii_lower(url.host()->serialize()) : std::string(); }
 
 constexpr std::string_view clone_link_sentence =
     "Enter an HTTPS, HTTP, SSH or Git clone link without a password in it.";

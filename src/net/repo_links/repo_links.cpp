@@ -30,24 +30,6 @@ bool valid_name_part(std::string_view part) {
     return has_alnum;
 }
 
-std::string_view strip_trailing_slashes(std::string_view text) {
-    while (text.ends_with('/')) text.remove_suffix(1);
-    return text;
-}
-
-std::vector<std::string> split_segments(std::string_view path) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = path.find('/', start);
-        const std::string_view part = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
-        if (!part.empty()) out.emplace_back(part);
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return out;
-}
-
 std::string join(const std::vector<std::string>& parts, std::size_t from, std::size_t to) {
     std::string out;
     for (std::size_t i = from; i < to && i < parts.size(); ++i) {
@@ -70,9 +52,27 @@ std::optional<std::string> scp_like_as_ssh(std::string_view text) {
     return "ssh://" + std::string(text.substr(0, colon)) + (path.front() == '/' ? "" : "/") + std::string(path);
 }
 
-std::string host_text(const net::Url& url) { return url.host() ? lowered(url.host()->serialize()) : std::string(); }
-
 }  // namespace
+
+std::string_view strip_trailing_slashes(std::string_view text) {
+    while (text.ends_with('/')) text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string> split_segments(std::string_view path) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = path.find('/', start);
+        const std::string_view part = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
+        if (!part.empty()) out.emplace_back(part);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string host_text(const net::Url& url) { return url.host() ? lowered(url.host()->serialize()) : std::string(); }
 
 std::optional<std::string> repo_url_parts(std::string_view input, const ServiceHosts& hosts) {
     std::string_view text = strip_trailing_slashes(input);

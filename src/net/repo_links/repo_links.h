@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/hosts/service_hosts.h"
+#include "net/url.h"
 
 namespace kelvoranth::net {
 
@@ -28,6 +30,13 @@ struct ParsedLink {
 // The repository, with a branch and a "#sub/folder" when a web page's address names them.
 [[nodiscard]] std::optional<ParsedLink> parse_link(std::string_view text,
                                                    const ServiceHosts& hosts = public_service_hosts());
+// Pieces of a link's text the link readers share: the text without its
+// trailing slashes, a path's non-empty segments, a URL's host lower-cased
+// (empty without one).
+[[nodiscard]] std::string_view strip_trailing_slashes(std::string_view text);
+[[nodiscard]] std::vector<std::string> split_segments(std::string_view path);
+[[nodiscard]] std::string host_text(const Url& url);
+
 [[nodiscard]] bool valid_branch_name(std::string_view name) noexcept;
 [[nodiscard]] bool valid_subfolder_path(std::string_view path) noexcept;
 
