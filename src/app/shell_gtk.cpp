@@ -158,6 +158,14 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
     return TRUE;
 }
 
+// A drag the page asks for starts from a press still held: one begun after the
+// release would leave the window following the pointer until the next click.
+gboolean on_button_release(GtkWidget*, GdkEventButton* event, gpointer data) {
+    auto* web = static_cast<WebWindow*>(data);
+    if (event->button == web->press_button) web->press_button = 0;
+    return FALSE;
+}
+
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* web = static_cast<WebWindow*>(data);
     if (web == web->shell->main.get()) web->shell->save_window_state();
@@ -294,6 +302,7 @@ std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowC
     g_signal_connect(web->view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(web->view, "load-changed", G_CALLBACK(on_load_changed), web.get());
     g_signal_connect(web->view, "button-press-event", G_CALLBACK(on_button_press), web.get());
+    g_signal_connect(web->view, "button-release-event", G_CALLBACK(on_button_release), web.get());
     g_signal_connect(web->window, "delete-event", G_CALLBACK(on_delete), web.get());
     g_signal_connect(web->window, "destroy", G_CALLBACK(on_destroy), web.get());
     gtk_container_add(GTK_CONTAINER(web->window), GTK_WIDGET(web->view));

@@ -24,7 +24,8 @@ struct WebWindow {
     WebKitWebView* view = nullptr;  // owned by the window
     bool loaded = false;
     std::deque<std::string> queued_scripts;  // events sent before the page was ready
-    // The last button press on the page, for a drag the page asks for.
+    // The button held on the page since its press (0 once released), for a
+    // drag the page asks for.
     guint press_button = 0;
     gint press_x = 0;
     gint press_y = 0;

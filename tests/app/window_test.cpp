@@ -203,6 +203,37 @@ TEST_F(Window, WindowAndViewTakeTheGroundOfThePagesLook) {
     }
 }
 
+// A button press or release on the page, as GTK hands it to the view.
+void send_button(WebKitWebView* view, GdkEventType type) {
+    GdkEvent* event = gdk_event_new(type);
+    GtkWidget* widget = GTK_WIDGET(view);
+    event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+    event->button.button = 1;
+    event->button.x = event->button.x_root = 200;
+    event->button.y = event->button.y_root = 200;
+    event->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget))));
+    gtk_widget_event(widget, event);
+    gdk_event_free(event);
+}
+
+// A drag the page asks for moves the window only while the button is held:
+// one started from a press already let go leaves the window stuck to the
+// pointer. With no window manager on the display, GTK moves the window itself
+// under a pointer grab, which is what would show a drag began.
+TEST_F(Window, NoDragStartsAfterTheButtonIsReleased) {
+    const PageWindow page = shown_page_window();
+    ASSERT_NE(page.view, nullptr);
+    GdkDisplay* display = gtk_widget_get_display(page.window);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    send_button(page.view, GDK_BUTTON_PRESS);
+    send_button(page.view, GDK_BUTTON_RELEASE);
+    ASSERT_EQ(invoke("'window.start_dragging'", "{}"), R"({"ok":null})");
+    EXPECT_FALSE(spin_until([&] { return gdk_display_device_is_grabbed(display, pointer) == TRUE; },
+                            std::chrono::seconds(1)))
+        << "a drag began after the button was released";
+}
+
 TEST_F(Window, CommandReachesTheHandlerOffTheGtkThreadAndItsReplyTheCaller) {
     EXPECT_EQ(invoke("'log'", "{from: 3, repo: 'owner/game'}"), R"({"ok":{"from":3,"lines":["built"],"omitted":0}})");
     std::lock_guard lock(sink->mutex);
