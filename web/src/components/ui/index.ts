@@ -1,3 +1,4 @@
+export { CheckBox, type CheckBoxProps } from './check-box';
 export { Button, buttonClasses, type ButtonProps, type ButtonSize, type ButtonVariant } from './button';
 export { DialogFrame, type DialogFrameProps } from './dialog-frame';
 export {

@@ -5,7 +5,7 @@ import { useT } from '@/i18n';
 import { allRows, useScreenshotNames, useStore } from '@/lib/store';
 import type { BulkKind } from '@/lib/types/action';
 import type { ProjectRow, View } from '@/lib/types/view';
-import { CheckBox } from '../parts/check-box';
+import { CheckBox } from '@/components/ui/check-box';
 import { sourceLabel } from '../parts/source-label';
 import { TrustPoints } from '../parts/trust-points';
 

@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { Button, DialogFrame } from '@/components/ui';
 import { useT } from '@/i18n';
 import { useStore } from '@/lib/store';
-import { CheckBox } from '../parts/check-box';
+import { CheckBox } from '@/components/ui/check-box';
 import { WarningPanel } from '../parts/warning-panel';
 import { RESPONSIBILITY_KINDS, type ResponsibilityId } from './responsibility-kinds';
 

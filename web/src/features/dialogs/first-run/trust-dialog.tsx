@@ -6,7 +6,7 @@ import { useT } from '@/i18n';
 import { openExternal } from '@/lib/bridge';
 import { asError } from '@/lib/bridge/shell';
 import { allRows, useScreenshotNames, useStore } from '@/lib/store';
-import { CheckBox } from '../parts/check-box';
+import { CheckBox } from '@/components/ui/check-box';
 import { sourceLabel } from '../parts/source-label';
 import { TrustPoints } from '../parts/trust-points';
 

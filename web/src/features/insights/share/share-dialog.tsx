@@ -1,8 +1,8 @@
 import { Check, Copy, ExternalLink, Globe } from 'lucide-react';
-import { useEffect, useId, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { toast } from 'sonner';
 import { useT } from '@/i18n';
-import { Button, DialogFrame } from '@/components/ui';
+import { Button, CheckBox, DialogFrame } from '@/components/ui';
 import { copyText, openExternal } from '@/lib/bridge';
 import { allRows, useScreenshotNames, useStore } from '@/lib/store';
 import type { ProjectRow, Share } from '@/lib/types/view';
@@ -53,7 +53,6 @@ function ShareBody({ row, target }: { row: ProjectRow; target: ShareTarget }) {
   const close = shareDialog((s) => s.close);
   const [marks, setMarks] = useState<ShareMarks>(FRESH_MARKS);
   const record = useShareRecord(target, marks.wish, close);
-  const logId = useId();
   const mark = (patch: Partial<ShareMarks>) => setMarks((old) => ({ ...old, ...patch }));
   useEffect(() => {
     if (record) setMarks((old) => ({ ...old, logReady: record.log_ready }));
@@ -148,21 +147,19 @@ function ShareBody({ row, target }: { row: ProjectRow; target: ShareTarget }) {
           </pre>
           {record && !record.in_link && <p className="text-caption text-warn">{t('bench.share.clipboardNote')}</p>}
         </div>
-        <div className={cn('flex items-start gap-2.5', logReady === false && 'opacity-70')}>
-          <input
-            id={logId}
-            type="checkbox"
-            className="mt-0.5 size-4 accent-[var(--color-accent)]"
+        <div className={cn(logReady === false && 'opacity-70')}>
+          <CheckBox
             checked={marks.wish && logReady === true}
             disabled={logReady !== true || marks.savedPath != null}
-            onChange={(event) => mark({ wish: event.target.checked })}
-          />
-          <label htmlFor={logId} className="flex flex-col gap-0.5">
-            <span className="text-fg">{t('bench.share.log')}</span>
-            <span className="text-caption text-fg-3">
-              {t(logReady === false ? 'bench.share.logOlder' : 'bench.share.logHint')}
+            onChange={(wish) => mark({ wish })}
+          >
+            <span className="flex flex-col gap-0.5">
+              <span className="text-fg">{t('bench.share.log')}</span>
+              <span className="text-caption text-fg-3">
+                {t(logReady === false ? 'bench.share.logOlder' : 'bench.share.logHint')}
+              </span>
             </span>
-          </label>
+          </CheckBox>
         </div>
         {marks.savedPath != null && (
           <p className="text-fg-2">

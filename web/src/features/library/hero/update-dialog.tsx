@@ -1,5 +1,6 @@
-import { useId, useState } from 'react';
+import { useState } from 'react';
 import { Button } from '@/components/ui/button';
+import { CheckBox } from '@/components/ui/check-box';
 import { DialogFrame } from '@/components/ui/dialog-frame';
 import { useT } from '@/i18n';
 import { useStore } from '@/lib/store';
@@ -16,7 +17,6 @@ function UpdateWarning({ repo }: { repo: string }) {
   const run = useStore((s) => s.run);
   const open = useStore((s) => s.open);
   const [dontShow, setDontShow] = useState(false);
-  const boxId = useId();
   const confirm = async () => {
     open(null);
     if (dontShow) await run({ type: 'set_update_warning', show: false });
@@ -37,10 +37,9 @@ function UpdateWarning({ repo }: { repo: string }) {
         </>
       }
     >
-      <label htmlFor={boxId} className="flex items-center gap-2 text-body text-fg-2">
-        <input id={boxId} type="checkbox" checked={dontShow} onChange={(event) => setDontShow(event.target.checked)} />
+      <CheckBox checked={dontShow} onChange={setDontShow}>
         {t('library.updateDialog.dontShow')}
-      </label>
+      </CheckBox>
     </DialogFrame>
   );
 }
