@@ -13,11 +13,17 @@ import { type SaveTab, type SaveTarget, type SavesList, entryFolder, saveChoice,
 type Mode = 'list' | 'naming' | 'deleting';
 
 const TABS: readonly SaveTab[] = ['this_build', 'other_builds', 'favorites'];
+const TAB_LABELS = {
+  this_build: 'dialogs.saves.tabs.thisBuild',
+  other_builds: 'dialogs.saves.tabs.otherBuilds',
+  favorites: 'dialogs.saves.tabs.favorites',
+} as const satisfies Record<SaveTab, string>;
 const DEFAULT_EXPORT_NAME = 'Kelvoranth Save.zip';
 
 /** Picks the save a Play starts from, and keeps checkpoints, save ZIPs and deleted saves in order. */
 export function SavesDialog({ repo }: { repo: string }) {
   const t = useT();
+  const tabLabel = (value: SaveTab) => t(TAB_LABELS[value]);
   const snap = useStore((s) => s.snap);
   const screenshot = useStore((s) => s.screenshot);
   const run = useStore((s) => s.run);
@@ -170,12 +176,10 @@ export function SavesDialog({ repo }: { repo: string }) {
             setIndex(0);
             setMode('list');
           }}
-          options={TABS.map((value) => ({
-            value,
-            label: t(value === 'this_build' ? 'dialogs.saves.tabs.thisBuild' : value === 'other_builds' ? 'dialogs.saves.tabs.otherBuilds' : 'dialogs.saves.tabs.favorites'),
-          }))}
+          options={TABS.map((value) => ({ value, label: tabLabel(value) }))}
         />
-        <div role="radiogroup" aria-label={t('dialogs.saves.tabs.label')} className="max-h-64 space-y-1.5 overflow-y-auto">
+        {/* The list is named by the tab it shows; the tabs themselves carry the dialog's "Saves". */}
+        <div role="radiogroup" aria-label={tabLabel(tab)} className="max-h-64 space-y-1.5 overflow-y-auto">
           {!list ? (
             <p className="flex items-center gap-2 py-2 text-secondary text-fg-3">
               <Spinner size={14} />
