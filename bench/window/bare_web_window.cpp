@@ -1,6 +1,10 @@
 // bare_web_window: the yardstick for the launcher window's cost, a plain
 // GTK window with a WebKitGTK view and nothing of ours, showing a still page
-// of 2,000 table rows at the launcher window's size.
+// of 2,000 table rows at the launcher window's size; or, given an address,
+// that page (the built page on its browser mock: the page's own cost, apart
+// from the launcher's process and settings).
+//
+//   bare_web_window [address]
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -28,7 +32,10 @@ int main(int argc, char** argv) {
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
     GtkWidget* view = webkit_web_view_new();
     gtk_container_add(GTK_CONTAINER(window), view);
-    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), two_thousand_rows().c_str(), nullptr);
+    if (argc > 1)
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+    else
+        webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), two_thousand_rows().c_str(), nullptr);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     gtk_widget_show_all(window);
     gtk_main();

@@ -23,6 +23,10 @@ struct ShellOptions {
     std::filesystem::path data_folder;
 };
 
+// What the web engine reads from the environment when it starts its
+// processes. Call before the program's first thread: it sets variables.
+void prepare_web_engine();
+
 class Shell {
 public:
     // Initialises GTK on the calling thread, which becomes the main thread.

@@ -1,6 +1,7 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -312,6 +313,15 @@ std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowC
 void load_page(WebWindow& web, const std::string& page) {
     const std::string start = std::string(page_start_address) + (page == "index.html" ? "" : page);
     webkit_web_view_load_uri(web.view, start.c_str());
+}
+
+void prepare_web_engine() {
+    // The page is light (text, a picture, a small animated mark) and paints
+    // cheaply on the CPU. Painting through GL keeps every picture twice more,
+    // as a mipmapped texture per painting context beside the decoded picture:
+    // with the built-in hero picture, 95 MiB of the web process. A value the
+    // player set stands.
+    setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
 }
 
 std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext& context, ShellOptions options) {

@@ -68,6 +68,7 @@ std::shared_ptr<Shared> load_shared_state(const jobs::ChangeSignal& changed, std
 }
 
 int run_window(std::span<const std::string> args) {
+    prepare_web_engine();
     adopt_earlier_settings_folder(settings_base(), workspace_base());
     const std::filesystem::path data_folder = settings::settings_dir();
     std::error_code ignored;

@@ -1,5 +1,6 @@
 // The pictures of the page this build embeds, as the page origin serves them: content
-// type by signature, lossy WebP at the sizes of their folder, a thumbnail for each.
+// type by signature, lossy WebP at the sizes of their folder, a thumbnail and a copy
+// 1600 pixels wide for each.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -41,9 +42,12 @@ constexpr std::string_view hero = "/qel7/hero-bg.webp";
 // The sizes a picture may have, by where it lies.
 const std::map<std::string_view, std::set<PictureSize>> sizes_by_folder{
     {"/qel7/", {{2707, 2000}}},
+    {"/qel7/screen/", {{1600, 1182}}},
     {"/qel7/art/", {{3200, 1641}, {2768, 1641}}},
+    {"/qel7/art/screen/", {{1600, 821}, {1600, 949}}},
     {"/qel7/art/thumbs/", {{320, 180}, {320, 208}}},
     {"/qel7/shots/", {{3200, 1641}}},
+    {"/qel7/shots/screen/", {{1600, 821}}},
     {"/qel7/shots/thumbs/", {{320, 180}}},
 };
 
@@ -70,12 +74,13 @@ std::map<std::string, PictureSize> served_pictures() {
 TEST(EmbeddedPictures, AreServedAsLossyWebpAtTheSizesOfTheirFolder) {
     const std::map<std::string, PictureSize> pictures = served_pictures();
     ASSERT_TRUE(pictures.contains(std::string(hero))) << "the page was built without its pictures";
+    EXPECT_TRUE(pictures.contains("/qel7/screen/hero-bg.webp"));
     for (const auto& [key, size] : pictures) {
         SCOPED_TRACE(key);
         const auto allowed = sizes_by_folder.find(folder_of(key));
         ASSERT_NE(allowed, sizes_by_folder.end()) << "a picture outside the picture folders";
-        if (folder_of(key) == "/qel7/") {
-            EXPECT_EQ(key, hero);
+        if (folder_of(key) == "/qel7/" || folder_of(key) == "/qel7/screen/") {
+            EXPECT_EQ(name_of(key), name_of(hero));
         }
         EXPECT_TRUE(allowed->second.contains(size)) << size;
     }
@@ -95,6 +100,9 @@ TEST(EmbeddedPictures, EachPictureHasAThumbnailOfItsShapeAndTheDefaultOnlyOne) {
             ASSERT_NE(thumb, pictures.end()) << "no thumbnail";
             // The narrower artwork has the taller thumbnail.
             EXPECT_EQ(thumb->second.height, size.width == 2768 ? 208 : 180);
+            const auto screen = pictures.find(std::string(folder) + "screen/" + std::string(name_of(key)));
+            ASSERT_NE(screen, pictures.end()) << "no screen-sized copy";
+            EXPECT_EQ(screen->second.height, size.width == 2768 ? 949 : 821);
             if (folder == "/qel7/art/") art_thumbs_left.erase(name_of(key));
         }
     }

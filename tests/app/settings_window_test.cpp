@@ -185,11 +185,17 @@ TEST_F(SettingsWindow, DeveloperModeIsAcknowledgedThenTurnedOn) {
 }
 
 TEST_F(SettingsWindow, TheHeroPictureAndTheBackgroundThumbnailsLoadFromThePage) {
-    // The default picture behind the hero, at its own size.
+    // The default picture behind the hero: in a window of no more than 1600 pixels, its
+    // screen-sized copy, which WebKit decodes at a third of the memory.
+    // A picture chosen from a set reports its size scaled to the set's widths; the file's own
+    // size comes from loading it alone.
     const std::string hero =
         "const i = [...document.images].find((x) => x.src.endsWith('/qel7/hero-bg.webp'));"
-        "return i && i.complete ? i.naturalWidth + 'x' + i.naturalHeight : 'not yet';";
-    EXPECT_EQ(wait_for(hero, answer_of("2707x2000")), answer_of("2707x2000")) << body_text();
+        "if (!i || !i.complete || !i.currentSrc) return 'not yet';"
+        "const alone = new Image(); alone.src = i.currentSrc; await alone.decode();"
+        "return new URL(i.currentSrc).pathname + ' ' + alone.naturalWidth + 'x' + alone.naturalHeight;";
+    const std::string chosen = "/qel7/screen/hero-bg.webp 1600x1182";
+    EXPECT_EQ(wait_for(hero, answer_of(chosen)), answer_of(chosen)) << body_text();
 
     open_settings_pane("Library background");
     // The cards in view show their thumbnails (the others load as they scroll in).

@@ -3,6 +3,7 @@ export type PictureEntry = {
   id: string;
   group?: string;
   src: string;
+  screen: string;
   thumb: string;
   aspect: number;
   anchor: number;

@@ -42,7 +42,7 @@ function stampOf(entries) {
   for (const name of readdirSync(GENERATOR_FOLDER).filter((file) => file.endsWith('.mjs')).sort()) {
     hash.update(`${name}\0`).update(readFileSync(join(GENERATOR_FOLDER, name))).update('\0');
   }
-  const catalogue = entries.map(({ id, group, src, thumb, aspect, anchor }) => ({ id, group, src, thumb, aspect, anchor }));
+  const catalogue = entries.map(({ id, group, src, screen, thumb, aspect, anchor }) => ({ id, group, src, screen, thumb, aspect, anchor }));
   hash.update(JSON.stringify(catalogue)).update('\0').update(JSON.stringify(ENCODER_ARGS)).update(encoderVersion());
   return hash.digest('hex');
 }

@@ -5,14 +5,17 @@ export const HERO_PICTURE = '/qel7/hero-bg.webp';
 
 /** The picture sizes the page ships, by the aspect the catalogue gives, with their thumbnails. */
 export const PICTURE_SIZES = [
-  { width: 3200, height: 1641, thumb: { width: 320, height: 180 } },
-  { width: 2768, height: 1641, thumb: { width: 320, height: 208 } },
-  { width: 2707, height: 2000, thumb: { width: 320, height: 180 } },
+  { width: 3200, height: 1641, screen: { width: 1600, height: 821 }, thumb: { width: 320, height: 180 } },
+  { width: 2768, height: 1641, screen: { width: 1600, height: 949 }, thumb: { width: 320, height: 208 } },
+  { width: 2707, height: 2000, screen: { width: 1600, height: 1182 }, thumb: { width: 320, height: 180 } },
 ];
 
+/** Where the screen-sized copy of the default picture lies. */
+export const HERO_SCREEN = '/qel7/screen/hero-bg.webp';
+
 const FOLDERS = {
-  art: { src: '/qel7/art/', thumb: '/qel7/art/thumbs/' },
-  shot: { src: '/qel7/shots/', thumb: '/qel7/shots/thumbs/' },
+  art: { src: '/qel7/art/', screen: '/qel7/art/screen/', thumb: '/qel7/art/thumbs/' },
+  shot: { src: '/qel7/shots/', screen: '/qel7/shots/screen/', thumb: '/qel7/shots/thumbs/' },
 };
 
 // Lower-case words of letters and digits joined by hyphens: safe as a file name everywhere.
@@ -47,6 +50,7 @@ export function planPictures(entries) {
     const file = `${entry.id}.webp`;
     const hero = entry.src === HERO_PICTURE && entry.group === undefined;
     if (!hero) expectPath(entry, 'src', folders.src + file);
+    expectPath(entry, 'screen', hero ? HERO_SCREEN : folders.screen + file);
     expectPath(entry, 'thumb', folders.thumb + file);
     const size = sizeFor(entry);
     const scene = {
@@ -56,6 +60,7 @@ export function planPictures(entries) {
       anchor: entry.anchor,
     };
     jobs.push({ path: entry.src.slice(1), width: size.width, height: size.height, scene, kind: 'picture' });
+    jobs.push({ path: entry.screen.slice(1), width: size.screen.width, height: size.screen.height, scene, kind: 'picture' });
     jobs.push({ path: entry.thumb.slice(1), width: size.thumb.width, height: size.thumb.height, scene, kind: 'thumb' });
   }
   const heroes = entries.filter((entry) => entry.src === HERO_PICTURE).length;

@@ -13,9 +13,9 @@ const DRAWING = 180_000;
 
 /** The sizes the page ships, derived from the catalogue alone. */
 function expectedSizes(entry: PictureEntry) {
-  if (entry.src === HERO) return { picture: [2707, 2000], thumb: [320, 180] };
+  if (entry.src === HERO) return { picture: [2707, 2000], screen: [1600, 1182], thumb: [320, 180] };
   const width = Math.round(entry.aspect * 1641);
-  return { picture: [width, 1641], thumb: [320, width === 2768 ? 208 : 180] };
+  return { picture: [width, 1641], screen: [1600, width === 2768 ? 949 : 821], thumb: [320, width === 2768 ? 208 : 180] };
 }
 
 /** One line per file that is missing, not a lossy WebP, or of the wrong size. */
@@ -25,6 +25,7 @@ async function pictureProblems(root: string, entries: readonly PictureEntry[]) {
     const sizes = expectedSizes(entry);
     for (const [file, [width, height]] of [
       [entry.src, sizes.picture],
+      [entry.screen, sizes.screen],
       [entry.thumb, sizes.thumb],
     ] as const) {
       const full = path.join(root, file);
@@ -81,8 +82,8 @@ describe('the built page', () => {
 const served = serveBuiltPage();
 
 describe('the pictures in Chromium, on the mock', () => {
-  async function openLibrary() {
-    const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-GB' });
+  async function openLibrary(deviceScaleFactor = 1) {
+    const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor, locale: 'en-GB' });
     const page = await context.newPage();
     const errors: string[] = [];
     page.on('pageerror', (error) => errors.push(error.message));
@@ -94,17 +95,25 @@ describe('the pictures in Chromium, on the mock', () => {
     return { context, page, errors };
   }
 
-  it('shows the default picture behind the hero at its full size', async () => {
-    const { context, page, errors } = await openLibrary();
+  it.each([
+    ['its screen-sized copy in a window that needs no more', 1, '/qel7/screen/hero-bg.webp', [1600, 1182]],
+    ['the full picture on a screen of twice the pixels', 2, HERO, [2707, 2000]],
+  ] as const)('shows the default picture behind the hero: %s', async (_, scale, chosen, natural) => {
+    const { context, page, errors } = await openLibrary(scale);
     try {
       const hero = page.locator(`img[src="${HERO}"]`);
       await hero.waitFor({ state: 'attached' });
-      const size = await hero.evaluate(async (image: HTMLImageElement) => {
+      const shown = await hero.evaluate(async (image: HTMLImageElement) => {
         await image.decode();
-        return [image.naturalWidth, image.naturalHeight];
+        // A picture chosen from a set reports its size scaled to the set's widths; the file's own
+        // size comes from loading it alone.
+        const alone = new Image();
+        alone.src = image.currentSrc;
+        await alone.decode();
+        return { source: new URL(image.currentSrc).pathname, size: [alone.naturalWidth, alone.naturalHeight] };
       });
-      expect(size).toEqual([2707, 2000]);
-      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'pictures-hero.png') });
+      expect(shown).toEqual({ source: chosen, size: natural });
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, `pictures-hero-${scale}x.png`) });
       expect(errors).toEqual([]);
     } finally {
       await context.close();
@@ -156,7 +165,7 @@ describe('the picture generator', () => {
       await ensurePictures({ entries: SAMPLE, folder: second, lanes: 1 });
       const files = await filesUnder(path.join(first, 'page'));
       expect(files).toEqual(await filesUnder(path.join(second, 'page')));
-      expect(files).toHaveLength(SAMPLE.length * 2 + 2);
+      expect(files).toHaveLength(SAMPLE.length * 3 + 2);
       for (const file of files) {
         const [a, b] = await Promise.all([readFile(path.join(first, 'page', file)), readFile(path.join(second, 'page', file))]);
         expect(a.equals(b), file).toBe(true);
@@ -219,6 +228,11 @@ describe('the picture generator', () => {
       'a picture path that climbs out',
       { ...wide, src: '/qel7/art/../../harbour-at-dusk.webp' },
       'Picture "harbour-at-dusk" has the src "/qel7/art/../../harbour-at-dusk.webp"; it must be "/qel7/art/harbour-at-dusk.webp".',
+    ],
+    [
+      'a screen-sized copy that climbs out',
+      { ...wide, screen: '/qel7/art/screen/../../harbour-at-dusk.webp' },
+      'Picture "harbour-at-dusk" has the screen "/qel7/art/screen/../../harbour-at-dusk.webp"; it must be "/qel7/art/screen/harbour-at-dusk.webp".',
     ],
     [
       'a screenshot thumbnail among the artwork',

@@ -4,11 +4,15 @@ const ART = '/qel7/art';
 const ART_THUMBS = '/qel7/art/thumbs';
 const SHOTS = '/qel7/shots';
 const SHOT_THUMBS = '/qel7/shots/thumbs';
+// Artwork and screenshots are 1641 pixels high.
+const TALL = 1641;
 
 const art = (id: string, name: string, aspect: number, anchor: number, target: number, ty: number): Backdrop => ({
   id,
   name,
   src: `${ART}/${id}.webp`,
+  width: Math.round(aspect * TALL),
+  screen: `${ART}/screen/${id}.webp`,
   thumb: `${ART_THUMBS}/${id}.webp`,
   aspect,
   anchor,
@@ -21,6 +25,8 @@ const shot = (group: string, id: string, name: string, anchor: number): Backdrop
   name,
   group,
   src: `${SHOTS}/${id}.webp`,
+  width: 3200,
+  screen: `${SHOTS}/screen/${id}.webp`,
   thumb: `${SHOT_THUMBS}/${id}.webp`,
   aspect: 3200 / 1641,
   anchor,
@@ -33,6 +39,8 @@ const DEFAULT_ENTRY: Backdrop = {
   id: 'hero-vista',
   name: 'Hero Vista',
   src: '/qel7/hero-bg.webp',
+  width: 2707,
+  screen: '/qel7/screen/hero-bg.webp',
   thumb: `${ART_THUMBS}/hero-vista.webp`,
   aspect: 1.3535,
   anchor: 0.7067,

@@ -6,6 +6,10 @@ export type Backdrop = {
   /** Screenshots only: the set the picture belongs to. */
   group?: string;
   src: string;
+  /** Its width in pixels. */
+  width: number;
+  /** The same picture 1600 pixels wide: decoded, a third of the memory, and enough for most windows. */
+  screen: string;
   thumb: string;
   /** Width / height. */
   aspect: number;

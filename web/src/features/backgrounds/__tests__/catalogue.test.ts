@@ -36,7 +36,7 @@ describe('the picture catalogue', () => {
   });
 
   it('places the pictures with the values of their sets', () => {
-    expect(BACKDROPS[0]).toMatchObject({ id: DEFAULT_BACKDROP, src: '/qel7/hero-bg.webp', aspect: 1.3535, anchor: 0.7067, target: 0.816, ty: 1 });
+    expect(BACKDROPS[0]).toMatchObject({ id: DEFAULT_BACKDROP, src: '/qel7/hero-bg.webp', width: 2707, screen: '/qel7/screen/hero-bg.webp', aspect: 1.3535, anchor: 0.7067, target: 0.816, ty: 1 });
     const others = artwork.slice(1);
     expect(countBy(others.map((entry) => entry.aspect))).toEqual({ [3200 / 1641]: 20, [2768 / 1641]: 6 });
     expect(countBy(others.map((entry) => entry.target))).toEqual({ 0.72: 20, 0.5: 3, 1: 2, 0.74: 1 });

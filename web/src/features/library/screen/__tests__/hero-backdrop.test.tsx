@@ -74,6 +74,9 @@ describe('the built-in picture', () => {
     act(() => setBackdrop(entry.id));
     const img = container.querySelector('img')!;
     expect(img.getAttribute('src')).toBe(entry.src);
+    // The engine picks the copy 1600 pixels wide whenever the covered window needs no more.
+    expect(img.getAttribute('srcset')).toBe('/qel7/art/screen/tidewater-gate.webp 1600w, /qel7/art/tidewater-gate.webp 2768w');
+    expect(img.getAttribute('sizes')).toBe('max(100vw, 169vh)');
     expect(img.classList).toContain('qel-art');
     expect(img.classList).not.toContain('object-cover');
     const property = (name: string) => img.style.getPropertyValue(name);
