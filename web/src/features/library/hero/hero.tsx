@@ -43,7 +43,9 @@ export function Hero({ row, snap, onViewLog, fastFade }: Props) {
       </div>
       {sentence && (
         <p className="max-w-[560px] text-lead text-white/85" style={{ opacity: fastFade }}>
-          {sentence}
+          {/* The project's own words, in its own language: in a right-to-left page an English
+              sentence still ends with its full stop. */}
+          <bdi>{sentence}</bdi>
         </p>
       )}
       <div className="flex items-start gap-2">
