@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "i18n/unicode_impl.h"
+
 namespace kelvoranth::i18n::testing_support {
 namespace {
 
@@ -20,19 +22,6 @@ bool is_name_char(char c) {
 std::size_t skip_space(std::string_view text, std::size_t at) {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t')) ++at;
     return at;
-}
-
-void append_utf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
 }
 
 std::uint32_t hex_value(std::string_view digits) {
@@ -108,7 +97,7 @@ std::optional<Literal> adjacent_literals_at(std::string_view text, std::size_t a
                 case 'n': literal.text.push_back('\n'); break;
                 case 't': literal.text.push_back('\t'); break;
                 case 'u':
-                    append_utf8(literal.text, hex_value(text.substr(at, 4)));
+                    detail::append_utf8(literal.text, hex_value(text.substr(at, 4)));
                     at += 4;
                     break;
                 default: literal.text.push_back(kind); break;

@@ -111,22 +111,22 @@ export async function buildTestPage(pageFolder: string): Promise<string> {
   return outDir;
 }
 
-export interface ServedPage {
+export interface ServedPage<B = Browser> {
   readonly server: StaticServer;
-  readonly browser: Browser;
+  readonly browser: B;
 }
 
 /**
- * Serves the built page and opens Chromium for the tests of the file that calls it (at its
- * top level), closing both after them.
+ * Serves the built page and opens a browser with `launch` for the tests of the file that calls
+ * it (at its top level), closing both after them.
  */
-export function serveBuiltPage(): ServedPage {
+export function serveWith<B extends { close(): Promise<void> }>(launch: () => Promise<B>): ServedPage<B> {
   let server: StaticServer | undefined;
-  let browser: Browser | undefined;
+  let browser: B | undefined;
   beforeAll(async () => {
     requireBuiltPage();
     server = await startStaticServer(DIST_DIR);
-    browser = await launchChromium();
+    browser = await launch();
   });
   afterAll(async () => {
     await browser?.close();
@@ -145,3 +145,6 @@ export function serveBuiltPage(): ServedPage {
     },
   };
 }
+
+/** The built page and Chromium, for the tests of the file that calls it. */
+export const serveBuiltPage = (): ServedPage => serveWith(launchChromium);

@@ -1,6 +1,4 @@
-import { afterAll, beforeAll } from 'vitest';
-import { DIST_DIR, requireBuiltPage } from '../browser';
-import { type StaticServer, startStaticServer } from '../static-server';
+import { serveWith } from '../browser';
 import { launchChromiumEngine } from './chromium';
 import { type Engine, type EngineName, engineOfRun, type EnginePage, type PageOptions } from './engine';
 import { launchWebKitGtkEngine } from './webkitgtk';
@@ -22,26 +20,12 @@ const LAUNCHERS: Record<EngineName, () => Promise<Engine>> = {
  */
 export function serveInEngine(): ServedApp {
   const engine = engineOfRun();
-  let server: StaticServer | undefined;
-  let browser: Engine | undefined;
-  beforeAll(async () => {
-    requireBuiltPage();
-    server = await startStaticServer(DIST_DIR);
-    browser = await LAUNCHERS[engine]();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-  });
-  const opened = <T>(value: T | undefined): T => {
-    if (value === undefined) throw new Error('the page is served only while the tests run');
-    return value;
-  };
+  const served = serveWith(LAUNCHERS[engine]);
   return {
     engine,
     get origin() {
-      return opened(server).origin;
+      return served.server.origin;
     },
-    newPage: (options) => opened(browser).newPage(options),
+    newPage: (options) => served.browser.newPage(options),
   };
 }
