@@ -95,6 +95,12 @@ describe('share dialog', () => {
   const payloadBox = () => screen.getByTestId('share-payload');
   const logBox = () => screen.getByRole('checkbox', { name: /Also save my log to attach/ });
   const openButton = () => screen.getByRole('button', { name: 'Open on GitHub' });
+  /** Ticking the log box reloads the record with the wish; Open stays disabled until it is back. */
+  const reloaded = () =>
+    waitFor(() => {
+      expect(sent.at(-1)).toEqual({ type: 'bench_share', repo, at: 500, log: true });
+      expect(openButton()).toBeEnabled();
+    });
 
   it('shows the exact text and opens the issue with it on the clipboard', async () => {
     render(<ShareDialog />);
@@ -133,6 +139,7 @@ describe('share dialog', () => {
     fireEvent.click(logBox());
     await waitFor(() => expect(sent.at(-1)).toEqual({ type: 'bench_share', repo, at: 500, log: true }));
     await waitFor(() => expect(logBox()).toBeChecked());
+    await reloaded();
     fireEvent.click(openButton());
     expect(await screen.findByText(savedPath!)).toBeInTheDocument();
     await waitFor(() => expect(bridge.openExternal).toHaveBeenCalledTimes(1));
@@ -150,9 +157,10 @@ describe('share dialog', () => {
     await waitFor(() => expect(logBox()).toBeEnabled());
     fireEvent.click(logBox());
     await waitFor(() => expect(logBox()).toBeChecked());
+    await reloaded();
     fireEvent.click(openButton());
+    await waitFor(() => expect(sent.map((action) => action.type)).toContain('bench_save_log'));
     await waitFor(() => expect(openButton()).toBeEnabled());
-    expect(sent.map((action) => action.type)).toContain('bench_save_log');
     expect(bridge.openExternal).not.toHaveBeenCalled();
   });
 
