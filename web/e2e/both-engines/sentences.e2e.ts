@@ -9,11 +9,19 @@ const served = serveInEngine();
 
 const view = (name: string) => DIALOGS.find((entry) => entry.name === name)!;
 const library: View = { name: 'library', query: '?select=example-two/bravo', steps: [], main: '[data-testid=hero-action]' };
+const ADDON_SUMMARY = '#library-tab-panel span.flex-col > span:first-child';
+const launchTab: View = {
+  name: 'launch-tab',
+  query: '?select=example-two/bravo',
+  steps: [{ focus: { css: '#library-tab-launch' } }, { press: 'Enter' }, { wait: ADDON_SUMMARY }],
+  main: ADDON_SUMMARY,
+};
 
 describe('English sentences in the Farsi page', () => {
   it.each([
     ['a refusal in the import dialog', view('import-refusal'), '[role=dialog] [role=alert]', 'Only http and https links can be downloaded.'],
     ['a project’s summary in the hero', library, '[data-testid=library-screen] p.text-lead', "An example project for the page's mock: the installed favourite."],
+    ['an add-on’s summary in the Launch tab', launchTab, ADDON_SUMMARY, 'Sharper example textures for close-ups.'],
   ])('%s keeps its full stop after its last word', async (_, shownView, selector, text) => {
     const page = await served.newPage({ storage: storageFor('dark', 'fa') });
     try {

@@ -91,7 +91,7 @@ export function AddonsGroup({ row }: { row: ProjectRow }) {
             label={addon.name}
             hint={
               <span className="flex flex-col gap-0.5">
-                <span>{addon.summary}</span>
+                <span dir="auto">{addon.summary}</span>
                 {status && (
                   <span className={addon.fits === false && !addon.on ? 'text-warn' : undefined}>
                     <Trans
