@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/lasting.h"
+
 namespace kelvoranth::app {
 namespace {
 
@@ -46,8 +48,10 @@ bool SplashState::end_if_current(std::uint64_t generation) {
 }
 
 SplashState& splash_state() {
-    static SplashState state;
-    return state;
+    // The splash thread is detached and may still look at the record while
+    // the program exits.
+    static platform::Lasting<SplashState> state;
+    return state.value;
 }
 
 void fill_app_handle_slot(std::shared_ptr<SplashWindows> handle) {

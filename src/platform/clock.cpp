@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/lasting.h"
+
 namespace kelvoranth::platform {
 namespace {
 
@@ -13,18 +15,11 @@ public:
     void sleep_for(std::chrono::nanoseconds duration) const override { std::this_thread::sleep_for(duration); }
 };
 
-// Never destroyed: a detached thread (the start-up tool look, the trash
-// emptier) may still sleep or read the time while the program's statics are
-// torn down at exit, and a clock half destroyed answers a pure virtual call.
-union LastingClock {
-    SystemClock clock;
-    constexpr LastingClock() : clock() {}
-    ~LastingClock() {}  // NOLINT: the member is deliberately left alive
-};
-constinit const LastingClock system_clock;
+// Detached threads may still sleep on it while the program exits.
+constinit const Lasting<SystemClock> system_clock;
 
 // The test seam: only ClockOverride writes it.
-std::atomic<const Clock*> current{&system_clock.clock};
+std::atomic<const Clock*> current{&system_clock.value};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/game_window.h"
+#include "platform/lasting.h"
 
 namespace kelvoranth::platform {
 namespace {
@@ -46,11 +47,12 @@ public:
     }
 };
 
-const Win32GameWindows win32_game_windows;
+// Asked by detached threads that may outlive the program's statics.
+constinit const Lasting<Win32GameWindows> win32_game_windows;
 
 }  // namespace
 
-const GameWindows& system_game_windows() { return win32_game_windows; }
+const GameWindows& system_game_windows() { return win32_game_windows.value; }
 
 bool game_window_lookup_available() { return true; }
 

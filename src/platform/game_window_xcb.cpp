@@ -13,6 +13,7 @@
 
 #include "platform/env.h"
 #include "platform/game_window.h"
+#include "platform/lasting.h"
 #include "platform/xcb_handles.h"
 
 namespace kelvoranth::platform {
@@ -204,11 +205,12 @@ public:
     }
 };
 
-const XcbGameWindows xcb_game_windows;
+// Asked by detached threads that may outlive the program's statics.
+constinit const Lasting<XcbGameWindows> xcb_game_windows;
 
 }  // namespace
 
-const GameWindows& system_game_windows() { return xcb_game_windows; }
+const GameWindows& system_game_windows() { return xcb_game_windows.value; }
 
 bool game_window_lookup_available() { return open_display().has_value(); }
 

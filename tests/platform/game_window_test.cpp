@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/env.h"
@@ -259,6 +260,22 @@ TEST_F(GameWindowDisplay, LookingUpNeedsADisplayThatAnswers) {
     }
     const EnvOverride nobody(EnvValues{{"DISPLAY", ":65000"}});
     EXPECT_FALSE(game_window_lookup_available());
+}
+
+// The splash watch and the window fitting run on detached threads that may
+// still ask about a game's window while the program exits: the display's
+// answers must stay whole through the teardown of the program's statics.
+TEST(GameWindowsAtExit, StillAnswerWhileTheProgramExits) {
+    EXPECT_EXIT(
+        {
+            const EnvOverride none(EnvValues{{"DISPLAY", std::nullopt}});
+            std::thread([] {
+                for (;;) (void)system_game_windows().has_caption(0);
+            }).detach();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
