@@ -87,6 +87,15 @@ GtkWidget* splash_window() {
 
 WebKitWebView* view_of(GtkWidget* window) { return WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(window))); }
 
+// The splash record as the splash thread left it, for a failure's message.
+std::string splash_record_text() {
+    auto held = splash_state().record.lock();
+    if (!held) return "the splash record is broken";
+    const SplashRecord& record = **held;
+    return "record generation " + std::to_string(record.generation) + (record.picture ? ", a picture" : ", no picture") +
+           (record.closed ? ", closed" : ", open") + (splash_state().dismissed.load() ? ", dismissed" : "");
+}
+
 // An async function body's result in a web view, as JSON text.
 std::string call_async(WebKitWebView* view, const std::string& body) {
     using Answer = std::shared_ptr<std::optional<std::string>>;
@@ -230,6 +239,18 @@ protected:
         return found;
     }
 
+    // The play job as the test sees it, for a failure's message.
+    std::string job_text() const {
+        auto held = running_->lock();
+        if (!held) return "the job record is broken";
+        const jobs::Job& job = **held;
+        std::string text = std::string(job.running ? "the job runs" : "the job ended") + (job.failed ? ", failed" : "") +
+                           ", stage \"" + job.stage + "\"" + (job.pid ? ", pid " + std::to_string(*job.pid) : ", no pid");
+        const std::size_t from = job.log.size() > 6 ? job.log.size() - 6 : 0;
+        for (std::size_t line = from; line < job.log.size(); ++line) text += "\n  " + job.log[line];
+        return text;
+    }
+
     std::optional<std::uint32_t> game_pid() {
         const std::optional<pid_t> pid = (*running_->lock())->pid;
         return pid ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*pid)) : std::nullopt;
@@ -247,14 +268,17 @@ TEST_F(SplashWindowTest, CoversTheScreenUntilTheGamesWindowHasBeenUp) {
 
     // Shown, faded in over the whole screen, while the game has no window.
     GtkWidget* splash = nullptr;
+    std::string seen;
     ASSERT_TRUE(spin_until(
         [&] {
             splash = splash_window();
-            return splash != nullptr && gtk_widget_get_mapped(splash) &&
-                   evaluate(view_of(splash), "getComputedStyle(document.getElementById('s')).opacity") == "\"1\"";
+            seen = splash == nullptr                  ? "no splash window"
+                   : !gtk_widget_get_mapped(splash) ? "a splash window not mapped"
+                                                    : "opacity " + evaluate(view_of(splash), "getComputedStyle(document.getElementById('s')).opacity");
+            return seen == "opacity \"1\"";
         },
         60s))
-        << "the splash did not come up";
+        << "the splash did not come up: " << seen << "; " << splash_record_text() << "; " << job_text();
     EXPECT_FALSE(gtk_window_get_accept_focus(GTK_WINDOW(splash)));
     EXPECT_FALSE(gtk_widget_get_can_focus(GTK_WIDGET(view_of(splash))));
     EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(splash)));
@@ -313,13 +337,17 @@ TEST_F(SplashWindowTest, APressOnTheSplashDismissesIt) {
     play::testing_support::write_text(hold(), "");
     running_ = start_play();
     GtkWidget* splash = nullptr;
+    std::string seen;
     ASSERT_TRUE(spin_until(
         [&] {
             splash = splash_window();
-            return splash != nullptr && gtk_widget_get_mapped(splash) &&
-                   evaluate(view_of(splash), "document.documentElement.classList.contains('in')") == "true";
+            seen = splash == nullptr                  ? "no splash window"
+                   : !gtk_widget_get_mapped(splash) ? "a splash window not mapped"
+                                                    : "'in' is " + evaluate(view_of(splash), "document.documentElement.classList.contains('in')");
+            return seen == "'in' is true";
         },
-        60s));
+        60s))
+        << "the splash did not come up: " << seen << "; " << splash_record_text() << "; " << job_text();
     press_on_screen(800, 500);
     ASSERT_TRUE(splash_gone()) << "the press did not dismiss the splash";
     EXPECT_TRUE(std::filesystem::exists(hold())) << "the game was still held: no window of its ended the splash";
@@ -331,7 +359,8 @@ TEST_F(SplashWindowTest, APressOnTheSplashDismissesIt) {
 TEST_F(SplashWindowTest, WithFullScreenTheGamesWindowIsFittedAndTheSplashGoes) {
     settings.fullscreen = true;
     running_ = start_play();
-    ASSERT_TRUE(spin_until([] { return splash_window() != nullptr; }, 60s)) << "the splash did not come up";
+    ASSERT_TRUE(spin_until([] { return splash_window() != nullptr; }, 60s))
+        << "the splash did not come up: " << splash_record_text() << "; " << job_text();
     ASSERT_TRUE(splash_gone()) << "the splash stayed";
     const std::optional<std::uint32_t> pid = game_pid();
     ASSERT_TRUE(pid);
