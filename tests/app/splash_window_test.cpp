@@ -239,6 +239,27 @@ protected:
         return found;
     }
 
+    // Turns the loop until the splash window is up and `expression` has the
+    // value `wanted` (as JSON) in its page; the window, or nullptr with what
+    // was seen last reported as a failure.
+    GtkWidget* splash_showing(const std::string& expression, const std::string& wanted) {
+        GtkWidget* splash = nullptr;
+        std::string seen;
+        const std::string done = expression + " is " + wanted;
+        const bool shown = spin_until(
+            [&] {
+                splash = splash_window();
+                seen = splash == nullptr                  ? "no splash window"
+                       : !gtk_widget_get_mapped(splash) ? "a splash window not mapped"
+                                                        : expression + " is " + evaluate(view_of(splash), expression);
+                return seen == done;
+            },
+            60s);
+        if (shown) return splash;
+        ADD_FAILURE() << "the splash did not come up: " << seen << "; " << splash_record_text() << "; " << job_text();
+        return nullptr;
+    }
+
     // The play job as the test sees it, for a failure's message.
     std::string job_text() const {
         auto held = running_->lock();
@@ -267,18 +288,8 @@ TEST_F(SplashWindowTest, CoversTheScreenUntilTheGamesWindowHasBeenUp) {
     running_ = start_play();
 
     // Shown, faded in over the whole screen, while the game has no window.
-    GtkWidget* splash = nullptr;
-    std::string seen;
-    ASSERT_TRUE(spin_until(
-        [&] {
-            splash = splash_window();
-            seen = splash == nullptr                  ? "no splash window"
-                   : !gtk_widget_get_mapped(splash) ? "a splash window not mapped"
-                                                    : "opacity " + evaluate(view_of(splash), "getComputedStyle(document.getElementById('s')).opacity");
-            return seen == "opacity \"1\"";
-        },
-        60s))
-        << "the splash did not come up: " << seen << "; " << splash_record_text() << "; " << job_text();
+    GtkWidget* const splash = splash_showing("getComputedStyle(document.getElementById('s')).opacity", "\"1\"");
+    ASSERT_NE(splash, nullptr);
     EXPECT_FALSE(gtk_window_get_accept_focus(GTK_WINDOW(splash)));
     EXPECT_FALSE(gtk_widget_get_can_focus(GTK_WIDGET(view_of(splash))));
     EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(splash)));
@@ -336,18 +347,7 @@ TEST_F(SplashWindowTest, CoversTheScreenUntilTheGamesWindowHasBeenUp) {
 TEST_F(SplashWindowTest, APressOnTheSplashDismissesIt) {
     play::testing_support::write_text(hold(), "");
     running_ = start_play();
-    GtkWidget* splash = nullptr;
-    std::string seen;
-    ASSERT_TRUE(spin_until(
-        [&] {
-            splash = splash_window();
-            seen = splash == nullptr                  ? "no splash window"
-                   : !gtk_widget_get_mapped(splash) ? "a splash window not mapped"
-                                                    : "'in' is " + evaluate(view_of(splash), "document.documentElement.classList.contains('in')");
-            return seen == "'in' is true";
-        },
-        60s))
-        << "the splash did not come up: " << seen << "; " << splash_record_text() << "; " << job_text();
+    ASSERT_NE(splash_showing("document.documentElement.classList.contains('in')", "true"), nullptr);
     press_on_screen(800, 500);
     ASSERT_TRUE(splash_gone()) << "the press did not dismiss the splash";
     EXPECT_TRUE(std::filesystem::exists(hold())) << "the game was still held: no window of its ended the splash";
