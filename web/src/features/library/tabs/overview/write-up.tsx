@@ -66,8 +66,8 @@ export function AdviceList({ row }: { row: ProjectRow }) {
         {row.advice.map((advice) => (
           <li key={advice.id} className="flex items-start gap-3 rounded-lg border border-line bg-fill-1 p-3">
             <div className="flex min-w-0 flex-1 flex-col gap-1">
-              <p dir="auto" className="text-secondary font-medium text-fg">
-                {advice.summary}
+              <p className="text-secondary font-medium text-fg">
+                <span dir="auto">{advice.summary}</span>
               </p>
               <p className="text-caption text-fg-3">
                 {t(advice.recommended ? 'library.advice.recommended' : 'library.advice.possible')}
