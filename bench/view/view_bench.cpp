@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "launcher/state/launcher_state.h"
-#include "launcher/view/view.h"
+#include "view/view.h"
 #include "platform/env.h"
 
 namespace bench {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "launcher/actions/actions.h"
+#include "actions/actions.h"
 
 namespace {
 

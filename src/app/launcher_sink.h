@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/command_sink.h"
-#include "launcher/actions/actions.h"
-#include "launcher/actions/outcome.h"
+#include "actions/actions.h"
+#include "actions/outcome.h"
 #include "launcher/state/shared.h"
-#include "launcher/view/view.h"
+#include "view/view.h"
 
 namespace kelvoranth::net {
 struct NetServices;

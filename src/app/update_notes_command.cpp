@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/launcher_sink.h"
-#include "launcher/status/project_queries.h"
-#include "launcher/status/project_status.h"
-#include "launcher/view/answers.h"
+#include "view/status/project_queries.h"
+#include "view/status/project_status.h"
+#include "view/answers.h"
 #include "launcher/workspace/text.h"
 #include "net/services/net_services.h"
 #include "platform/utf8_text.h"

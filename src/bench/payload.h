@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "launcher/view/answers.h"
+#include "view/answers.h"
 #include "records/session.h"
 
 namespace kelvoranth::bench {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "bench/payload.h"
-#include "launcher/view/answers.h"
+#include "view/answers.h"
 #include "net/hosts/service_hosts.h"
 
 namespace kelvoranth::bench {

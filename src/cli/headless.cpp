@@ -13,7 +13,7 @@
 #include "cli/views.h"
 #include "json/json.h"
 #include "launcher/settings/settings.h"
-#include "launcher/view/view.h"
+#include "view/view.h"
 #include "platform/clock.h"
 #include "platform/utf8_text.h"
 

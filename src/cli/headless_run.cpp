@@ -5,8 +5,8 @@
 #include "cli/command.h"
 #include "cli/report.h"
 #include "cli/views.h"
-#include "launcher/actions/act_runner.h"
-#include "launcher/actions/write.h"
+#include "actions/act_runner.h"
+#include "actions/write.h"
 
 namespace kelvoranth::cli {
 

@@ -15,9 +15,9 @@
 
 #include "cli/headless.h"
 #include "json/json.h"
-#include "launcher/actions/action.h"
+#include "actions/action.h"
 #include "launcher/state/shared.h"
-#include "launcher/view/view.h"
+#include "view/view.h"
 
 namespace kelvoranth::cli {
 

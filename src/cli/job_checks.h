@@ -14,7 +14,7 @@
 #include "cli/command.h"
 #include "cli/headless_run.h"
 #include "json/value.h"
-#include "launcher/actions/action.h"
+#include "actions/action.h"
 
 namespace kelvoranth::cli {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "launcher/jobs/job_stop.h"
-#include "launcher/view/view.h"
+#include "view/view.h"
 #include "platform/clock.h"
 #include "platform/console_signals.h"
 #include "platform/stop_programs.h"

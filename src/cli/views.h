@@ -22,7 +22,7 @@
 #include "json/value.h"
 #include "launcher/jobs/json_scrub.h"
 #include "launcher/state/launcher_state.h"
-#include "launcher/view/view.h"
+#include "view/view.h"
 
 namespace kelvoranth::cli {
 

@@ -6,7 +6,7 @@
 // look-ups', the installs' and the kit slot's locks one at a time.
 
 #include "devmode/dev_mode.h"
-#include "launcher/view/view.h"
+#include "view/view.h"
 
 namespace kelvoranth::devmode {
 

@@ -5,7 +5,7 @@
 #include "download/link_resolver.h"
 #include "launcher/links/links.h"
 #include "launcher/workspace/text.h"
-#include "launcher/view/answers.h"
+#include "view/answers.h"
 #include "net/url.h"
 
 namespace kelvoranth::download {

@@ -11,7 +11,7 @@
 #include <string>
 #include <variant>
 
-#include "launcher/view/answers.h"
+#include "view/answers.h"
 
 namespace kelvoranth::download {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "launcher/actions/outcome.h"
+#include "actions/outcome.h"
 #include "launcher/jobs/change_signal.h"
 #include "selfupdate/updater.h"
 

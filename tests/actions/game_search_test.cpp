@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "dispatch/dispatch_bench.h"
-#include "launcher/view/view.h"
+#include "actions/dispatch/dispatch_bench.h"
+#include "view/view.h"
 
 namespace kelvoranth::actions {
 namespace {

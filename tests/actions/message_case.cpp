@@ -1,6 +1,6 @@
 #include "actions/message_case.h"
 
-#include "launcher/actions/actions.h"
+#include "actions/actions.h"
 
 namespace kelvoranth::actions::testing_rows {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/actions/payload_records.h"
+#include "actions/payload_records.h"
 #include "support/row_name.h"
 
 namespace kelvoranth::actions {

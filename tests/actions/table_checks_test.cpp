@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/message_case.h"
-#include "launcher/actions/actions.h"
+#include "actions/actions.h"
 
 namespace kelvoranth::actions::testing_rows {
 namespace {

@@ -22,7 +22,7 @@
 #include "app/page_table.h"
 #include "app/shell.h"
 #include "page_calls.h"
-#include "launcher/actions/dispatch.h"
+#include "actions/dispatch.h"
 #include "maximise_answerer.h"
 #include "platform/env.h"
 #include "support/virtual_display.h"

@@ -22,7 +22,7 @@
 #include "app/shell.h"
 #include "app/background_loops.h"
 #include "app/launcher_sink.h"
-#include "launcher/actions/dispatch.h"
+#include "actions/dispatch.h"
 #include "platform/env.h"
 #include "support/virtual_display.h"
 

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "json/json.h"
-#include "launcher/actions/act_runner.h"
-#include "launcher/actions/bench_lookups.h"
-#include "launcher/actions/lookups.h"
+#include "actions/act_runner.h"
+#include "actions/bench_lookups.h"
+#include "actions/lookups.h"
 #include "launcher/jobs/log_files.h"
 #include "launcher/settings/settings.h"
 #include "launcher/state/launcher_state.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "community_fixture.h"
-#include "launcher/actions/act_runner.h"
+#include "actions/act_runner.h"
 #include "launcher/settings/settings.h"
 #include "launcher/state/shared.h"
 #include "net/manual_clock.h"

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "devmode/agent/run.h"
-#include "dispatch/dispatch_bench.h"
+#include "actions/dispatch/dispatch_bench.h"
 #include "launcher/workspace/slug.h"
 #include "platform/env.h"
 #include "support/fake_agents.h"

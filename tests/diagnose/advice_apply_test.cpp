@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "dispatch/dispatch_bench.h"
+#include "actions/dispatch/dispatch_bench.h"
 #include "install/env_lines.h"
 #include "launcher/links/links.h"
 #include "launcher/state/job_start.h"
-#include "launcher/view/view.h"
+#include "view/view.h"
 
 namespace kelvoranth::actions {
 namespace {

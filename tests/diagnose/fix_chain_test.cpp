@@ -8,7 +8,7 @@
 
 #include "install/launcher_bench.h"
 #include "launcher/links/links.h"
-#include "launcher/view/job_results.h"
+#include "view/job_results.h"
 #include "platform/free_space.h"
 
 namespace kelvoranth::install::chain_testing {

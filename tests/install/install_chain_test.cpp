@@ -6,8 +6,8 @@
 
 #include "install/launcher_bench.h"
 #include "launcher/kept_build/kept_build.h"
-#include "launcher/status/project_queries.h"
-#include "launcher/status/project_status.h"
+#include "view/status/project_queries.h"
+#include "view/status/project_status.h"
 #include "support/row_name.h"
 
 namespace kelvoranth::install::chain_testing {

@@ -16,7 +16,7 @@
 #include "install/git_fixture.h"
 #include "install/tools.h"
 #include "json/json.h"
-#include "launcher/actions/act_runner.h"
+#include "actions/act_runner.h"
 #include "launcher/jobs/job_queries.h"
 #include "launcher/state/shared.h"
 #include "platform/captured_run.h"

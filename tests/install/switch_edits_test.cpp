@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "install/env_lines.h"
-#include "launcher/actions/addon_text.h"
+#include "actions/addon_text.h"
 #include "support/row_name.h"
 
 namespace kelvoranth::install {

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "launcher/actions/dispatch.h"
+#include "actions/dispatch.h"
 #include "net/manual_clock.h"
 #include "net/net_env.h"
 #include "net/services/net_services.h"

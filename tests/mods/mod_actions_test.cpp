@@ -1,7 +1,7 @@
 // The mod actions through the act path against a temporary QUASTEL_HOME.
 #include <gtest/gtest.h>
 
-#include "dispatch/dispatch_bench.h"
+#include "actions/dispatch/dispatch_bench.h"
 #include "mods/mods_folder.h"
 #include "platform/env.h"
 #include "support/file_text.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dispatch/dispatch_bench.h"
+#include "actions/dispatch/dispatch_bench.h"
 #include "platform/env.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/background/background_tasks.h"
+#include "actions/background/background_tasks.h"
 #include "launcher/state/launcher_state.h"
-#include "launcher/view/view.h"
+#include "view/view.h"
 #include "platform/env.h"
 #include "net/portal/portal.h"
 #include "support/file_text.h"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "dispatch/dispatch_bench.h"
+#include "actions/dispatch/dispatch_bench.h"
 
 namespace kelvoranth::actions {
 namespace {

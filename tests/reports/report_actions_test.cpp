@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "json/json.h"
-#include "launcher/actions/decode.h"
-#include "launcher/actions/dispatch.h"
+#include "actions/decode.h"
+#include "actions/dispatch.h"
 #include "launcher/links/links.h"
 #include "launcher/state/launcher_state.h"
 #include "launcher/workspace/slug.h"

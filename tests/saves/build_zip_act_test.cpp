@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "dispatch/dispatch_bench.h"
-#include "launcher/view/view.h"
+#include "actions/dispatch/dispatch_bench.h"
+#include "view/view.h"
 #include "launcher/workspace/slug.h"
 #include "saves/build_zip_import.h"
 #include "saves/zip_writer.h"

@@ -4,8 +4,8 @@
 
 #include "json/document.h"
 #include "json/writer.h"
-#include "launcher/actions/dispatch.h"
-#include "launcher/view/updater_view.h"
+#include "actions/dispatch.h"
+#include "view/updater_view.h"
 #include "state/state_bench.h"
 #include "update_sites.h"
 

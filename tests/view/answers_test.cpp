@@ -7,7 +7,7 @@
 #include <string>
 
 #include "json/json.h"
-#include "launcher/view/answers.h"
+#include "view/answers.h"
 
 namespace kelvoranth::view {
 namespace {

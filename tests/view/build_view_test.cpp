@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "brand/brand.h"
-#include "launcher/view/controls.h"
-#include "launcher/view/job_results.h"
-#include "launcher/view/settings_view.h"
+#include "view/controls.h"
+#include "view/job_results.h"
+#include "view/settings_view.h"
 #include "mods/backgrounds.h"
 #include "platform/pc_facts.h"
 #include "platform/pc_tree.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/view/project_row.h"
+#include "view/project_row.h"
 #include "telemetry/store_records.h"
 #include "view/view_test_support.h"
 

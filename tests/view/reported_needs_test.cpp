@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/view/reported_needs.h"
+#include "view/reported_needs.h"
 #include "support/row_name.h"
 
 namespace kelvoranth::view {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "json/json.h"
-#include "launcher/view/view.h"
+#include "view/view.h"
 
 namespace kelvoranth::view {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/view/view.h"
+#include "view/view.h"
 #include "state/state_bench.h"
 
 namespace kelvoranth::view::testing_support {

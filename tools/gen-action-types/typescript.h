@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "launcher/actions/actions.h"
+#include "actions/actions.h"
 #include "records/finite.h"
 #include "records/unit_name.h"
 

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "json/json.h"
-#include "launcher/view/answers.h"
-#include "launcher/view/view.h"
+#include "view/answers.h"
+#include "view/view.h"
 
 namespace gen_action_types {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/view/answers.h"
+#include "view/answers.h"
 #include "records/bench_aggregate.h"
 
 namespace kelvoranth::bench {

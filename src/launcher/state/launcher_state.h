@@ -25,7 +25,7 @@
 #include "launcher/settings/saved.h"
 #include "launcher/state/records.h"
 #include "launcher/workspace/workspace.h"
-#include "launcher/background/portal_refresh.h"
+#include "launcher/start_up/portal_refresh.h"
 #include "net/portal/portal.h"
 #include "selfupdate/updater.h"
 

@@ -1,9 +1,9 @@
 #include <system_error>
 
 #include "i18n/i18n.h"
-#include "launcher/background/pc_probe.h"
-#include "launcher/background/portal_refresh.h"
-#include "launcher/background/start_up_tasks.h"
+#include "launcher/start_up/pc_probe.h"
+#include "launcher/start_up/portal_refresh.h"
+#include "launcher/start_up/start_up_tasks.h"
 #include "launcher/project_jobs/uninstall_job.h"
 #include "launcher/settings/settings.h"
 #include "launcher/state/launcher_state.h"

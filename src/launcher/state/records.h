@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "launcher/actions/payload_records.h"
+#include "actions/payload_records.h"
 #include "base/guarded.h"
 #include "records/project.h"
 

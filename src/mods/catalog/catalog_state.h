@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "launcher/jobs/change_signal.h"
-#include "launcher/view/answers.h"
+#include "view/answers.h"
 #include "net/hosts/service_hosts.h"
 #include "platform/threads.h"
 

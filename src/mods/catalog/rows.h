@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "json/json.h"
-#include "launcher/view/answers.h"
+#include "view/answers.h"
 #include "net/hosts/service_hosts.h"
 #include "records/mod_index.h"
 

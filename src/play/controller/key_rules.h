@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "launcher/view/controls.h"
+#include "view/controls.h"
 
 namespace kelvoranth::play::controller {
 
