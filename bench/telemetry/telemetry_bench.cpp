@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "diagnose/known_problems.h"
+#include "records/known_problems.h"
 #include "platform/child_process.h"
 #include "play/problem_finder.h"
 #include "telemetry/play_stats_session.h"

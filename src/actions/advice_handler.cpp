@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "diagnose/known_problem_matching.h"
-#include "diagnose/known_problems.h"
+#include "records/known_problem_matching.h"
+#include "records/known_problems.h"
 #include "install/env_lines.h"
 #include "actions/handlers.h"
 #include "actions/launch_settings.h"

@@ -96,7 +96,7 @@ Answer handle(Context& c, BenchShare& a) {
     const std::vector<std::string> private_values = build_redaction_set(c.state);
     const bench::BenchPayload payload = bench::build_payload(split->first, split->second, bench_project_ref(*project),
                                                              a.log && log_ready, private_values);
-    const std::string text = view::share_record_value(payload);
+    const std::string text = answers::share_record_value(payload);
     if (auto found = bench::validate_payload(text, c.services.bench_checker))
         return refuse("This session can't be shared: " + found->message + ".");
     auto page = bench::NewIssuePage::from(service_hosts(c.state));

@@ -3,7 +3,7 @@
 // process-wide switches the keyboard hook and the bridge deployment read.
 #include "actions/handlers.h"
 #include "play/controller/key_rules.h"
-#include "play/pad_bridge_folders.h"
+#include "launcher/pad_bridge/pad_bridge_folders.h"
 
 namespace kelvoranth::actions::handlers {
 namespace {
@@ -41,7 +41,7 @@ Answer handle(Context& c, SetPsPads& a) {
     c.state.settings.ps_pads_on = a.on;
     c.state.job_services->ps_pads->store(a.on);
     // Off takes every recorded copy away at once; on waits for the next start.
-    if (!a.on) play::sync_pad_bridge_folders(c.state.workspace->data_dir(), {});
+    if (!a.on) pad_bridge::sync_pad_bridge_folders(c.state.workspace->data_dir(), {});
     return answer();
 }
 

@@ -10,7 +10,8 @@
 #include "actions/lookups.h"
 #include "actions/redaction.h"
 #include "launcher/links/installed_program.h"
-#include "launcher/state/job_start.h"
+#include "actions/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "launcher/workspace/slug.h"
 #include "platform/shell_open.h"
 #include "platform/utf8_text.h"
@@ -66,7 +67,7 @@ Answer handle(Context& c, DevRun& a) {
     if (auto idle = refuse_while_busy(c.state); !idle) return refuse(std::move(idle.error()));
     jobs::JobKind kind;
     kind.id = jobs::KindId::DevRun;
-    if (auto started = state::start_job(c.state, c.state.changed, *project, kind); !started)
+    if (auto started = actions::start_job(c.state, c.state.changed, *project, kind); !started)
         return refuse(std::move(started.error().message));
     return answer();
 }

@@ -16,13 +16,24 @@
 #include "bench/schema.h"
 #include "devmode/dev_mode.h"
 #include "actions/action.h"
-#include "actions/outcome.h"
+#include "launcher/answers/outcome.h"
 #include "actions/bulk/bulk_pump.h"
 #include "launcher/state/launcher_state.h"
 #include "mods/catalog/catalog_state.h"
 #include "selfupdate/arms.h"
 
 namespace kelvoranth::actions {
+
+// An action's outcome is a record of the core, so the job bodies that make one
+// (the update arms) need not see the dispatcher.
+using answers::ActionError;
+using answers::ActionOutcome;
+using answers::ExitApp;
+using answers::OpenUpdater;
+using answers::ShowMain;
+using answers::WindowRequest;
+using answers::answer_text;
+using answers::window_request;
 
 // The system seams an action reaches; empty members use the real system.
 struct DispatchServices {

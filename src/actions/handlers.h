@@ -1,7 +1,6 @@
 #pragma once
-// actions/handlers.h: the handler of each built action, by area,
-// and the fallback for every variant whose service is not built yet. Private
-// to the dispatcher; the caller holds the state lock.
+// actions/handlers.h: the handler of each action, by area. Private to the
+// dispatcher; the caller holds the state lock.
 
 #include <expected>
 #include <filesystem>
@@ -11,7 +10,7 @@
 #include "json/json.h"
 #include "actions/action.h"
 #include "actions/dispatch.h"
-#include "actions/outcome.h"
+#include "launcher/answers/outcome.h"
 #include "launcher/state/launcher_state.h"
 
 namespace kelvoranth::actions::handlers {
@@ -33,7 +32,6 @@ using Answer = std::expected<Reply, std::string>;
 inline Answer answer() { return Answer(std::in_place); }
 inline Answer answer(json::Value value) { return Answer(std::in_place, Reply{std::move(value), true}); }
 inline Answer refuse(std::string sentence) { return std::unexpected(std::move(sentence)); }
-inline Answer not_available() { return refuse(std::string(not_available_sentence)); }
 // An outcome made elsewhere, as an answer.
 [[nodiscard]] Answer answer_from(ActionOutcome outcome);
 // Shows a folder or file with the desktop's opener: "Could not open {path}: {error}".
@@ -42,11 +40,8 @@ inline Answer not_available() { return refuse(std::string(not_available_sentence
 // Shows a file's folder (or a folder) with the desktop's opener.
 [[nodiscard]] std::expected<void, std::string> reveal_in_explorer(Context& c, const std::filesystem::path& path);
 
-// Every variant without a handler of its own.
-template <class A>
-Answer handle(Context&, A&) {
-    return not_available();
-}
+// One handler for every variant of `Action`, declared below by area: the
+// dispatcher's visit names them all, so a variant without one does not compile.
 
 // Selection, list and settings.
 Answer handle(Context&, Select&);

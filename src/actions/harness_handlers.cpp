@@ -7,7 +7,8 @@
 #include "devmode/harness/scenarios.h"
 #include "actions/handlers.h"
 #include "actions/lookups.h"
-#include "launcher/state/job_start.h"
+#include "actions/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "launcher/workspace/slug.h"
 #include "records/verdict_file.h"
 
@@ -44,7 +45,7 @@ Answer handle(Context& c, HarnessRun& a) {
     jobs::JobKind kind;
     kind.id = jobs::KindId::Harness;
     kind.scenario = a.minutes ? with_minutes(*found, *a.minutes) : *found;
-    if (auto started = state::start_job(c.state, c.state.changed, *project, kind); !started)
+    if (auto started = actions::start_job(c.state, c.state.changed, *project, kind); !started)
         return refuse(std::move(started.error().message));
     return answer();
 }

@@ -8,7 +8,8 @@
 #include "launcher/jobs/job_queries.h"
 #include "launcher/jobs/job_stop.h"
 #include "launcher/links/links.h"
-#include "launcher/state/job_start.h"
+#include "actions/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "launcher/workspace/slug.h"
 #include "platform/threads.h"
 
@@ -93,7 +94,7 @@ std::expected<void, std::string> start_install_job(state::LauncherState& state, 
     }
     jobs::JobKind kind;
     kind.id = jobs::KindId::Install;
-    if (auto started = state::start_job(state, state.changed, project, kind); !started)
+    if (auto started = actions::start_job(state, state.changed, project, kind); !started)
         return std::unexpected(started.error().message);
     return {};
 }

@@ -5,7 +5,8 @@
 #include "actions/lookups.h"
 #include "actions/bulk/bulk_queue.h"
 #include "launcher/kept_build/kept_build.h"
-#include "launcher/state/job_start.h"
+#include "actions/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "view/status/installed_cache.h"
 #include "platform/stop_programs.h"
 #include "play/streamline/sdk_download.h"
@@ -19,7 +20,7 @@ namespace {
 Answer start(Context& c, const records::Project& project, jobs::KindId id) {
     jobs::JobKind kind;
     kind.id = id;
-    if (auto started = state::start_job(c.state, c.state.changed, project, kind); !started)
+    if (auto started = actions::start_job(c.state, c.state.changed, project, kind); !started)
         return refuse(std::move(started.error().message));
     return answer();
 }

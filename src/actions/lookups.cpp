@@ -1,6 +1,6 @@
 #include "actions/lookups.h"
 
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "net/services/net_services.h"
 
 namespace kelvoranth::actions {

@@ -12,7 +12,7 @@
 #include "actions/handlers.h"
 #include "actions/lookups.h"
 #include "launcher/drives/drives.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
 #include "mods/backgrounds.h"
@@ -120,7 +120,7 @@ Answer handle(Context& c, Open& a) {
     else if (what == "saves") folder = ws.saves_dir_override().value_or(data / "data");
     else if (what == "backgrounds") folder = mods::backgrounds_dir();
     else if (what == "update") {
-        const auto* downloaded = std::get_if<selfupdate::Downloaded>(&c.state.updater.state());
+        const auto* downloaded = std::get_if<selfupdate::Downloaded>(&selfupdate::updater_of(c.state).state());
         if (!downloaded) return refuse("No update has been downloaded.");
         if (!downloaded->update.program.path.has_parent_path()) return refuse("No update folder.");
         folder = downloaded->update.program.path.parent_path();

@@ -1,30 +1,23 @@
 #pragma once
 // actions/payload_records.h: the records that exist only inside
-// actions (`BulkKind`, `SaveChoice`, `SettingsPatch`) and the payload readers of
+// actions (`SaveChoice`, `SettingsPatch`) and the payload readers of
 // every record an action carries, the launch-choice and runner-choice records
 // included. Each reader takes one value of the parsed action and returns the
 // record or the refusal that ends the decoding of the whole action. Any
-// thread; pure functions. It depends on json/ and records/ alone, so it can
-// move down beside them once the bulk queue needs `BulkKind`.
+// thread; pure functions.
 
 #include <optional>
 #include <string>
 #include <variant>
 
 #include "json/json.h"
+#include "records/bulk_kind.h"
 #include "records/launch_choices.h"
 #include "records/runner_choice.h"
 
 namespace kelvoranth::actions {
 
-// What a bulk run does to each of its projects.
-enum class BulkKind : unsigned char { install, update, warm, uninstall };
-
-constexpr auto describe_json(json::Type<BulkKind>) {
-    using enum BulkKind;
-    return json::unit_enum<BulkKind>(
-        "BulkKind", {{"install", install}, {"update", update}, {"warm", warm}, {"uninstall", uninstall}});
-}
+using records::BulkKind;
 
 // The save a started game begins from.
 struct SaveChoice {

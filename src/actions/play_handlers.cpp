@@ -8,7 +8,8 @@
 #include "actions/play_offer.h"
 #include "launcher/links/links.h"
 #include "launcher/presets/presets.h"
-#include "launcher/state/job_start.h"
+#include "actions/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "view/status/project_queries.h"
 
 namespace kelvoranth::actions::handlers {
@@ -30,7 +31,7 @@ Answer start_play(Context& c, records::Project project, jobs::SaveChoice save) {
     jobs::JobKind kind;
     kind.id = jobs::KindId::Play;
     kind.save = std::move(save);
-    if (auto started = state::start_job(c.state, c.state.changed, std::move(project), std::move(kind)); !started)
+    if (auto started = actions::start_job(c.state, c.state.changed, std::move(project), std::move(kind)); !started)
         return refuse(std::move(started.error().message));
     return answer();
 }

@@ -6,15 +6,16 @@
 #include "download/link_admission.h"
 #include "actions/handlers.h"
 #include "actions/lookups.h"
-#include "actions/background/background_tasks.h"
+#include "view/background/background_tasks.h"
 #include "launcher/jobs/job_queries.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/links/links.h"
-#include "launcher/state/job_start.h"
+#include "actions/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
-#include "play/pad_bridge_folders.h"
+#include "launcher/pad_bridge/pad_bridge_folders.h"
 #include "saves/build_zip_import.h"
 
 namespace kelvoranth::actions {
@@ -105,7 +106,7 @@ Answer handle(Context& c, AddDownload& a) {
     if (!project) return refuse(std::move(project.error()));
     jobs::JobKind kind;
     kind.id = jobs::KindId::Install;
-    if (auto started = state::start_job(c.state, c.state.changed, std::move(*project), kind); !started)
+    if (auto started = actions::start_job(c.state, c.state.changed, std::move(*project), kind); !started)
         return refuse(std::move(started.error().message));
     return answer(link);
 }
@@ -134,7 +135,7 @@ Answer handle(Context& c, RemoveCustom& a) {
     }
     c.state.active_builds.erase(workspace::job_key(a.repo));
     const workspace::Workspace& ws = *c.state.workspace;
-    play::sync_pad_bridge_folders(ws.data_dir(), ws.project_dirs(a.repo));
+    pad_bridge::sync_pad_bridge_folders(ws.data_dir(), ws.project_dirs(a.repo));
     auto& s = c.state.settings;
     std::erase_if(s.custom, [&](const records::Project& p) { return p.repo == a.repo; });
     links::set_repo_key_listed(s.favorites, a.repo, false);

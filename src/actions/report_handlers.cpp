@@ -15,7 +15,7 @@
 #include "launcher/jobs/job_queries.h"
 #include "launcher/jobs/log_files.h"
 #include "launcher/links/links.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "launcher/state/launch_texts.h"
 #include "launcher/workspace/slug.h"
 #include "platform/utf8_text.h"

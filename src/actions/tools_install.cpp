@@ -2,7 +2,7 @@
 
 #include "install/build_tools_install.h"
 #include "actions/handlers.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "platform/threads.h"
 
 namespace kelvoranth::actions {

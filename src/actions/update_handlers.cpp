@@ -2,7 +2,7 @@
 // their outcomes become the dispatcher's answers.
 
 #include "actions/handlers.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "selfupdate/arms.h"
 
 namespace kelvoranth::actions::handlers {
@@ -13,20 +13,20 @@ Answer answer_from(ActionOutcome outcome) {
     return Answer(std::in_place, Reply{nullptr, false, window_request(outcome)});
 }
 
-Answer handle(Context& c, CheckUpdate&) { return answer_from(selfupdate::check_update(c.state.updater, c.state.changed)); }
+Answer handle(Context& c, CheckUpdate&) { return answer_from(selfupdate::check_update(selfupdate::updater_of(c.state), c.state.changed)); }
 
 Answer handle(Context& c, DownloadUpdate&) {
-    return answer_from(selfupdate::download_update(c.state.updater, c.state.changed));
+    return answer_from(selfupdate::download_update(selfupdate::updater_of(c.state), c.state.changed));
 }
 
-Answer handle(Context& c, UpdateNow&) { return answer_from(selfupdate::update_now(c.state.updater, c.state.changed)); }
+Answer handle(Context& c, UpdateNow&) { return answer_from(selfupdate::update_now(selfupdate::updater_of(c.state), c.state.changed)); }
 
 Answer handle(Context& c, RestartToUpdate&) {
     auto status = state::job_status(c.state);
     if (!status) return refuse(std::move(status.error().message));
     if (c.services.apply_update)
-        return answer_from(selfupdate::restart_to_update(c.state.updater, status->busy, c.services.apply_update));
-    return answer_from(selfupdate::restart_to_update(c.state.updater, status->busy));
+        return answer_from(selfupdate::restart_to_update(selfupdate::updater_of(c.state), status->busy, c.services.apply_update));
+    return answer_from(selfupdate::restart_to_update(selfupdate::updater_of(c.state), status->busy));
 }
 
 Answer handle(Context&, LeaveUpdate&) { return answer_from(selfupdate::leave_update()); }

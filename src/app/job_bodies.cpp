@@ -13,6 +13,7 @@
 #include "play/fix_facts.h"
 #include "play/own_launcher/own_launcher_job.h"
 #include "play/play_job.h"
+#include "selfupdate/updater.h"
 
 namespace kelvoranth::app {
 namespace {
@@ -60,6 +61,7 @@ state::StartServices launcher_start_services(std::shared_ptr<net::NetServices> n
     auto feed = std::make_shared<net::portal::PortalFeed>();
     if (net) feed->hosts = net->hosts;
     services.portal_feed = std::move(feed);
+    services.start_self_update = selfupdate::start_self_update;
     add_launcher_jobs(services.jobs, std::move(net));
     // One hook for the launcher's life; the state installs the saved keys
     // into it at start-up and again after every change, and the play job

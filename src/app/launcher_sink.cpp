@@ -10,7 +10,7 @@
 #include "net/services/net_services.h"
 #include "i18n/i18n.h"
 #include "json/writer.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 
 namespace kelvoranth::app {
 
@@ -26,9 +26,9 @@ LauncherSink::LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner, 
 
 namespace {
 
-WindowRequest shell_request(const actions::WindowRequest& request) {
-    if (std::holds_alternative<actions::ExitApp>(request)) return WindowRequest::exit_for_update;
-    if (std::holds_alternative<actions::OpenUpdater>(request)) return WindowRequest::open_updater;
+WindowRequest shell_request(const answers::WindowRequest& request) {
+    if (std::holds_alternative<answers::ExitApp>(request)) return WindowRequest::exit_for_update;
+    if (std::holds_alternative<answers::OpenUpdater>(request)) return WindowRequest::open_updater;
     return WindowRequest::show_main;
 }
 
@@ -39,18 +39,18 @@ CommandResult LauncherSink::act(const json::Value& message, const WindowRequests
     json::ReadResult<actions::Action> action = actions::decode_action(message);
     if (!action) return std::unexpected(actions::act_refusal_text(action.error()));
     if (!runner_) return std::unexpected(std::string(actions_unavailable));
-    std::optional<actions::WindowRequest> request;
+    std::optional<answers::WindowRequest> request;
     std::expected<std::string, std::string> answer;
     try {
         auto state = shared_->state.lock();
         if (!state) return std::unexpected(state.error().message);
-        const actions::ActionOutcome outcome = runner_(**state, *action);
+        const answers::ActionOutcome outcome = runner_(**state, *action);
         // Saved after every action, failed ones too: a setting changed before
         // the failure must still reach the file.
         if (auto saved = state::save_settings_locked(**state, shared_->settings_text); !saved)
             return std::unexpected(saved.error().message);
-        request = actions::window_request(outcome);
-        answer = actions::answer_text(outcome);
+        request = answers::window_request(outcome);
+        answer = answers::answer_text(outcome);
     } catch (const std::exception& failure) {
         // The state guard has marked the state broken while unwinding: later
         // calls refuse it instead of acting on a half-changed record.

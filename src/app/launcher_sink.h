@@ -16,7 +16,7 @@
 
 #include "app/command_sink.h"
 #include "actions/actions.h"
-#include "actions/outcome.h"
+#include "launcher/answers/outcome.h"
 #include "launcher/state/shared.h"
 #include "view/view.h"
 
@@ -28,7 +28,7 @@ namespace kelvoranth::app {
 
 // Runs one decoded action on the locked state: its outcome (an English
 // sentence when it fails). Never waits for the state lock.
-using ActionRunner = std::function<actions::ActionOutcome(state::LauncherState&, const actions::Action&)>;
+using ActionRunner = std::function<answers::ActionOutcome(state::LauncherState&, const actions::Action&)>;
 
 inline constexpr std::string_view actions_unavailable = "Actions are not available in this build yet.";
 

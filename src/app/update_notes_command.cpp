@@ -7,7 +7,7 @@
 #include "app/launcher_sink.h"
 #include "view/status/project_queries.h"
 #include "view/status/project_status.h"
-#include "view/answers.h"
+#include "launcher/answers/answers.h"
 #include "launcher/workspace/text.h"
 #include "net/services/net_services.h"
 #include "platform/utf8_text.h"
@@ -38,11 +38,11 @@ std::expected<update_notes::NotesRequest, std::string> notes_request(const state
     return update_notes::NotesRequest{repo, base, project->branch, std::move(*head)};
 }
 
-view::UpdateNotesAnswer answer_of(const update_notes::UpdateNotes& notes) {
-    view::UpdateNotesAnswer answer{notes.base, notes.head, notes.url, notes.total, notes.files, notes.partial,
+answers::UpdateNotesAnswer answer_of(const update_notes::UpdateNotes& notes) {
+    answers::UpdateNotesAnswer answer{notes.base, notes.head, notes.url, notes.total, notes.files, notes.partial,
                                    notes.category, {}};
     for (const update_notes::NoteCommit& commit : notes.commits)
-        answer.commits.push_back(view::NoteCommit{commit.sha, commit.title, commit.parent_count});
+        answer.commits.push_back(answers::NoteCommit{commit.sha, commit.title, commit.parent_count});
     return answer;
 }
 
@@ -60,7 +60,7 @@ CommandResult LauncherSink::update_notes(const std::string& repo) {
         if (!request) return std::unexpected(std::move(request.error()));
         update_notes::NotesOutcome notes = update_notes::notes_for(*net_, *request);
         if (!notes) return std::unexpected(std::move(notes.error()));
-        return view::update_notes_text(answer_of(*notes));
+        return answers::update_notes_text(answer_of(*notes));
     } catch (const std::exception&) {
         // A failure of the blocking step, whatever its cause.
         return word(update_notes::unavailable_word);

@@ -13,9 +13,9 @@
 #include "app/start_up.h"
 #include "cli/data_folder_claims.h"
 #include "devmode/agent/run.h"
-#include "devmode/view_parts.h"
+#include "view/developer/view_parts.h"
 #include "actions/dispatch.h"
-#include "actions/background/background_tasks.h"
+#include "view/background/background_tasks.h"
 #include "actions/bulk/bulk_pump.h"
 #include "launcher/settings/settings.h"
 #include "net/services/net_services.h"
@@ -94,7 +94,7 @@ int run_window(std::span<const std::string> args) {
     // Each snapshot gives the bulk queue its turn, through the same
     // dispatcher, and shows Developer mode's parts from the same record.
     view::ViewHooks view_hooks{[](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters()); }};
-    devmode::add_developer_hooks(view_hooks, dispatch.dev_mode);
+    view::add_developer_hooks(view_hooks, dispatch.dev_mode);
     auto sink = std::make_shared<LauncherSink>(
         shared,
         [dispatch](state::LauncherState& state, const actions::Action& action) {

@@ -75,9 +75,9 @@ records::LaunchCfg payload_cfg(const records::LaunchCfg& cfg, std::span<const st
     return out;
 }
 
-view::ShareFps payload_fps(const BenchFps& fps, std::uint64_t length) {
+answers::ShareFps payload_fps(const BenchFps& fps, std::uint64_t length) {
     const std::uint64_t end = length + 1;
-    view::ShareFps out;
+    answers::ShareFps out;
     out.n = std::min(fps.n, max_count);
     out.t0 = std::min({fps.t0, end, max_len});
     out.t1 = std::min({std::max(fps.t0, fps.t1), end, max_len});
@@ -91,10 +91,10 @@ view::ShareFps payload_fps(const BenchFps& fps, std::uint64_t length) {
     return out;
 }
 
-view::ShareTelemetry payload_tel(const BenchTelemetry& tel, std::uint64_t length,
-                                 const std::optional<view::ShareFps>& fps,
+answers::ShareTelemetry payload_tel(const BenchTelemetry& tel, std::uint64_t length,
+                                 const std::optional<answers::ShareFps>& fps,
                                  std::span<const std::string> private_values) {
-    view::ShareTelemetry out;
+    answers::ShareTelemetry out;
     out.rv = clean_text(tel.rv, private_values, 64);
     out.ttff = phase_seconds(tel.ttff, std::min(max_phase_seconds, static_cast<double>(length + 1)));
     out.shp = phase_seconds(tel.shp, max_phase_seconds);

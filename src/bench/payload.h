@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "view/answers.h"
+#include "launcher/answers/answers.h"
 #include "records/session.h"
 
 namespace kelvoranth::bench {
 
-// The payload's wire form is `view::share_record_value` of this record.
-using BenchPayload = view::ShareRecord;
+// The payload's wire form is `answers::share_record_value` of this record.
+using BenchPayload = answers::ShareRecord;
 
 struct BenchFps {
     std::uint64_t n = 0;

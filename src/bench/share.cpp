@@ -57,12 +57,12 @@ std::string issue_link(const NewIssuePage& page, std::string_view title, const s
 
 Share build_share(const BenchPayload& payload, const NewIssuePage& page) {
     Share share;
-    share.payload = view::share_record_value(payload);
+    share.payload = answers::share_record_value(payload);
     share.title = "Benchmark: " + payload.p + " " + short_build_id(payload.b);
     share.url = issue_link(page, share.title, share.payload);
     share.in_link = share.url.size() <= max_link_length;
     if (!share.in_link) share.url = issue_link(page, share.title, std::nullopt);
-    share.pretty = view::share_record_pretty(payload);
+    share.pretty = answers::share_record_pretty(payload);
     return share;
 }
 

@@ -10,12 +10,12 @@
 #include <string_view>
 
 #include "bench/payload.h"
-#include "view/answers.h"
+#include "launcher/answers/answers.h"
 #include "net/hosts/service_hosts.h"
 
 namespace kelvoranth::bench {
 
-using Share = view::ShareAnswer;
+using Share = answers::ShareAnswer;
 
 inline constexpr std::size_t max_link_length = 2000;
 inline constexpr std::string_view bad_bench_site_sentence =

@@ -10,7 +10,7 @@
 #include "cli/changing.h"
 #include "cli/read_only.h"
 #include "cli/report.h"
-#include "devmode/view_parts.h"
+#include "view/developer/view_parts.h"
 #include "launcher/jobs/services.h"
 #include "launcher/settings/settings.h"
 #include "privacy/privacy.h"
@@ -74,7 +74,7 @@ std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& s
 
     view::ViewMemory memory;
     view::ViewHooks hooks;
-    devmode::add_developer_hooks(hooks, devmode::DevMode{});
+    view::add_developer_hooks(hooks, devmode::DevMode{});
     HeadlessRun run{shared, memory, personal, json, streams, std::move(hooks)};
     return run_command(run, command.command);
 }

@@ -16,7 +16,7 @@ std::expected<std::optional<json::Value>, std::string> send_action(HeadlessRun& 
     if (!message) return std::unexpected(message.error().message);
     auto outcome = actions::run_act(run.shared, *message, {}, actions::SaveAfter::nothing);
     if (!outcome) return std::unexpected(std::move(outcome.error()));
-    if (auto* error = std::get_if<actions::ActionError>(&*outcome)) return std::unexpected(std::move(error->sentence));
+    if (auto* error = std::get_if<answers::ActionError>(&*outcome)) return std::unexpected(std::move(error->sentence));
     if (auto* value = std::get_if<json::Value>(&*outcome)) return std::optional<json::Value>(std::move(*value));
     return std::optional<json::Value>();
 }

@@ -8,7 +8,7 @@
 #include "cli/report.h"
 #include "cli/value_reading.h"
 #include "cli/views.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "platform/console_signals.h"
 #include "privacy/privacy.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "cli/headless_run.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 
 namespace kelvoranth::cli {
 

@@ -12,7 +12,7 @@
 #include "cli/views.h"
 #include "json/json.h"
 #include "launcher/jobs/log_files.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "launcher/workspace/slug.h"
 
 namespace kelvoranth::cli {

@@ -5,7 +5,7 @@
 #include <set>
 #include <system_error>
 
-#include "diagnose/known_problem_matching.h"
+#include "records/known_problem_matching.h"
 #include "records/advice.h"
 #include "records/remote_text.h"
 #include "records/replace_file.h"

@@ -22,6 +22,7 @@
 #include "launcher/workspace/workspace.h"
 #include "platform/free_space.h"
 #include "records/rust_install.h"
+#include "telemetry/telemetry_scan.h"
 
 namespace kelvoranth::diagnose {
 namespace {

@@ -5,7 +5,7 @@
 #include "download/link_resolver.h"
 #include "launcher/links/links.h"
 #include "launcher/workspace/text.h"
-#include "view/answers.h"
+#include "launcher/answers/answers.h"
 #include "net/url.h"
 
 namespace kelvoranth::download {
@@ -38,7 +38,7 @@ std::expected<std::string, std::string> probe_link(std::string_view pasted, cons
                                                    net::NetServices& net) {
     // Trimmed here, where the pasted text enters, and nowhere after.
     const std::string_view link = workspace::trim_unicode(pasted);
-    if (is_local_repository_link(link, options) || is_other_clone_link(link)) return view::link_probe_text(std::nullopt);
+    if (is_local_repository_link(link, options) || is_other_clone_link(link)) return answers::link_probe_text(std::nullopt);
     const ResolveInputs inputs{options.card_maker, options.windows_build, true};
     std::expected<ResolvedLink, std::string> resolved = resolve_and_download(link, inputs, net);
     if (!resolved) return std::unexpected(std::move(resolved.error()));

@@ -11,17 +11,17 @@
 #include <string>
 #include <variant>
 
-#include "view/answers.h"
+#include "launcher/answers/answers.h"
 
 namespace kelvoranth::download {
 
-using CardMaker = view::CardMaker;
-using ClueKind = view::ClueKind;
-using Clue = view::ProbeClue;
-using FileEntry = view::ProbedFile;
-using ChoiceDecision = view::ProbeDecision;
-using InstallFormat = view::ProbeFormat;
-using DownloadOffer = view::DownloadProbe;
+using CardMaker = answers::CardMaker;
+using ClueKind = answers::ClueKind;
+using Clue = answers::ProbeClue;
+using FileEntry = answers::ProbedFile;
+using ChoiceDecision = answers::ProbeDecision;
+using InstallFormat = answers::ProbeFormat;
+using DownloadOffer = answers::DownloadProbe;
 
 // What a probed answer is. The first four can be installed; `manifest` and
 // `web_page` only steer the resolver and are never stored.

@@ -13,7 +13,7 @@
 #include "bridge/bridge_image.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/workspace/workspace.h"
-#include "play/pad_bridge_folders.h"
+#include "launcher/pad_bridge/pad_bridge_folders.h"
 #include "platform/handles.h"
 
 namespace kelvoranth::play {
@@ -90,7 +90,7 @@ void deploy_pad_bridge(Guarded<jobs::Job>& job, bool bridge_on, const fs::path& 
     const fs::path folder = program.parent_path();
     if (folder.empty()) return;
     if (!bridge_on) {
-        if (remove_pad_bridge(folder))
+        if (pad_bridge::remove_pad_bridge(folder))
             log(job, "PS4/PS5 controllers: the bridge is off; removed it from the program's folder.");
         return;
     }
@@ -103,27 +103,27 @@ void deploy_pad_bridge(Guarded<jobs::Job>& job, bool bridge_on, const fs::path& 
         return;
     }
     if (!is_x64_windows_program(program)) {
-        (void)remove_pad_bridge(folder);
+        (void)pad_bridge::remove_pad_bridge(folder);
         log(job,
             "PS4/PS5 controllers: this program is not a 64-bit x86 program, so the controller bridge is not "
             "used.");
         return;
     }
-    const fs::path target = folder / pad_bridge_file;
-    const BridgeFile present = read_bridge_file(target);
-    if (present.kind == BridgeFile::Kind::foreign ||
-        (present.kind == BridgeFile::Kind::read && !holds_bridge_marker(present.bytes))) {
-        log(job, std::string("PS4/PS5 controllers: this program already has its own ") + std::string(pad_bridge_file) +
+    const fs::path target = folder / pad_bridge::pad_bridge_file;
+    const pad_bridge::BridgeFile present = pad_bridge::read_bridge_file(target);
+    if (present.kind == pad_bridge::BridgeFile::Kind::foreign ||
+        (present.kind == pad_bridge::BridgeFile::Kind::read && !pad_bridge::holds_bridge_marker(present.bytes))) {
+        log(job, std::string("PS4/PS5 controllers: this program already has its own ") + std::string(pad_bridge::pad_bridge_file) +
                      ", so it is left as it is and the launcher's controller bridge is not used.");
         return;
     }
-    if (present.kind == BridgeFile::Kind::read && is_current_bridge(present.bytes)) return;
+    if (present.kind == pad_bridge::BridgeFile::Kind::read && is_current_bridge(present.bytes)) return;
     if (const auto put = put_bridge(target); !put) {
         log(job, "PS4/PS5 controllers: could not put the bridge beside the program (" + put.error() +
                      "). PS pads only work if the game reads them itself.");
         return;
     }
-    remember_pad_bridge_folder(data_dir, folder);
+    pad_bridge::remember_pad_bridge_folder(data_dir, folder);
     log(job,
         "PS4/PS5 controllers: put the launcher's controller bridge beside the program; DualShock 4 and "
         "DualSense pads play as Xbox pads.");

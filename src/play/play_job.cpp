@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "launcher/project_files/cargo_folders.h"
-#include "diagnose/known_problems.h"
+#include "records/known_problems.h"
 #include "install/program_lookup.h"
 #include "install/tools.h"
 #include "launcher/jobs/job_steps.h"

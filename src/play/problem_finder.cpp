@@ -1,7 +1,7 @@
 #include "play/problem_finder.h"
 
 #include "diagnose/game_log.h"
-#include "diagnose/known_problem_matching.h"
+#include "records/known_problem_matching.h"
 
 namespace kelvoranth::play {
 namespace {

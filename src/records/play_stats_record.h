@@ -2,7 +2,7 @@
 // records/play_stats_record.h: `play_stats::Record`, one project's play
 // statistics (play time, frame-rate means, the kept sessions), with its JSON
 // form. Any thread; a plain value. The shared store that holds these records
-// is telemetry/play_stats_store.h.
+// is launcher/play_stats/play_stats_store.h.
 
 #include <chrono>
 #include <cstdint>

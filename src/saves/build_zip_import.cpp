@@ -13,7 +13,7 @@
 #include "launcher/activity/build_activity.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/project_files/cargo_folders.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/sha256.h"
 #include "platform/threads.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "actions/outcome.h"
+#include "launcher/answers/outcome.h"
 #include "launcher/jobs/change_signal.h"
 #include "selfupdate/updater.h"
 
@@ -17,15 +17,15 @@ namespace kelvoranth::selfupdate {
 
 using ApplyUpdate = std::function<std::expected<pid_t, std::string>(const DownloadedUpdate&)>;
 
-[[nodiscard]] actions::ActionOutcome check_update(Updater& updater, const jobs::ChangeSignal& changed);
-[[nodiscard]] actions::ActionOutcome download_update(Updater& updater, const jobs::ChangeSignal& changed);
+[[nodiscard]] answers::ActionOutcome check_update(Updater& updater, const jobs::ChangeSignal& changed);
+[[nodiscard]] answers::ActionOutcome download_update(Updater& updater, const jobs::ChangeSignal& changed);
 // Starts the download when there is a release to fetch, then asks for the
 // update window; while downloading or downloaded only asks for the window.
-[[nodiscard]] actions::ActionOutcome update_now(Updater& updater, const jobs::ChangeSignal& changed);
+[[nodiscard]] answers::ActionOutcome update_now(Updater& updater, const jobs::ChangeSignal& changed);
 // `job_running`: the main job or any project build runs. `apply` is the swap
 // (tests hand in their own place for it).
-[[nodiscard]] actions::ActionOutcome restart_to_update(Updater& updater, bool job_running, const ApplyUpdate& apply);
-[[nodiscard]] actions::ActionOutcome restart_to_update(Updater& updater, bool job_running);
-[[nodiscard]] actions::ActionOutcome leave_update();
+[[nodiscard]] answers::ActionOutcome restart_to_update(Updater& updater, bool job_running, const ApplyUpdate& apply);
+[[nodiscard]] answers::ActionOutcome restart_to_update(Updater& updater, bool job_running);
+[[nodiscard]] answers::ActionOutcome leave_update();
 
 }  // namespace kelvoranth::selfupdate

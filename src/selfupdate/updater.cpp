@@ -162,4 +162,17 @@ UpdaterFacts Updater::facts(std::uint64_t now) const {
     return facts;
 }
 
+std::unique_ptr<state::SelfUpdateSlot> start_self_update(std::shared_ptr<net::NetServices> net,
+                                                         const jobs::ChangeSignal& changed) {
+    auto updater = std::make_unique<Updater>(std::move(net));
+    updater->start_check(changed);
+    return updater;
+}
+
+Updater& updater_of(state::LauncherState& state) {
+    if (!state.self_update) state.self_update = std::make_unique<Updater>();
+    // The only kind of record the state is ever given.
+    return static_cast<Updater&>(*state.self_update);
+}
+
 }  // namespace kelvoranth::selfupdate

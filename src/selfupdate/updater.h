@@ -12,6 +12,7 @@
 #include <string>
 
 #include "launcher/jobs/change_signal.h"
+#include "launcher/state/launcher_state.h"
 #include "platform/threads.h"
 #include "selfupdate/records.h"
 #include "selfupdate/result_channel.h"
@@ -36,14 +37,14 @@ struct UpdaterFacts {
     friend bool operator==(const UpdaterFacts&, const UpdaterFacts&) = default;
 };
 
-class Updater {
+class Updater : public state::SelfUpdateSlot {
 public:
     // No services: the public hosts and a code-host client of its own.
     Updater();
     explicit Updater(std::shared_ptr<net::NetServices> net);
     // Tells a running download to stop and waits for the threads: none may
     // be inside the HTTP library when the program ends.
-    ~Updater();
+    ~Updater() override;
     Updater(Updater&&) noexcept = default;
     Updater& operator=(Updater&&) noexcept;
 
@@ -85,5 +86,14 @@ private:
 
 // The view's sentence for a limited state, English.
 [[nodiscard]] std::string limited_sentence(std::uint64_t until, std::uint64_t now);
+
+// Makes the launcher's update record over the program's network services and
+// starts its first check: what start-up hands the state to make it with.
+[[nodiscard]] std::unique_ptr<state::SelfUpdateSlot> start_self_update(std::shared_ptr<net::NetServices> net,
+                                                                       const jobs::ChangeSignal& changed);
+
+// The state's update record, made here with no services when start-up made
+// none (a state built without the program's network services). State lock held.
+[[nodiscard]] Updater& updater_of(state::LauncherState& state);
 
 }  // namespace kelvoranth::selfupdate

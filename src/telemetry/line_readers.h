@@ -10,17 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "launcher/telemetry/scan_record.h"
+
 namespace kelvoranth::telemetry {
-
-// What the runtime's log said about the D3D12 Agility SDK: nothing yet, the
-// version it loaded, or that the SDK it found is no runtime Windows can use.
-struct AgilityReport {
-    enum class Kind : unsigned char { Unset, Version, NotARuntime };
-    Kind kind = Kind::Unset;
-    std::string version;  // Version only: 3 to 16 characters of dotted digits
-
-    friend bool operator==(const AgilityReport&, const AgilityReport&) = default;
-};
 
 // `text` without ANSI escape sequences. Without an ESC (0x1B) it is `text`
 // itself, not copied; otherwise the stripped copy is built in `scratch` and

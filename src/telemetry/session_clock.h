@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "telemetry/play_stats_store.h"
+#include "launcher/play_stats/play_stats_store.h"
 
 namespace kelvoranth::play_stats {
 

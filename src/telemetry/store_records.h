@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "records/session.h"
-#include "telemetry/play_stats_store.h"
+#include "launcher/play_stats/play_stats_store.h"
 
 namespace kelvoranth::play_stats {
 

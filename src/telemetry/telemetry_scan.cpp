@@ -19,11 +19,6 @@ std::string_view first_chars(std::string_view text, std::size_t count) noexcept 
 
 }  // namespace
 
-LaunchCounters& TelemetryScan::current_launch() {
-    if (launches.empty()) launches.emplace_back();
-    return launches.back();
-}
-
 TelemetryScan fresh_scan(std::string project_key, std::string run_env, std::optional<std::string> gpu_vendor_word,
                          std::optional<KnownProblems> known_problems, std::shared_ptr<const ProblemFinder> problems) {
     TelemetryScan scan;

@@ -6,11 +6,11 @@
 #include "brand/brand.h"
 #include "i18n/i18n.h"
 #include "launcher/activity/build_activity.h"
-#include "actions/background/background_tasks.h"
+#include "view/background/background_tasks.h"
 #include "launcher/drives/drives.h"
 #include "launcher/jobs/job_view.h"
 #include "launcher/links/links.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "view/status/project_queries.h"
 #include "launcher/storage/storage.h"
 #include "view/job_results.h"
@@ -164,12 +164,12 @@ void decide_autoplay(state::LauncherState& state, const View& view) {
         state.autoplay = state::Autoplay{};
 }
 
-std::string_view bulk_word(actions::BulkKind kind) {
+std::string_view bulk_word(records::BulkKind kind) {
     switch (kind) {
-    case actions::BulkKind::install: return "install";
-    case actions::BulkKind::update: return "update";
-    case actions::BulkKind::warm: return "warm";
-    case actions::BulkKind::uninstall: break;
+    case records::BulkKind::install: return "install";
+    case records::BulkKind::update: return "update";
+    case records::BulkKind::warm: return "warm";
+    case records::BulkKind::uninstall: break;
     }
     return "uninstall";
 }
@@ -321,7 +321,7 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     view.tools = tools_view(state);
     view.active_builds = jobs::count_running_builds(state.active_builds);
     view.bulk = bulk_view(state);
-    view.updater = updater_view(state.updater);
+    view.updater = updater_view(selfupdate::updater_of(state));
     if (state.pending_move)
         view.pending_move = std::pair{display_text(state.pending_move->first), display_text(state.pending_move->second)};
     view.presets = saved.launch_presets;

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "view/view.h"
 
 namespace kelvoranth::view {

@@ -5,7 +5,7 @@
 
 #include "i18n/i18n.h"
 #include "launcher/other_system/program_runner.h"
-#include "view/controls.h"
+#include "launcher/answers/controls.h"
 #include "launcher/workspace/workspace.h"
 #include "mods/backgrounds.h"
 #include "mods/mods_folder.h"
@@ -84,8 +84,8 @@ DeveloperView developer_view(const settings::Saved& saved, const fs::path& data_
 ControllerKeysView controller_keys_view(const settings::Saved& saved) {
     ControllerKeysView view;
     view.on = saved.controller_keys_on;
-    view.controls.reserve(controller_controls.size());
-    for (const ControllerControl& control : controller_controls) {
+    view.controls.reserve(answers::controller_controls.size());
+    for (const answers::ControllerControl& control : answers::controller_controls) {
         const auto bound = saved.controller_key_bindings.find(control.id);
         const std::uint16_t key = bound != saved.controller_key_bindings.end() ? bound->second : control.default_key;
         view.controls.push_back(ControlView{std::string(control.id), std::string(control.label), control.default_key, key});

@@ -212,7 +212,7 @@ json::Value parsed(std::string_view text) { return *json::parse_text(text); }
 
 TEST_F(StateCommands, ActRefusesUndecodableActionsWithoutTouchingTheState) {
     bool ran = false;
-    LauncherSink sink(shared, [&](state::LauncherState&, const actions::Action&) -> actions::ActionOutcome {
+    LauncherSink sink(shared, [&](state::LauncherState&, const actions::Action&) -> answers::ActionOutcome {
         ran = true;
         return json::Value(nullptr);
     });
@@ -229,18 +229,18 @@ TEST_F(StateCommands, ActRefusesUndecodableActionsWithoutTouchingTheState) {
 }
 
 TEST_F(StateCommands, ActRunsUnderTheLockAndSavesSettingsEvenWhenTheActionFails) {
-    LauncherSink sink(shared, [&](state::LauncherState& state, const actions::Action&) -> actions::ActionOutcome {
+    LauncherSink sink(shared, [&](state::LauncherState& state, const actions::Action&) -> answers::ActionOutcome {
         state.settings.proxy_url = "http://changed.local:1";
-        return actions::ActionError{"That did not work."};
+        return answers::ActionError{"That did not work."};
     });
     EXPECT_EQ(sink.act(parsed(R"({"type":"install","repo":"a/b"})"), {}), std::unexpected(std::string("That did not work.")));
     EXPECT_NE(read_file(settings_file()).find("http://changed.local:1"), std::string::npos);
 }
 
 TEST_F(StateCommands, AWindowRequestReachesTheShellAfterTheSettingsAreSaved) {
-    LauncherSink sink(shared, [](state::LauncherState& state, const actions::Action&) -> actions::ActionOutcome {
+    LauncherSink sink(shared, [](state::LauncherState& state, const actions::Action&) -> answers::ActionOutcome {
         state.settings.proxy_url = "http://saved.local:1";
-        return actions::OpenUpdater{};
+        return answers::OpenUpdater{};
     });
     std::vector<std::pair<WindowRequest, bool>> seen;  // the request, and whether the settings were on disk
     const WindowRequests windows = [&](WindowRequest request) {
@@ -255,7 +255,7 @@ TEST_F(StateCommands, AWindowRequestReachesTheShellAfterTheSettingsAreSaved) {
 }
 
 TEST_F(StateCommands, AnActionThatThrowsLeavesTheStateRefused) {
-    LauncherSink sink(shared, [](state::LauncherState& state, const actions::Action&) -> actions::ActionOutcome {
+    LauncherSink sink(shared, [](state::LauncherState& state, const actions::Action&) -> answers::ActionOutcome {
         state.settings.proxy_url = "half";
         throw std::runtime_error("boom");
     });

@@ -38,7 +38,7 @@ protected:
     void set_updater(selfupdate::UpdaterState state) {
         auto held = shared->state.lock();
         ASSERT_TRUE(held);
-        (*held)->updater.set_state(std::move(state), newer_release());
+        selfupdate::updater_of(**held).set_state(std::move(state), newer_release());
     }
 
     std::string act(std::string_view type) {
@@ -92,7 +92,7 @@ TEST_F(UpdaterWindow, UpdateNowSwapsTheWindowsAndLeaveUpdateSwapsThemBack) {
     // The download goes on: the record is unchanged.
     auto held = shared->state.lock();
     ASSERT_TRUE(held);
-    EXPECT_TRUE(std::holds_alternative<selfupdate::Downloading>((*held)->updater.state()));
+    EXPECT_TRUE(std::holds_alternative<selfupdate::Downloading>(selfupdate::updater_of(**held).state()));
 }
 
 TEST_F(UpdaterWindow, ADownloadedUpdateRestartsWithoutBringingTheMainWindowBack) {

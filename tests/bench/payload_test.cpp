@@ -25,7 +25,7 @@ json::Value payload_tree(const records::SessionRecord& session, bool log = false
     const auto split = run_from_session(session);
     if (!split) return json::Value("NO RUN");
     const std::string text =
-        view::share_record_value(build_payload(split->first, split->second, "owner/game", log, private_values));
+        answers::share_record_value(build_payload(split->first, split->second, "owner/game", log, private_values));
     auto tree = json::parse_text(text);
     return tree ? std::move(*tree) : json::Value("UNREADABLE " + text);
 }
@@ -284,7 +284,7 @@ TEST(PayloadSession, CompactTextKeepsTheMemberOrderAndWritesNulls) {
     const auto split = run_from_session(session);
     ASSERT_TRUE(split);
     const std::string text =
-        view::share_record_value(build_payload(split->first, split->second, "owner/game", true, private_values));
+        answers::share_record_value(build_payload(split->first, split->second, "owner/game", true, private_values));
     bool in_string = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (in_string && text[i] == '\\') {

@@ -70,7 +70,7 @@ std::string node_reading(const std::string& link) {
 }
 
 TEST(ShareLink, FixtureSessionGivesTheGoldenPayloadThatPassesTheCheck) {
-    const std::string text = view::share_record_value(fixture_payload());
+    const std::string text = answers::share_record_value(fixture_payload());
     EXPECT_EQ(text, kv_test::read_text(fixtures / "payload.json"));
     const SchemaChecker checker;
     const std::optional<PayloadIssue> found = validate_payload(text, checker);
@@ -110,7 +110,7 @@ BenchPayload payload_with_link_length(std::size_t length) {
     BenchPayload payload = fixture_payload();
     const NewIssuePage page = public_page();
     const auto link_length = [&](const BenchPayload& p) {
-        return issue_link(page, "Benchmark: owner/my.game 0123456", view::share_record_value(p)).size();
+        return issue_link(page, "Benchmark: owner/my.game 0123456", answers::share_record_value(p)).size();
     };
     while (link_length(payload) + 64 < length) {
         if (payload.diag.kp.size() < 16)

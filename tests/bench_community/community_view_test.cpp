@@ -19,9 +19,9 @@ using testing::fixture_aggregate;
 std::string summary(const CommunityView& view) {
     std::string out = view.status + " " + view.your_class.value_or("-") + " " + view.matched.value_or("-") + " " +
                       (view.yours ? std::to_string(*view.yours) : "-");
-    for (const view::ComparisonClass& group : view.classes) {
+    for (const answers::ComparisonClass& group : view.classes) {
         out += " | " + group.gpu + ":";
-        for (const view::ComparisonRow& row : group.rows)
+        for (const answers::ComparisonRow& row : group.rows)
             out += " " + std::string(row.yours ? "*" : "") + row.build + "#" +
                    std::to_string(static_cast<int>(row.bucket.hours.value_or(0)));
     }
@@ -122,7 +122,7 @@ TEST(CommunityView, WithoutAnAggregateItIsMissingWithTheDefaultThresholdAndTheCa
 TEST(CommunityView, ReadyCopiesTheGenerationAndThresholdAndTheRowsFigures) {
     const CommunityView ready = community_view(&fixture_aggregate(), "other/two", {}, {}, {});
     EXPECT_EQ(ready.generated, "2026-12-01");
-    EXPECT_EQ(ready.threshold, (view::ComparisonThreshold{1, 4, 2}));
+    EXPECT_EQ(ready.threshold, (answers::ComparisonThreshold{1, 4, 2}));
     const std::string text = json::to_text(community_view_to_value(ready));
     EXPECT_TRUE(text.starts_with(
         R"({"classes":[{"gpu":"RTX 4070 class","rows":[{"build":"git:lent","cfg":{"fg":null,"os":null,"rt":null,)"

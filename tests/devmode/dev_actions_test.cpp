@@ -4,7 +4,7 @@
 
 #include "agent_run_bench.h"
 #include "devmode/kit/kit.h"
-#include "devmode/view_parts.h"
+#include "view/developer/view_parts.h"
 
 namespace kelvoranth::agent_runner {
 namespace {
@@ -261,7 +261,7 @@ TEST_F(DevActions, HarnessListingsAnswerWithTheHarnessOff) {
 
 TEST_F(DevActions, TheViewShowsTheAgentsTheRunAndTheToolRows) {
     view::ViewHooks hooks;
-    devmode::add_developer_hooks(hooks, bench.actions().services.dev_mode);
+    view::add_developer_hooks(hooks, bench.actions().services.dev_mode);
     auto developer_pane = [&] {
         return bench.actions().with_state([&](state::LauncherState& s) {
             view::ViewMemory memory;

@@ -8,7 +8,8 @@
 #include "actions/dispatch/dispatch_bench.h"
 #include "install/env_lines.h"
 #include "launcher/links/links.h"
-#include "launcher/state/job_start.h"
+#include "actions/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "view/view.h"
 
 namespace kelvoranth::actions {
@@ -92,7 +93,7 @@ TEST(ApplyAdvice, WaitsForTheRunningJob) {
         probe(state, true);
         jobs::JobKind kind;
         kind.id = jobs::KindId::Play;
-        ASSERT_TRUE(state::start_job(state, state.changed, state::testing_support::project_of("Owner/Other"), kind));
+        ASSERT_TRUE(actions::start_job(state, state.changed, state::testing_support::project_of("Owner/Other"), kind));
     });
     (void)bench.raised();
     EXPECT_EQ(bench.act(apply), "ERROR: Wait for the current job to finish.");

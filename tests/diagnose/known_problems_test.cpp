@@ -1,8 +1,8 @@
-#include "diagnose/known_problems.h"
+#include "records/known_problems.h"
 
 #include <gtest/gtest.h>
 
-#include "diagnose/known_problem_matching.h"
+#include "records/known_problem_matching.h"
 #include "support/row_name.h"
 
 namespace kelvoranth::known_problems {

@@ -18,9 +18,9 @@
 #include "zip/range_host.h"
 #include "zip/zip_maker.h"
 
-namespace kelvoranth::view {
+namespace kelvoranth::answers {
 void PrintTo(const ProbeClue& clue, std::ostream* out);
-}  // namespace kelvoranth::view
+}  // namespace kelvoranth::answers
 
 namespace kelvoranth::download {
 namespace {

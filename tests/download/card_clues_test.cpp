@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-namespace kelvoranth::view {
+namespace kelvoranth::answers {
 void PrintTo(const ProbeClue& clue, std::ostream* out) {
     constexpr const char* makers[] = {"nvidia", "amd", "intel"};
     constexpr const char* kinds[] = {"dll", "program", "cargo", "name", "key", "text"};
     *out << "(" << makers[static_cast<int>(clue.vendor)] << ", " << kinds[static_cast<int>(clue.kind)] << ", "
          << clue.detail << ")";
 }
-}  // namespace kelvoranth::view
+}  // namespace kelvoranth::answers
 
 namespace kelvoranth::download {
 namespace {

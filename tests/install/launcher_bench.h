@@ -120,7 +120,7 @@ protected:
         if (!tree) return "BAD TEST MESSAGE";
         auto outcome = actions::run_act(*shared_, *tree, services_);
         if (!outcome) return "REFUSED: " + outcome.error();
-        auto text = actions::answer_text(*outcome);
+        auto text = answers::answer_text(*outcome);
         return text ? *text : "ERROR: " + text.error();
     }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bridge/bridge_image.h"
-#include "play/pad_bridge_folders.h"
+#include "launcher/pad_bridge/pad_bridge_folders.h"
 #include "records/replace_file.h"
 #include "support/temp_dir.h"
 #include "support/row_name.h"
@@ -76,7 +76,7 @@ struct DeployCase {
 };
 
 bool is_current(const fs::path& file) { return records::read_whole_file(file) == image_text(); }
-std::vector<fs::path> listed(const Place& p) { return read_pad_bridge_folders(p.data); }
+std::vector<fs::path> listed(const Place& p) { return pad_bridge::read_pad_bridge_folders(p.data); }
 
 class PadBridgeDeploy : public ::testing::TestWithParam<DeployCase> {};
 
@@ -88,7 +88,7 @@ TEST_P(PadBridgeDeploy, LogsItsDecisionAndLeavesTheFolderAsTheRulesSay) {
     p.data = dir.path() / "data";
     p.folder = p.data / "target" / "game";
     p.program = p.folder / "game.exe";
-    p.bridge = p.folder / pad_bridge_file;
+    p.bridge = p.folder / pad_bridge::pad_bridge_file;
     p.temporary = p.folder / "xinput1_4.dll.kelvoranth-new";
     p.outside = dir.path() / "elsewhere";
     write(p.program, program_bytes(64, 0x8664));
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    [](const Place& p) {
                        EXPECT_TRUE(is_current(p.bridge));
-                       EXPECT_FALSE(fs::exists(p.data / pad_bridge_list_file));
+                       EXPECT_FALSE(fs::exists(p.data / pad_bridge::pad_bridge_list_file));
                    }},
         DeployCase{"older_bridge_replaced",
                    [](const Place& p) { write(p.bridge, older_bridge); },
@@ -200,13 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Place& p) {
                        p.program = p.outside / "game.exe";
                        write(p.program, program_bytes(64, 0x8664));
-                       write(p.outside / pad_bridge_file, older_bridge);
+                       write(p.outside / pad_bridge::pad_bridge_file, older_bridge);
                    },
                    true,
                    {outside_line},
                    [](const Place& p) {
-                       EXPECT_EQ(records::read_whole_file(p.outside / pad_bridge_file), older_bridge);
-                       EXPECT_FALSE(fs::exists(p.data / pad_bridge_list_file));
+                       EXPECT_EQ(records::read_whole_file(p.outside / pad_bridge::pad_bridge_file), older_bridge);
+                       EXPECT_FALSE(fs::exists(p.data / pad_bridge::pad_bridge_list_file));
                    }},
         DeployCase{"linked_folder_leading_outside",
                    [](const Place& p) {
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    true,
                    {outside_line},
-                   [](const Place& p) { EXPECT_FALSE(fs::exists(p.outside / pad_bridge_file)); }},
+                   [](const Place& p) { EXPECT_FALSE(fs::exists(p.outside / pad_bridge::pad_bridge_file)); }},
         DeployCase{"xinput_is_a_fifo",
                    [](const Place& p) { ASSERT_EQ(::mkfifo(p.bridge.c_str(), 0644), 0); },
                    true,
@@ -271,25 +271,25 @@ TEST(PadBridgeDeployRepeated, AnOlderBridgeIsReplacedOnceAndListedOnceAfterFiveS
     const fs::path data = dir.path() / "data";
     const fs::path folder = data / "game";  // directly under the data folder
     write(folder / "game.exe", program_bytes(64, 0x8664));
-    write(folder / pad_bridge_file, older_bridge);
+    write(folder / pad_bridge::pad_bridge_file, older_bridge);
     Guarded<jobs::Job> job;
     for (int start = 0; start < 5; ++start) deploy_pad_bridge(job, true, data, folder / "game.exe");
     EXPECT_EQ((*job.lock())->log, std::vector<std::string>{std::string(put_line)});
-    EXPECT_EQ(records::read_whole_file(data / pad_bridge_list_file), folder.native() + "\n");
-    EXPECT_TRUE(is_current(folder / pad_bridge_file));
+    EXPECT_EQ(records::read_whole_file(data / pad_bridge::pad_bridge_list_file), folder.native() + "\n");
+    EXPECT_TRUE(is_current(folder / pad_bridge::pad_bridge_file));
 }
 
 TEST(PadBridgeDeployRepeated, AnIdenticalBridgeIsNotRewritten) {
     testing::TempDir dir;
     const fs::path data = dir.path() / "data";
     write(data / "game.exe", program_bytes(64, 0x8664));
-    write(data / pad_bridge_file, image_text());
+    write(data / pad_bridge::pad_bridge_file, image_text());
     struct stat before {};
-    ASSERT_EQ(::stat((data / pad_bridge_file).c_str(), &before), 0);
+    ASSERT_EQ(::stat((data / pad_bridge::pad_bridge_file).c_str(), &before), 0);
     Guarded<jobs::Job> job;
     deploy_pad_bridge(job, true, data, data / "game.exe");
     struct stat after {};
-    ASSERT_EQ(::stat((data / pad_bridge_file).c_str(), &after), 0);
+    ASSERT_EQ(::stat((data / pad_bridge::pad_bridge_file).c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
     EXPECT_TRUE((*job.lock())->log.empty());
 }
@@ -301,19 +301,19 @@ TEST(PadBridgeFile, CountsLinksFifosAndHugeFilesAsForeign) {
     ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0644), 0);
     {
         std::ofstream huge(dir.path() / "huge", std::ios::binary);
-        huge.seekp(static_cast<std::streamoff>(pad_bridge_read_cap));
+        huge.seekp(static_cast<std::streamoff>(pad_bridge::pad_bridge_read_cap));
         huge << "KELVORANTH-PAD-BRIDGE/1";
     }
-    EXPECT_EQ(read_bridge_file(dir.path() / "plain").kind, BridgeFile::Kind::read);
-    EXPECT_EQ(read_bridge_file(dir.path() / "link").kind, BridgeFile::Kind::foreign);
-    EXPECT_EQ(read_bridge_file(dir.path() / "fifo").kind, BridgeFile::Kind::foreign);
-    EXPECT_EQ(read_bridge_file(dir.path() / "huge").kind, BridgeFile::Kind::foreign);
-    EXPECT_EQ(read_bridge_file(dir.path() / "missing").kind, BridgeFile::Kind::unreadable);
+    EXPECT_EQ(pad_bridge::read_bridge_file(dir.path() / "plain").kind, pad_bridge::BridgeFile::Kind::read);
+    EXPECT_EQ(pad_bridge::read_bridge_file(dir.path() / "link").kind, pad_bridge::BridgeFile::Kind::foreign);
+    EXPECT_EQ(pad_bridge::read_bridge_file(dir.path() / "fifo").kind, pad_bridge::BridgeFile::Kind::foreign);
+    EXPECT_EQ(pad_bridge::read_bridge_file(dir.path() / "huge").kind, pad_bridge::BridgeFile::Kind::foreign);
+    EXPECT_EQ(pad_bridge::read_bridge_file(dir.path() / "missing").kind, pad_bridge::BridgeFile::Kind::unreadable);
     for (const char* name : {"link", "fifo", "huge"}) {
         fs::create_directories(dir.path() / "folders" / name);
-        fs::rename(dir.path() / name, dir.path() / "folders" / name / pad_bridge_file);
-        EXPECT_FALSE(remove_pad_bridge(dir.path() / "folders" / name)) << name;
-        EXPECT_TRUE(fs::exists(fs::symlink_status(dir.path() / "folders" / name / pad_bridge_file))) << name;
+        fs::rename(dir.path() / name, dir.path() / "folders" / name / pad_bridge::pad_bridge_file);
+        EXPECT_FALSE(pad_bridge::remove_pad_bridge(dir.path() / "folders" / name)) << name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir.path() / "folders" / name / pad_bridge::pad_bridge_file))) << name;
     }
     EXPECT_TRUE(fs::exists(dir.path() / "plain"));
 }

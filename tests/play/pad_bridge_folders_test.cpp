@@ -1,4 +1,4 @@
-#include "play/pad_bridge_folders.h"
+#include "launcher/pad_bridge/pad_bridge_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -34,27 +34,27 @@ TEST(RemovePadBridge, DeletesOnlyFilesWithTheMarker) {
         {"foreign", std::string(4096, 'z'), false},
     };
     for (const auto& c : cases) {
-        write(dir.path() / c.name / pad_bridge_file, c.content);
-        EXPECT_EQ(remove_pad_bridge(dir.path() / c.name), c.removed) << c.name;
-        EXPECT_EQ(fs::exists(dir.path() / c.name / pad_bridge_file), !c.removed) << c.name;
+        write(dir.path() / c.name / pad_bridge::pad_bridge_file, c.content);
+        EXPECT_EQ(pad_bridge::remove_pad_bridge(dir.path() / c.name), c.removed) << c.name;
+        EXPECT_EQ(fs::exists(dir.path() / c.name / pad_bridge::pad_bridge_file), !c.removed) << c.name;
     }
-    EXPECT_FALSE(remove_pad_bridge(dir.path() / "no-such-folder"));
+    EXPECT_FALSE(pad_bridge::remove_pad_bridge(dir.path() / "no-such-folder"));
 }
 
 TEST(PadBridgeList, ReadsLooseLinesWritesLfAndRemembersOnce) {
     testing::TempDir dir;
-    write(dir.path() / pad_bridge_list_file, "/games/a\r\n\r\n   \n\t\n /games/b \n/games/c");
-    EXPECT_EQ(read_pad_bridge_folders(dir.path()), (std::vector<fs::path>{"/games/a", " /games/b ", "/games/c"}));
+    write(dir.path() / pad_bridge::pad_bridge_list_file, "/games/a\r\n\r\n   \n\t\n /games/b \n/games/c");
+    EXPECT_EQ(pad_bridge::read_pad_bridge_folders(dir.path()), (std::vector<fs::path>{"/games/a", " /games/b ", "/games/c"}));
 
-    remember_pad_bridge_folder(dir.path(), "/games/a/");
-    remember_pad_bridge_folder(dir.path(), "/games/d");
-    remember_pad_bridge_folder(dir.path(), "/games/d");
-    EXPECT_EQ(records::read_whole_file(dir.path() / pad_bridge_list_file),
+    pad_bridge::remember_pad_bridge_folder(dir.path(), "/games/a/");
+    pad_bridge::remember_pad_bridge_folder(dir.path(), "/games/d");
+    pad_bridge::remember_pad_bridge_folder(dir.path(), "/games/d");
+    EXPECT_EQ(records::read_whole_file(dir.path() / pad_bridge::pad_bridge_list_file),
               "/games/a\n /games/b \n/games/c\n/games/d\n");
 
-    write_pad_bridge_folders(dir.path(), {});
-    EXPECT_FALSE(fs::exists(dir.path() / pad_bridge_list_file));
-    EXPECT_TRUE(read_pad_bridge_folders(dir.path()).empty());
+    pad_bridge::write_pad_bridge_folders(dir.path(), {});
+    EXPECT_FALSE(fs::exists(dir.path() / pad_bridge::pad_bridge_list_file));
+    EXPECT_TRUE(pad_bridge::read_pad_bridge_folders(dir.path()).empty());
 }
 
 TEST(SyncPadBridgeFolders, RemovesInsideRootsAndKeepsTheRestInOrder) {
@@ -65,22 +65,22 @@ TEST(SyncPadBridgeFolders, RemovesInsideRootsAndKeepsTheRestInOrder) {
     const fs::path other = data / "target" / "a_bc";  // a sibling with a longer name
     const fs::path outside = dir.path() / "elsewhere";
     for (const fs::path& folder : {clone / "bin", build, other, outside}) {
-        write(folder / pad_bridge_file, our_bridge);
-        remember_pad_bridge_folder(data, folder);
+        write(folder / pad_bridge::pad_bridge_file, our_bridge);
+        pad_bridge::remember_pad_bridge_folder(data, folder);
     }
-    write(build / "sub" / pad_bridge_file, "foreign dll");
-    remember_pad_bridge_folder(data, build / "sub");
+    write(build / "sub" / pad_bridge::pad_bridge_file, "foreign dll");
+    pad_bridge::remember_pad_bridge_folder(data, build / "sub");
 
-    sync_pad_bridge_folders(data, {clone, build / ""});
-    EXPECT_FALSE(fs::exists(clone / "bin" / pad_bridge_file));
-    EXPECT_FALSE(fs::exists(build / pad_bridge_file));
-    EXPECT_TRUE(fs::exists(build / "sub" / pad_bridge_file));  // foreign: dropped from the list, not deleted
-    EXPECT_EQ(read_pad_bridge_folders(data), (std::vector<fs::path>{other, outside}));
+    pad_bridge::sync_pad_bridge_folders(data, {clone, build / ""});
+    EXPECT_FALSE(fs::exists(clone / "bin" / pad_bridge::pad_bridge_file));
+    EXPECT_FALSE(fs::exists(build / pad_bridge::pad_bridge_file));
+    EXPECT_TRUE(fs::exists(build / "sub" / pad_bridge::pad_bridge_file));  // foreign: dropped from the list, not deleted
+    EXPECT_EQ(pad_bridge::read_pad_bridge_folders(data), (std::vector<fs::path>{other, outside}));
 
-    sync_pad_bridge_folders(data, {});
-    EXPECT_FALSE(fs::exists(other / pad_bridge_file));
-    EXPECT_FALSE(fs::exists(outside / pad_bridge_file));
-    EXPECT_FALSE(fs::exists(data / pad_bridge_list_file));
+    pad_bridge::sync_pad_bridge_folders(data, {});
+    EXPECT_FALSE(fs::exists(other / pad_bridge::pad_bridge_file));
+    EXPECT_FALSE(fs::exists(outside / pad_bridge::pad_bridge_file));
+    EXPECT_FALSE(fs::exists(data / pad_bridge::pad_bridge_list_file));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "platform/clock.h"
+#include "telemetry/telemetry_scan.h"
 #include "platform/pc_facts.h"
 #include "platform/pc_tree.h"
 #include "play/manual_clock.h"

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "platform/clock.h"
+#include "telemetry/telemetry_scan.h"
 #include "play/manual_clock.h"
 #include "play/play_stats_session.h"
 #include "telemetry/session_clock.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "actions/background/background_tasks.h"
+#include "view/background/background_tasks.h"
 #include "launcher/state/launcher_state.h"
 #include "view/view.h"
 #include "platform/env.h"

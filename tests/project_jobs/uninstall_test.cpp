@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "launcher/project_jobs/uninstall_job.h"
-#include "play/pad_bridge_folders.h"
+#include "launcher/pad_bridge/pad_bridge_folders.h"
 #include "project_jobs/job_bench.h"
 
 namespace kelvoranth::project_jobs {
@@ -34,8 +34,8 @@ TEST(UninstallJob, FixtureProjectGoesThroughTheTrash) {
     ASSERT_TRUE(release::write_record_file(build, release::Record{"v1", "setup.exe", release::InstallKind::setup, {}}));
     // A bridge copy under the build folder is removed and forgotten.
     const auto bin = build / "bin";
-    write_file(bin / std::string(play::pad_bridge_file), std::string(play::pad_bridge_marker) + "1");
-    play::remember_pad_bridge_folder(bench.ws().data_dir(), bin);
+    write_file(bin / std::string(pad_bridge::pad_bridge_file), std::string(pad_bridge::pad_bridge_marker) + "1");
+    pad_bridge::remember_pad_bridge_folder(bench.ws().data_dir(), bin);
 
     // An emptier that already runs is not started again, so the trash keeps
     // what the job moved into it.
@@ -49,7 +49,7 @@ TEST(UninstallJob, FixtureProjectGoesThroughTheTrash) {
     EXPECT_TRUE(has_line(job, "Could not run the uninstaller of setup.exe: not available on this system"));
     for (const auto& folder : {clone, build, cache}) EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
     EXPECT_EQ(read_file(saves / "slot1"), "save");
-    EXPECT_TRUE(play::read_pad_bridge_folders(bench.ws().data_dir()).empty());
+    EXPECT_TRUE(pad_bridge::read_pad_bridge_folders(bench.ws().data_dir()).empty());
 
     std::vector<std::string> trashed;
     for (const auto& entry : std::filesystem::directory_iterator(bench.ws().trash_dir()))

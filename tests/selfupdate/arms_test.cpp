@@ -20,13 +20,13 @@ namespace fs = std::filesystem;
 const Release release_found{"v2.2.2", {{"notes.txt", 1, std::nullopt}}};
 const DownloadedUpdate downloaded_update{{"/u/Kelvoranth", "ab", 2}, {"/u/kelvoranth-window.so", "cd", 2}};
 
-std::string describe(const actions::ActionOutcome& outcome) {
+std::string describe(const answers::ActionOutcome& outcome) {
     struct Word {
         std::string operator()(const json::Value& value) const { return value.is_null() ? "null" : "json"; }
-        std::string operator()(const actions::ActionError& error) const { return error.sentence; }
-        std::string operator()(const actions::ExitApp&) const { return "exit"; }
-        std::string operator()(const actions::OpenUpdater&) const { return "open updater"; }
-        std::string operator()(const actions::ShowMain&) const { return "show main"; }
+        std::string operator()(const answers::ActionError& error) const { return error.sentence; }
+        std::string operator()(const answers::ExitApp&) const { return "exit"; }
+        std::string operator()(const answers::OpenUpdater&) const { return "open updater"; }
+        std::string operator()(const answers::ShowMain&) const { return "show main"; }
     };
     return std::visit(Word{}, outcome);
 }

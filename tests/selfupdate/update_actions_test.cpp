@@ -24,11 +24,11 @@ std::string manifest_for(std::string_view tag) {
            "," + testing::manifest_asset_json(window_module_asset, module_bytes) + "]}";
 }
 
-std::string describe(const actions::ActionOutcome& outcome) {
-    if (const auto* error = std::get_if<actions::ActionError>(&outcome)) return "refused: " + error->sentence;
-    if (auto request = actions::window_request(outcome)) {
-        if (std::holds_alternative<actions::OpenUpdater>(*request)) return "open updater";
-        if (std::holds_alternative<actions::ShowMain>(*request)) return "show main";
+std::string describe(const answers::ActionOutcome& outcome) {
+    if (const auto* error = std::get_if<answers::ActionError>(&outcome)) return "refused: " + error->sentence;
+    if (auto request = answers::window_request(outcome)) {
+        if (std::holds_alternative<answers::OpenUpdater>(*request)) return "open updater";
+        if (std::holds_alternative<answers::ShowMain>(*request)) return "show main";
         return "exit";
     }
     return json::write_compact(std::get<json::Value>(outcome));
@@ -51,7 +51,7 @@ protected:
     }();
 
     void SetUp() override {
-        state.updater = Updater(std::shared_ptr<net::NetServices>(services.get(), [](net::NetServices*) {}));
+        state.self_update = std::make_unique<Updater>(std::shared_ptr<net::NetServices>(services.get(), [](net::NetServices*) {}));
     }
     void TearDown() override { bench.finish(state); }
 
@@ -67,28 +67,29 @@ protected:
     }
     // What the next snapshot shows, once the worker's result is in.
     view::UpdaterView settled_view() {
-        settle(state.updater);
-        return view::updater_view(state.updater);
+        settle(selfupdate::updater_of(state));
+        return view::updater_view(selfupdate::updater_of(state));
     }
 };
 
 TEST_F(UpdateActions, TheLoadChecksOnlyWithTheNetworkServices) {
     state::LauncherState offline = bench.load();
-    EXPECT_EQ(view::updater_view(offline.updater).state, "idle");
+    EXPECT_EQ(view::updater_view(selfupdate::updater_of(offline)).state, "idle");
     EXPECT_TRUE(web.requests().empty());
 
     script_manifest(manifest_for("v2.2.2"));
     bench.set_net(std::shared_ptr<net::NetServices>(services.get(), [](net::NetServices*) {}));
+    bench.set_start_self_update(selfupdate::start_self_update);
     state::LauncherState loaded = bench.load();
-    EXPECT_EQ(view::updater_view(loaded.updater).state, "checking");
-    settle(loaded.updater);
-    EXPECT_EQ(view::updater_view(loaded.updater).tag, "v2.2.2");
+    EXPECT_EQ(view::updater_view(selfupdate::updater_of(loaded)).state, "checking");
+    settle(selfupdate::updater_of(loaded));
+    EXPECT_EQ(view::updater_view(selfupdate::updater_of(loaded)).tag, "v2.2.2");
 }
 
 TEST_F(UpdateActions, ACheckAnswersNullAndTheNextSnapshotShowsTheRelease) {
     script_manifest(manifest_for("v2.2.2"));
     EXPECT_EQ(run(actions::CheckUpdate{}), "null");
-    EXPECT_EQ(view::updater_view(state.updater).state, "checking");
+    EXPECT_EQ(view::updater_view(selfupdate::updater_of(state)).state, "checking");
     const view::UpdaterView shown = settled_view();
     EXPECT_EQ(shown.state, "available");
     EXPECT_EQ(shown.tag, "v2.2.2");
@@ -119,22 +120,22 @@ TEST_F(UpdateActions, UpdateNowDownloadsTheReleaseAndTheFolderOpens) {
 
 TEST_F(UpdateActions, RestartWaitsForARunningJobAndKeepsItsFailureForTheView) {
     const DownloadedUpdate files{{"/u/v2.2.2/Kelvoranth", "ab", 2}, {"/u/v2.2.2/kelvoranth-window.so", "cd", 2}};
-    state.updater.set_state(Downloaded{files}, Release{"v2.2.2", {}});
+    selfupdate::updater_of(state).set_state(Downloaded{files}, Release{"v2.2.2", {}});
     int applied = 0;
     dispatch.apply_update = [&](const DownloadedUpdate&) -> std::expected<pid_t, std::string> {
         ++applied;
         return std::unexpected(std::string("Could not start the new version: permission denied"));
     };
 
-    ASSERT_TRUE(state::start_job(state, bench.changed(), state::testing_support::project_of("a/b"),
+    ASSERT_TRUE(actions::start_job(state, bench.changed(), state::testing_support::project_of("a/b"),
                                  state::testing_support::kind_of(jobs::KindId::Play)));
     EXPECT_EQ(run(actions::RestartToUpdate{}), "refused: Wait for the current job to finish first.");
     EXPECT_EQ(applied, 0);
     bench.finish(state);
 
     EXPECT_EQ(run(actions::RestartToUpdate{}), "refused: Could not start the new version: permission denied");
-    EXPECT_EQ(view::updater_view(state.updater).restart_error, "Could not start the new version: permission denied");
-    EXPECT_TRUE(std::holds_alternative<Downloaded>(state.updater.state()));
+    EXPECT_EQ(view::updater_view(selfupdate::updater_of(state)).restart_error, "Could not start the new version: permission denied");
+    EXPECT_TRUE(std::holds_alternative<Downloaded>(selfupdate::updater_of(state).state()));
 
     dispatch.apply_update = [&](const DownloadedUpdate&) -> std::expected<pid_t, std::string> { return 77; };
     EXPECT_EQ(run(actions::RestartToUpdate{}), "exit");
@@ -142,8 +143,8 @@ TEST_F(UpdateActions, RestartWaitsForARunningJobAndKeepsItsFailureForTheView) {
 
 TEST_F(UpdateActions, TheUpdaterKeysForALimitSixtyOneSecondsAhead) {
     const std::uint64_t now = static_cast<std::uint64_t>(kelvoranth::testing::ManualClock::start_second);
-    state.updater.set_state(Limited{now + 61}, Release{"v2.2.2", {}});
-    EXPECT_EQ(updater_keys(view::updater_view(state.updater)),
+    selfupdate::updater_of(state).set_state(Limited{now + 61}, Release{"v2.2.2", {}});
+    EXPECT_EQ(updater_keys(view::updater_view(selfupdate::updater_of(state))),
               R"({"state":"failed","tag":"v2.2.2","error":"GitHub is limiting requests from your network right now. )"
               R"(Try again in 2 min, or download the update from the releases page.","restart_error":null,)"
               R"("releases":"https://)" +

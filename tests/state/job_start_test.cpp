@@ -8,6 +8,7 @@
 namespace kelvoranth::state {
 namespace {
 
+using actions::start_job;
 using jobs::KindId;
 using testing_support::kind_of;
 using testing_support::project_of;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher/settings/settings.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "launcher/state/shared.h"
 #include "state/state_bench.h"
 #include "support/row_name.h"

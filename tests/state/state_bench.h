@@ -11,7 +11,8 @@
 #include <thread>
 
 #include "launcher/jobs/job_run.h"
-#include "launcher/state/job_start.h"
+#include "actions/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "launcher/state/launcher_state.h"
 #include "platform/env.h"
 #include "support/temp_dir.h"
@@ -92,6 +93,7 @@ public:
         services.controller = controller_;
         services.jobs.follow_ups = follow_ups_;
         services.jobs.net = net_;
+        services.start_self_update = start_self_update_;
         return LauncherState::load(changed_, std::move(saved), std::move(services));
     }
 
@@ -117,6 +119,10 @@ public:
     // The network services the next load hands its jobs and its update check
     // (none by default: the state asks nothing of the network).
     void set_net(std::shared_ptr<net::NetServices> net) { net_ = std::move(net); }
+    // What start-up makes the launcher's own update record with; none by default.
+    void set_start_self_update(decltype(StartServices::start_self_update) start) {
+        start_self_update_ = std::move(start);
+    }
     // The controller hooks the next load installs through (none by default).
     void set_controller(ControllerHooks controller) { controller_ = std::move(controller); }
     void open_gate() { gate_->open(); }
@@ -130,6 +136,7 @@ private:
     bool use_workspace_ = true;
     jobs::FollowUps follow_ups_;
     std::shared_ptr<net::NetServices> net_;
+    decltype(StartServices::start_self_update) start_self_update_;
     ControllerHooks controller_;
 };
 

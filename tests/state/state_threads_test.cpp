@@ -13,6 +13,7 @@
 namespace kelvoranth::state {
 namespace {
 
+using actions::start_job;
 using testing_support::kind_of;
 using testing_support::project_of;
 using testing_support::StateBench;

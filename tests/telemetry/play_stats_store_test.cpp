@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "platform/clock.h"
-#include "telemetry/play_stats_store.h"
+#include "launcher/play_stats/play_stats_store.h"
 
 namespace kelvoranth::play_stats {
 namespace {

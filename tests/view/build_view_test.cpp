@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "brand/brand.h"
-#include "view/controls.h"
+#include "launcher/answers/controls.h"
 #include "view/job_results.h"
 #include "view/settings_view.h"
 #include "mods/backgrounds.h"
@@ -231,12 +231,12 @@ TEST_F(BuildView, CopiesTheRecordsThePageReads) {
     state.settings.notice_accepted = 1;
     state.settings.selected = "owner/demo";
     state.bulk = state::BulkRun{};
-    state.bulk->queue = {state::BulkEntry{"owner/next", false, actions::BulkKind::install}};
-    state.bulk->current = state::BulkCurrent{state::BulkEntry{"owner/now", false, actions::BulkKind::warm}, 1};
+    state.bulk->queue = {state::BulkEntry{"owner/next", false, records::BulkKind::install}};
+    state.bulk->current = state::BulkCurrent{state::BulkEntry{"owner/now", false, records::BulkKind::warm}, 1};
     state.bulk->failures = {state::BulkFailure{"owner/bad", "It is already installed."},
                             state::BulkFailure{"owner/log", std::nullopt}};
     state.bulk->total = 3;
-    state.bulk->kind = actions::BulkKind::install;
+    state.bulk->kind = records::BulkKind::install;
     state.pending_move = std::pair{fs::path("/a"), fs::path("/b")};
     (*state.main_job->lock())->log = {"one", "two"};
     View view = build();

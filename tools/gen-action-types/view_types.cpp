@@ -3,12 +3,13 @@
 #include <set>
 
 #include "json/json.h"
-#include "view/answers.h"
+#include "launcher/answers/answers.h"
 #include "view/view.h"
 
 namespace gen_action_types {
 
 namespace view = kelvoranth::view;
+namespace answers = kelvoranth::answers;
 namespace bench = kelvoranth::bench;
 
 // Answers whose writers lay their objects out by hand, or whose descriptors
@@ -162,7 +163,7 @@ struct BenchComparison {
     std::string status;
     bool fetching = false;
     std::optional<std::string> generated;
-    view::ComparisonThreshold threshold;
+    answers::ComparisonThreshold threshold;
     std::optional<std::string> your_class, matched;
     std::optional<std::uint64_t> yours;
     std::vector<ComparisonClass> classes;
@@ -262,9 +263,9 @@ std::string answer_drift() {
     // Samples with one of everything, so nested objects are written too.
     drift += compare_text("log", view::log_reply_text(view::LogReply{}), mirror::LogReply{});
 
-    view::DownloadProbe probe;
-    probe.files.push_back(view::ProbedFile{});
-    probe.files.back().clues.push_back(view::ProbeClue{});
+    answers::DownloadProbe probe;
+    probe.files.push_back(answers::ProbedFile{});
+    probe.files.back().clues.push_back(answers::ProbeClue{});
     mirror::LinkProbe probe_mirror;
     probe_mirror.kind = "download";
     probe_mirror.name = "n";
@@ -278,22 +279,22 @@ std::string answer_drift() {
     probe_mirror.version = "v";
     probe_mirror.chosen = 0;
     probe_mirror.vendor = mirror::CardMaker::nvidia;
-    drift += compare_text("probe_link", view::link_probe_text(probe), probe_mirror);
+    drift += compare_text("probe_link", answers::link_probe_text(probe), probe_mirror);
     mirror::LinkProbe git_mirror;
     git_mirror.kind = "git";
-    drift += compare_text("probe_link (git)", view::link_probe_text(std::nullopt), git_mirror);
+    drift += compare_text("probe_link (git)", answers::link_probe_text(std::nullopt), git_mirror);
 
-    view::UpdateNotesAnswer notes;
-    notes.commits.push_back(view::NoteCommit{});
+    answers::UpdateNotesAnswer notes;
+    notes.commits.push_back(answers::NoteCommit{});
     mirror::UpdateNotes notes_mirror;
     notes_mirror.commits.push_back(mirror::NoteCommit{});
-    drift += compare_text("project_update_notes", view::update_notes_text(notes), notes_mirror);
+    drift += compare_text("project_update_notes", answers::update_notes_text(notes), notes_mirror);
 
-    view::BenchComparisonAnswer comparison;
-    comparison.classes.push_back(view::ComparisonClass{"gpu", {view::ComparisonRow{}}});
+    answers::BenchComparisonAnswer comparison;
+    comparison.classes.push_back(answers::ComparisonClass{"gpu", {answers::ComparisonRow{}}});
     mirror::BenchComparison comparison_mirror;
     comparison_mirror.classes.push_back(mirror::ComparisonClass{"gpu", {mirror::ComparisonRow{}}});
-    drift += compare_written("bench_comparison", view::community_view_to_value(comparison), comparison_mirror);
+    drift += compare_written("bench_comparison", answers::community_view_to_value(comparison), comparison_mirror);
     return drift;
 }
 
@@ -301,9 +302,9 @@ std::string view_module() {
     ViewModule m;
     declare<view::View>(m);
     declare<mirror::LogReply>(m);
-    declare<view::ModCatalogAnswer>(m);
+    declare<answers::ModCatalogAnswer>(m);
     declare<mirror::BenchComparison>(m);
-    declare<view::ShareAnswer>(m);
+    declare<answers::ShareAnswer>(m);
     declare<mirror::LinkProbe>(m);
     declare<mirror::UpdateNotes>(m);
 

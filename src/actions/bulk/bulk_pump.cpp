@@ -6,7 +6,7 @@
 
 #include "launcher/jobs/job_queries.h"
 #include "launcher/links/installed_program.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "view/status/installed_cache.h"
 #include "view/status/job_results.h"
 #include "view/status/project_status.h"

@@ -11,8 +11,8 @@
 namespace kelvoranth::bench {
 namespace {
 
-using view::ComparisonClass;
-using view::ComparisonRow;
+using answers::ComparisonClass;
+using answers::ComparisonRow;
 
 // Build key to the build's data, in key order.
 using BuildMap = std::map<std::string, const BuildData*, std::less<>>;
@@ -138,7 +138,7 @@ CommunityView community_view(const Aggregate* aggregate, std::string_view projec
         out.your_class = gpu_class_text(*model);
     }
     const Threshold threshold = aggregate != nullptr ? aggregate->threshold : default_threshold;
-    out.threshold = view::ComparisonThreshold{threshold.early, threshold.accounts, threshold.pcs};
+    out.threshold = answers::ComparisonThreshold{threshold.early, threshold.accounts, threshold.pcs};
     if (aggregate == nullptr) {
         out.status = "missing";
         return out;

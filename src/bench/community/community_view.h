@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "view/answers.h"
+#include "launcher/answers/answers.h"
 #include "records/bench_aggregate.h"
 
 namespace kelvoranth::bench {
 
 // The answer of `bench_community`; `community_view_to_value` writes it.
-using CommunityView = view::BenchComparisonAnswer;
-using view::community_view_to_value;
+using CommunityView = answers::BenchComparisonAnswer;
+using answers::community_view_to_value;
 
 // The player's launch settings, from the project's latest kept session;
 // all absent without one.

@@ -29,7 +29,7 @@
 #include "records/runner_choice.h"
 #include "records/scenario.h"
 #include "records/verdict.h"
-#include "telemetry/play_stats_store.h"
+#include "launcher/play_stats/play_stats_store.h"
 
 namespace kelvoranth::workspace {
 class Workspace;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "telemetry/telemetry_scan.h"
+#include "launcher/telemetry/scan_record.h"
 
 namespace kelvoranth::jobs {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "launcher/move/projects_move.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/threads.h"
 

@@ -10,7 +10,7 @@
 #include "platform/build_env.h"
 #include "platform/clock.h"
 #include "platform/stop_programs.h"
-#include "play/pad_bridge_folders.h"
+#include "launcher/pad_bridge/pad_bridge_folders.h"
 #include "records/utf8.h"
 #include "platform/file_tests.h"
 
@@ -91,7 +91,7 @@ jobs::JobBody make_uninstall_body(std::shared_ptr<std::atomic<bool>> emptier_run
         const std::string& repo = context.project.repo;
         const fs::path clone = ws->repo_dir(repo);
         const fs::path build = ws->target_dir(repo);
-        play::sync_pad_bridge_folders(ws->data_dir(), {clone, build});
+        pad_bridge::sync_pad_bridge_folders(ws->data_dir(), {clone, build});
         run_release_uninstaller(context, build, steps);
 
         const fs::path trash = ws->trash_dir();

@@ -23,7 +23,7 @@
 #include "records/runner_choice.h"
 #include "records/session.h"
 #include "ron/ron.h"
-#include "telemetry/play_stats_store.h"
+#include "launcher/play_stats/play_stats_store.h"
 
 namespace kelvoranth::settings {
 

@@ -3,7 +3,7 @@
 // from a copy taken under the store's lock (see settings_write.cpp).
 
 #include "json/json.h"
-#include "telemetry/play_stats_store.h"
+#include "launcher/play_stats/play_stats_store.h"
 
 namespace kelvoranth::settings {
 

@@ -19,7 +19,7 @@
 #include "records/project.h"
 #include "records/project_launch.h"
 #include "records/runner_choice.h"
-#include "telemetry/play_stats_store.h"
+#include "launcher/play_stats/play_stats_store.h"
 
 namespace kelvoranth::settings {
 

@@ -5,7 +5,7 @@
 
 #include "launcher/jobs/launch_args.h"
 #include "launcher/links/links.h"
-#include "launcher/state/job_start.h"
+#include "launcher/state/job_slots.h"
 
 namespace kelvoranth::state {
 namespace {

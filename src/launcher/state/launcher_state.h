@@ -27,7 +27,6 @@
 #include "launcher/workspace/workspace.h"
 #include "launcher/start_up/portal_refresh.h"
 #include "net/portal/portal.h"
-#include "selfupdate/updater.h"
 
 namespace kelvoranth::state {
 
@@ -38,6 +37,14 @@ struct ControllerHooks {
     // Whether the key bindings can reach a game on this system at all (an X
     // display here); the Controllers pane says so when they cannot.
     bool keys_available = false;
+};
+
+// The launcher's own update lives above the core (it fetches releases and
+// restarts the program); the state owns it through this base and the modules
+// above reach it with `selfupdate::updater_of`.
+class SelfUpdateSlot {
+public:
+    virtual ~SelfUpdateSlot() = default;
 };
 
 // Given once to load: the one workspace, the job engine's services (their
@@ -56,11 +63,16 @@ struct StartServices {
     // Where the project list comes from; empty: nothing is fetched and the
     // list stays not fetched (tests that fill it themselves).
     std::shared_ptr<const net::portal::PortalFeed> portal_feed;
+    // Makes the launcher's own update record and starts its first check; asked
+    // only with the program's network services. Empty: no record until the
+    // update actions or the view ask for one, and no check.
+    std::function<std::unique_ptr<SelfUpdateSlot>(std::shared_ptr<net::NetServices>, const jobs::ChangeSignal&)>
+        start_self_update;
 };
 
 struct LauncherState {
     settings::Saved settings;
-    selfupdate::Updater updater;
+    std::unique_ptr<SelfUpdateSlot> self_update;
     std::vector<std::pair<std::string, bool>> files_check;
     std::string files_checked_dir;
     std::vector<std::string> system_languages;

@@ -102,10 +102,8 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
 
     // Only with the program's network services: a state made without them
     // (tests, the command line, which never reads the answer) asks nothing.
-    if (state.job_services->net) {
-        state.updater = selfupdate::Updater(state.job_services->net);
-        state.updater.start_check(state.changed);
-    }
+    if (state.job_services->net && services.start_self_update)
+        state.self_update = services.start_self_update(state.job_services->net, state.changed);
     state.controller = std::move(services.controller);
     state.portal_feed = std::move(services.portal_feed);
     background::start_portal_refresh(state.project_list, state.changed, state.portal_feed, *state.portal_fetches);

@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "actions/payload_records.h"
 #include "base/guarded.h"
+#include "records/bulk_kind.h"
 #include "records/project.h"
 
 namespace kelvoranth::state {
@@ -26,7 +26,7 @@ namespace kelvoranth::state {
 struct BulkEntry {
     std::string repo;
     bool direct = false;
-    actions::BulkKind kind = actions::BulkKind::install;
+    records::BulkKind kind = records::BulkKind::install;
     friend bool operator==(const BulkEntry&, const BulkEntry&) = default;
 };
 
@@ -53,7 +53,7 @@ struct BulkRun {
     std::optional<BulkCurrent> current;
     std::uint64_t total = 0;
     std::uint64_t done = 0;
-    actions::BulkKind kind = actions::BulkKind::install;
+    records::BulkKind kind = records::BulkKind::install;
 
     [[nodiscard]] bool active() const noexcept { return current.has_value() || !queue.empty(); }
 };

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "launcher/jobs/change_signal.h"
-#include "view/answers.h"
+#include "launcher/answers/answers.h"
 #include "net/hosts/service_hosts.h"
 #include "platform/threads.h"
 
@@ -27,7 +27,7 @@ namespace kelvoranth::mod_catalog {
 // documents' generation time, the catalogue's repository links, the
 // runtimes and the rows (catalogue rows by name, then feed rows by grade
 // and name).
-using CatalogView = view::ModCatalogAnswer;
+using CatalogView = answers::ModCatalogAnswer;
 
 struct CatalogRequest {
     // Where the cache files lie (created on the first write).

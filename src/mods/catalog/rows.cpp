@@ -56,7 +56,7 @@ std::optional<CatalogRow> entry_row(const json::Value& value, std::span<const Ru
     for (Author& author : entry.authors) row.authors.push_back({std::move(author.name), std::move(author.github)});
     for (const Require& required : entry.requirements) row.requires_ids.push_back(required.id);
     for (auto& [language, translation] : entry.translations)
-        row.translations.emplace(language, view::CatalogTranslation{std::move(translation.name),
+        row.translations.emplace(language, answers::CatalogTranslation{std::move(translation.name),
                                                                     std::move(translation.summary)});
     row.id = std::move(entry.id);
     row.name = std::move(entry.name);

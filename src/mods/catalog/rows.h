@@ -10,15 +10,15 @@
 #include <string_view>
 
 #include "json/json.h"
-#include "view/answers.h"
+#include "launcher/answers/answers.h"
 #include "net/hosts/service_hosts.h"
 #include "records/mod_index.h"
 
 namespace kelvoranth::mod_catalog {
 
 // The page's record of one row and of one runtime.
-using CatalogRow = view::CatalogEntryView;
-using RuntimeRow = view::CatalogRuntime;
+using CatalogRow = answers::CatalogEntryView;
+using RuntimeRow = answers::CatalogRuntime;
 
 // The row of one value of the index's `mods`: the entry's own fields, its
 // runtimes among `runtimes`, whether the mods folder holds it

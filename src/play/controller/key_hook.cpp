@@ -158,13 +158,13 @@ ControllerKeyHook::Decision ControllerKeyHook::press(std::uint16_t key) {
     if (held_.contains(key)) return {true, std::nullopt};  // the key repeats while held
     // Without bindings every default key belongs to its own control.
     if (bindings_.empty()) return {};
-    for (const view::ControllerControl& control : view::controller_controls) {
+    for (const answers::ControllerControl& control : answers::controller_controls) {
         if (current_key(bindings_, control) != key) continue;
         if (key == control.default_key) return {};
         held_[key] = HeldKey{Held::remapped, control.default_key};
         return {true, KeyInjection{control.default_key, false, is_extended_key(control.default_key)}};
     }
-    for (const view::ControllerControl& control : view::controller_controls) {
+    for (const answers::ControllerControl& control : answers::controller_controls) {
         if (control.default_key != key) continue;
         // The default key of a moved control: blocked, press and release.
         held_[key] = HeldKey{Held::blocked, 0};

@@ -11,13 +11,13 @@ constexpr std::array<std::uint16_t, 17> reserved_keys{0x03, 0x10, 0x11, 0x12, 0x
 
 }  // namespace
 
-std::optional<view::ControllerControl> controller_control(std::string_view id) {
-    for (const view::ControllerControl& control : view::controller_controls)
+std::optional<answers::ControllerControl> controller_control(std::string_view id) {
+    for (const answers::ControllerControl& control : answers::controller_controls)
         if (control.id == id) return control;
     return std::nullopt;
 }
 
-std::uint16_t current_key(const KeyBindings& bindings, const view::ControllerControl& control) {
+std::uint16_t current_key(const KeyBindings& bindings, const answers::ControllerControl& control) {
     const auto bound = bindings.find(control.id);
     return bound != bindings.end() ? bound->second : control.default_key;
 }
@@ -32,7 +32,7 @@ std::vector<std::uint16_t> swallowed_keys(const KeyBindings& bindings) {
     std::vector<std::uint16_t> keys;
     if (bindings.empty()) return keys;
     std::vector<std::uint16_t> candidates;
-    for (const view::ControllerControl& control : view::controller_controls) {
+    for (const answers::ControllerControl& control : answers::controller_controls) {
         candidates.push_back(control.default_key);
         candidates.push_back(current_key(bindings, control));
     }
@@ -42,10 +42,10 @@ std::vector<std::uint16_t> swallowed_keys(const KeyBindings& bindings) {
     for (const std::uint16_t key : candidates) {
         // As the hook decides a press: the first control whose current key
         // it is owns it, and passes it on only as its own default.
-        const auto owner = std::ranges::find_if(view::controller_controls, [&](const view::ControllerControl& control) {
+        const auto owner = std::ranges::find_if(answers::controller_controls, [&](const answers::ControllerControl& control) {
             return current_key(bindings, control) == key;
         });
-        if (owner == view::controller_controls.end() || owner->default_key != key) keys.push_back(key);
+        if (owner == answers::controller_controls.end() || owner->default_key != key) keys.push_back(key);
     }
     return keys;
 }
@@ -54,7 +54,7 @@ std::expected<void, std::string> check_controller_key(const KeyBindings& binding
                                                       std::uint16_t key) {
     if (is_reserved_controller_key(key))
         return std::unexpected(std::string("That key cannot be used for a controller control."));
-    for (const view::ControllerControl& other : view::controller_controls) {
+    for (const answers::ControllerControl& other : answers::controller_controls) {
         if (other.id == control) continue;
         if (current_key(bindings, other) == key)
             return std::unexpected(std::string(other.label) + " already uses that key.");

@@ -12,17 +12,17 @@
 #include <string_view>
 #include <vector>
 
-#include "view/controls.h"
+#include "launcher/answers/controls.h"
 
 namespace kelvoranth::play::controller {
 
 using KeyBindings = std::map<std::string, std::uint16_t, std::less<>>;
 
 // The control with exactly this id, or none.
-[[nodiscard]] std::optional<view::ControllerControl> controller_control(std::string_view id);
+[[nodiscard]] std::optional<answers::ControllerControl> controller_control(std::string_view id);
 
 // The control's binding, else its default key.
-[[nodiscard]] std::uint16_t current_key(const KeyBindings& bindings, const view::ControllerControl& control);
+[[nodiscard]] std::uint16_t current_key(const KeyBindings& bindings, const answers::ControllerControl& control);
 
 // Shift, Ctrl, Alt, the Windows keys and the like, and the codes 0 and 255.
 [[nodiscard]] bool is_reserved_controller_key(std::uint16_t key);

@@ -11,7 +11,7 @@
 namespace kelvoranth::bulk {
 namespace {
 
-using actions::BulkKind;
+using records::BulkKind;
 using state::LauncherState;
 using state::testing_support::StateBench;
 using state::testing_support::write_file;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "actions/dispatch/dispatch_bench.h"
-#include "play/pad_bridge_folders.h"
+#include "launcher/pad_bridge/pad_bridge_folders.h"
 #include "support/row_name.h"
 
 namespace kelvoranth::actions {
@@ -152,8 +152,8 @@ TEST(ControllerActionsSwitch, PadBridgeOffEmptiesTheListAndOnTouchesNothing) {
     std::filesystem::create_directories(data);
     for (const auto& folder : {game, own}) {
         std::filesystem::create_directories(folder);
-        std::ofstream(folder / play::pad_bridge_file, std::ios::binary) << "MZ KELVORANTH-PAD-BRIDGE/1";
-        play::remember_pad_bridge_folder(data, folder);
+        std::ofstream(folder / pad_bridge::pad_bridge_file, std::ios::binary) << "MZ KELVORANTH-PAD-BRIDGE/1";
+        pad_bridge::remember_pad_bridge_folder(data, folder);
     }
     const auto pads_switch = [&] {
         return bench.with_state([](state::LauncherState& state) { return state.job_services->ps_pads->load(); });
@@ -161,13 +161,13 @@ TEST(ControllerActionsSwitch, PadBridgeOffEmptiesTheListAndOnTouchesNothing) {
     EXPECT_FALSE(pads_switch()) << "start-up";
     EXPECT_EQ(bench.act(R"({"type":"set_ps_pads","on":true})"), "null");
     EXPECT_TRUE(pads_switch());
-    EXPECT_TRUE(std::filesystem::exists(game / play::pad_bridge_file));
-    EXPECT_EQ(play::read_pad_bridge_folders(data).size(), 2U);
+    EXPECT_TRUE(std::filesystem::exists(game / pad_bridge::pad_bridge_file));
+    EXPECT_EQ(pad_bridge::read_pad_bridge_folders(data).size(), 2U);
 
     EXPECT_EQ(bench.act(R"({"type":"set_ps_pads","on":false})"), "null");
-    EXPECT_FALSE(std::filesystem::exists(game / play::pad_bridge_file));
-    EXPECT_FALSE(std::filesystem::exists(own / play::pad_bridge_file));
-    EXPECT_FALSE(std::filesystem::exists(data / play::pad_bridge_list_file));
+    EXPECT_FALSE(std::filesystem::exists(game / pad_bridge::pad_bridge_file));
+    EXPECT_FALSE(std::filesystem::exists(own / pad_bridge::pad_bridge_file));
+    EXPECT_FALSE(std::filesystem::exists(data / pad_bridge::pad_bridge_list_file));
     EXPECT_FALSE(pads_switch());
     bench.with_state([](state::LauncherState& state) {
         EXPECT_FALSE(state.settings.ps_pads_on);

@@ -107,7 +107,7 @@ TEST(StorageActions, BusyGuardsUseTheirOwnSentences) {
         auto project = testing_support::project_of("Owner/Game");
         jobs::JobKind kind;
         kind.id = jobs::KindId::Play;
-        ASSERT_TRUE(state::start_job(s, s.changed, project, kind));
+        ASSERT_TRUE(actions::start_job(s, s.changed, project, kind));
     });
     (void)bench.raised();
     EXPECT_EQ(bench.act(R"({"type":"choose_cache_dir","path":"/x"})"), "ERROR: Wait for the current job to finish.");

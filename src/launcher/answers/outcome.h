@@ -1,5 +1,5 @@
 #pragma once
-// actions/outcome.h: `ActionOutcome`, what `run_action` gives back:
+// launcher/answers/outcome.h: `ActionOutcome`, what `run_action` gives back:
 // the JSON answer, one English sentence, or one of the three window requests;
 // and the text the `act` command hands to the page. Values; any thread.
 
@@ -11,7 +11,7 @@
 
 #include "json/json.h"
 
-namespace kelvoranth::actions {
+namespace kelvoranth::answers {
 
 struct ActionError {
     std::string sentence;  // English; translated where it is shown
@@ -42,4 +42,4 @@ inline constexpr std::string_view not_available_sentence = "This action is not a
 // "null"), or the outcome's sentence, untranslated.
 [[nodiscard]] std::expected<std::string, std::string> answer_text(const ActionOutcome& outcome);
 
-}  // namespace kelvoranth::actions
+}  // namespace kelvoranth::answers

@@ -1,5 +1,5 @@
 #pragma once
-// view/controls.h: the runtime's 24 controller controls in their
+// launcher/answers/controls.h: the runtime's 24 controller controls in their
 // fixed order, each with its id (the key of `controller_key_bindings`), its
 // English label and its default key (a Windows virtual-key code). A table
 // built at compile time; any thread.
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kelvoranth::view {
+namespace kelvoranth::answers {
 
 struct ControllerControl {
     std::string_view id;
@@ -43,4 +43,4 @@ inline constexpr std::array<ControllerControl, 24> controller_controls{{
     {"right_trigger", "Right trigger", 0x43},
 }};
 
-}  // namespace kelvoranth::view
+}  // namespace kelvoranth::answers

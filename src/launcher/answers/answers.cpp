@@ -1,6 +1,6 @@
-#include "view/answers.h"
+#include "launcher/answers/answers.h"
 
-namespace kelvoranth::view {
+namespace kelvoranth::answers {
 
 // Every key but the classes, which carry the aggregate's own buckets.
 constexpr auto describe_json(json::Type<BenchComparisonAnswer>) {
@@ -158,4 +158,4 @@ std::string link_probe_text(const std::optional<DownloadProbe>& download) {
 
 std::string update_notes_text(const UpdateNotesAnswer& notes) { return json::write_compact(notes); }
 
-}  // namespace kelvoranth::view
+}  // namespace kelvoranth::answers

@@ -1,4 +1,4 @@
-#include "telemetry/play_stats_store.h"
+#include "launcher/play_stats/play_stats_store.h"
 
 #include <limits>
 #include <optional>

@@ -1,5 +1,5 @@
 #pragma once
-// devmode/view_parts.h: the Developer pane's live parts for the view (the
+// view/developer/view_parts.h: the Developer pane's live parts for the view (the
 // tool rows with their installs, the agent runner part with its run, the kit
 // folder, written when needed), given to the view through its hooks. The hooks
 // run inside the view build (state lock held) and take the run slot's, the
@@ -8,12 +8,12 @@
 #include "devmode/dev_mode.h"
 #include "view/view.h"
 
-namespace kelvoranth::devmode {
+namespace kelvoranth::view {
 
-void add_developer_hooks(view::ViewHooks& hooks, const DevMode& dev);
+void add_developer_hooks(view::ViewHooks& hooks, const devmode::DevMode& dev);
 
-[[nodiscard]] std::vector<view::DevToolView> dev_tool_rows(const DevMode& dev);
+[[nodiscard]] std::vector<view::DevToolView> dev_tool_rows(const devmode::DevMode& dev);
 // Also brings the auto-approve flag in line with the settings.
-[[nodiscard]] view::AgentRunnerView agent_runner_part(const DevMode& dev, const settings::Saved& saved);
+[[nodiscard]] view::AgentRunnerView agent_runner_part(const devmode::DevMode& dev, const settings::Saved& saved);
 
-}  // namespace kelvoranth::devmode
+}  // namespace kelvoranth::view

@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "actions/background/background_tasks.h"
+#include "view/background/background_tasks.h"
 #include "platform/clock.h"
 #include "state/state_bench.h"
 

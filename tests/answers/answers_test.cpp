@@ -7,9 +7,9 @@
 #include <string>
 
 #include "json/json.h"
-#include "view/answers.h"
+#include "launcher/answers/answers.h"
 
-namespace kelvoranth::view {
+namespace kelvoranth::answers {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -86,4 +86,4 @@ TEST(Answers, ValueFormAnswersSortTheirKeysAndNullTheirNonFiniteFloats) {
 }
 
 }  // namespace
-}  // namespace kelvoranth::view
+}  // namespace kelvoranth::answers

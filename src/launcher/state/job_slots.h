@@ -1,6 +1,6 @@
 #pragma once
-// launcher/state/job_start.h: starting jobs and the questions over the state's
-// job slots. Every call takes the state from a caller that holds the state
+// launcher/state/job_slots.h: the questions over the state's job slots and
+// the main job's claim. Every call takes the state from a caller that holds the state
 // lock; inside, job records are locked one at a time (the main job before an
 // active build, never the other way).
 
@@ -13,14 +13,6 @@
 #include "launcher/state/launcher_state.h"
 
 namespace kelvoranth::state {
-
-// Starts the job on its own detached thread, or does nothing when the main
-// job runs, the project's own build runs (an install), or any build runs
-// (every other kind). The generation is raised before those last two
-// refusals. Fails only on an internal error (a broken record, no thread);
-// a record already marked running is then ended as failed.
-[[nodiscard]] std::expected<void, InternalError> start_job(LauncherState& state, const jobs::ChangeSignal& changed,
-                                                           records::Project project, jobs::JobKind kind);
 
 struct JobStatus {
     bool busy = false;

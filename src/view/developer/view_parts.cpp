@@ -1,13 +1,13 @@
-#include "devmode/view_parts.h"
+#include "view/developer/view_parts.h"
 
 #include <algorithm>
 
 #include "devmode/agent/launch.h"
 #include "devmode/kit/kit_slot.h"
 
-namespace kelvoranth::devmode {
+namespace kelvoranth::view {
 
-std::vector<view::DevToolView> dev_tool_rows(const DevMode& dev) {
+std::vector<view::DevToolView> dev_tool_rows(const devmode::DevMode& dev) {
     std::vector<std::string_view> names;
     for (const dev_tools::DevTool& tool : dev_tools::dev_tools)
         for (std::string_view program : tool.programs)
@@ -35,7 +35,7 @@ std::vector<view::DevToolView> dev_tool_rows(const DevMode& dev) {
     return rows;
 }
 
-view::AgentRunnerView agent_runner_part(const DevMode& dev, const settings::Saved& saved) {
+view::AgentRunnerView agent_runner_part(const devmode::DevMode& dev, const settings::Saved& saved) {
     view::AgentRunnerView part;
     part.on = saved.agent_runner_on;
     part.auto_approve = saved.agent_access && saved.agent_runner_auto_approve;
@@ -55,7 +55,7 @@ view::AgentRunnerView agent_runner_part(const DevMode& dev, const settings::Save
     return part;
 }
 
-void add_developer_hooks(view::ViewHooks& hooks, const DevMode& dev) {
+void add_developer_hooks(view::ViewHooks& hooks, const devmode::DevMode& dev) {
     hooks.dev_tool_rows = [dev] { return dev_tool_rows(dev); };
     hooks.agent_runner = [dev](const settings::Saved& saved) { return agent_runner_part(dev, saved); };
     // One remembered kit folder for these hooks' life: the kit is written once
@@ -65,4 +65,4 @@ void add_developer_hooks(view::ViewHooks& hooks, const DevMode& dev) {
     };
 }
 
-}  // namespace kelvoranth::devmode
+}  // namespace kelvoranth::view

@@ -1,4 +1,4 @@
-#include "diagnose/known_problem_matching.h"
+#include "records/known_problem_matching.h"
 
 #include <algorithm>
 #include <optional>

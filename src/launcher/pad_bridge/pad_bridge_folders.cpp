@@ -1,4 +1,4 @@
-#include "play/pad_bridge_folders.h"
+#include "launcher/pad_bridge/pad_bridge_folders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include "platform/handles.h"
 #include "records/replace_file.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::pad_bridge {
 namespace {
 
 namespace fs = std::filesystem;
@@ -126,4 +126,4 @@ void sync_pad_bridge_folders(const fs::path& data_dir, const std::vector<fs::pat
     write_pad_bridge_folders(data_dir, kept);
 }
 
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::pad_bridge

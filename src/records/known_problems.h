@@ -1,5 +1,5 @@
 #pragma once
-// diagnose/known_problems.h: the known-problems manifest built into the
+// records/known_problems.h: the known-problems manifest built into the
 // program: problems players reported for particular projects, each with the
 // runtime switch that helps (a symptom entry found in the game's output, or
 // an advice entry for PCs whose hardware meets its conditions). Read afresh,

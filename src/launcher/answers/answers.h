@@ -1,5 +1,5 @@
 #pragma once
-// view/answers.h: the JSON answers the page reads besides the view:
+// launcher/answers/answers.h: the JSON answers the page reads besides the view:
 // the mod catalogue and the community comparison (value form, answers of
 // `act`), the shared benchmark record, the link probe and a project's update
 // notes (text form, in writing order). Described once; any thread.
@@ -15,7 +15,7 @@
 #include "records/bench_aggregate.h"
 #include "records/session.h"
 
-namespace kelvoranth::view {
+namespace kelvoranth::answers {
 
 // ---- mod catalogue ----------------------------------------------------------
 
@@ -278,4 +278,4 @@ struct UpdateNotesAnswer {
 };
 [[nodiscard]] std::string update_notes_text(const UpdateNotesAnswer& notes);
 
-}  // namespace kelvoranth::view
+}  // namespace kelvoranth::answers

@@ -1,5 +1,5 @@
 #pragma once
-// diagnose/known_problem_matching.h: which entries of a loaded known-problems
+// records/known_problem_matching.h: which entries of a loaded known-problems
 // manifest concern one project: the advice entries whose hardware conditions
 // hold on this PC, and the symptom entries whose symptom shows in given
 // texts. Both leave out retired entries and switches the project's launch
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "diagnose/known_problems.h"
+#include "records/known_problems.h"
 #include "records/pc_summary.h"
 
 namespace kelvoranth::known_problems {

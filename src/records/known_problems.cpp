@@ -1,4 +1,4 @@
-#include "diagnose/known_problems.h"
+#include "records/known_problems.h"
 
 #include <set>
 

@@ -1,5 +1,5 @@
 #pragma once
-// actions/background/background_tasks.h: the starters over the launcher
+// view/background/background_tasks.h: the starters over the launcher
 // state (portal refresh, a project's update check) and the periodic project
 // checks. Page-command workers and the tickers, with the state lock held.
 

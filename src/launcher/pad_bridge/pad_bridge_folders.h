@@ -1,5 +1,5 @@
 #pragma once
-// play/pad_bridge_folders.h: the controller bridge copies the launcher put
+// launcher/pad_bridge/pad_bridge_folders.h: the controller bridge copies the launcher put
 // beside game programs, and the list of their folders kept in the data
 // folder (`pad-bridge-folders.txt`), so that turning the bridge off or
 // removing a project takes every copy away again. Caller's thread; no lock
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvoranth::play {
+namespace kelvoranth::pad_bridge {
 
 inline constexpr std::string_view pad_bridge_file = "xinput1_4.dll";
 inline constexpr std::string_view pad_bridge_list_file = "pad-bridge-folders.txt";
@@ -53,4 +53,4 @@ void sync_pad_bridge_folders(const std::filesystem::path& data_dir, const std::v
 [[nodiscard]] bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b);
 [[nodiscard]] bool is_inside_root(const std::filesystem::path& path, const std::filesystem::path& root);
 
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::pad_bridge

@@ -1,5 +1,5 @@
 #pragma once
-// telemetry/play_stats_store.h: `PlayStatsStore`, the shared play statistics of
+// launcher/play_stats/play_stats_store.h: `PlayStatsStore`, the shared play statistics of
 // every project behind one lock, and `play_stats::clone_record`, a copy of a
 // record with the running play time folded in. Any thread.
 //

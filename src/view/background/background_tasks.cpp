@@ -1,4 +1,4 @@
-#include "actions/background/background_tasks.h"
+#include "view/background/background_tasks.h"
 
 #include <memory>
 #include <system_error>
