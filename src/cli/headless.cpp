@@ -3,7 +3,6 @@
 #include <chrono>
 #include <variant>
 
-#include "cli/answers.h"
 #include "cli/data_folder_claims.h"
 #include "cli/dispatch.h"
 #include "cli/gates.h"
@@ -45,9 +44,6 @@ std::uint32_t main(CliCommand& command, const HeadlessServices& services, Stream
         if (!claimed) return refuse(claimed.error());
         claim = std::move(*claimed);
     }
-    if (std::holds_alternative<Help>(command.command)) return answer_help(command.json, streams.out);
-    if (std::holds_alternative<Version>(command.command)) return answer_version(command.json, streams.out);
-    if (std::holds_alternative<Settings>(command.command)) return answer_settings(command.json, streams.out);
     return dispatch(command, command.json, services, streams);
 }
 
