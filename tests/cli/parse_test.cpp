@@ -97,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Grammar, RefusesLine, ::testing::Values(
     FailureCase{"cli status --", FailureKind::usage, "unknown option --"},
     FailureCase{"cli -v", FailureKind::usage, "unknown command \"-v\". Run: Kelvoranth cli help"},
     FailureCase{"cli Status", FailureKind::usage, "unknown command \"Status\". Run: Kelvoranth cli help"},
+    // A setting's name is no command: only `set` reads one.
+    FailureCase{"cli keep_log_history true", FailureKind::usage,
+                "unknown command \"keep_log_history\". Run: Kelvoranth cli help"},
     FailureCase{"cli projects --tail 3", FailureKind::usage, "projects does not take --tail"},
     FailureCase{"cli project x --installed", FailureKind::usage, "project does not take --installed"},
     FailureCase{"cli harness x --last 2", FailureKind::usage, "harness does not take --last"},
