@@ -110,29 +110,30 @@ std::expected<HarnessResults, CliFailure> parse_harness_results(const CommandInp
 
 template <class T, ParseAs<T> parse, Answer answer>
 constexpr CommandRow answered(Section section, Usage usage) {
-    return {usage, section, parse_as<T, parse>, answer, holds<T>, alternative_of<T>};
+    return {usage, section, false, parse_as<T, parse>, answer, holds<T>, alternative_of<T>};
 }
 
 template <class T, ParseAs<T> parse, RunAs<T> run>
-constexpr CommandRow runs(Section section, Usage usage) {
-    return {usage, section, parse_as<T, parse>, Runner(run_as<T, run>), holds<T>, alternative_of<T>};
+constexpr CommandRow runs(Section section, Usage usage, bool harness = false) {
+    return {usage, section, harness, parse_as<T, parse>, Runner(run_as<T, run>), holds<T>, alternative_of<T>};
 }
 
 // The job commands share one command kind and runner; the job kind tells
 // their rows apart.
 template <JobKind kind>
 constexpr CommandRow job(Usage usage) {
-    return {usage, Section::changing, parse_as<Job, parse_job<kind>>, Runner(run_as<Job, run_job>), holds_job<kind>,
-            alternative_of<Job>};
+    return {usage, Section::changing, false, parse_as<Job, parse_job<kind>>, Runner(run_as<Job, run_job>),
+            holds_job<kind>, alternative_of<Job>};
 }
 
 constexpr ArgCount none{0, 0};
 constexpr ArgCount one{1, 1};
 constexpr Section read_only = Section::read_only;
 constexpr Section changing = Section::changing;
+constexpr bool needs_harness = true;
 
 // In the order `help` lists them. Usage: word, argument counts, options,
-// synopsis, description.
+// synopsis, description; then whether the test harness must be on.
 constexpr auto rows = std::to_array<CommandRow>({
     answered<Help, bare<Help>, answer_help>(read_only,
         {"help", none, {}, "help", "this list"}),
@@ -153,10 +154,12 @@ constexpr auto rows = std::to_array<CommandRow>({
     answered<Settings, bare<Settings>, answer_settings>(read_only,
         {"settings", none, {}, "settings", "the Developer settings"}),
     runs<HarnessList, parse_harness_list, run_harness_list>(read_only,
-        {"harness-list", one, {}, "harness-list <repo>", "the test harness scenarios a project can run (harness on)"}),
+        {"harness-list", one, {}, "harness-list <repo>", "the test harness scenarios a project can run (harness on)"},
+        needs_harness),
     runs<HarnessResults, parse_harness_results, run_harness_results>(read_only,
         {"harness-results", one, {.last = true}, "harness-results <repo> [--last N]",
-         "the newest test harness verdicts (harness on)"}),
+         "the newest test harness verdicts (harness on)"},
+        needs_harness),
 
     job<JobKind::install>({"install", one, {}, "install <repo>", "install a project"}),
     job<JobKind::update>({"update", one, {}, "update <repo>", "update an installed project"}),
@@ -168,7 +171,8 @@ constexpr auto rows = std::to_array<CommandRow>({
     runs<Harness, parse_harness, run_harness>(changing,
         {"harness", one, {.scenario_and_minutes = true}, "harness <repo> [--scenario X] [--minutes N]",
          "one test harness run (boot by default), its verdict in\n"
-         "logs/harness/; the harness must be on. Exit 0 pass, 4 fail, 3 error"}),
+         "logs/harness/; the harness must be on. Exit 0 pass, 4 fail, 3 error"},
+        needs_harness),
 });
 
 consteval bool words_are_unique() {

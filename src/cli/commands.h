@@ -1,9 +1,10 @@
 // cli/commands.h: the command line's one table of commands. A row gives a
 // command's word, how many arguments follow it, the options it takes, its
-// place and lines in `help`, the parser that makes its command and what runs
-// it. The grammar, the dispatcher and the usage text all read the table, so
-// a command cannot be parsed without a runner, run without a word, or left
-// out of `help`. Fixed at compile time; any thread.
+// place and lines in `help`, the gates it passes, the parser that makes its
+// command and what runs it. The grammar, the gates, the dispatcher and the
+// usage text all read the table, so a command cannot be parsed without a
+// runner, run without a word, gated otherwise than `help` says, or left out
+// of `help`. Fixed at compile time; any thread.
 #pragma once
 
 #include <cstddef>
@@ -67,7 +68,10 @@ using Runner = std::uint32_t (*)(HeadlessRun& run, const CommandKind& command);
 
 struct CommandRow {
     Usage usage;
+    // The changing section's commands pass the changing gates and claim the
+    // data folder, as `help` says of them.
     Section section = Section::read_only;
+    bool needs_harness = false;  // refused while the test harness is off
     Parser parse = nullptr;
     std::variant<Answer, Runner> run;
     // Whether a parsed command is this row's: how the dispatcher finds the

@@ -1,7 +1,6 @@
 #include "cli/headless.h"
 
 #include <chrono>
-#include <variant>
 
 #include "cli/data_folder_claims.h"
 #include "cli/dispatch.h"
@@ -15,16 +14,6 @@
 namespace kelvoranth::cli {
 
 void write_text(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
-
-namespace {
-
-bool needs_gates(const CommandKind& command) {
-    return std::holds_alternative<Job>(command) || std::holds_alternative<Set>(command) ||
-           std::holds_alternative<Harness>(command) || std::holds_alternative<HarnessList>(command) ||
-           std::holds_alternative<HarnessResults>(command);
-}
-
-}  // namespace
 
 std::uint32_t main(CliCommand& command, const HeadlessServices& services, Streams streams) {
     const std::filesystem::path data_folder = settings::settings_dir();

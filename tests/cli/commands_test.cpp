@@ -1,10 +1,11 @@
 // What the command table promises for each of its rows, checked row by row:
 // its word parses to a command that finds the row again, its counts and
-// options are the ones the grammar enforces and `help` shows, and its lines
-// stand in `help` under its section.
+// options are the ones the grammar enforces and `help` shows, its lines
+// stand in `help` under its section, and it is gated as `help` says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <expected>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "cli/commands.h"
 #include "cli/dispatch.h"
+#include "cli/gates.h"
 #include "cli/parse.h"
 #include "cli/report.h"
 #include "support/row_name.h"
@@ -150,6 +152,32 @@ TEST_P(EachRow, ItsLinesStandInHelpUnderItsSection) {
         EXPECT_EQ(line->find(about), 32U) << *line;
         EXPECT_TRUE(line->ends_with(about)) << *line;
         ++line;
+    }
+}
+
+// The gates read the row: with every switch off, a command of the changing
+// section is refused for Developer mode after the window check, one that
+// needs the harness (and says so in help) for the harness, any other runs.
+TEST_P(EachRow, IsGatedAsItsSectionAndHelpSay) {
+    const ParseOutcome outcome = parse_arguments(line_for(row(), row().usage.args.min));
+    ASSERT_TRUE(std::holds_alternative<CliCommand>(outcome));
+    int checks = 0;
+    const WindowCheck window_check = [&]() -> std::expected<bool, std::string> {
+        ++checks;
+        return false;
+    };
+    const std::optional<CliFailure> failure = gate_failure(std::get<CliCommand>(outcome), json::Value(), window_check);
+    const bool says_harness = row().usage.about.find("(harness on)") != std::string_view::npos ||
+                              row().usage.about.find("the harness must be on") != std::string_view::npos;
+    EXPECT_EQ(says_harness, row().needs_harness);
+    if (row().needs_harness) {
+        EXPECT_EQ(failure, (CliFailure{FailureKind::refused, std::string(harness_off_text)}));
+    } else if (row().section == Section::changing) {
+        EXPECT_EQ(failure, (CliFailure{FailureKind::refused, std::string(developer_mode_off_text)}));
+        EXPECT_EQ(checks, 1);
+    } else {
+        EXPECT_EQ(failure, std::nullopt);
+        EXPECT_EQ(checks, 0);
     }
 }
 
