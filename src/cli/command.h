@@ -60,7 +60,8 @@ struct HarnessResults {
     friend bool operator==(const HarnessResults&, const HarnessResults&) = default;
 };
 
-// The variants in their fixed order: the dispatcher switches on it.
+// The variants in their fixed order; a row of the command table
+// (cli/commands.h) makes each and names what runs it.
 using CommandKind = std::variant<Help, Version, Status, Projects, Project, Logs, Deps, Snapshot, Settings, Job, Set,
                                  Harness, HarnessList, HarnessResults>;
 

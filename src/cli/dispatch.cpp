@@ -4,11 +4,10 @@
 
 #include <system_error>
 #include <thread>
-#include <type_traits>
 #include <variant>
 
-#include "cli/changing.h"
-#include "cli/read_only.h"
+#include "cli/commands.h"
+#include "cli/headless_run.h"
 #include "cli/report.h"
 #include "view/developer/view_parts.h"
 #include "launcher/jobs/services.h"
@@ -23,35 +22,14 @@ std::uint32_t report(FailureKind kind, std::string_view message, bool json, cons
     return static_cast<std::uint32_t>(exit_code(kind));
 }
 
-bool answered_by_main(const CommandKind& command) {
-    return std::holds_alternative<Help>(command) || std::holds_alternative<Version>(command) ||
-           std::holds_alternative<Settings>(command);
-}
-
-std::uint32_t run_command(HeadlessRun& run, const CommandKind& command) {
-    return std::visit(
-        [&](const auto& fields) -> std::uint32_t {
-            using T = std::decay_t<decltype(fields)>;
-            if constexpr (std::is_same_v<T, Status>) return run_status(run);
-            else if constexpr (std::is_same_v<T, Projects>) return run_projects(run, fields);
-            else if constexpr (std::is_same_v<T, Project>) return run_project(run, fields);
-            else if constexpr (std::is_same_v<T, Logs>) return run_logs(run, fields);
-            else if constexpr (std::is_same_v<T, Deps>) return run_deps(run, fields);
-            else if constexpr (std::is_same_v<T, Snapshot>) return run_snapshot(run);
-            else if constexpr (std::is_same_v<T, Job>) return run_job(run, fields);
-            else if constexpr (std::is_same_v<T, Set>) return run_set(run, fields);
-            else if constexpr (std::is_same_v<T, Harness>) return run_harness(run, fields);
-            else if constexpr (std::is_same_v<T, HarnessList>) return run_harness_list(run, fields);
-            else if constexpr (std::is_same_v<T, HarnessResults>) return run_harness_results(run, fields);
-            else return 0;  // sorted out before the state was built
-        },
-        command);
-}
-
 }  // namespace
 
 std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& services, Streams streams) {
-    if (answered_by_main(command.command)) return 0;
+    // Only a command some row made runs: there is no arm for any other.
+    const CommandRow* row = row_of(command.command);
+    if (row == nullptr)
+        return report(FailureKind::error, "the command line has no runner for this command", json, streams);
+    if (const Answer* answer = std::get_if<Answer>(&row->run)) return (*answer)(json, streams.out);
 
     jobs::ChangeSignal changed;
     try {
@@ -76,7 +54,7 @@ std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& s
     view::ViewHooks hooks;
     view::add_developer_hooks(hooks, devmode::DevMode{});
     HeadlessRun run{shared, memory, personal, json, streams, std::move(hooks)};
-    return run_command(run, command.command);
+    return std::get<Runner>(row->run)(run, command.command);
 }
 
 }  // namespace kelvoranth::cli

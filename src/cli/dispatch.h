@@ -10,8 +10,8 @@
 
 namespace kelvoranth::cli {
 
-// Every command but help, version and settings, which do nothing here and
-// give 0.
+// The command's row answers it: help, version and settings without a
+// launcher state, every other command against one built here.
 [[nodiscard]] std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& services = {},
                                      Streams streams = {});
 

@@ -5,24 +5,29 @@
 #include <type_traits>
 #include <variant>
 
+#include "cli/commands.h"
 #include "cli/data_folder_claims.h"
 
 namespace kelvoranth::cli {
 namespace {
 
-bool needs_harness(const CommandKind& command) {
-    return std::holds_alternative<Harness>(command) || std::holds_alternative<HarnessList>(command) ||
-           std::holds_alternative<HarnessResults>(command);
-}
-
 CliFailure refused(std::string_view message) { return CliFailure{FailureKind::refused, std::string(message)}; }
 
 }  // namespace
 
-bool is_changing(const CommandKind& command) {
-    return std::holds_alternative<Job>(command) || std::holds_alternative<Set>(command) ||
-           std::holds_alternative<Harness>(command);
+bool needs_harness(const CommandKind& command) {
+    const CommandRow* row = row_of(command);
+    return row != nullptr && row->needs_harness;
 }
+
+bool is_changing(const CommandKind& command) {
+    // A command no row makes never runs; until the dispatcher refuses it, it
+    // is held to every gate.
+    const CommandRow* row = row_of(command);
+    return row == nullptr || row->section == Section::changing;
+}
+
+bool needs_gates(const CommandKind& command) { return needs_harness(command) || is_changing(command); }
 
 std::string_view started_name(const CommandKind& command) {
     if (const auto* job = std::get_if<Job>(&command)) {

@@ -28,9 +28,15 @@ using WindowCheck = std::function<std::expected<bool, std::string>()>;
 // was not started.
 [[nodiscard]] std::string window_check_failure_text(const CommandKind& command);
 
-// The changing commands: job, set and harness. Only they pass the window
-// check, and only they claim the data folder.
+// The changing commands, those of the command table's changing section:
+// job, set and harness. Only they pass the window check, and only they claim
+// the data folder.
 [[nodiscard]] bool is_changing(const CommandKind& command);
+// The commands whose row needs the test harness switch: harness,
+// harness-list and harness-results.
+[[nodiscard]] bool needs_harness(const CommandKind& command);
+// Whether `gate_failure` has anything to look at for this command.
+[[nodiscard]] bool needs_gates(const CommandKind& command);
 // How a sentence names a changing command that was not started: "Install",
 // "Set", "Harness".
 [[nodiscard]] std::string_view started_name(const CommandKind& command);

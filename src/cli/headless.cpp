@@ -1,74 +1,19 @@
 #include "cli/headless.h"
 
-#include <fmt/core.h>
-
 #include <chrono>
-#include <variant>
 
-#include "brand/brand.h"
 #include "cli/data_folder_claims.h"
 #include "cli/dispatch.h"
 #include "cli/gates.h"
 #include "cli/report.h"
 #include "cli/views.h"
-#include "json/json.h"
 #include "launcher/settings/settings.h"
-#include "view/view.h"
 #include "platform/clock.h"
 #include "platform/utf8_text.h"
 
 namespace kelvoranth::cli {
 
 void write_text(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
-
-namespace {
-
-void print_help(bool json, std::FILE* out) {
-    const std::string_view usage = usage_text();
-    if (!json) {
-        write_text(out, usage);
-        write_text(out, "\n");
-        return;
-    }
-    json::Array lines;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = usage.find('\n', start);
-        lines.emplace_back(usage.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    json::Object object;
-    object.emplace("help", std::move(lines));
-    object.emplace("ok", true);
-    write_text(out, json::to_text(json::Value(std::move(object)), json::compact_layout) + "\n");
-}
-
-void print_version(bool json, std::FILE* out) {
-    json::Object object;
-    object.emplace("ok", true);
-    object.emplace("version", brand::product_version);
-    const std::string line = fmt::format("Kelvoranth {}", brand::product_version);
-    print_output(json, json::Value(std::move(object)), std::span(&line, 1), {}, out);
-}
-
-void print_settings(bool json, std::FILE* out) {
-    const json::Value settings = read_settings_value();
-    json::Object object;
-    object.emplace("ok", true);
-    object.emplace("developer_mode", developer_mode_on(settings));
-    for (const std::string_view key : {"agent_access", "keep_log_history", "verbose_builds", "diagnostics_builds"})
-        object.emplace(std::string(key), setting_is_true(settings, key));
-    const json::Value value(std::move(object));
-    print_output(json, value, settings_lines(value), {}, out);
-}
-
-bool needs_gates(const CommandKind& command) {
-    return std::holds_alternative<Job>(command) || std::holds_alternative<Set>(command) ||
-           std::holds_alternative<Harness>(command) || std::holds_alternative<HarnessList>(command) ||
-           std::holds_alternative<HarnessResults>(command);
-}
-
-}  // namespace
 
 std::uint32_t main(CliCommand& command, const HeadlessServices& services, Streams streams) {
     const std::filesystem::path data_folder = settings::settings_dir();
@@ -87,18 +32,6 @@ std::uint32_t main(CliCommand& command, const HeadlessServices& services, Stream
         auto claimed = claim_data_folder(data_folder, command.command);
         if (!claimed) return refuse(claimed.error());
         claim = std::move(*claimed);
-    }
-    if (std::holds_alternative<Help>(command.command)) {
-        print_help(command.json, streams.out);
-        return 0;
-    }
-    if (std::holds_alternative<Version>(command.command)) {
-        print_version(command.json, streams.out);
-        return 0;
-    }
-    if (std::holds_alternative<Settings>(command.command)) {
-        print_settings(command.json, streams.out);
-        return 0;
     }
     return dispatch(command, command.json, services, streams);
 }

@@ -1,7 +1,6 @@
 // cli/headless.h: the headless face's entry after parsing. `cli::main` runs the
-// gates, answers help, version and settings itself and hands every other
-// command to the dispatcher. Main thread of a headless run; one command per
-// process.
+// gates, claims the data folder for a changing command and hands the command
+// to the dispatcher. Main thread of a headless run; one command per process.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +34,7 @@ struct Streams {
 void write_text(std::FILE* out, std::string_view text);
 
 // Gates, then for a changing command the data folder's claim (held to its
-// end), then help/version/settings here, else `dispatch`; the exit code.
+// end), then `dispatch`; the exit code.
 [[nodiscard]] std::uint32_t main(CliCommand& command, const HeadlessServices& services = {},
                                  Streams streams = {});
 

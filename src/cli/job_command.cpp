@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include "cli/changing.h"
+#include "cli/commands.h"
 #include "cli/job_checks.h"
 #include "cli/job_stream.h"
 #include "cli/report.h"
@@ -71,14 +72,9 @@ std::uint32_t end_job(HeadlessRun& run, JobKind kind, const std::string& repo, c
 }  // namespace
 
 std::string_view job_word(JobKind kind) {
-    switch (kind) {
-    case JobKind::install: return "install";
-    case JobKind::update: return "update";
-    case JobKind::play: return "play";
-    case JobKind::fix: return "fix";
-    case JobKind::dev_run: return "dev-run";
-    }
-    return "install";
+    // The word of the row that makes this job: the words live in the command table only.
+    const CommandRow* row = row_of(Job{{}, kind});
+    return row != nullptr ? row->usage.word : std::string_view();
 }
 
 PlayNextStep play_next_step(const json::Value& answer) {

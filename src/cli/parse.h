@@ -1,4 +1,5 @@
-// cli/parse.h: the headless command-line grammar, parsed once. Pure; any thread.
+// cli/parse.h: the headless command-line grammar, parsed once: the options
+// and, for the words after "cli", the command table's rows. Pure; any thread.
 #pragma once
 
 #include <span>
@@ -6,6 +7,7 @@
 #include <variant>
 
 #include "cli/command.h"
+#include "cli/commands.h"
 
 namespace kelvoranth::cli {
 
@@ -22,8 +24,9 @@ using ParseOutcome = std::variant<WindowStart, CliFailure, CliCommand>;
 // True when any argument, the program path included, is exactly "--json".
 [[nodiscard]] bool args_have_json_flag(std::span<const std::string> args);
 
-// Ok, or the usage message "{word} takes {counts} argument(s). Run: Kelvoranth cli help".
+// Ok, or the usage message "{word} takes {counts} argument(s). Run: Kelvoranth cli help",
+// the counts from the fewest to the most joined by " or ".
 [[nodiscard]] std::optional<std::string> check_arg_count(std::string_view word, std::size_t given,
-                                                         std::span<const std::size_t> allowed);
+                                                         ArgCount allowed);
 
 }  // namespace kelvoranth::cli

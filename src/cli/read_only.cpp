@@ -34,7 +34,7 @@ fs::path job_log_file(const state::LauncherState& state, std::string_view repo) 
 
 }  // namespace
 
-std::uint32_t run_status(HeadlessRun& run) {
+std::uint32_t run_status(HeadlessRun& run, const Status&) {
     auto held = run.shared.state.lock();
     if (!held) return fail_read_only(run, held.error().message);
     state::LauncherState& state = **held;
@@ -153,7 +153,7 @@ std::uint32_t run_logs(HeadlessRun& run, const Logs& command) {
     return 0;
 }
 
-std::uint32_t run_snapshot(HeadlessRun& run) {
+std::uint32_t run_snapshot(HeadlessRun& run, const Snapshot&) {
     auto held = run.shared.state.lock();
     if (!held) return fail_read_only(run, held.error().message);
     state::LauncherState& state = **held;

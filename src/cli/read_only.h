@@ -14,12 +14,12 @@
 
 namespace kelvoranth::cli {
 
-[[nodiscard]] std::uint32_t run_status(HeadlessRun& run);
+[[nodiscard]] std::uint32_t run_status(HeadlessRun& run, const Status& command);
 [[nodiscard]] std::uint32_t run_projects(HeadlessRun& run, const Projects& command);
 [[nodiscard]] std::uint32_t run_project(HeadlessRun& run, const Project& command);
 [[nodiscard]] std::uint32_t run_logs(HeadlessRun& run, const Logs& command);
 [[nodiscard]] std::uint32_t run_deps(HeadlessRun& run, const Deps& command);
-[[nodiscard]] std::uint32_t run_snapshot(HeadlessRun& run);
+[[nodiscard]] std::uint32_t run_snapshot(HeadlessRun& run, const Snapshot& command);
 [[nodiscard]] std::uint32_t run_harness_list(HeadlessRun& run, const HarnessList& command);
 [[nodiscard]] std::uint32_t run_harness_results(HeadlessRun& run, const HarnessResults& command);
 

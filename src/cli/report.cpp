@@ -1,5 +1,6 @@
 #include "cli/report.h"
 
+#include "cli/commands.h"
 #include "cli/parse.h"
 #include "json/json.h"
 
@@ -49,37 +50,59 @@ int report_parse_failure(const CliFailure& failure, std::span<const std::string>
     return exit_code(failure.kind);
 }
 
+namespace {
+
+// Where each command's description starts, its synopsis padded up to it; a
+// longer synopsis has its description on the lines below, at the same place.
+constexpr std::size_t about_column = 32;
+
+std::string_view section_heading(Section section) {
+    switch (section) {
+    case Section::read_only: return "Read-only, always allowed:";
+    case Section::changing:
+        return "Changing (Developer mode and AI agent access on, no Kelvoranth window running):";
+    }
+    return "";
+}
+
+void append_usage(std::string& text, const Usage& usage) {
+    std::string line = "  " + std::string(usage.synopsis);
+    if (line.size() < about_column)
+        line.resize(about_column, ' ');
+    else
+        line += "\n" + std::string(about_column, ' ');
+    for (std::size_t start = 0;;) {
+        const std::size_t end = usage.about.find('\n', start);
+        text += line;
+        text += usage.about.substr(start, end == std::string_view::npos ? end : end - start);
+        text += '\n';
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+        line = std::string(about_column, ' ');
+    }
+}
+
+std::string build_usage_text() {
+    std::string text = "Usage: Kelvoranth cli <command> [arguments] [--json]\n\n";
+    for (const Section section : {Section::read_only, Section::changing}) {
+        text += section_heading(section);
+        text += '\n';
+        for (const CommandRow& row : command_rows())
+            if (row.section == section) append_usage(text, row.usage);
+        text += '\n';
+    }
+    text += "Jobs print their log as it comes and end with a STAGE line.\n"
+            "--json prints one JSON object at the end instead.\n"
+            "Exit codes: 0 ok, 1 refused, 2 usage error, 3 failure. Errors go to stderr.";
+    return text;
+}
+
+}  // namespace
+
 std::string_view usage_text() {
-    return "Usage: Kelvoranth cli <command> [arguments] [--json]\n"
-           "\n"
-           "Read-only, always allowed:\n"
-           "  help                          this list\n"
-           "  version                       the launcher's version\n"
-           "  status                        version, Developer mode, agent access, workspace kind, job, projects\n"
-           "  projects [--installed]        repo, name, installed, version, kind\n"
-           "  project <repo>                one project as the window sees it\n"
-           "  logs <repo> [--tail N]        the last job's log (logs/<slug>.log)\n"
-           "  deps [<repo>]                 what builds need on this PC, and a build's libraries\n"
-           "  snapshot                      the launcher's whole state, as JSON\n"
-           "  settings                      the Developer settings\n"
-           "  harness-list <repo>           the test harness scenarios a project can run (harness on)\n"
-           "  harness-results <repo> [--last N]\n"
-           "                                the newest test harness verdicts (harness on)\n"
-           "\n"
-           "Changing (Developer mode and AI agent access on, no Kelvoranth window running):\n"
-           "  install <repo>                install a project\n"
-           "  update <repo>                 update an installed project\n"
-           "  play <repo>                   play, continuing the build's saves\n"
-           "  fix <repo>                    Fix and verify\n"
-           "  dev-run <repo>                one developer run, output kept in logs/devrun/\n"
-           "  set <option> <true|false>     keep_log_history, verbose_builds or diagnostics_builds\n"
-           "  harness <repo> [--scenario X] [--minutes N]\n"
-           "                                one test harness run (boot by default), its verdict in\n"
-           "                                logs/harness/; the harness must be on. Exit 0 pass, 4 fail, 3 error\n"
-           "\n"
-           "Jobs print their log as it comes and end with a STAGE line.\n"
-           "--json prints one JSON object at the end instead.\n"
-           "Exit codes: 0 ok, 1 refused, 2 usage error, 3 failure. Errors go to stderr.";
+    // Built once, from the command table.
+    static const std::string text = build_usage_text();
+    return text;
 }
 
 }  // namespace kelvoranth::cli

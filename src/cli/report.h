@@ -22,7 +22,8 @@ void report_failure(FailureKind kind, std::string_view message, bool json, std::
 [[nodiscard]] int report_parse_failure(const CliFailure& failure, std::span<const std::string> args,
                                        std::FILE* stream = stderr);
 
-// The usage text that `help` prints; its last line has no line break.
+// The usage text that `help` prints, every row of the command table under
+// its section; its last line has no line break.
 [[nodiscard]] std::string_view usage_text();
 
 }  // namespace kelvoranth::cli

@@ -97,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Grammar, RefusesLine, ::testing::Values(
     FailureCase{"cli status --", FailureKind::usage, "unknown option --"},
     FailureCase{"cli -v", FailureKind::usage, "unknown command \"-v\". Run: Kelvoranth cli help"},
     FailureCase{"cli Status", FailureKind::usage, "unknown command \"Status\". Run: Kelvoranth cli help"},
+    // A setting's name is no command: only `set` reads one.
+    FailureCase{"cli keep_log_history true", FailureKind::usage,
+                "unknown command \"keep_log_history\". Run: Kelvoranth cli help"},
     FailureCase{"cli projects --tail 3", FailureKind::usage, "projects does not take --tail"},
     FailureCase{"cli project x --installed", FailureKind::usage, "project does not take --installed"},
     FailureCase{"cli harness x --last 2", FailureKind::usage, "harness does not take --last"},
@@ -148,6 +151,41 @@ TEST(FailureReport, PlainAndJsonForms) {
     EXPECT_EQ(reported("cli set agent_access yes", code),
               "refused: agent_access can only be changed in the window, after its warning.\n");
     EXPECT_EQ(code, 1);
+}
+
+// The whole text, byte for byte, as players and scripts have read it.
+TEST(UsageText, IsTheKnownHelp) {
+    EXPECT_EQ(usage_text(),
+              "Usage: Kelvoranth cli <command> [arguments] [--json]\n"
+              "\n"
+              "Read-only, always allowed:\n"
+              "  help                          this list\n"
+              "  version                       the launcher's version\n"
+              "  status                        version, Developer mode, agent access, workspace kind, job, projects\n"
+              "  projects [--installed]        repo, name, installed, version, kind\n"
+              "  project <repo>                one project as the window sees it\n"
+              "  logs <repo> [--tail N]        the last job's log (logs/<slug>.log)\n"
+              "  deps [<repo>]                 what builds need on this PC, and a build's libraries\n"
+              "  snapshot                      the launcher's whole state, as JSON\n"
+              "  settings                      the Developer settings\n"
+              "  harness-list <repo>           the test harness scenarios a project can run (harness on)\n"
+              "  harness-results <repo> [--last N]\n"
+              "                                the newest test harness verdicts (harness on)\n"
+              "\n"
+              "Changing (Developer mode and AI agent access on, no Kelvoranth window running):\n"
+              "  install <repo>                install a project\n"
+              "  update <repo>                 update an installed project\n"
+              "  play <repo>                   play, continuing the build's saves\n"
+              "  fix <repo>                    Fix and verify\n"
+              "  dev-run <repo>                one developer run, output kept in logs/devrun/\n"
+              "  set <option> <true|false>     keep_log_history, verbose_builds or diagnostics_builds\n"
+              "  harness <repo> [--scenario X] [--minutes N]\n"
+              "                                one test harness run (boot by default), its verdict in\n"
+              "                                logs/harness/; the harness must be on. Exit 0 pass, 4 fail, 3 error\n"
+              "\n"
+              "Jobs print their log as it comes and end with a STAGE line.\n"
+              "--json prints one JSON object at the end instead.\n"
+              "Exit codes: 0 ok, 1 refused, 2 usage error, 3 failure. Errors go to stderr.");
 }
 
 TEST(UsageText, DescriptionColumnAndNoFinalLineBreak) {
