@@ -89,7 +89,9 @@ PastedLink read_link(std::string_view text, const LinkReadRules& rules) {
     // A clone link that is no web address (ssh, git, the scp-like form, the
     // code host's owner/name, a host and path without a scheme): only git can
     // reach it, so it is a repository and never a download, and the download
-    // refusals do not apply to it. A local repository's link is one too.
+    // refusals do not apply to it. A local repository's link is one too,
+    // admitted only under the test hook and by the rule adding it uses, so a
+    // probe never admits what adding refuses.
     const bool written_with_scheme = has_scheme_separator(text);
     const bool only_git_reaches =
         out.clone && (!written_with_scheme || (as_url && (as_url->scheme() == "ssh" || as_url->scheme() == "git")));
