@@ -37,11 +37,13 @@ CloneReading read_clone_link(std::string_view text, bool allow_file, const Known
     // Text that begins with "-" would read as an option wherever it ends up
     // on a command line, whatever it otherwise looks like.
     if (text.starts_with('-')) return out;
-    std::optional<net::ParsedLink> link = net::parse_link(text, hosts);
+    std::optional<net::ParsedLink> link =
+        read != nullptr ? net::parse_link(text, *read, hosts) : net::parse_link(text, hosts);
     if (!link && allow_file) link = file_clone_link(text, read);
     if (!link) return out;
     if (has_scheme_separator(link->repo)) {
-        TextAsUrl address = net::parse_url(link->repo);
+        // Most clone links are the text as it was written: read once.
+        TextAsUrl address = read != nullptr && link->repo == text ? *read : net::parse_url(link->repo);
         // git would read such a host as an option of the program it runs for ssh.
         if (address && address->hostname().starts_with('-')) return out;
         if (address) out.address = std::move(*address);
