@@ -3,7 +3,6 @@
 // list refresh and update check.
 #include <algorithm>
 
-#include "download/link_admission.h"
 #include "actions/handlers.h"
 #include "actions/lookups.h"
 #include "view/background/background_tasks.h"
@@ -11,6 +10,7 @@
 #include "launcher/links/installed_program.h"
 #include "launcher/links/links.h"
 #include "actions/job_start.h"
+#include "launcher/links/pasted_link.h"
 #include "launcher/state/job_slots.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/text.h"
@@ -80,17 +80,17 @@ Answer handle(Context& c, CheckRepo& a) {
 }
 
 Answer handle(Context& c, AddRepoLink& a) {
-    // A pasted link is trimmed here, where it enters, and nowhere after.
-    auto link = links::admit_clone_link(workspace::trim_unicode(a.link), c.services.allow_file_links);
-    if (!link) return refuse(std::move(link.error()));
-    add_custom_project(c.state, link->repo, std::move(link->branch));
-    return answer(std::move(link->repo));
+    // A pasted link is read here, where it enters, and nowhere after.
+    links::PastedLink pasted = links::read_pasted_link(a.link, {.allow_file_links = c.services.allow_file_links});
+    if (!pasted.clone) return refuse(std::move(pasted.clone.error()));
+    add_custom_project(c.state, pasted.clone->repo, std::move(pasted.clone->branch));
+    return answer(std::move(pasted.clone->repo));
 }
 
 Answer handle(Context& c, AddDownload& a) {
-    auto admitted = download::check_download_link(workspace::trim_unicode(a.link));
-    if (!admitted) return refuse(std::move(admitted.error()));
-    const std::string link = admitted->href();
+    const links::PastedLink pasted = links::read_pasted_link(a.link);
+    if (!pasted.web) return refuse(pasted.web.error());
+    const std::string link = pasted.web->href();
     {
         auto main = c.state.main_job->lock();
         if (!main) return refuse(std::move(main.error().message));

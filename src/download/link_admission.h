@@ -1,40 +1,24 @@
 #pragma once
 // download/link_admission.h: whether a link may be downloaded at all, before
-// any request is sent: http or https, no user name or password, not this PC
-// or a private network, not a file host whose files need its own app. Also
-// the address-range rule the download agent's resolver shares. Pure; any
-// thread.
+// any request is sent. The rules are the core's (launcher/links), where the
+// reader of pasted links asks them too; the download module's callers keep
+// these names. Pure; any thread.
 
-#include <expected>
-#include <string>
-#include <string_view>
-
+#include "launcher/links/download_admission.h"
 #include "net/hosts/service_hosts.h"
-#include "net/url.h"
 
 namespace kelvoranth::download {
 
-inline constexpr std::string_view only_web_links_sentence = "Only http and https links can be downloaded.";
-inline constexpr std::string_view private_network_sentence =
-    "That link points to this PC or a private network, which the launcher does not download from.";
-inline constexpr std::string_view mega_sentence =
-    "MEGA links need MEGA's own app: download the file there, then import it as a build ZIP.";
+using links::mega_sentence;
+using links::only_web_links_sentence;
+using links::private_network_sentence;
 
 // The file host whose links are refused is one of the service hosts.
 using RefusedFileHosts = net::ServiceHosts;
-[[nodiscard]] inline const RefusedFileHosts& default_refused_file_hosts() { return net::public_service_hosts(); }
 
-// True for the private, loopback, link-local, shared, multicast and
-// unspecified ranges (IPv4-mapped IPv6 judged by its IPv4 part); false for
-// every other address, and for hosts that are no address.
-[[nodiscard]] bool is_private_address(const net::Host& address) noexcept;
-
-// "localhost" and names under it, names under ".local" and ".internal", and
-// single-label names; trailing dots and ASCII case ignored.
-[[nodiscard]] bool is_local_host_name(std::string_view name);
-
-// The link (trimmed where it entered), parsed, or one of the three sentences.
-[[nodiscard]] std::expected<net::Url, std::string> check_download_link(
-    std::string_view link, const RefusedFileHosts& refused = default_refused_file_hosts());
+using links::check_download_address;
+using links::check_download_link;
+using links::is_local_host_name;
+using links::is_private_address;
 
 }  // namespace kelvoranth::download

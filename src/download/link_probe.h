@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "download/offer.h"
+#include "launcher/links/pasted_link.h"
 
 namespace kelvoranth::net {
 struct NetServices;
@@ -21,7 +22,8 @@ namespace kelvoranth::download {
 struct LinkProbeOptions {
     // Test hook, the dispatcher's `allow_file_links`: a file:// link of a
     // local repository probes as Git. Settings, the page and the command line
-    // never set it.
+    // never set it. It rules the reading of a pasted text; a link already
+    // read carries what it is.
     bool allow_file_links = false;
     // This PC, as the probe of the PC found it.
     std::optional<CardMaker> card_maker{};
@@ -29,8 +31,13 @@ struct LinkProbeOptions {
 };
 
 // The compact answer ({"kind":"git"} for a Git repository, else the offer),
-// or the English sentence the probe fails with.
-[[nodiscard]] std::expected<std::string, std::string> probe_link(std::string_view link,
+// or the English sentence the probe fails with. The pasted text is read once,
+// by the resolution's reading rules (`link_read_rules`).
+[[nodiscard]] std::expected<std::string, std::string> probe_link(std::string_view pasted,
+                                                                 const LinkProbeOptions& options,
+                                                                 net::NetServices& net);
+// The same for a link already read: only a download link is asked of its server.
+[[nodiscard]] std::expected<std::string, std::string> probe_link(const links::PastedLink& link,
                                                                  const LinkProbeOptions& options,
                                                                  net::NetServices& net);
 

@@ -13,7 +13,6 @@
 #include "download/manifest.h"
 #include "download/offer_finish.h"
 #include "download/share_pages.h"
-#include "launcher/links/links.h"
 #include "net/releases/release_listing.h"
 #include "net/services/net_services.h"
 #include "platform/utf8_text.h"
@@ -209,18 +208,26 @@ std::optional<CardMaker> card_maker_of(std::optional<std::string_view> vendor_wo
     return std::nullopt;
 }
 
-Resolved resolve_and_download(std::string_view link, const ResolveInputs& inputs, net::NetServices& net) {
-    std::expected<net::Url, std::string> admitted = check_download_link(link);
-    if (!admitted) return std::unexpected(std::move(admitted.error()));
-    if (links::is_git_repository_link(*admitted, net.hosts)) return ResolvedLink(GitRepositoryLink{});
+links::LinkReadRules link_read_rules(const net::NetServices& net, bool allow_file_links) {
+    return {.allow_file_links = allow_file_links, .forges = &net.hosts};
+}
 
-    Resolution r{inputs, net, ShareHosts::from(net.hosts), download_agent(), {}, admitted->href(), *admitted};
+Resolved resolve_and_download(std::string_view link, const ResolveInputs& inputs, net::NetServices& net) {
+    return resolve_and_download(links::read_link(link, link_read_rules(net)), inputs, net);
+}
+
+Resolved resolve_and_download(const links::PastedLink& link, const ResolveInputs& inputs, net::NetServices& net) {
+    if (!link.web) return std::unexpected(link.web.error());
+    if (link.web_names_repository) return ResolvedLink(GitRepositoryLink{});
+    const net::Url& admitted = *link.web;
+
+    Resolution r{inputs, net, ShareHosts::from(net.hosts), download_agent(), {}, admitted.href(), admitted};
     r.offer.card_maker = inputs.card_maker;
     r.offer.windows_build = inputs.windows_build;
-    r.offer.host = offer_host_label(*admitted);
+    r.offer.host = offer_host_label(admitted);
     r.offer.link = r.admitted_text;
 
-    const net::Url target = rewrite_download_link(*admitted, r.hosts);
+    const net::Url target = rewrite_download_link(admitted, r.hosts);
     if (std::optional<Resolved> release = release_link(r, target)) return std::move(*release);
 
     auto probe = probe_download_link(r.agent, target.href());

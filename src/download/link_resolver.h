@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "download/offer.h"
+#include "launcher/links/pasted_link.h"
 
 namespace kelvoranth::net {
 struct NetServices;
@@ -33,6 +34,16 @@ struct ResolveInputs {
 // The card maker a GPU vendor word names ("nvidia", "amd", "intel").
 [[nodiscard]] std::optional<CardMaker> card_maker_of(std::optional<std::string_view> vendor_word);
 
+// How the resolution reads a link's text: clone links and refused file hosts
+// by the public hosts, repository pages by the services' forges.
+[[nodiscard]] links::LinkReadRules link_read_rules(const net::NetServices& net, bool allow_file_links = false);
+
+// A link already read: its download address, refused with the admission's
+// sentence; Git when that address names a repository by its path.
+[[nodiscard]] std::expected<ResolvedLink, std::string> resolve_and_download(const links::PastedLink& link,
+                                                                           const ResolveInputs& inputs,
+                                                                           net::NetServices& net);
+// A recorded link (a project's, an installed file's source), read as it is.
 [[nodiscard]] std::expected<ResolvedLink, std::string> resolve_and_download(std::string_view link,
                                                                            const ResolveInputs& inputs,
                                                                            net::NetServices& net);

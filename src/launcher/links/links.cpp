@@ -17,41 +17,7 @@ using workspace::ascii_lower;
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-constexpr std::string_view clone_link_sentence =
-    "Enter an HTTPS, HTTP, SSH or Git clone link without a password in it.";
-
-// A local repository's link, only under the test hook: git itself refuses
-// file:// everywhere else.
-std::optional<net::ParsedLink> file_clone_link(std::string_view text) {
-    if (!text.starts_with("file://")) return std::nullopt;
-    auto url = net::parse_url(text);
-    if (!url || url->scheme() != "file" || url->query() || url->fragment() || url->path_segments().empty())
-        return std::nullopt;
-    return net::ParsedLink{url->href(), std::nullopt};
-}
-
-bool host_reads_as_option(std::string_view repo) {
-    if (!contains(repo, "://")) return false;
-    auto url = net::parse_url(repo);
-    return url && url->hostname().starts_with('-');
-}
-
 }  // namespace
-
-
-
-std::expected<net::ParsedLink, std::string> admit_clone_link(std::string_view text, bool allow_file,
-                                                             const KnownHosts& hosts) {
-    // Text that begins with "-" would read as an option wherever it ends up
-    // on a command line, whatever it otherwise looks like.
-    if (text.starts_with('-')) return std::unexpected(std::string(clone_link_sentence));
-    std::optional<net::ParsedLink> link = net::parse_link(text, hosts);
-    if (!link && allow_file) link = file_clone_link(text);
-    if (!link || host_reads_as_option(link->repo)) return std::unexpected(std::string(clone_link_sentence));
-    return std::move(*link);
-}
-
-
 
 std::string repo_key(std::string_view repo) {
     if (contains(repo, "://")) return std::string(repo);

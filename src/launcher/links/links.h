@@ -29,7 +29,8 @@ using KnownHosts = net::ServiceHosts;
 // link `net::parse_link` reads, not beginning with "-", whose host does not
 // begin with "-" (git would read such a host as an option of the program it
 // runs for ssh), or, only when `allow_file` (the test hook), a file:// link.
-// Fails with the sentence that asks for a clone link.
+// Fails with the sentence that asks for a clone link. The same rule reads a
+// pasted link's clone link (launcher/links/pasted_link.h).
 [[nodiscard]] std::expected<net::ParsedLink, std::string> admit_clone_link(std::string_view text, bool allow_file,
                                                                            const KnownHosts& hosts = default_hosts());
 // A link stays as it is; any other text is lower-cased (ASCII).

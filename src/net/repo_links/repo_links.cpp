@@ -93,17 +93,10 @@ std::optional<std::string> repo_url_parts(std::string_view input, const ServiceH
     return std::string(owner) + "/" + std::string(name);
 }
 
-std::optional<std::string> normalize_repo_link(std::string_view input, const ServiceHosts& hosts) {
-    std::string text(input);
-    if (auto ssh = scp_like_as_ssh(text)) text = std::move(*ssh);
-    if (!contains(text, "://")) {
-        const std::string_view first = std::string_view(text).substr(0, text.find('/'));
-        if (contains(first, ".") && !starts_with(text, hosts.code_host + "/")) text = "https://" + text;
-    }
-    if (!contains(text, "://")) return repo_url_parts(text, hosts);
-    auto parsed = net::parse_url(text);
-    if (!parsed) return std::nullopt;
-    net::Url url = std::move(*parsed);
+namespace {
+
+// The normalised clone link of a link read as a URL.
+std::optional<std::string> normalize_url(net::Url url, const ServiceHosts& hosts) {
     const std::string& scheme = url.scheme();
     if (scheme != "ssh" && scheme != "git" && scheme != "http" && scheme != "https") return std::nullopt;
     if (!url.host() || url.host()->kind == net::HostKind::empty) return std::nullopt;
@@ -115,6 +108,21 @@ std::optional<std::string> normalize_repo_link(std::string_view input, const Ser
         return repo_url_parts(url.href(), hosts);
     url.set_pathname(path);
     return url.href();
+}
+
+}  // namespace
+
+std::optional<std::string> normalize_repo_link(std::string_view input, const ServiceHosts& hosts) {
+    std::string text(input);
+    if (auto ssh = scp_like_as_ssh(text)) text = std::move(*ssh);
+    if (!contains(text, "://")) {
+        const std::string_view first = std::string_view(text).substr(0, text.find('/'));
+        if (contains(first, ".") && !starts_with(text, hosts.code_host + "/")) text = "https://" + text;
+    }
+    if (!contains(text, "://")) return repo_url_parts(text, hosts);
+    auto parsed = net::parse_url(text);
+    if (!parsed) return std::nullopt;
+    return normalize_url(std::move(*parsed), hosts);
 }
 
 bool valid_branch_name(std::string_view name) noexcept {
@@ -139,13 +147,23 @@ bool valid_subfolder_path(std::string_view path) noexcept {
     }
 }
 
-std::optional<ParsedLink> parse_link(std::string_view input, const ServiceHosts& hosts) {
-    auto repo = normalize_repo_link(input, hosts);
+namespace {
+
+// A link with a scheme is read as a URL once, here or by the caller, for
+// both its clone link and its web page's parts.
+std::optional<ParsedLink> parse_read_link(std::string_view input, const std::expected<Url, UrlError>* read,
+                                          const ServiceHosts& hosts) {
+    const bool has_scheme = contains(input, "://");
+    std::optional<std::expected<Url, UrlError>> own;
+    if (has_scheme && read == nullptr) read = &own.emplace(net::parse_url(input));
+    std::optional<std::string> repo;
+    if (!has_scheme)
+        repo = normalize_repo_link(input, hosts);
+    else if (*read)
+        repo = normalize_url(**read, hosts);
     if (!repo) return std::nullopt;
     const ParsedLink plain{*repo, std::nullopt};
-    std::string text(input);
-    if (!contains(text, "://")) text = "https://" + text;
-    auto parsed = net::parse_url(text);
+    std::expected<Url, UrlError> parsed = has_scheme ? *read : net::parse_url("https://" + std::string(input));
     if (!parsed) return plain;
     net::Url url = std::move(*parsed);
     if (url.scheme() != "http" && url.scheme() != "https") return plain;
@@ -217,6 +235,17 @@ std::optional<ParsedLink> parse_link(std::string_view input, const ServiceHosts&
         result.repo = std::move(*normal);
     }
     return result;
+}
+
+}  // namespace
+
+std::optional<ParsedLink> parse_link(std::string_view input, const ServiceHosts& hosts) {
+    return parse_read_link(input, nullptr, hosts);
+}
+
+std::optional<ParsedLink> parse_link(std::string_view input, const std::expected<Url, UrlError>& read,
+                                     const ServiceHosts& hosts) {
+    return parse_read_link(input, &read, hosts);
 }
 
 }  // namespace kelvoranth::net

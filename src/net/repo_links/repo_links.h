@@ -4,6 +4,7 @@
 // host, other hosts' clone links normalised, and a branch and sub-folder
 // taken from a web page's address. Pure; any thread.
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ struct ParsedLink {
                                                              const ServiceHosts& hosts = public_service_hosts());
 // The repository, with a branch and a "#sub/folder" when a web page's address names them.
 [[nodiscard]] std::optional<ParsedLink> parse_link(std::string_view text,
+                                                   const ServiceHosts& hosts = public_service_hosts());
+// The same for a text its caller has already read as a URL (`read` is
+// `parse_url(text)`), so the text is not read again.
+[[nodiscard]] std::optional<ParsedLink> parse_link(std::string_view text, const std::expected<Url, UrlError>& read,
                                                    const ServiceHosts& hosts = public_service_hosts());
 // Pieces of a link's text the link readers share: the text without its
 // trailing slashes, a path's non-empty segments, a URL's host lower-cased

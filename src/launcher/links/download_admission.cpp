@@ -1,8 +1,8 @@
-#include "download/link_admission.h"
+#include "launcher/links/download_admission.h"
 
 #include "launcher/workspace/text.h"
 
-namespace kelvoranth::download {
+namespace kelvoranth::links {
 namespace {
 
 struct Range4 {
@@ -68,24 +68,28 @@ bool is_local_host_name(std::string_view host) {
            name.ends_with(".internal") || name.find('.') == std::string::npos;
 }
 
-std::expected<net::Url, std::string> check_download_link(std::string_view link, const RefusedFileHosts& refused) {
-    const auto refuse = [](std::string_view sentence) { return std::unexpected(std::string(sentence)); };
+std::expected<net::Url, std::string> check_download_link(std::string_view link, const net::ServiceHosts& refused) {
     auto parsed = net::parse_url(link);
-    if (!parsed) return refuse(only_web_links_sentence);
-    if (parsed->scheme() != "https" && parsed->scheme() != "http") return refuse(only_web_links_sentence);
-    if (parsed->has_credentials()) return refuse(only_web_links_sentence);
-    const std::optional<net::Host>& host = parsed->host();
+    if (!parsed) return std::unexpected(std::string(only_web_links_sentence));
+    return check_download_address(*parsed, refused);
+}
+
+std::expected<net::Url, std::string> check_download_address(const net::Url& link, const net::ServiceHosts& refused) {
+    const auto refuse = [](std::string_view sentence) { return std::unexpected(std::string(sentence)); };
+    if (link.scheme() != "https" && link.scheme() != "http") return refuse(only_web_links_sentence);
+    if (link.has_credentials()) return refuse(only_web_links_sentence);
+    const std::optional<net::Host>& host = link.host();
     if (!host || host->kind == net::HostKind::empty) return refuse(only_web_links_sentence);
     if (host->kind == net::HostKind::ipv4 || host->kind == net::HostKind::ipv6) {
         if (is_private_address(*host)) return refuse(private_network_sentence);
-        return std::move(*parsed);
+        return link;
     }
     // Local names first: a single-label host never reaches the file-host test.
     if (is_local_host_name(host->name)) return refuse(private_network_sentence);
     const std::string name = without_trailing_dots(host->name);
     if (name == refused.mega_domain || is_under(name, refused.mega_domain) || name == refused.mega_older_domain)
         return refuse(mega_sentence);
-    return std::move(*parsed);
+    return link;
 }
 
-}  // namespace kelvoranth::download
+}  // namespace kelvoranth::links
