@@ -1,11 +1,11 @@
 // A page for the browser tests only: the looks' panes and the brand mark, away from the rest of
 // the launcher. Built into a temporary folder by look.e2e.ts, never into dist.
 import '@/i18n';
-import '@/features/appearance';
+import '@/lib/appearance';
 import { createRoot } from 'react-dom/client';
 import { Toaster } from 'sonner';
-import { AppearancePane, BackgroundPane, unlockPaws } from '@/features/appearance';
-import { GlossMark, LiquidLogo } from '@/features/backgrounds';
+import { AppearancePane, BackgroundPane, unlockPaws } from '@/lib/appearance';
+import { GlossMark, LiquidLogo } from '@/components/backgrounds';
 import { SettingsStyleContext } from '@/components/settings';
 import { LocaleDirection, setLocale } from '@/i18n';
 import './page.css';

@@ -97,7 +97,7 @@ describe('the legal notice', () => {
 describe('the responsibility question', () => {
   it('starts unticked each time it opens, and a failed acknowledgement keeps it open without going on', async () => {
     const user = userEvent.setup();
-    const { ResponsibilityDialog } = await import('../first-run/responsibility-dialog');
+    const { ResponsibilityDialog } = await import('@/components/responsibility/responsibility-dialog');
     const onAccept = vi.fn();
     const Harness = ({ open }: { open: boolean }) => (
       <ResponsibilityDialog open={open} id="dev-mode" onOpenChange={() => {}} onAccept={onAccept} />

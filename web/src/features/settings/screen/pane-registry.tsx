@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { AppearancePane, BackgroundPane } from '@/features/appearance';
+import { AppearancePane, BackgroundPane } from '@/lib/appearance';
 import { useStore } from '@/lib/store';
 import type { SettingsPaneId } from '../pane-store';
 import { AboutPane } from '../panes/about/about-pane';

@@ -1,6 +1,6 @@
 import { ExternalLink } from 'lucide-react';
 import { Button, Spinner, Toggle } from '@/components/ui';
-import { clockTime } from '@/features/frame/update-logic';
+import { clockTime } from '@/app/update-logic';
 import { useT } from '@/i18n';
 import { openExternal } from '@/lib/bridge';
 import { useStore } from '@/lib/store';

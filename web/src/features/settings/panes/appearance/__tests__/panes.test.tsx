@@ -7,14 +7,14 @@ vi.mock('sonner', () => ({ toast: toasts }));
 const copied = vi.hoisted(() => ({ copyText: vi.fn<(text: string) => Promise<void>>() }));
 vi.mock('@/lib/bridge', () => ({ inShell: () => false, windowLook: vi.fn(), copyText: copied.copyText }));
 
-type Appearance = typeof import('@/features/appearance');
+type Appearance = typeof import('@/lib/appearance');
 
 /** The panes as the page loads them, with the given storage. */
 async function loadPanes(stored: Record<string, string> = {}) {
   vi.resetModules();
   localStorage.clear();
   for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
-  return (await import('@/features/appearance')) as Appearance;
+  return (await import('@/lib/appearance')) as Appearance;
 }
 
 const look = (id: string, name = `Look ${id}`) => ({

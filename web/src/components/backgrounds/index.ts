@@ -1,0 +1,10 @@
+export { BACKDROPS, DEFAULT_BACKDROP, ARTWORK_COUNT } from '@/lib/backgrounds/catalogue';
+export type { Backdrop } from '@/lib/backgrounds/types';
+export { BACKDROP_KEY, SHUFFLE, backdropStore, setBackdrop, useBackdrop, useBackdropChoice } from '@/lib/backgrounds/choice-store';
+export { BACKDROP_BASES, artProperties, backdropBase, fnv1a, placeBackdrop, type Placement } from '@/lib/backgrounds/placement';
+export { ArtPicture } from './art-picture';
+export { AmbientBackdrop, type AmbientBackdropProps } from './ambient-backdrop';
+export { type AmbientLook, showsOwnPictures } from './ambient-look';
+export { BRAND_MARK, BRAND_WAVES } from './brand-mark';
+export { GlossMark } from './gloss-mark';
+export { LiquidLogo, type LiquidLogoProps } from './liquid-logo';
