@@ -14,8 +14,6 @@ export {
   type LookSpec,
 } from './looks';
 export type { CurrentLook, ThemeState } from './theme-state';
-export { AppearancePane } from '@/features/settings/panes/appearance/appearance-pane';
-export { BackgroundPane } from '@/features/settings/panes/appearance/background-pane';
 
 import { themeEngine } from './instance';
 
