@@ -1,4 +1,4 @@
-import type { AgentEventsReply, MockBackend } from '@/lib/bridge/backend';
+import type { AgentEventsReply, MockBackend } from '@/lib/bridge/backend-types';
 import type { Action } from '@/lib/types/action';
 import type { LogReply } from '@/lib/types/view';
 import { AgentRun } from './agent';
