@@ -41,6 +41,7 @@ test-tsan: $(BUILD)/tsan/CMakeCache.txt
 	setarch $$(uname -m) -R ctest --preset tsan
 
 test-web:
+	cd web && npm run --silent lint
 	cd web && npm test --silent
 	cd web && npm run --silent e2e
 

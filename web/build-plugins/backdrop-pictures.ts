@@ -3,7 +3,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Logger, Plugin } from 'vite';
 import { ensurePictures } from '../../tools/backdrop-pictures/index.mjs';
-import { BACKDROPS } from '../src/features/backgrounds/catalogue';
+import { BACKDROPS } from '../src/lib/backgrounds/catalogue';
 
 /** Where the drawn pictures are kept between builds (git-ignored). */
 export const PICTURE_FOLDER = fileURLToPath(new URL('../.generated/pictures', import.meta.url));

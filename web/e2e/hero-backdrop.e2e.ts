@@ -1,8 +1,8 @@
 import path from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { BACKDROPS } from '../src/features/backgrounds/catalogue';
-import { placeBackdrop } from '../src/features/backgrounds/placement';
+import { BACKDROPS } from '../src/lib/backgrounds/catalogue';
+import { placeBackdrop } from '../src/lib/backgrounds/placement';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
 
 // The picture behind the library's hero, laid out by Chromium against the browser mock: a

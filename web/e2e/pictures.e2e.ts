@@ -4,7 +4,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { ensurePictures, lossyWebpSize, type PictureEntry } from '../../tools/backdrop-pictures/index.mjs';
-import { BACKDROPS } from '../src/features/backgrounds/catalogue';
+import { BACKDROPS } from '../src/lib/backgrounds/catalogue';
 import { ARTIFACTS_DIR, DIST_DIR, serveBuiltPage } from './browser';
 
 const HERO = '/qel7/hero-bg.webp';

@@ -1,7 +1,7 @@
 // The translation runtime picks the locale and sets the document's language and direction
 // while it loads, and the theme engine applies the saved look, both before the first render.
 import { whenStartTableLoaded } from '@/i18n';
-import '@/features/appearance';
+import '@/lib/appearance';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from '@/app/app';

@@ -1,11 +1,13 @@
 // A page for the browser tests only: the looks' panes and the brand mark, away from the rest of
 // the launcher. Built into a temporary folder by look.e2e.ts, never into dist.
 import '@/i18n';
-import '@/features/appearance';
+import '@/lib/appearance';
 import { createRoot } from 'react-dom/client';
 import { Toaster } from 'sonner';
-import { AppearancePane, BackgroundPane, unlockPaws } from '@/features/appearance';
-import { GlossMark, LiquidLogo } from '@/features/backgrounds';
+import { unlockPaws } from '@/lib/appearance';
+import { AppearancePane } from '@/features/settings/panes/appearance/appearance-pane';
+import { BackgroundPane } from '@/features/settings/panes/appearance/background-pane';
+import { GlossMark, LiquidLogo } from '@/components/backgrounds';
 import { SettingsStyleContext } from '@/components/settings';
 import { LocaleDirection, setLocale } from '@/i18n';
 import './page.css';

@@ -1,10 +1,10 @@
-import { MainRoot } from '@/features/frame/main-root';
+import { MainRoot } from './main-root';
 import { LibraryScreen } from '@/features/library/screen/library-screen';
 import { ModsScreen } from '@/features/mods/mods-screen';
 import { SettingsScreen } from '@/features/settings/screen/settings-screen';
 import { SidebarList } from '@/features/library/list/sidebar-list';
 import { useStore } from '@/lib/store';
-import { UpdaterRoot } from '@/features/frame/updater-root';
+import { UpdaterRoot } from './updater-root';
 import { LocaleDirection } from '@/i18n';
 import { windowLabel } from '@/lib/bridge';
 

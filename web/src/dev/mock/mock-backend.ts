@@ -1,9 +1,8 @@
-import type { AgentEventsReply, MockBackend } from '@/lib/bridge/backend';
+import type { AgentEventsReply, MockBackend } from '@/lib/bridge/backend-types';
 import type { Action } from '@/lib/types/action';
 import type { LogReply } from '@/lib/types/view';
 import { AgentRun } from './agent';
 import { applyAction } from './actions';
-import * as answers from './answers';
 import { probeAnswer, updateNotes } from './link-answers';
 import { type MockParams, readParams } from './params';
 import type { MockRuntime } from './runtime';
@@ -50,7 +49,7 @@ export function createMockBackend(params: MockParams): MockBackend & { sent: rea
     sent,
     snapshot: async () => {
       record('snapshot');
-      return buildSnapshot(rt.state, rt.now());
+      return buildSnapshot(rt.state);
     },
     act: async (action: Action) => {
       record('act', action.type);
@@ -80,7 +79,7 @@ export function createMockBackend(params: MockParams): MockBackend & { sent: rea
     // The page shows notes only for the row's own installed and offered commits, so the
     // example compares exactly those.
     projectUpdateNotes: async (repo: string) => {
-      const row = buildSnapshot(rt.state, rt.now()).list.items.find((item) => item.repo === repo);
+      const row = buildSnapshot(rt.state).list.items.find((item) => item.repo === repo);
       return row?.built && row.update ? updateNotes(repo, row.built, row.update) : updateNotes(repo);
     },
   };

@@ -91,7 +91,7 @@ export function mockSessions(now: number): SessionRecord[] {
   ];
 }
 
-function row(state: MockState, index: number, now: number): ProjectRow {
+function row(state: MockState, index: number): ProjectRow {
   const example = exampleProjects[index]!;
   const { repo } = example;
   const installed = state.installed.has(repo);
@@ -320,12 +320,12 @@ function settings(state: MockState): SettingsView {
 }
 
 /** A fresh snapshot of the mock's state. */
-export function buildSnapshot(state: MockState, now: number): View {
+export function buildSnapshot(state: MockState): View {
   const platform = state.params.platform;
   const locale = mockLocale(state);
   const system = exampleSystem(platform);
   const chosen = state.gameDir !== '';
-  const items = exampleProjects.map((_, index) => row(state, index, now));
+  const items = exampleProjects.map((_, index) => row(state, index));
   const current = state.bulk?.current;
   if (current) {
     const target = items.find((item) => item.repo === current);

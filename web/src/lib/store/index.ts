@@ -16,3 +16,4 @@ export { SIDEBAR_COLLAPSED_KEY } from './sidebar-storage';
 export type { DialogRequest, LauncherStore, ScreenView, StoreFields, StoreOperations } from './types';
 export { useStore } from './use-store';
 export { useBackendConnection } from './connection';
+export { closeDialog, openDialog } from './dialogs';

@@ -5,10 +5,6 @@ export type LogCounts = Record<string, number>;
 
 type Plain = Record<string, unknown>;
 
-function isObject(value: unknown): value is object {
-  return typeof value === 'object' && value !== null;
-}
-
 function put(target: Plain | unknown[], key: string | number, value: unknown): void {
   // A parsed "__proto__" is an own key; plain assignment would change the prototype instead.
   if (key === '__proto__') Object.defineProperty(target, key, { value, writable: true, enumerable: true, configurable: true });

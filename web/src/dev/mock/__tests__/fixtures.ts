@@ -10,5 +10,5 @@ export function paramsOf(query: string, userAgent = 'Windows NT 10.0'): MockPara
 
 /** A fresh snapshot of a scenario, as the mock would answer its first `snapshot`. */
 export function scenarioSnapshot(query: string, userAgent?: string) {
-  return buildSnapshot(createState(paramsOf(query, userAgent), NOW), NOW);
+  return buildSnapshot(createState(paramsOf(query, userAgent), NOW));
 }

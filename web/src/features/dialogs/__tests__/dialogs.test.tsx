@@ -94,29 +94,6 @@ describe('the legal notice', () => {
   });
 });
 
-describe('the responsibility question', () => {
-  it('starts unticked each time it opens, and a failed acknowledgement keeps it open without going on', async () => {
-    const user = userEvent.setup();
-    const { ResponsibilityDialog } = await import('../first-run/responsibility-dialog');
-    const onAccept = vi.fn();
-    const Harness = ({ open }: { open: boolean }) => (
-      <ResponsibilityDialog open={open} id="dev-mode" onOpenChange={() => {}} onAccept={onAccept} />
-    );
-    start(fresh());
-    const view = render(<Harness open />);
-    await user.click(await screen.findByRole('checkbox'));
-    failing.add('acknowledge');
-    await user.click(screen.getByRole('button', { name: 'Continue' }));
-    expect(types()).toEqual(['acknowledge']);
-    expect(onAccept).not.toHaveBeenCalled();
-    expect(screen.getByRole('checkbox')).toBeChecked();
-    view.rerender(<Harness open={false} />);
-    view.rerender(<Harness open />);
-    expect(await screen.findByRole('checkbox')).not.toBeChecked();
-    expect(screen.getByText('Logs get much longer. Names and folders are removed from them, but read a log before you share it.')).toBeInTheDocument();
-  });
-});
-
 describe('the setup dialog', () => {
   const repo = (snap: View) => (snap.list.items[0] as { repo: string }).repo;
 

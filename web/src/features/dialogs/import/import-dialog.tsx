@@ -7,9 +7,9 @@ import { act, pickFile, probeLink } from '@/lib/bridge';
 import { asError } from '@/lib/bridge/shell';
 import { useStore } from '@/lib/store';
 import type { LinkProbe } from '@/lib/types/view';
-import { ResponsibilityDialog } from '../first-run/responsibility-dialog';
+import { ResponsibilityDialog } from '@/components/responsibility/responsibility-dialog';
 import { TextField } from '../parts/text-field';
-import { WarningPanel } from '../parts/warning-panel';
+import { WarningPanel } from '@/components/ui/warning-panel';
 import { DownloadOffer } from './download-offer';
 
 type Mode = 'link' | 'zip';

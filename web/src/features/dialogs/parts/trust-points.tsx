@@ -1,6 +1,6 @@
 import { ShieldCheck } from 'lucide-react';
 import { useT, type MessageKey } from '@/i18n';
-import { WarningPanel } from './warning-panel';
+import { WarningPanel } from '@/components/ui/warning-panel';
 
 const POINTS: readonly MessageKey[] = [
   'dialogs.trust.points.check',

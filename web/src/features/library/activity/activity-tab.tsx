@@ -1,7 +1,7 @@
 import { useT } from '@/i18n';
 import { useStore } from '@/lib/store';
 import type { ProjectRow } from '@/lib/types/view';
-import { PlayReport } from '@/features/insights/report/play-report';
+import { PlayReport } from '@/features/library/insights/report/play-report';
 import { LogView } from './log-view';
 import { isBusy, projectJob, projectLogCount } from './project-job';
 import { ReportBox } from './report-box';

@@ -1,8 +1,7 @@
 import { toast } from 'sonner';
 import { t } from '@/i18n';
 import { copyText, openExternal } from '@/lib/bridge';
-import { openDialog } from '@/features/dialogs';
-import { useStore } from '@/lib/store';
+import { openDialog, useStore } from '@/lib/store';
 import type { ProjectRow } from '@/lib/types/view';
 import type { MenuIntent } from './menu-entries';
 

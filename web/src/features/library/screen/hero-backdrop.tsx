@@ -1,5 +1,6 @@
-import { useCurrentLook } from '@/features/appearance';
-import { AmbientBackdrop, ArtPicture, useBackdrop } from '@/features/backgrounds';
+import { useCurrentLook } from '@/lib/appearance';
+import { AmbientBackdrop, ArtPicture } from '@/components/backgrounds';
+import { useBackdrop } from '@/lib/backgrounds';
 
 interface Props {
   /** The player's own pictures; none, or screenshot mode, shows the built-in picture. */

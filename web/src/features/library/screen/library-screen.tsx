@@ -1,7 +1,7 @@
 import { ChevronDown } from 'lucide-react';
 import { motion } from 'motion/react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { LiquidLogo } from '@/features/backgrounds';
+import { LiquidLogo } from '@/components/backgrounds';
 import { Tooltip } from '@/components/ui/tooltip';
 import { useT } from '@/i18n';
 import { openExternal } from '@/lib/bridge';

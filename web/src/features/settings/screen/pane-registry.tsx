@@ -1,8 +1,9 @@
 import type { ReactNode } from 'react';
-import { AppearancePane, BackgroundPane } from '@/features/appearance';
 import { useStore } from '@/lib/store';
 import type { SettingsPaneId } from '../pane-store';
 import { AboutPane } from '../panes/about/about-pane';
+import { AppearancePane } from '../panes/appearance/appearance-pane';
+import { BackgroundPane } from '../panes/appearance/background-pane';
 import { ControllerPane } from '../panes/controller/controller-pane';
 import { DeveloperPane } from '../panes/developer/developer-pane';
 import { GamePane } from '../panes/game/game-pane';

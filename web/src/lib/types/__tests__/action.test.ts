@@ -34,7 +34,7 @@ const sent = [
 ] satisfies Action[];
 
 // Messages the back end refuses do not type-check.
-const refused: Action[] = [
+const _refused: Action[] = [
   // @ts-expect-error `repo` is required
   { type: 'report' },
   // @ts-expect-error a size is a number

@@ -1,7 +1,7 @@
 import { act, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { selectLook } from '@/features/appearance';
-import { BACKDROPS, DEFAULT_BACKDROP, setBackdrop } from '@/features/backgrounds';
+import { selectLook } from '@/lib/appearance';
+import { BACKDROPS, DEFAULT_BACKDROP, setBackdrop } from '@/lib/backgrounds';
 import { HeroBackdrop } from '../hero-backdrop';
 
 const PICTURES = ['/own/first.webp', '/own/second.webp', '/own/third.webp'];

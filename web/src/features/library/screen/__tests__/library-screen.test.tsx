@@ -7,8 +7,8 @@ import { LibraryScreen } from '../library-screen';
 import { heroScale, snapTarget } from '../scroll';
 import { tabForKey } from '../tab-strip';
 
-vi.mock('@/features/backgrounds', async (load) => ({
-  ...(await load<typeof import('@/features/backgrounds')>()),
+vi.mock('@/components/backgrounds', async (load) => ({
+  ...(await load<typeof import('@/components/backgrounds')>()),
   // WebGL does not exist here; the mark's still drawing is enough.
   LiquidLogo: () => <span />,
 }));

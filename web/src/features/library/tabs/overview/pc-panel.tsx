@@ -6,11 +6,11 @@ import { applySpecOverrides, firstCard, rateProject, type Rating, type RatingIte
 import { useStore } from '@/lib/store';
 import type { PcProfile, ProjectRow } from '@/lib/types/view';
 import { cn } from '@/lib/utils/cn';
-import { communityResult, shownClass } from '@/features/insights/community/community-logic';
-import { ClassPicker, CommunityFootnote, CommunityStrip, LevelLabel } from '@/features/insights/community/community-parts';
-import { CommunitySection } from '@/features/insights/community/community-section';
-import { useCommunity } from '@/features/insights/community/use-community';
-import { formatFps } from '@/features/insights/units';
+import { communityResult, shownClass } from '@/features/library/insights/community/community-logic';
+import { ClassPicker, CommunityFootnote, CommunityStrip, LevelLabel } from '@/features/library/insights/community/community-parts';
+import { CommunitySection } from '@/features/library/insights/community/community-section';
+import { useCommunity } from '@/features/library/insights/community/use-community';
+import { formatFps } from '@/features/library/insights/units';
 import { useRun } from '../use-tab-state';
 import { cleanCpuName } from './cpu-name';
 import { LevelMark } from './level-mark';

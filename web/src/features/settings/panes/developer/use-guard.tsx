@@ -1,6 +1,6 @@
 import { type ReactNode, useState } from 'react';
-import { ResponsibilityDialog } from '@/features/dialogs/first-run/responsibility-dialog';
-import type { ResponsibilityId } from '@/features/dialogs/first-run/responsibility-kinds';
+import { ResponsibilityDialog } from '@/components/responsibility/responsibility-dialog';
+import type { ResponsibilityId } from '@/components/responsibility/responsibility-kinds';
 import { useStore } from '@/lib/store';
 
 const NONE: readonly string[] = [];

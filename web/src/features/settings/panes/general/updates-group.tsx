@@ -1,10 +1,10 @@
 import { ExternalLink } from 'lucide-react';
 import { Button, Spinner, Toggle } from '@/components/ui';
-import { clockTime } from '@/features/frame/update-logic';
 import { useT } from '@/i18n';
 import { openExternal } from '@/lib/bridge';
 import { useStore } from '@/lib/store';
 import type { UpdaterView } from '@/lib/types/view';
+import { clockTime } from '@/lib/utils/clock-time';
 import { useBusy } from '../../screen/conditions';
 import { SettingsGroup, SettingsRow } from '@/components/settings';
 import { type UpdateRowModel, updateRow } from './update-row';

@@ -18,7 +18,7 @@ function snapshot(edit: (state: MockState) => void = () => {}, patch: (snap: Vie
   const state = createState(paramsOf(''), NOW);
   state.developer.on = true;
   edit(state);
-  const snap = buildSnapshot(state, NOW);
+  const snap = buildSnapshot(state);
   patch(snap);
   return snap;
 }

@@ -1,5 +1,5 @@
 import { useMemo } from 'react';
-import { pawsUnlocked, unlockPaws, useLookKind } from '@/features/appearance';
+import { pawsUnlocked, unlockPaws, useLookKind } from '@/lib/appearance';
 import type { PawsUnlock } from './use-wordmark-clicks';
 
 /** The hidden paws look as the brand mark sees it: whether it shows, and how to unlock it. */

@@ -3,9 +3,9 @@ import { Check, ChevronDown, Shuffle } from 'lucide-react';
 import { useId, useState } from 'react';
 import { useT } from '@/i18n';
 import { SettingsGroup, SettingsRow, useRovingRadios } from '@/components/settings';
-import { ARTWORK_COUNT, BACKDROPS, DEFAULT_BACKDROP } from '@/features/backgrounds/catalogue';
-import { SHUFFLE, setBackdrop, useBackdropChoice } from '@/features/backgrounds/choice-store';
-import type { Backdrop } from '@/features/backgrounds/types';
+import { ARTWORK_COUNT, BACKDROPS, DEFAULT_BACKDROP } from '@/lib/backgrounds/catalogue';
+import { SHUFFLE, setBackdrop, useBackdropChoice } from '@/lib/backgrounds/choice-store';
+import type { Backdrop } from '@/lib/backgrounds/types';
 import { cn } from '@/lib/utils/cn';
 
 const ARTWORK = BACKDROPS.slice(0, ARTWORK_COUNT);

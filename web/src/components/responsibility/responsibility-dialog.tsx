@@ -4,7 +4,7 @@ import { Button, DialogFrame } from '@/components/ui';
 import { useT } from '@/i18n';
 import { useStore } from '@/lib/store';
 import { CheckBox } from '@/components/ui/check-box';
-import { WarningPanel } from '../parts/warning-panel';
+import { WarningPanel } from '@/components/ui/warning-panel';
 import { RESPONSIBILITY_KINDS, type ResponsibilityId } from './responsibility-kinds';
 
 export type ResponsibilityDialogProps = {

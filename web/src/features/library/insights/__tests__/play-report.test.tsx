@@ -4,7 +4,7 @@ import { scenarioSnapshot } from '@/dev/mock/__tests__/fixtures';
 import type { ProjectRow, SessionRecord } from '@/lib/types/view';
 import { PlayReport } from '../report/play-report';
 import { shareDialog } from '../share/share-store';
-import { BUILD_A, BUILD_B, emptyTel, fpsOf, session } from './sessions';
+import { BUILD_B, emptyTel, fpsOf, session } from './sessions';
 
 const base = scenarioSnapshot('').list.items[1] as ProjectRow;
 

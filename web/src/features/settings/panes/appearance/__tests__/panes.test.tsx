@@ -7,14 +7,16 @@ vi.mock('sonner', () => ({ toast: toasts }));
 const copied = vi.hoisted(() => ({ copyText: vi.fn<(text: string) => Promise<void>>() }));
 vi.mock('@/lib/bridge', () => ({ inShell: () => false, windowLook: vi.fn(), copyText: copied.copyText }));
 
-type Appearance = typeof import('@/features/appearance');
-
-/** The panes as the page loads them, with the given storage. */
+/** The panes and the theme engine as the page loads them, with the given storage. */
 async function loadPanes(stored: Record<string, string> = {}) {
   vi.resetModules();
   localStorage.clear();
   for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
-  return (await import('@/features/appearance')) as Appearance;
+  return {
+    ...(await import('@/lib/appearance')),
+    ...(await import('../appearance-pane')),
+    ...(await import('../background-pane')),
+  };
 }
 
 const look = (id: string, name = `Look ${id}`) => ({

@@ -3,10 +3,10 @@ import { toast } from 'sonner';
 import { useT } from '@/i18n';
 import { copyText } from '@/lib/bridge';
 import { RadioCards, SettingsRow } from '@/components/settings';
-import { effectiveAccent, effectiveGround, hex } from '../colours';
-import { ACCENT_SWATCHES, BUILT_IN_LOOKS, GROUND_SWATCHES, type CustomLook, type LookBase } from '../looks';
-import { encodeShareCode } from '../share-code';
-import { themeEngine } from '../instance';
+import { effectiveAccent, effectiveGround, hex } from '@/lib/appearance/colours';
+import { ACCENT_SWATCHES, BUILT_IN_LOOKS, GROUND_SWATCHES, type CustomLook, type LookBase } from '@/lib/appearance/looks';
+import { encodeShareCode } from '@/lib/appearance/share-code';
+import { themeEngine } from '@/lib/appearance/instance';
 import { ColourInput, Slider, Swatches } from './controls';
 
 export type PanePlatform = 'windows' | 'macos' | 'linux' | 'other';

@@ -20,5 +20,6 @@ export function useReleaseAnnouncement(updater: UpdaterView | null | undefined, 
       action: { label: t('common.update'), onClick: update },
     });
     // Only a change of state or tag announces; a new `update` callback alone does not.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- `update` is left out on purpose (above)
   }, [state, tag]);
 }

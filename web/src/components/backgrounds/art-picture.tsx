@@ -1,6 +1,6 @@
 import type { CSSProperties } from 'react';
-import { artProperties } from './placement';
-import type { Backdrop } from './types';
+import { artProperties } from '@/lib/backgrounds/placement';
+import type { Backdrop } from '@/lib/backgrounds/types';
 
 /** The width of each picture's screen-sized copy. */
 export const SCREEN_WIDTH = 1600;

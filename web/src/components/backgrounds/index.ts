@@ -1,7 +1,3 @@
-export { BACKDROPS, DEFAULT_BACKDROP, ARTWORK_COUNT } from './catalogue';
-export type { Backdrop } from './types';
-export { BACKDROP_KEY, SHUFFLE, backdropStore, setBackdrop, useBackdrop, useBackdropChoice } from './choice-store';
-export { BACKDROP_BASES, artProperties, backdropBase, fnv1a, placeBackdrop, type Placement } from './placement';
 export { ArtPicture } from './art-picture';
 export { AmbientBackdrop, type AmbientBackdropProps } from './ambient-backdrop';
 export { type AmbientLook, showsOwnPictures } from './ambient-look';

@@ -14,8 +14,6 @@ export {
   type LookSpec,
 } from './looks';
 export type { CurrentLook, ThemeState } from './theme-state';
-export { AppearancePane } from './panes/appearance-pane';
-export { BackgroundPane } from './panes/background-pane';
 
 import { themeEngine } from './instance';
 

@@ -2,7 +2,8 @@ import { useState } from 'react';
 import { useT } from '@/i18n';
 import { openExternal } from '@/lib/bridge';
 import type { UpdaterView } from '@/lib/types/view';
-import { bannerCard, clockTime, LATER_KEY, readTag, writeTag, type BannerCard } from './update-logic';
+import { clockTime } from '@/lib/utils/clock-time';
+import { bannerCard, LATER_KEY, readTag, writeTag, type BannerCard } from './update-logic';
 
 const cardClass = 'no-drag mx-3 mb-2 rounded-md border border-line bg-raised p-3 text-secondary';
 const primary = 'rounded-sm bg-accent px-2.5 py-1 font-medium text-white hover:bg-accent-hover';

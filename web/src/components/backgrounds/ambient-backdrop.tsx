@@ -3,7 +3,7 @@ import { useMemo } from 'react';
 import { assetUrl } from '@/lib/bridge';
 import { type AmbientLook, showsOwnPictures } from './ambient-look';
 import { AmbientOverlays } from './ambient-overlays';
-import { backdropBase } from './placement';
+import { backdropBase } from '@/lib/backgrounds/placement';
 import { useSlideIndex } from './use-slide-index';
 
 const FADE_S = 1.6;

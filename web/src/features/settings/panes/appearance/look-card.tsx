@@ -1,6 +1,6 @@
 import { Check, Plus } from 'lucide-react';
-import { lookColours } from '../colours';
-import type { LookSpec } from '../looks';
+import { lookColours } from '@/lib/appearance/colours';
+import type { LookSpec } from '@/lib/appearance/looks';
 
 /** A 16:10 miniature of a look, drawn from its derived colours, with its name under it. */
 export function LookMiniature({ spec, name, current }: { spec: LookSpec; name: string; current: boolean }) {

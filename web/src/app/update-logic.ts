@@ -1,4 +1,3 @@
-import { formatLocale, getLocale } from '@/i18n';
 import type { UpdaterView } from '@/lib/types/view';
 
 /** Release tags the sidebar's update banner remembers, one per key. */
@@ -59,11 +58,6 @@ export function bannerCard(updater: UpdaterView | null | undefined, laterTag: st
     default:
       return null;
   }
-}
-
-/** Hour and minute of a moment, two digits each, in the page's language. */
-export function clockTime(moment: number): string {
-  return new Intl.DateTimeFormat(formatLocale(getLocale()), { hour: '2-digit', minute: '2-digit' }).format(moment);
 }
 
 /** The text of a rejected command: the back end rejects with its sentence. */

@@ -1,8 +1,8 @@
 import { useT } from '@/i18n';
 import { RadioCards, SettingsGroup, SettingsRow } from '@/components/settings';
-import { useCurrentLook, useCustomLooks, usePawsUnlocked } from '../hooks';
-import { themeEngine } from '../instance';
-import { BUILT_IN_LOOKS, MAX_CUSTOM_LOOKS, type BuiltInLookId, type LookSpec } from '../looks';
+import { useCurrentLook, useCustomLooks, usePawsUnlocked } from '@/lib/appearance/hooks';
+import { themeEngine } from '@/lib/appearance/instance';
+import { BUILT_IN_LOOKS, MAX_CUSTOM_LOOKS, type BuiltInLookId, type LookSpec } from '@/lib/appearance/looks';
 import { ImportRow } from './import-row';
 import { LookMiniature, NewLookCard } from './look-card';
 import { LookEditor, type PanePlatform } from './look-editor';

@@ -2,9 +2,9 @@ import { useState } from 'react';
 import { toast } from 'sonner';
 import { useT } from '@/i18n';
 import { SettingsRow } from '@/components/settings';
-import { themeEngine } from '../instance';
-import { MAX_CUSTOM_LOOKS } from '../looks';
-import { decodeShareCode } from '../share-code';
+import { themeEngine } from '@/lib/appearance/instance';
+import { MAX_CUSTOM_LOOKS } from '@/lib/appearance/looks';
+import { decodeShareCode } from '@/lib/appearance/share-code';
 
 export function ImportRow() {
   const t = useT();
