@@ -7,6 +7,7 @@
 #include "cli/views.h"
 #include "actions/act_runner.h"
 #include "actions/write.h"
+#include "launcher/settings/settings.h"
 
 namespace kelvoranth::cli {
 
@@ -24,14 +25,12 @@ std::expected<std::optional<json::Value>, std::string> send_action(HeadlessRun& 
 std::expected<void, std::string> save_settings_now(HeadlessRun& run) {
     auto held = run.shared.state.lock();
     if (!held) return std::unexpected(held.error().message);
-    {
-        auto text = run.shared.settings_text.lock();
-        if (!text) return std::unexpected(text.error().message);
-        (*text)->clear();
-    }
-    if (auto saved = state::save_settings_locked(**held, run.shared.settings_text); !saved)
-        return std::unexpected(saved.error().message);
-    return {};
+    auto text = run.shared.settings_text.lock();
+    if (!text) return std::unexpected(text.error().message);
+    // Written afresh whatever was written before: a command's change is on
+    // disk when it says so, or it says why not.
+    (*text)->clear();
+    return settings::save_settings((*held)->settings, **text);
 }
 
 std::uint32_t fail_command(const HeadlessRun& run, std::string_view message) {

@@ -2,6 +2,7 @@
 // `kelvoranth` as a child with a home folder of its own and compares its
 // exact outputs and exit code.
 #include <signal.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -328,6 +329,51 @@ TEST(RealProgram, AnOpenWindowIsReportedOnlyAfterTheSwitchGates) {
     EXPECT_EQ(home.run(program, cli({"update", "x", "--json"})).err,
               R"({"error":"Kelvoranth is running. Close it first: it may hold the files, and it would overwrite the settings.","kind":"refused","ok":false})"
               "\n");
+}
+
+// The data folder as a small tmpfs filled to the last byte, for as long as
+// the test holds it. Mounting needs root (and a system that lets it mount).
+class FullFolder {
+public:
+    explicit FullFolder(fs::path folder) : folder_(std::move(folder)) {
+        fs::create_directories(folder_);
+        if (::geteuid() != 0) return;
+        mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~FullFolder() {
+        if (mounted_) (void)::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    FullFolder(const FullFolder&) = delete;
+    FullFolder& operator=(const FullFolder&) = delete;
+    [[nodiscard]] bool mounted() const { return mounted_; }
+    void fill() const {
+        std::ofstream filler(folder_ / "filler", std::ios::binary);
+        const std::string block(4096, '\0');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+
+private:
+    fs::path folder_;
+    bool mounted_ = false;
+};
+
+// A change the drive cannot take is reported, never claimed: the command fails
+// with the reason, and the next one still reads the old value.
+TEST(RealProgram, SetOnAFullDriveFailsWithTheReason) {
+    ProgramHome home;
+    const FullFolder data(home.folder());
+    if (!data.mounted()) GTEST_SKIP() << "a full drive needs a tmpfs mounted as root";
+    home.write_settings(both_switches);
+    data.fill();
+
+    const Outcome set = home.run(program, cli({"set", "verbose_builds", "on"}));
+    EXPECT_EQ(set.out, "");
+    EXPECT_EQ(set.err, "error: The settings could not be saved in " + home.folder().string() +
+                           ": No space left on device.\n");
+    EXPECT_NE(set.code, 0);
+    const Outcome shown = home.run(program, cli({"settings", "--json"}));
+    EXPECT_NE(shown.out.find(R"("verbose_builds": false)"), std::string::npos) << shown.out;
 }
 
 // What else runs while `set` changes this home's data: only a window or a

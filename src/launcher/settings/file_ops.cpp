@@ -93,8 +93,8 @@ FileKind kind_of(const fs::path& file) {
     return S_ISREG(st.st_mode) ? FileKind::regular : FileKind::other;
 }
 
-bool replace_atomically(const fs::path& folder, std::string_view name, std::string_view text) {
-    return records::replace_file(folder, name, temp_stem(name), text).has_value();
+std::expected<void, std::string> replace_atomically(const fs::path& folder, std::string_view name, std::string_view text) {
+    return records::replace_file(folder, name, temp_stem(name), text);
 }
 
 void remove_stale_temporaries(const fs::path& folder, std::string_view name, std::chrono::system_clock::time_point now,
@@ -130,7 +130,7 @@ bool keep_aside(const fs::path& folder, std::string_view name, const std::option
         sync_folder(folder);
         return true;
     }
-    return content && replace_atomically(folder, kept, *content);
+    return content && replace_atomically(folder, kept, *content).has_value();
 }
 
 }  // namespace kelvoranth::settings::files

@@ -42,9 +42,12 @@ namespace kelvoranth::settings {
 // (settings.json.unreadable-<UTC stamp>) before replacing it. Through a link
 // named settings.json the link's target is replaced, beside it; a settings.json
 // that is neither a regular file nor a link to one (or to nothing) is never
-// replaced, so such a save writes nothing.
-void save_settings(const Saved& saved, std::string& last_written);
-void save_settings_in(const std::filesystem::path& folder, const Saved& saved, std::string& last_written);
+// replaced, so such a save writes nothing. The error says in a sentence why
+// nothing was written; the settings stay as they are in memory either way, and
+// the window's saves try again at the next change.
+std::expected<void, std::string> save_settings(const Saved& saved, std::string& last_written);
+std::expected<void, std::string> save_settings_in(const std::filesystem::path& folder, const Saved& saved,
+                                                  std::string& last_written);
 
 // The settings reader: at the cursor, after optional whitespace, a `Saved` in
 // object form or as an array of up to 56 fields. Leaves the cursor after the

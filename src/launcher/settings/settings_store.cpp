@@ -61,27 +61,36 @@ Saved load_settings_in(const std::filesystem::path& folder) {
     return Saved{};
 }
 
-void save_settings(const Saved& saved, std::string& last_written) {
-    save_settings_in(settings_dir(), saved, last_written);
+std::expected<void, std::string> save_settings(const Saved& saved, std::string& last_written) {
+    return save_settings_in(settings_dir(), saved, last_written);
 }
 
-void save_settings_in(const std::filesystem::path& folder, const Saved& saved, std::string& last_written) {
+std::expected<void, std::string> save_settings_in(const std::filesystem::path& folder, const Saved& saved,
+                                                  std::string& last_written) {
     auto text = write_settings_text(saved);
-    if (!text || *text == last_written) return;
+    if (!text) return std::unexpected(fmt::format("The settings could not be saved: {}", text.error()));
+    if (*text == last_written) return {};
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     // A link named settings.json is the player's: the target is replaced (a
     // temporary file beside it, renamed there), so the link keeps pointing at
     // the settings instead of being swapped for a plain file.
     const std::optional<files::FileSpot> spot = files::resolve_links(folder, file_name);
-    if (!spot) return;
+    const std::string shown = (folder / file_name).string();
+    if (!spot) return std::unexpected(fmt::format("The settings could not be saved: the links of {} cannot be followed.", shown));
     const files::FileKind kind = files::kind_of(spot->path());
     // A FIFO, folder or device of that name was put there on purpose by
     // someone; it is never replaced, and the settings stay in memory.
-    if (kind == files::FileKind::other) return;
-    if (last_written.empty() && kind == files::FileKind::regular && !keep_unreadable_file(*spot)) return;
-    if (!files::replace_atomically(spot->folder, spot->name, *text)) return;
+    if (kind == files::FileKind::other)
+        return std::unexpected(fmt::format("The settings could not be saved: {} is not a file.", spot->path().string()));
+    if (last_written.empty() && kind == files::FileKind::regular && !keep_unreadable_file(*spot))
+        return std::unexpected(fmt::format(
+            "The settings could not be saved: the unreadable {} could not be kept aside first.", spot->path().string()));
+    if (auto replaced = files::replace_atomically(spot->folder, spot->name, *text); !replaced)
+        return std::unexpected(
+            fmt::format("The settings could not be saved in {}: {}.", spot->folder.string(), replaced.error()));
     last_written = std::move(*text);
+    return {};
 }
 
 }  // namespace kelvoranth::settings

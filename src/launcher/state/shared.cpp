@@ -8,7 +8,7 @@ std::expected<void, InternalError> save_settings_locked(const LauncherState& sta
                                                         Guarded<std::string>& settings_text) {
     auto text = settings_text.lock();
     if (!text) return std::unexpected(text.error());
-    settings::save_settings(state.settings, **text);
+    (void)settings::save_settings(state.settings, **text);
     return {};
 }
 
