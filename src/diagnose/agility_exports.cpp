@@ -1,5 +1,4 @@
 #include "diagnose/agility_exports.h"
-#include "diagnose/agility_files.h"
 
 #include <optional>
 #include <string>
@@ -25,13 +24,6 @@ bool program_exports_agility_version(const std::filesystem::path& program) {
     const std::string_view view(*bytes);
     if (view.find(version_export) == std::string_view::npos) return false;
     return view.find(path_export) != std::string_view::npos;
-}
-
-bool agility_verified(const AgilityFiles& check, const std::filesystem::path& program,
-                      const std::filesystem::path& repo_dir) {
-    if (!program.has_parent_path()) return false;
-    if (check.files_match(program.parent_path(), program, repo_dir) != std::optional<bool>(true)) return false;
-    return program_exports_agility_version(program);
 }
 
 }  // namespace kelvoranth::diagnose
