@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "diagnose/game_files.h"
 #include "actions/handlers.h"
 #include "actions/lookups.h"
+#include "install/game_files.h"
 #include "launcher/drives/drives.h"
 #include "launcher/state/job_start.h"
 #include "launcher/workspace/text.h"

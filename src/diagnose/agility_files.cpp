@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "diagnose/agility_exports.h"
+#include "install/agility_exports.h"
 
 namespace kelvoranth::diagnose {
 

@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "diagnose/agility_exports.h"
 #include "diagnose/agility/checked_files.h"
 #include "diagnose/fix_engine.h"
 #include "diagnose/fix_skips.h"
-#include "diagnose/game_files.h"
 #include "diagnose/known_problem_diagnosis.h"
+#include "install/agility_exports.h"
+#include "install/game_files.h"
 #include "install/tools.h"
 #include "launcher/drives/drives.h"
 #include "launcher/jobs/job_steps.h"

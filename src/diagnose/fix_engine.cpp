@@ -15,9 +15,9 @@
 #include "install/repo_switch.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/jobs/services.h"
+#include "launcher/presets/output_size.h"
 #include "net/services/net_services.h"
 #include "platform/shell_open.h"
-#include "play/output_size.h"
 
 namespace kelvoranth::diagnose {
 namespace {

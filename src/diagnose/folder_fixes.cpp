@@ -7,7 +7,7 @@
 #include <optional>
 #include <system_error>
 
-#include "diagnose/game_files.h"
+#include "install/game_files.h"
 #include "launcher/drives/drives.h"
 
 namespace kelvoranth::diagnose {

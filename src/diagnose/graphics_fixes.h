@@ -7,10 +7,10 @@
 
 #include <string_view>
 
-#include "diagnose/fix_result.h"
 #include "base/guarded.h"
+#include "diagnose/fix_result.h"
 #include "launcher/jobs/job.h"
-#include "play/output_size.h"
+#include "launcher/presets/output_size.h"
 
 namespace kelvoranth::diagnose {
 

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <system_error>
 
-#include "diagnose/agility_exports.h"
 #include "diagnose/doc_hints.h"
 #include "diagnose/game_log.h"
 #include "diagnose/known_problem_matching.h"
 #include "diagnose/known_problems.h"
+#include "install/agility_exports.h"
 #include "platform/program_kind.h"
 #include "platform/utf8_text.h"
 #include "records/replace_file.h"

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "diagnose/cargo_targets.h"
+#include "install/cargo_targets.h"
 #include "platform/child_process.h"
-#include "platform/utf8_text.h"
 #include "platform/file_tests.h"
+#include "platform/utf8_text.h"
 
 namespace kelvoranth::install {
 namespace {

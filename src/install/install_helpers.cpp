@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "diagnose/agility_exports.h"
-#include "diagnose/game_files.h"
+#include "install/agility_exports.h"
+#include "install/game_files.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/utf8_text.h"

@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "diagnose/agility_exports.h"
+#include "install/agility_exports.h"
 #include "install/buildability.h"
 #include "launcher/activity/build_activity.h"
 #include "launcher/jobs/job_steps.h"

@@ -8,6 +8,7 @@
 
 #include "download/link_resolver.h"
 #include "download/offer_choice.h"
+#include "install/own_launcher_choice.h"
 #include "launcher/jobs/build_activity_entry.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/links/links.h"
@@ -17,12 +18,11 @@
 #include "net/releases/release_listing.h"
 #include "net/releases/repo_slug.h"
 #include "net/services/net_services.h"
+#include "platform/file_tests.h"
 #include "platform/utf8_text.h"
 #include "records/release.h"
 #include "records/replace_file.h"
 #include "records/rust_install.h"
-#include "platform/file_tests.h"
-#include "play/own_launcher/own_launcher_choice.h"
 
 namespace kelvoranth::install {
 

@@ -6,13 +6,13 @@
 #include <system_error>
 
 #include "launcher/presets/launch_script.h"
+#include "launcher/presets/switch_lines.h"
 #include "launcher/state/launch_texts.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/env.h"
 #include "play/play_records.h"
 #include "play/streamline/streamline_files.h"
-#include "play/switch_lines.h"
 
 namespace kelvoranth::play {
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "launcher/jobs/job.h"
+#include "launcher/presets/output_size.h"
 #include "platform/command.h"
-#include "play/output_size.h"
 
 namespace kelvoranth::workspace {
 class Workspace;

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "diagnose/agility_exports.h"
+#include "install/agility_exports.h"
 #include "install/program_lookup.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/workspace/text.h"

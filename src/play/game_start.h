@@ -20,8 +20,8 @@
 #include "base/guarded.h"
 #include "launcher/help_cache/help_cache.h"
 #include "launcher/jobs/job.h"
+#include "launcher/presets/output_size.h"
 #include "platform/command.h"
-#include "play/output_size.h"
 #include "records/project.h"
 #include "runner/runner.h"
 

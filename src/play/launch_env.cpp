@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "launcher/links/installed_program.h"
+#include "launcher/presets/switch_lines.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
-#include "play/switch_lines.h"
 #include "records/release.h"
 #include "records/rust_install.h"
 

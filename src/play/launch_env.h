@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "launcher/jobs/job.h"
+#include "launcher/presets/output_size.h"
 #include "platform/command.h"
-#include "play/output_size.h"
 #include "records/project.h"
 
 namespace kelvoranth::workspace {

@@ -7,8 +7,8 @@
 
 #include "launcher/help_cache/help_cache.h"
 #include "launcher/jobs/job_run.h"
+#include "launcher/presets/output_size.h"
 #include "play/game_start.h"
-#include "play/output_size.h"
 #include "runner/runner.h"
 
 namespace kelvoranth::workspace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "launcher/presets/launch_script.h"
+#include "launcher/presets/switch_lines.h"
 #include "launcher/workspace/text.h"
 #include "play/launch_env.h"
-#include "play/switch_lines.h"
 
 namespace kelvoranth::play {
 namespace {

@@ -5,12 +5,12 @@
 #include "install/program_lookup.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/links/installed_program.h"
+#include "launcher/presets/switch_lines.h"
 #include "platform/clock.h"
 #include "platform/utf8_text.h"
 #include "play/game_start.h"
 #include "play/launch_env.h"
 #include "play/play_records.h"
-#include "play/switch_lines.h"
 
 namespace kelvoranth::play {
 

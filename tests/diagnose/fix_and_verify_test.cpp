@@ -6,7 +6,7 @@
 #include "diagnose/fix_and_verify.h"
 #include "diagnose/fix_bench.h"
 #include "diagnose/fix_jobs.h"
-#include "diagnose/game_files.h"
+#include "install/game_files.h"
 
 namespace kelvoranth::diagnose {
 namespace {

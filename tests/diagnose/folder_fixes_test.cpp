@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnose/game_files.h"
+#include "install/game_files.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 

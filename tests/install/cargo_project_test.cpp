@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cargo_fixture.h"
-#include "diagnose/cargo_targets.h"
+#include "install/cargo_targets.h"
 #include "json/json.h"
 #include "support/row_name.h"
 #include "support/temp_dir.h"

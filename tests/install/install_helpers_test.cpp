@@ -10,8 +10,8 @@
 #include <string>
 
 #include "cargo_fixture.h"
-#include "diagnose/agility_exports.h"
-#include "diagnose/game_files.h"
+#include "install/agility_exports.h"
+#include "install/game_files.h"
 #include "records/rust_install.h"
 #include "support/row_name.h"
 #include "support/temp_dir.h"

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "launch_fixture.h"
+#include "launcher/presets/output_size.h"
 #include "platform/env.h"
 #include "platform/screen_size.h"
 #include "play/direct_start.h"
-#include "play/output_size.h"
 #include "support/row_name.h"
 #include "support/virtual_display.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "mods/catalog/fetch.h"
+#include "net/etag_cache/fetch.h"
 
 namespace kelvoranth::bench {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "launcher/jobs/change_signal.h"
-#include "mods/catalog/cache_files.h"
+#include "net/etag_cache/cache_files.h"
 #include "platform/threads.h"
 #include "records/bench_aggregate.h"
 

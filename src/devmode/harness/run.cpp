@@ -10,7 +10,7 @@
 #include "devmode/harness/markers.h"
 #include "devmode/harness/scenarios.h"
 #include "devmode/harness/watch.h"
-#include "diagnose/agility_exports.h"
+#include "install/agility_exports.h"
 #include "launcher/jobs/services.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/workspace/text.h"

@@ -15,7 +15,7 @@
 #include "diagnose/agility/releases.h"
 #include "diagnose/agility/source_pins.h"
 #include "diagnose/agility/verify.h"
-#include "diagnose/agility_exports.h"
+#include "install/agility_exports.h"
 #include "platform/sha256.h"
 #include "records/replace_file.h"
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <variant>
 
-#include "mods/catalog/cache_files.h"
 #include "mods/catalog/documents.h"
-#include "mods/catalog/fetch.h"
 #include "mods/catalog/rows.h"
+#include "net/etag_cache/cache_files.h"
+#include "net/etag_cache/fetch.h"
 #include "platform/threads.h"
 #include "records/mod_feed.h"
 #include "records/remote_text.h"

@@ -5,11 +5,11 @@
 #include <fmt/format.h>
 
 #include "download/release_asset.h"
+#include "install/own_launcher_record.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
 #include "net/services/net_services.h"
-#include "play/own_launcher/own_launcher_record.h"
 #include "play/own_launcher/program_placement.h"
 #include "records/remote_text.h"
 #include "records/text_path.h"

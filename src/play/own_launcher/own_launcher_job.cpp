@@ -5,6 +5,8 @@
 #include <string>
 
 #include "download/release_asset.h"
+#include "install/own_launcher_choice.h"
+#include "install/own_launcher_record.h"
 #include "install/program_lookup.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/jobs/services.h"
@@ -17,9 +19,7 @@
 #include "platform/child_process.h"
 #include "platform/program_kind.h"
 #include "platform/threads.h"
-#include "play/own_launcher/own_launcher_choice.h"
 #include "play/own_launcher/own_launcher_fetch.h"
-#include "play/own_launcher/own_launcher_record.h"
 
 namespace kelvoranth::play {
 namespace {

@@ -6,11 +6,11 @@
 #include <limits>
 #include <system_error>
 
+#include "launcher/presets/switch_lines.h"
 #include "platform/utf8_text.h"
 #include "platform/windows_texts.h"
 #include "play/direct_start.h"
 #include "play/streamline/streamline_files.h"
-#include "play/switch_lines.h"
 
 namespace kelvoranth::play {
 namespace {

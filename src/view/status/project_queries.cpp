@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "diagnose/game_files.h"
+#include "install/game_files.h"
 #include "launcher/drives/drives.h"
 #include "launcher/links/links.h"
-#include "view/status/project_status.h"
 #include "launcher/workspace/text.h"
 #include "platform/clock.h"
 #include "platform/file_tests.h"
+#include "view/status/project_status.h"
 
 namespace kelvoranth::status {
 

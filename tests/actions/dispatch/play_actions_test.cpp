@@ -2,9 +2,9 @@
 // sends them; and the question's texts.
 #include <gtest/gtest.h>
 
-#include "diagnose/game_files.h"
 #include "actions/dispatch/dispatch_bench.h"
 #include "actions/play_offer.h"
+#include "install/game_files.h"
 
 namespace kelvoranth::actions {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "diagnose/game_files.h"
-#include "view/status/project_queries.h"
+#include "install/game_files.h"
 #include "platform/clock.h"
 #include "state/state_bench.h"
+#include "view/status/project_queries.h"
 
 namespace kelvoranth::status {
 namespace {

@@ -1,4 +1,4 @@
-#include "mods/catalog/fetch.h"
+#include "net/etag_cache/fetch.h"
 
 #include "net/http/http.h"
 

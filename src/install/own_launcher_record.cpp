@@ -1,4 +1,4 @@
-#include "play/own_launcher/own_launcher_record.h"
+#include "install/own_launcher_record.h"
 
 #include "records/replace_file.h"
 

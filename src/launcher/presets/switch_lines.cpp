@@ -1,4 +1,4 @@
-#include "play/switch_lines.h"
+#include "launcher/presets/switch_lines.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,6 +1,6 @@
 // The conditional fetch against a real loopback host: what each answer
 // becomes, the one header it sends, and the size limit read as limit + 1.
-#include "mods/catalog/fetch.h"
+#include "net/etag_cache/fetch.h"
 
 #include <gtest/gtest.h>
 

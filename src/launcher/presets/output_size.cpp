@@ -1,4 +1,4 @@
-#include "play/output_size.h"
+#include "launcher/presets/output_size.h"
 
 #include <fmt/format.h>
 
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "launcher/presets/switch_lines.h"
 #include "launcher/workspace/text.h"
-#include "play/switch_lines.h"
 
 namespace kelvoranth::play {
 namespace {

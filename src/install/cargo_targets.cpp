@@ -1,4 +1,4 @@
-#include "diagnose/cargo_targets.h"
+#include "install/cargo_targets.h"
 
 #include <algorithm>
 #include <string_view>

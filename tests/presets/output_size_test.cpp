@@ -1,4 +1,4 @@
-#include "play/output_size.h"
+#include "launcher/presets/output_size.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mods/catalog/cache_files.h"
+#include "net/etag_cache/cache_files.h"
 
 #include <chrono>
 #include <system_error>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "play/own_launcher/own_launcher_choice.h"
-#include "play/own_launcher/own_launcher_record.h"
+#include "install/own_launcher_choice.h"
+#include "install/own_launcher_record.h"
 #include "saves/zip_writer.h"
 #include "support/row_name.h"
 #include "support/temp_dir.h"

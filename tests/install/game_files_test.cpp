@@ -1,4 +1,4 @@
-#include "diagnose/game_files.h"
+#include "install/game_files.h"
 
 #include <gtest/gtest.h>
 

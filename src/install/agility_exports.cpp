@@ -1,4 +1,4 @@
-#include "diagnose/agility_exports.h"
+#include "install/agility_exports.h"
 
 #include <optional>
 #include <string>
