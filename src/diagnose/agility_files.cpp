@@ -10,7 +10,7 @@ bool agility_verified(const AgilityFiles& check, const std::filesystem::path& pr
                       const std::filesystem::path& repo_dir) {
     if (!program.has_parent_path()) return false;
     if (check.files_match(program.parent_path(), program, repo_dir) != std::optional<bool>(true)) return false;
-    return program_exports_agility_version(program);
+    return install::program_exports_agility_version(program);
 }
 
 }  // namespace kelvoranth::diagnose

@@ -44,7 +44,7 @@ DiagnoseInput diagnosis_input(const jobs::JobContext& context, const fs::path& p
     input.launch_env = facts.launch_env ? facts.launch_env(program, plan) : plan.env_text;
     input.gpu_vendor = plan.gpu_vendor;
     input.pc_summary = plan.pc_summary;
-    input.game_files_complete = missing_game_files(plan.game_dir).empty();
+    input.game_files_complete = install::missing_game_files(plan.game_dir).empty();
     input.game_drive_missing = !drives::drive_reachable(fs::path(plan.game_dir));
     input.full_check = full_check;
     if (const std::shared_ptr<records::ToolState> tools = context.services->tools)
@@ -110,7 +110,8 @@ jobs::Outcome fix_and_verify_job(jobs::JobContext& context, const PlayFacts& fac
         }
         if (problem.fix == fix::game_files && !game_files_needed) continue;
         if (problem.fix == fix::agility_dlls &&
-            (agility_passed_over(*program) || (not_the_runtime(context) && !program_exports_agility_version(*program))))
+            (agility_passed_over(*program) ||
+             (not_the_runtime(context) && !install::program_exports_agility_version(*program))))
             continue;
         ++count;
         FixOutcome outcome = apply_fixes(context, *program, problem);

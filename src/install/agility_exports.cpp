@@ -6,7 +6,7 @@
 
 #include "records/replace_file.h"
 
-namespace kelvoranth::diagnose {
+namespace kelvoranth::install {
 namespace {
 
 using namespace std::string_view_literals;
@@ -26,4 +26,4 @@ bool program_exports_agility_version(const std::filesystem::path& program) {
     return view.find(path_export) != std::string_view::npos;
 }
 
-}  // namespace kelvoranth::diagnose
+}  // namespace kelvoranth::install

@@ -12,7 +12,7 @@
 #include "records/release.h"
 #include "records/remote_text.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::install {
 namespace {
 
 using workspace::ascii_lower;
@@ -131,4 +131,4 @@ std::string own_launcher_label(std::string_view text) {
     return stem;
 }
 
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::install

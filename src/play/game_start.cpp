@@ -90,7 +90,7 @@ StartAnswer game_start_command(const records::Project& project, std::size_t proj
                                const workspace::Workspace& workspace, help_cache::HelpCache& help) {
     bool archive_run = false;
     const std::optional<fs::path> archive = links::project_program_path(project, workspace);
-    if (archive && diagnose::program_exports_agility_version(*archive))
+    if (archive && install::program_exports_agility_version(*archive))
         archive_run = help.subcommand_help(*archive, "run").has_value();
 
     if (project.archive_exe && !workspace::is_quastel_program(project.archive_exe->path())) {

@@ -241,7 +241,7 @@ TEST(CrossCompiledProgram, ExportsItsVersion) {
     const std::string program = read_text(KV_AGILITY_GAME_EXE);
     ASSERT_GT(program.size(), 1024u);
     EXPECT_EQ(lookup(program), 614u);
-    EXPECT_TRUE(program_exports_agility_version(KV_AGILITY_GAME_EXE));
+    EXPECT_TRUE(install::program_exports_agility_version(KV_AGILITY_GAME_EXE));
     // Cut anywhere, the real layout never leads a read outside the file.
     for (std::size_t size = 0; size < program.size(); size += 7) {
         const std::optional<std::uint32_t> value = lookup(std::string_view(program).substr(0, size));

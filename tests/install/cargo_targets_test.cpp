@@ -11,7 +11,7 @@
 #include "support/row_name.h"
 #include "support/temp_dir.h"
 
-namespace kelvoranth::diagnose {
+namespace kelvoranth::install {
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,4 +99,4 @@ INSTANTIATE_TEST_SUITE_P(Table, VersionNumberParts,
                          kv_test::RowName{});
 
 }  // namespace
-}  // namespace kelvoranth::diagnose
+}  // namespace kelvoranth::install

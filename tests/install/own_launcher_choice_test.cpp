@@ -15,7 +15,7 @@
 #include "support/row_name.h"
 #include "support/temp_dir.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::install {
 namespace {
 
 using saves::testing::read_bytes;
@@ -255,4 +255,4 @@ TEST_F(OwnLauncherWalk, ARecordedProgramOutsideTheFolderIsIgnored) {
 }
 
 }  // namespace
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::install

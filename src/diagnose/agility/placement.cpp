@@ -58,7 +58,7 @@ std::string table_release_of(const fs::path& program, const ReleaseTable& releas
 }
 
 std::string export_suffix(const fs::path& program) {
-    if (program_exports_agility_version(program)) return "";
+    if (install::program_exports_agility_version(program)) return "";
     return " The program does not export D3D12SDKVersion and D3D12SDKPath, so it will not use these files; its "
            "build must add them.";
 }

@@ -80,8 +80,8 @@ Placed record_launcher(const fs::path& program, const std::string& tag, const st
     if (program_error || build_error || relative.empty()) return std::unexpected(program.string() + " is outside the project's folder.");
     auto text = records::TextPath::from_path(relative);
     if (!text) return std::unexpected(std::move(text.error()));
-    const OwnLauncherRecord record{.tag = tag, .asset = asset, .program = std::move(*text)};
-    if (auto written = write_own_launcher_record(build, record); !written)
+    const install::OwnLauncherRecord record{.tag = tag, .asset = asset, .program = std::move(*text)};
+    if (auto written = install::write_own_launcher_record(build, record); !written)
         return std::unexpected("Could not record the launcher: " + written.error());
     return program;
 }

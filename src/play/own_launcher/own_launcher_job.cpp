@@ -51,10 +51,10 @@ ReleaseCheck due_download(const jobs::JobContext& context, net::NetServices& net
     if (!*listed) return std::nullopt;
     const releases::ProjectRelease& newest = **listed;
 
-    std::optional<releases::ReleaseAsset> chosen = offered_own_launcher(newest.assets, build);
+    std::optional<releases::ReleaseAsset> chosen = install::offered_own_launcher(newest.assets, build);
     if (!chosen) return std::nullopt;
 
-    const std::optional<OwnLauncherRecord> record = read_own_launcher_record(build);
+    const std::optional<install::OwnLauncherRecord> record = install::read_own_launcher_record(build);
     const bool due = !in_place || (record && record->tag != newest.tag);
     if (!due) return std::nullopt;
     return DueDownload{newest.tag, std::move(*chosen)};
@@ -107,7 +107,7 @@ jobs::Outcome own_launcher_job(jobs::JobContext& context) {
     const fs::path build = workspace.target_dir(context.project.repo);
     std::optional<fs::path> game;
     if (auto program = links::installed_program(context.project, workspace)) game = std::move(*program);
-    std::optional<fs::path> launcher = find_own_launcher_program(build, game);
+    std::optional<fs::path> launcher = install::find_own_launcher_program(build, game);
 
     const std::shared_ptr<net::NetServices> net =
         context.services->net ? context.services->net : std::make_shared<net::NetServices>();

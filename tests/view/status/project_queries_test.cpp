@@ -69,7 +69,7 @@ protected:
     fs::path game = bench.root() / "Game";
 
     void install_all() {
-        for (const auto name : diagnose::required_game_files) write_file(game / name, "x");
+        for (const auto name : install::required_game_files) write_file(game / name, "x");
     }
     std::size_t present() const {
         return static_cast<std::size_t>(
