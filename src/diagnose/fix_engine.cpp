@@ -71,7 +71,7 @@ FixResult repo_switch(const FixCall& call) {
 }
 
 FixResult lower_graphics(const FixCall& call, SafeVariant variant) {
-    return safe_settings(call.job(), call.repo(), call.plan(), variant, play::real_screen());
+    return safe_settings(call.job(), call.repo(), call.plan(), variant, presets::real_screen());
 }
 
 constexpr std::array<std::pair<std::string_view, FixBody>, 15> fix_table{{

@@ -130,9 +130,9 @@ std::optional<std::string> keep_args_with_launch_flags(std::optional<std::string
 }
 
 bool play_options_usable(const fs::path& program, const jobs::JobSettings& plan, help_cache::HelpCache& help,
-                         const ScreenQuery& screen) {
+                         const presets::ScreenQuery& screen) {
     const std::optional<std::string> play_help = keep_args_with_launch_flags(help.subcommand_help(program, "play"));
-    return play_help && translate_play_args(plan, *play_help, screen).has_value();
+    return play_help && presets::translate_play_args(plan, *play_help, screen).has_value();
 }
 
 std::expected<fs::path, std::string> check_program_exists(const fs::path& path) {

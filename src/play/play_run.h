@@ -29,7 +29,7 @@ struct PlayRun {
     const workspace::Workspace& workspace;
     help_cache::HelpCache& help;
     runner::RunTarget target;
-    ScreenQuery screen = real_screen();
+    presets::ScreenQuery screen = presets::real_screen();
 
     [[nodiscard]] Guarded<jobs::Job>& job() const { return *context.job; }
     // A plain line: the page hears of it with the next step or run line.

@@ -37,7 +37,7 @@ std::vector<fs::path> found_game_files(const std::string& game_dir) {
 }
 
 bool offers(const std::optional<std::string>& help_text, std::string_view option) {
-    return help_text && has_word(*help_text, option);
+    return help_text && presets::has_word(*help_text, option);
 }
 
 platform::Command command_of(const fs::path& program, std::vector<std::string> args) {

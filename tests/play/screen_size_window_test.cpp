@@ -101,7 +101,7 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(display_) << failure_; }
 
-    static ScreenQuery screen_of_display() {
+    static presets::ScreenQuery screen_of_display() {
         return [] { return platform::primary_screen_size_of(display_->name()); };
     }
 
@@ -154,10 +154,10 @@ TEST_P(RealScreenModes, DirectStartAndTranslationFollowTheCurrentMode) {
         EXPECT_EQ(*(native - 1), "--set");
     }
 
-    const auto translated = translate_play_args(plan, "--res", screen_of_display());
+    const auto translated = presets::translate_play_args(plan, "--res", screen_of_display());
     ASSERT_TRUE(translated.has_value());
     EXPECT_EQ(translated->notes.size(), row.native_size ? 1U : 0U);
-    EXPECT_EQ(size_text(records::OutputResolution::Screen, screen_of_display()), row.screen_text);
+    EXPECT_EQ(presets::size_text(records::OutputResolution::Screen, screen_of_display()), row.screen_text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RealScreenModes,

@@ -4,7 +4,7 @@
 
 #include "support/row_name.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::presets {
 namespace {
 
 using records::OutputResolution;
@@ -169,4 +169,4 @@ TEST(TranslatePlayArgs, AnOptionTheBuildLacksFailsThoughTheTableKnowsIt) {
 }
 
 }  // namespace
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::presets

@@ -10,7 +10,7 @@
 #include "launcher/presets/switch_lines.h"
 #include "launcher/workspace/text.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::presets {
 namespace {
 
 using records::OutputResolution;
@@ -188,4 +188,4 @@ std::expected<PlayArgs, std::string> translate_play_args(const jobs::JobSettings
     return result;
 }
 
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::presets
