@@ -10,7 +10,7 @@
 #include "platform/env.h"
 #include "support/loopback_http.h"
 
-namespace kelvoranth::mod_catalog {
+namespace kelvoranth::net::etag_cache {
 namespace {
 
 using kv_test::LoopbackHttp;
@@ -94,4 +94,4 @@ TEST_F(ConditionalFetch, AnUnusableAddressOrAStoppedHostFails) {
 }
 
 }  // namespace
-}  // namespace kelvoranth::mod_catalog
+}  // namespace kelvoranth::net::etag_cache

@@ -20,6 +20,20 @@ namespace kelvoranth::mod_catalog {
 
 namespace fs = std::filesystem;
 
+using net::etag_cache::CacheFiles;
+using net::etag_cache::Changed;
+using net::etag_cache::check_due;
+using net::etag_cache::check_time;
+using net::etag_cache::feed_files;
+using net::etag_cache::fetch_if_changed;
+using net::etag_cache::FetchOutcome;
+using net::etag_cache::index_files;
+using net::etag_cache::load_pair;
+using net::etag_cache::LoadedPair;
+using net::etag_cache::NotModified;
+using net::etag_cache::store_body_for_tag;
+using net::etag_cache::store_meta;
+
 namespace {
 
 // A cache whose last check is this old is refreshed at the next request.
