@@ -20,9 +20,6 @@ struct CacheFiles {
     std::string_view meta;
 };
 
-inline constexpr CacheFiles index_files{"index.json", "index.meta.json"};
-inline constexpr CacheFiles feed_files{"feed.json", "feed.meta.json"};
-
 // What the files held: the accepted document (none when the body file is
 // missing, unreadable or refused), its tag (dropped without its document, so
 // the next fetch asks for the whole document) and the last check (0 without
