@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "diagnose/game_files.h"
 #include "actions/handlers.h"
 #include "actions/lookups.h"
+#include "install/game_files.h"
 #include "launcher/drives/drives.h"
 #include "launcher/state/job_slots.h"
 #include "launcher/workspace/text.h"
@@ -56,7 +56,7 @@ void search_for_game(const state::SharedGameSearch& slot, const jobs::ChangeSign
     state::GameSearch result = std::string(game_not_found_sentence);
     try {
         const std::vector<fs::path> searched = roots ? roots() : drives::drive_roots();
-        if (auto found = diagnose::search_every_drive(searched, [](const fs::path&) { return true; }))
+        if (auto found = install::search_every_drive(searched, [](const fs::path&) { return true; }))
             result = state::GameFolderFound{std::move(*found)};
     } catch (...) {
         // A walk that could not go on found nothing.

@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "diagnose/agility_exports.h"
 #include "diagnose/agility/checked_files.h"
 #include "diagnose/fix_engine.h"
 #include "diagnose/fix_skips.h"
-#include "diagnose/game_files.h"
 #include "diagnose/known_problem_diagnosis.h"
+#include "install/agility_exports.h"
+#include "install/game_files.h"
 #include "install/tools.h"
 #include "launcher/drives/drives.h"
 #include "launcher/jobs/job_steps.h"
@@ -45,7 +45,7 @@ DiagnoseInput diagnosis_input(const jobs::JobContext& context, const fs::path& p
     input.launch_env = facts.launch_env ? facts.launch_env(program, plan) : plan.env_text;
     input.gpu_vendor = plan.gpu_vendor;
     input.pc_summary = plan.pc_summary;
-    input.game_files_complete = missing_game_files(plan.game_dir).empty();
+    input.game_files_complete = install::missing_game_files(plan.game_dir).empty();
     input.game_drive_missing = !drives::drive_reachable(fs::path(plan.game_dir));
     input.full_check = full_check;
     if (const std::shared_ptr<records::ToolState> tools = context.services->tools)
@@ -111,7 +111,8 @@ jobs::Outcome fix_and_verify_job(jobs::JobContext& context, const PlayFacts& fac
         }
         if (problem.fix == fix::game_files && !game_files_needed) continue;
         if (problem.fix == fix::agility_dlls &&
-            (agility_passed_over(*program) || (not_the_runtime(context) && !program_exports_agility_version(*program))))
+            (agility_passed_over(*program) ||
+             (not_the_runtime(context) && !install::program_exports_agility_version(*program))))
             continue;
         ++count;
         FixOutcome outcome = apply_fixes(context, *program, problem);

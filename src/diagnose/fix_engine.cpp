@@ -15,9 +15,9 @@
 #include "install/repo_switch.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/jobs/services.h"
+#include "launcher/presets/output_size.h"
 #include "net/services/net_services.h"
 #include "platform/shell_open.h"
-#include "play/output_size.h"
 
 namespace kelvoranth::diagnose {
 namespace {
@@ -71,7 +71,7 @@ FixResult repo_switch(const FixCall& call) {
 }
 
 FixResult lower_graphics(const FixCall& call, SafeVariant variant) {
-    return safe_settings(call.job(), call.repo(), call.plan(), variant, play::real_screen());
+    return safe_settings(call.job(), call.repo(), call.plan(), variant, presets::real_screen());
 }
 
 constexpr std::array<std::pair<std::string_view, FixBody>, 15> fix_table{{

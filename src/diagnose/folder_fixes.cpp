@@ -7,7 +7,7 @@
 #include <optional>
 #include <system_error>
 
-#include "diagnose/game_files.h"
+#include "install/game_files.h"
 #include "launcher/drives/drives.h"
 
 namespace kelvoranth::diagnose {
@@ -85,7 +85,7 @@ FixResult find_game_files(jobs::JobSettings& plan, const FixLog& log, const std:
     const fs::path chosen(plan.game_dir);
     const bool chosen_is_folder = is_folder(chosen);
     if (chosen_is_folder) {
-        const std::vector<std::string_view> missing = missing_game_files(chosen);
+        const std::vector<std::string_view> missing = install::missing_game_files(chosen);
         if (!missing.empty()) log(fmt::format("Not in the chosen folder: {}.", fmt::join(missing, ", ")));
     }
     // Without a chosen folder the search has no starting place to name.
@@ -96,16 +96,16 @@ FixResult find_game_files(jobs::JobSettings& plan, const FixLog& log, const std:
 
     // Every drive is searched even when the chosen folder already had a hit:
     // the candidates are only weighed once all of them are known.
-    const FolderTest complete = [](const fs::path& folder) { return holds_all_game_files(folder); };
+    const install::FolderTest complete = [](const fs::path& folder) { return install::holds_all_game_files(folder); };
     std::vector<fs::path> candidates;
     if (chosen_is_folder)
-        if (auto hit = search_game_program(chosen, 3, complete)) candidates.push_back(std::move(*hit));
-    if (auto hit = game_folder_candidates(chosen, drive_roots)) candidates.push_back(std::move(*hit));
+        if (auto hit = install::search_game_program(chosen, 3, complete)) candidates.push_back(std::move(*hit));
+    if (auto hit = install::game_folder_candidates(chosen, drive_roots)) candidates.push_back(std::move(*hit));
     for (const fs::path& root : drive_roots)
-        if (auto hit = search_game_program(root, 3, complete)) candidates.push_back(std::move(*hit));
+        if (auto hit = install::search_game_program(root, 3, complete)) candidates.push_back(std::move(*hit));
 
     for (const fs::path& candidate : candidates) {
-        if (!holds_all_game_files(candidate)) continue;
+        if (!install::holds_all_game_files(candidate)) continue;
         plan.game_dir = candidate.string();
         log(fmt::format("Every required file is in {}.", plan.game_dir));
         return fmt::format("Found the game in {} and checked every required file.", plan.game_dir);

@@ -56,8 +56,8 @@ std::optional<std::uint32_t> height_of(std::string_view size) {
 
 // `Screen` is measured on the current display, so a large screen comes down
 // to 1080 lines too.
-OutputResolution at_most_1080_lines(OutputResolution output, const play::ScreenQuery& screen) {
-    const std::optional<std::string> size = play::size_text(output, screen);
+OutputResolution at_most_1080_lines(OutputResolution output, const presets::ScreenQuery& screen) {
+    const std::optional<std::string> size = presets::size_text(output, screen);
     if (!size) return output;
     const std::optional<std::uint32_t> height = height_of(*size);
     return height && *height > output_height_limit ? OutputResolution::P1080 : output;
@@ -88,7 +88,7 @@ std::expected<void, std::string> hand_over(Guarded<jobs::Job>& job, std::string_
 }  // namespace
 
 FixResult safe_settings(Guarded<jobs::Job>& job, std::string_view repo, jobs::JobSettings& plan, SafeVariant variant,
-                        const play::ScreenQuery& screen) {
+                        const presets::ScreenQuery& screen) {
     const GraphicsSettings old = plan.graphics;
     const float old_scale = old.render_scale.value();
     GraphicsSettings safe = old;
@@ -122,7 +122,7 @@ FixResult safe_settings(Guarded<jobs::Job>& job, std::string_view repo, jobs::Jo
     return fmt::format(
         "Render scale {:.2f} -> {:.2f}, Series S, texture fix on, output {}, memory saver {}; saved for the next "
         "Play.",
-        old_scale, safe_scale, play::output_choice_name(safe.output), memory_saver_name(safe.memory));
+        old_scale, safe_scale, presets::output_choice_name(safe.output), memory_saver_name(safe.memory));
 }
 
 FixResult light_settings(Guarded<jobs::Job>& job, std::string_view repo, jobs::JobSettings& plan) {
@@ -142,7 +142,7 @@ FixResult light_settings(Guarded<jobs::Job>& job, std::string_view repo, jobs::J
     plan.env_text = std::move(env_text);
     return fmt::format("Series S, memory saver {}; render scale {:.2f} and output {} kept; saved for the next Play.",
                        memory_saver_name(light.memory), light.render_scale.value(),
-                       play::output_choice_name(light.output));
+                       presets::output_choice_name(light.output));
 }
 
 }  // namespace kelvoranth::diagnose

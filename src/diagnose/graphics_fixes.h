@@ -7,10 +7,10 @@
 
 #include <string_view>
 
-#include "diagnose/fix_result.h"
 #include "base/guarded.h"
+#include "diagnose/fix_result.h"
 #include "launcher/jobs/job.h"
-#include "play/output_size.h"
+#include "launcher/presets/output_size.h"
 
 namespace kelvoranth::diagnose {
 
@@ -24,7 +24,7 @@ enum class SafeVariant : unsigned char { memory, device };
 // changing nothing, when the lowered render scale would be higher than the
 // old one. `screen` sizes the `Screen` output.
 [[nodiscard]] FixResult safe_settings(Guarded<jobs::Job>& job, std::string_view repo, jobs::JobSettings& plan,
-                                      SafeVariant variant, const play::ScreenQuery& screen);
+                                      SafeVariant variant, const presets::ScreenQuery& screen);
 
 // Series S and at least the light memory saver, render scale and output
 // kept; the same hand-over. Fails only when the job record is broken.

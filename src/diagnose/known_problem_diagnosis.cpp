@@ -6,11 +6,11 @@
 #include <fstream>
 #include <system_error>
 
-#include "diagnose/agility_exports.h"
 #include "diagnose/doc_hints.h"
 #include "diagnose/game_log.h"
 #include "records/known_problem_matching.h"
 #include "records/known_problems.h"
+#include "install/agility_exports.h"
 #include "platform/program_kind.h"
 #include "platform/utf8_text.h"
 #include "records/replace_file.h"
@@ -154,7 +154,7 @@ std::vector<LogProblem> diagnose_known_problems(const DiagnoseInput& input, bool
     const std::vector<LogProblem> log_findings = diagnose_game_log(input.log_lines, false, agility_ok);
     const bool asks_for_agility =
         std::ranges::any_of(log_findings, [](const LogProblem& found) { return found.fix == fix::agility_dlls; });
-    if (asks_for_agility && windows_program && !program_exports_agility_version(input.program))
+    if (asks_for_agility && windows_program && !install::program_exports_agility_version(input.program))
         out.push_back(built_in("The game's program does not load the D3D12 Agility SDK.",
                                "The program does not export D3D12SDKVersion and D3D12SDKPath, so the D3D12\\ folder "
                                "beside it is ignored. Build downloads the project's newest version and checks again; "

@@ -5,8 +5,8 @@
 #include "diagnose/agility/checked_files.h"
 #include "diagnose/fix_engine.h"
 #include "diagnose/fix_skips.h"
-#include "diagnose/game_files.h"
 #include "diagnose/known_problem_diagnosis.h"
+#include "install/game_files.h"
 #include "launcher/drives/drives.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/jobs/services.h"
@@ -27,7 +27,7 @@ void check_new_build(jobs::JobContext& context, const std::filesystem::path& pro
     input.launch_env = facts.launch_env ? facts.launch_env(program, plan) : plan.env_text;
     input.gpu_vendor = plan.gpu_vendor;
     input.pc_summary = plan.pc_summary;
-    input.game_files_complete = missing_game_files(plan.game_dir).empty();
+    input.game_files_complete = install::missing_game_files(plan.game_dir).empty();
     input.game_drive_missing = !drives::drive_reachable(std::filesystem::path(plan.game_dir));
     // An update that may replace the saves anyway does not probe the folders.
     const bool probe_folders = !(context.update && !plan.save_protection);

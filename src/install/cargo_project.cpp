@@ -6,10 +6,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "diagnose/cargo_targets.h"
+#include "install/cargo_targets.h"
 #include "platform/child_process.h"
-#include "platform/utf8_text.h"
 #include "platform/file_tests.h"
+#include "platform/utf8_text.h"
 
 namespace kelvoranth::install {
 namespace {
@@ -58,7 +58,7 @@ std::optional<std::string> find_runtime_package(const json::Value& metadata) {
         *list, [](const json::Value& package) { return is_text(package.find("name"), runtime_name); });
     if (runtime == list->end()) return std::nullopt;
     const json::Value& targets = member_or_null(*runtime, "targets");
-    if (diagnose::has_quastel_bin_target(targets)) return std::string(runtime_name);
+    if (has_quastel_bin_target(targets)) return std::string(runtime_name);
 
     std::vector<std::string> binaries;
     if (const json::Array* target_list = targets.if_array())

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "diagnose/agility_exports.h"
-#include "diagnose/game_files.h"
+#include "install/agility_exports.h"
+#include "install/game_files.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/utf8_text.h"
@@ -20,7 +20,7 @@ std::optional<fs::path> keep_dir_if_program_found(const std::optional<fs::path>&
         const std::optional<records::RustInstall> record = records::read_rust_install(build_folder);
         if (!record || record->quastel) return program;
     }
-    if (diagnose::program_exports_agility_version(*program)) return program;
+    if (program_exports_agility_version(*program)) return program;
     return std::nullopt;
 }
 
@@ -62,7 +62,7 @@ std::string tauri_app_hint(std::string_view front_end_folder) {
            ") is built with npm by `tauri build`, which the launcher does not run";
 }
 
-bool game_files_present(const fs::path& game_folder) { return diagnose::missing_game_files(game_folder).empty(); }
+bool game_files_present(const fs::path& game_folder) { return missing_game_files(game_folder).empty(); }
 
 void job_lock_closure(const jobs::SharedJob& job, std::string_view line) {
     if (!job) return;

@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "diagnose/agility_exports.h"
+#include "install/agility_exports.h"
 #include "install/buildability.h"
 #include "launcher/activity/build_activity.h"
 #include "launcher/jobs/job_steps.h"
@@ -146,7 +146,7 @@ std::optional<fs::path> choose_repo_program(const records::Project& project, con
 bool is_runtime_program(const fs::path& clone, const fs::path& program, help_cache::HelpCache& help) {
     if (workspace::is_quastel_program(program)) return true;
     const fs::path full = clone / program;
-    return diagnose::program_exports_agility_version(full) && help.subcommand_help(full, "run").has_value();
+    return program_exports_agility_version(full) && help.subcommand_help(full, "run").has_value();
 }
 
 std::expected<RepoProgramRecords, std::string> repo_program_records(std::string_view repo, const fs::path& program,

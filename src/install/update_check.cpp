@@ -8,6 +8,7 @@
 
 #include "download/link_resolver.h"
 #include "download/offer_choice.h"
+#include "install/own_launcher_choice.h"
 #include "launcher/jobs/build_activity_entry.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/links/links.h"
@@ -17,12 +18,11 @@
 #include "net/releases/release_listing.h"
 #include "net/releases/repo_slug.h"
 #include "net/services/net_services.h"
+#include "platform/file_tests.h"
 #include "platform/utf8_text.h"
 #include "records/release.h"
 #include "records/replace_file.h"
 #include "records/rust_install.h"
-#include "platform/file_tests.h"
-#include "play/own_launcher/own_launcher_choice.h"
 
 namespace kelvoranth::install {
 
@@ -93,9 +93,9 @@ std::optional<jobs::UpdateCheck::OwnLauncher> own_launcher_of(const records::Pro
                                                               const UpdateCheckTools& with) {
     std::optional<fs::path> game;
     if (auto program = links::installed_program(project, with.workspace)) game = std::move(*program);
-    if (const std::optional<fs::path> found = play::find_own_launcher_program(build_folder, game)) {
+    if (const std::optional<fs::path> found = find_own_launcher_program(build_folder, game)) {
         if (!found->has_filename()) return std::nullopt;
-        return jobs::UpdateCheck::OwnLauncher{play::own_launcher_label(found->filename().string()), true};
+        return jobs::UpdateCheck::OwnLauncher{own_launcher_label(found->filename().string()), true};
     }
     if (with.net == nullptr || project.listing.nuked || project.listing.mirror || project.local_exe)
         return std::nullopt;
@@ -103,9 +103,9 @@ std::optional<jobs::UpdateCheck::OwnLauncher> own_launcher_of(const records::Pro
     if (!slug) return std::nullopt;
     releases::ReleaseOutcome listed = releases::list_releases(*with.net, *slug);
     if (!listed || !*listed) return std::nullopt;
-    const auto chosen = play::offered_own_launcher((*listed)->assets, build_folder);
+    const auto chosen = offered_own_launcher((*listed)->assets, build_folder);
     if (!chosen) return std::nullopt;
-    return jobs::UpdateCheck::OwnLauncher{play::own_launcher_label(chosen->name), false};
+    return jobs::UpdateCheck::OwnLauncher{own_launcher_label(chosen->name), false};
 }
 
 // What is installed and what the source offers now, all but the launcher.

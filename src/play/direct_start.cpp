@@ -6,13 +6,13 @@
 #include <system_error>
 
 #include "launcher/presets/launch_script.h"
+#include "launcher/presets/switch_lines.h"
 #include "launcher/state/launch_texts.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/env.h"
 #include "play/play_records.h"
 #include "play/streamline/streamline_files.h"
-#include "play/switch_lines.h"
 
 namespace kelvoranth::play {
 namespace {
@@ -33,11 +33,11 @@ bool is_settings_name(std::string_view name) {
 SwitchMap script_defaults(const fs::path& project_folder, const jobs::JobSettings& plan) {
     SwitchMap defaults;
     if (!plan.brackwing_script) return defaults;
-    const std::optional<std::string> text = read_utf8_file(project_folder / "scripts" / "play-brackwing.ps1");
+    const std::optional<std::string> text = presets::read_utf8_file(project_folder / "scripts" / "play-brackwing.ps1");
     if (!text) return defaults;
     const auto read = presets::read_script_defaults(*text);
     if (!read) return defaults;
-    for (const std::string_view line : text_lines(read->switches)) {
+    for (const std::string_view line : presets::text_lines(read->switches)) {
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
         defaults.insert_or_assign(std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)));
@@ -51,17 +51,17 @@ bool is_direct_switch_name(std::string_view name) {
 }
 
 // The memory mode's pipeline switches, without the plan's own lines.
-std::vector<SwitchLine> pipeline_defaults(const jobs::JobSettings& plan, std::string& storage) {
+std::vector<presets::SwitchLine> pipeline_defaults(const jobs::JobSettings& plan, std::string& storage) {
     jobs::JobSettings defaults_only = plan;
     defaults_only.env_text.clear();
     storage = state::pipeline_env_defaults(defaults_only, true);
-    return switch_lines(storage);
+    return presets::switch_lines(storage);
 }
 
 std::string runtime_settings_text() {
     const std::optional<fs::path> path = runtime_settings_path();
     if (!path) return {};
-    return read_utf8_file(*path).value_or(std::string{});
+    return presets::read_utf8_file(*path).value_or(std::string{});
 }
 
 // The project's own Streamline files, else the launcher's copy when its two
@@ -80,7 +80,7 @@ std::optional<fs::path> chosen_streamline_dir(const fs::path& project_folder) {
 
 std::vector<std::pair<std::string, std::string>> runtime_settings_pairs(std::string_view text) {
     std::vector<std::pair<std::string, std::string>> pairs;
-    for (const std::string_view raw : text_lines(text)) {
+    for (const std::string_view raw : presets::text_lines(text)) {
         const std::string_view line = workspace::trim_unicode(raw);
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
@@ -93,7 +93,7 @@ std::vector<std::pair<std::string, std::string>> runtime_settings_pairs(std::str
 
 platform::Command direct_start_command(const fs::path& program, const fs::path& project_folder, std::string_view repo,
                                        const jobs::JobSettings& plan, const std::vector<std::string>& extra_args,
-                                       const workspace::Workspace& workspace, const ScreenQuery& screen) {
+                                       const workspace::Workspace& workspace, const presets::ScreenQuery& screen) {
     const SwitchMap script = script_defaults(project_folder, plan);
 
     platform::Command command;
@@ -104,12 +104,13 @@ platform::Command direct_start_command(const fs::path& program, const fs::path& 
     SwitchMap switches;
     NameSet named;
     switches["QUASTEL_FULLSCREEN"] = plan.graphics.fullscreen ? "1" : "0";
-    for (const SwitchLine& line : switch_lines(plan.env_text)) {
+    for (const presets::SwitchLine& line : presets::switch_lines(plan.env_text)) {
         if (!is_direct_switch_name(line.name)) continue;
         std::string name(line.name);
         named.insert(name);
-        const std::string value = name == dlss_preset_name && is_auto_preset(line.value) ? std::string("default")
-                                                                                           : std::string(line.value);
+        const std::string value = name == presets::dlss_preset_name && presets::is_auto_preset(line.value)
+                                      ? std::string("default")
+                                      : std::string(line.value);
         if (const auto found = script.find(name); found != script.end() && found->second == value) {
             switches.erase(name);
         } else {
@@ -117,19 +118,20 @@ platform::Command direct_start_command(const fs::path& program, const fs::path& 
         }
     }
     std::string defaults_text;
-    for (const SwitchLine& line : pipeline_defaults(plan, defaults_text))
+    for (const presets::SwitchLine& line : pipeline_defaults(plan, defaults_text))
         if (!named.contains(line.name)) switches.insert_or_assign(std::string(line.name), std::string(line.value));
-    if (!named.contains("QUASTEL_NATIVE_SIZE") && screen_is_off_16_9(screen))
-        switches["QUASTEL_NATIVE_SIZE"] = std::string(native_size_fallback);
+    if (!named.contains("QUASTEL_NATIVE_SIZE") && presets::screen_is_off_16_9(screen))
+        switches["QUASTEL_NATIVE_SIZE"] = std::string(presets::native_size_fallback);
 
     // What the runtime settings file sets is the player's choice in the game:
     // it wins over the launcher's switches.
     const auto settings = runtime_settings_pairs(runtime_settings_text());
     for (const auto& pair : settings) switches.erase(pair.first);
-    const auto last_preset = std::ranges::find_if(settings.rbegin(), settings.rend(),
-                                                  [](const auto& pair) { return pair.first == dlss_preset_name; });
-    if (last_preset != settings.rend() && is_auto_preset(last_preset->second) && !named.contains(dlss_preset_name))
-        switches[std::string(dlss_preset_name)] = "default";
+    const auto last_preset = std::ranges::find_if(
+        settings.rbegin(), settings.rend(), [](const auto& pair) { return pair.first == presets::dlss_preset_name; });
+    if (last_preset != settings.rend() && presets::is_auto_preset(last_preset->second) &&
+        !named.contains(presets::dlss_preset_name))
+        switches[std::string(presets::dlss_preset_name)] = "default";
 
     command.set_env("QUASTEL_GAME_DIR", plan.game_dir);
     command.set_env("QUASTEL_DATA_DIR",

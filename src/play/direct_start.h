@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "launcher/jobs/job.h"
+#include "launcher/presets/output_size.h"
 #include "platform/command.h"
-#include "play/output_size.h"
 
 namespace kelvoranth::workspace {
 class Workspace;
@@ -31,7 +31,7 @@ namespace kelvoranth::play {
                                                      std::string_view repo, const jobs::JobSettings& plan,
                                                      const std::vector<std::string>& extra_args,
                                                      const workspace::Workspace& workspace,
-                                                     const ScreenQuery& screen = real_screen());
+                                                     const presets::ScreenQuery& screen = presets::real_screen());
 
 // The NAME=value pairs of a runtime settings text, in line order with
 // duplicates kept: NAME is QUASTEL_ and A-Z, 0-9, _ only (nothing trimmed

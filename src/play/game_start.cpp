@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "diagnose/agility_exports.h"
+#include "install/agility_exports.h"
 #include "install/program_lookup.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/workspace/text.h"
@@ -90,7 +90,7 @@ StartAnswer game_start_command(const records::Project& project, std::size_t proj
                                const workspace::Workspace& workspace, help_cache::HelpCache& help) {
     bool archive_run = false;
     const std::optional<fs::path> archive = links::project_program_path(project, workspace);
-    if (archive && diagnose::program_exports_agility_version(*archive))
+    if (archive && install::program_exports_agility_version(*archive))
         archive_run = help.subcommand_help(*archive, "run").has_value();
 
     if (project.archive_exe && !workspace::is_quastel_program(project.archive_exe->path())) {
@@ -130,9 +130,9 @@ std::optional<std::string> keep_args_with_launch_flags(std::optional<std::string
 }
 
 bool play_options_usable(const fs::path& program, const jobs::JobSettings& plan, help_cache::HelpCache& help,
-                         const ScreenQuery& screen) {
+                         const presets::ScreenQuery& screen) {
     const std::optional<std::string> play_help = keep_args_with_launch_flags(help.subcommand_help(program, "play"));
-    return play_help && translate_play_args(plan, *play_help, screen).has_value();
+    return play_help && presets::translate_play_args(plan, *play_help, screen).has_value();
 }
 
 std::expected<fs::path, std::string> check_program_exists(const fs::path& path) {

@@ -20,8 +20,8 @@
 #include "base/guarded.h"
 #include "launcher/help_cache/help_cache.h"
 #include "launcher/jobs/job.h"
+#include "launcher/presets/output_size.h"
 #include "platform/command.h"
-#include "play/output_size.h"
 #include "records/project.h"
 #include "runner/runner.h"
 
@@ -74,7 +74,8 @@ struct StartAnswer {
 // The build's play help names a play option and the play translation takes
 // the plan with it (its result is dropped).
 [[nodiscard]] bool play_options_usable(const fs::path& program, const jobs::JobSettings& plan,
-                                       help_cache::HelpCache& help, const ScreenQuery& screen = real_screen());
+                                       help_cache::HelpCache& help,
+                                       const presets::ScreenQuery& screen = presets::real_screen());
 
 // The path when it is a regular file, or a folder named "<name>.app" (an
 // application bundle); else "{path} is missing: install the build again.".

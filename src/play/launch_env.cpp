@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "launcher/links/installed_program.h"
+#include "launcher/presets/switch_lines.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
-#include "play/switch_lines.h"
 #include "records/release.h"
 #include "records/rust_install.h"
 
@@ -60,14 +60,14 @@ void set_pairs(platform::Command& command, const std::vector<SwitchPair>& pairs)
 
 std::vector<SwitchPair> cmd_pairs(std::string_view text) {
     std::vector<SwitchPair> pairs;
-    for (const std::string_view line : text_lines(text))
+    for (const std::string_view line : presets::text_lines(text))
         if (auto pair = cmd_default_line(workspace::trim_unicode(line))) pairs.push_back(std::move(*pair));
     return pairs;
 }
 
 std::vector<SwitchPair> bat_pairs(std::string_view text) {
     std::vector<SwitchPair> pairs;
-    for (std::string_view line : text_lines(text)) {
+    for (std::string_view line : presets::text_lines(text)) {
         while (line.ends_with('\r')) line.remove_suffix(1);
         if (auto pair = bat_default_line(line)) pairs.push_back(std::move(*pair));
     }
@@ -87,7 +87,7 @@ std::vector<SwitchPair> program_folder_cmd_defaults(const fs::path& folder) {
         }
     }
     if (count != 1) return {};
-    const std::optional<std::string> text = read_utf8_file(*found, launch_file_limit);
+    const std::optional<std::string> text = presets::read_utf8_file(*found, launch_file_limit);
     return text ? cmd_pairs(*text) : std::vector<SwitchPair>{};
 }
 
@@ -102,7 +102,7 @@ std::vector<SwitchPair> program_folder_bat_defaults(const fs::path& folder) {
         if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
         const std::uintmax_t size = entry.file_size(error);
         if (error || size > launch_file_limit) continue;
-        const std::optional<std::string> text = read_utf8_file(entry.path(), launch_file_limit);
+        const std::optional<std::string> text = presets::read_utf8_file(entry.path(), launch_file_limit);
         if (!text) continue;
         std::vector<SwitchPair> pairs = bat_pairs(*text);
         if (!pairs.empty()) counted.push_back(std::move(pairs));
@@ -121,12 +121,12 @@ bool is_taken_switch_name(std::string_view name) {
     return (name.starts_with("QUASTEL_") && name.size() > 8) || (name.starts_with("ZOVK_") && name.size() > 5);
 }
 
-void set_picture(platform::Command& command, const jobs::JobSettings& plan, const ScreenQuery& screen) {
+void set_picture(platform::Command& command, const jobs::JobSettings& plan, const presets::ScreenQuery& screen) {
     const records::GraphicsSettings& graphics = plan.graphics;
     if (graphics.series_s) {
         command.set_env("QUASTEL_OWN_UPSCALER", "1");
         command.set_env("QUASTEL_RENDER_SCALE", fmt::format("{:.2f}", graphics.render_scale.value()));
-    } else if (const std::optional<std::string> size = size_text(graphics.output, screen)) {
+    } else if (const std::optional<std::string> size = presets::size_text(graphics.output, screen)) {
         command.set_env("QUASTEL_OUTPUT", *size);
     }
 }
@@ -165,7 +165,7 @@ std::optional<SwitchPair> bat_default_line(std::string_view line) {
 }
 
 void build_launch_env(platform::Command& command, const records::Project& project, const jobs::JobSettings& plan,
-                      const workspace::Workspace& workspace, const ScreenQuery& screen) {
+                      const workspace::Workspace& workspace, const presets::ScreenQuery& screen) {
     std::optional<fs::path> program_folder;
     if (const std::optional<fs::path> program = project_program(project, workspace); program && program->has_parent_path())
         program_folder = program->parent_path();
@@ -179,7 +179,7 @@ void build_launch_env(platform::Command& command, const records::Project& projec
     if (plan.verbose_builds) command.set_env("RUST_BACKTRACE", "full");
     if (!saved_switches(plan)) {
         const fs::path script = workspace.repo_dir(project.repo) / "scripts" / "play.ps1";
-        if (const std::optional<std::string> text = read_utf8_file(script))
+        if (const std::optional<std::string> text = presets::read_utf8_file(script))
             set_pairs(command, read_play_script_pairs(*text));
     }
     if (!plan.keep_game_settings) set_picture(command, plan, screen);
@@ -190,11 +190,12 @@ void build_launch_env(platform::Command& command, const records::Project& projec
     command.set_env("QUASTEL_DATA_DIR", data_dir.string());
     command.set_env("QUASTEL_CACHE_DIR", workspace.choose_shader_cache_dir(project.repo, plan.game_dir).string());
 
-    for (const SwitchLine& line : switch_lines(plan.env_text))
+    for (const presets::SwitchLine& line : presets::switch_lines(plan.env_text))
         if (is_taken_switch_name(line.name)) command.set_env(line.name, line.value);
 
-    if (const auto preset = command_env_value(command, dlss_preset_name); preset && is_auto_preset(*preset))
-        command.set_env(dlss_preset_name, "default");
+    if (const auto preset = command_env_value(command, presets::dlss_preset_name);
+        preset && presets::is_auto_preset(*preset))
+        command.set_env(presets::dlss_preset_name, "default");
 }
 
 }  // namespace kelvoranth::play

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "launcher/jobs/job.h"
+#include "launcher/presets/output_size.h"
 #include "platform/command.h"
-#include "play/output_size.h"
 #include "records/project.h"
 
 namespace kelvoranth::workspace {
@@ -42,7 +42,8 @@ inline constexpr std::uintmax_t launch_file_limit = 131072;
 // environment. Never fails: a file that cannot be listed, read or decoded is
 // passed over, and a data folder that cannot be created is ignored.
 void build_launch_env(platform::Command& command, const records::Project& project, const jobs::JobSettings& plan,
-                      const workspace::Workspace& workspace, const ScreenQuery& screen = real_screen());
+                      const workspace::Workspace& workspace,
+                      const presets::ScreenQuery& screen = presets::real_screen());
 
 // One name and its literal value.
 using SwitchPair = std::pair<std::string, std::string>;

@@ -7,8 +7,8 @@
 
 #include "launcher/help_cache/help_cache.h"
 #include "launcher/jobs/job_run.h"
+#include "launcher/presets/output_size.h"
 #include "play/game_start.h"
-#include "play/output_size.h"
 #include "runner/runner.h"
 
 namespace kelvoranth::workspace {
@@ -29,7 +29,7 @@ struct PlayRun {
     const workspace::Workspace& workspace;
     help_cache::HelpCache& help;
     runner::RunTarget target;
-    ScreenQuery screen = real_screen();
+    presets::ScreenQuery screen = presets::real_screen();
 
     [[nodiscard]] Guarded<jobs::Job>& job() const { return *context.job; }
     // A plain line: the page hears of it with the next step or run line.

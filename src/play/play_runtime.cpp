@@ -97,7 +97,7 @@ struct GameStart {
 GameStart choose_game_start(const PlayRun& run, const StartAnswer& start, const fs::path& program) {
     const fs::path folder = project_folder(run.workspace.repo_dir(run.project.repo), program);
     if (auto help = keep_args_with_launch_flags(run.help.subcommand_help(program, "play"))) {
-        auto translated = translate_play_args(run.plan, *help, run.screen);
+        auto translated = presets::translate_play_args(run.plan, *help, run.screen);
         if (!translated) {
             run.log("Not starting through this build's own play, so the F1 menu's saved choices do not apply this "
                     "time: " +

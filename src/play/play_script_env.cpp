@@ -5,9 +5,9 @@
 #include <string>
 
 #include "launcher/presets/launch_script.h"
+#include "launcher/presets/switch_lines.h"
 #include "launcher/workspace/text.h"
 #include "play/launch_env.h"
-#include "play/switch_lines.h"
 
 namespace kelvoranth::play {
 namespace {
@@ -168,7 +168,7 @@ void merge_script_env(std::string_view text, const BlockStack& blocks, ScriptPai
 ScriptPairs read_play_script_pairs(std::string_view text) {
     while (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
     PlayScriptWalk walk(presets::default_on_script_switches(text));
-    for (const std::string_view line : text_lines(text)) walk.walk_line(line);
+    for (const std::string_view line : presets::text_lines(text)) walk.walk_line(line);
     return walk.take_pairs();
 }
 

@@ -5,12 +5,12 @@
 #include "install/program_lookup.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/links/installed_program.h"
+#include "launcher/presets/switch_lines.h"
 #include "platform/clock.h"
 #include "platform/utf8_text.h"
 #include "play/game_start.h"
 #include "play/launch_env.h"
 #include "play/play_records.h"
-#include "play/switch_lines.h"
 
 namespace kelvoranth::play {
 
@@ -37,7 +37,7 @@ std::vector<fs::path> found_game_files(const std::string& game_dir) {
 }
 
 bool offers(const std::optional<std::string>& help_text, std::string_view option) {
-    return help_text && has_word(*help_text, option);
+    return help_text && presets::has_word(*help_text, option);
 }
 
 platform::Command command_of(const fs::path& program, std::vector<std::string> args) {

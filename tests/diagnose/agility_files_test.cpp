@@ -21,9 +21,9 @@
 #include "diagnose/agility/pe_exports.h"
 #include "diagnose/agility/releases.h"
 #include "diagnose/agility/verify.h"
-#include "diagnose/agility_exports.h"
 #include "diagnose/agility_files.h"
 #include "diagnose/pe_builder.h"
+#include "install/agility_exports.h"
 #include "platform/sha256.h"
 #include "support/file_text.h"
 #include "support/row_name.h"
@@ -241,7 +241,7 @@ TEST(CrossCompiledProgram, ExportsItsVersion) {
     const std::string program = read_text(KV_AGILITY_GAME_EXE);
     ASSERT_GT(program.size(), 1024u);
     EXPECT_EQ(lookup(program), 614u);
-    EXPECT_TRUE(program_exports_agility_version(KV_AGILITY_GAME_EXE));
+    EXPECT_TRUE(install::program_exports_agility_version(KV_AGILITY_GAME_EXE));
     // Cut anywhere, the real layout never leads a read outside the file.
     for (std::size_t size = 0; size < program.size(); size += 7) {
         const std::optional<std::uint32_t> value = lookup(std::string_view(program).substr(0, size));

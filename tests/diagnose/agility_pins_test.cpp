@@ -45,7 +45,7 @@ std::vector<fs::path> scan(const fs::path& folder, std::uint32_t depth, std::uin
 }
 
 TEST(ScanSourceFiles, WalksDepthFirstInNameOrderWithinDepthAndCount) {
-    testing::TempDir dir;
+    kelvoranth::testing::TempDir dir;
     const fs::path& clone = dir.path();
     for (const char* name : {"c.txt", "b.md", "Makefile", "a/x.rs", "a/.gitignore", "z/y.h", "a/deep/w.py"})
         kv_test::write_text(clone / name, "x");
@@ -82,7 +82,7 @@ struct ExtensionCase {
 class SourceExtension : public ::testing::TestWithParam<ExtensionCase> {};
 
 TEST_P(SourceExtension, DecidesWhetherAFileIsCollected) {
-    testing::TempDir dir;
+    kelvoranth::testing::TempDir dir;
     kv_test::write_text(dir.path() / GetParam().file, "x");
     std::uint32_t left = 400;
     EXPECT_EQ(scan(dir.path(), 5, left).size(), GetParam().collected ? 1u : 0u);
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Names, SourceExtension,
                          kv_test::RowName{});
 
 TEST(ScanSourceFiles, KnowsEachSourceAndTextExtension) {
-    testing::TempDir dir;
+    kelvoranth::testing::TempDir dir;
     const std::vector<std::string> extensions = {
         "rs",  "ps1", "cmd",  "bat",  "sh",   "py",    "js",      "ts",     "cs",      "cpp",
         "cc",  "c",   "h",    "hpp",  "lua",  "toml",  "json",    "yml",    "yaml",    "ini",
@@ -119,7 +119,7 @@ struct PlaceCase {
 class FilePlace : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(FilePlace, DecidesWhetherItsPinsCount) {
-    testing::TempDir dir;
+    kelvoranth::testing::TempDir dir;
     kv_test::write_text(dir.path() / GetParam().path, pin_line + "\n");
     const AgilityFileSet expected_set = {pinned("D3D12Core.dll", {digest_a})};
     const std::vector<std::string> expected_versions = {"1.614.1"};
@@ -148,7 +148,7 @@ TEST(ScanSourceFiles, SkipsTheSameFoldersUnderATurkishDesktop) {
     const icu::Locale before = icu::Locale::getDefault();
     icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
     ASSERT_TRUE(U_SUCCESS(status));
-    testing::TempDir dir;
+    kelvoranth::testing::TempDir dir;
     kv_test::write_text(dir.path() / "DIAGNOSTICS" / "pins.md", pin_line);
     kv_test::write_text(dir.path() / "DİAGNOSTİCS" / "pins.md", pin_line);
     std::uint32_t left = 400;
@@ -158,7 +158,7 @@ TEST(ScanSourceFiles, SkipsTheSameFoldersUnderATurkishDesktop) {
 }
 
 TEST(ScanSourceFiles, TakesLinksAsFilesAndNeverFollowsThem) {
-    testing::TempDir dir;
+    kelvoranth::testing::TempDir dir;
     const fs::path clone = dir.path() / "clone";
     const fs::path outside = dir.path() / "outside";
     kv_test::write_text(outside / "pins.md", pin_line);
@@ -178,7 +178,7 @@ TEST(ScanSourceFiles, TakesLinksAsFilesAndNeverFollowsThem) {
 }
 
 TEST(ScanSourceFiles, The401stFileInWalkOrderIsNotRead) {
-    testing::TempDir dir;
+    kelvoranth::testing::TempDir dir;
     const fs::path& clone = dir.path();
     // "a" comes first and takes 200 of the 400; the root then gives 200 more,
     // so root/f200.md is the 401st.
@@ -203,7 +203,7 @@ struct ReadCase {
 class FileReading : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(FileReading, PassesOverLargeAndNonUtf8Files) {
-    testing::TempDir dir;
+    kelvoranth::testing::TempDir dir;
     std::string text = pin_line + "\n" + GetParam().after_pin;
     if (GetParam().padded_size != 0) text.resize(GetParam().padded_size, ' ');
     kv_test::write_text(dir.path() / "pins.md", text);
@@ -229,7 +229,7 @@ struct WindowCase {
 class DigestWindow : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(DigestWindow, PinsTheDigestsNearEachName) {
-    testing::TempDir dir;
+    kelvoranth::testing::TempDir dir;
     kv_test::write_text(dir.path() / "Game.vcxproj", GetParam().text);
     EXPECT_EQ(agility_state(dir.path()), GetParam().pins);
 }
@@ -278,7 +278,7 @@ struct VersionCase {
 class VersionTokens : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(VersionTokens, ReadFromLinesNamingThePackageOrADll) {
-    testing::TempDir dir;
+    kelvoranth::testing::TempDir dir;
     kv_test::write_text(dir.path() / "Game.csproj", std::string(GetParam().text) + "\n");
     EXPECT_EQ(project_agility_version(dir.path()), GetParam().versions);
 }
@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
     kv_test::RowName{});
 
 TEST(SourcePins, GatherAcrossLinesAndFilesInWalkOrder) {
-    testing::TempDir dir;
+    kelvoranth::testing::TempDir dir;
     kv_test::write_text(dir.path() / "a.md", "D3D12Core.dll " + digest_a + "\nMicrosoft.Direct3D.D3D12 1.615.0\n");
     kv_test::write_text(dir.path() / "b/build.cmake",
                         "D3D12Core.dll " + digest_b + " " + digest_a + " 1.614.1\nd3d12SDKLayers.dll " + digest_b +

@@ -6,7 +6,7 @@
 #include "diagnose/fix_and_verify.h"
 #include "diagnose/fix_bench.h"
 #include "diagnose/fix_jobs.h"
-#include "diagnose/game_files.h"
+#include "install/game_files.h"
 
 namespace kelvoranth::diagnose {
 namespace {
@@ -22,7 +22,7 @@ protected:
         // Every check that needs no problem passes: a complete game folder,
         // writable folders, a program of this system.
         const fs::path game = bench.root / "game";
-        for (const std::string_view name : required_game_files) write_file(game / std::string(name), "x");
+        for (const std::string_view name : install::required_game_files) write_file(game / std::string(name), "x");
         bench.plan().game_dir = game.string();
     }
     void set_game_log(std::vector<std::string> lines) {

@@ -8,7 +8,7 @@
 
 #include "diagnose/fix_bench.h"
 #include "diagnose/fix_engine.h"
-#include "diagnose/game_files.h"
+#include "install/game_files.h"
 #include "platform/env.h"
 #include "support/temp_dir.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnose/game_files.h"
+#include "install/game_files.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 
@@ -20,7 +20,7 @@ namespace kelvoranth::diagnose {
 namespace {
 
 void make_game(const fs::path& folder, std::string_view except = {}) {
-    for (const std::string_view name : required_game_files)
+    for (const std::string_view name : install::required_game_files)
         if (name != except) kv_test::write_text(folder / name, "");
 }
 
@@ -157,8 +157,8 @@ TEST_F(GameFilesFix, TheSamePathOnAnotherDriveComesBeforeTheDriveSearchWhenCompl
 }
 
 TEST_F(GameFilesFix, NothingCompleteFailsAndKeepsTheGameFolder) {
-    kv_test::write_text(chosen / game_program_file, "");
-    kv_test::write_text(drive / "Games" / "Game" / game_program_file, "");
+    kv_test::write_text(chosen / install::game_program_file, "");
+    kv_test::write_text(drive / "Games" / "Game" / install::game_program_file, "");
     plan.game_dir = chosen.string();
 
     EXPECT_EQ(run().error(), "No folder with every required game file was found. Choose it with Browse.");

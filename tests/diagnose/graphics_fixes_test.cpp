@@ -25,12 +25,12 @@ constexpr std::string_view texture_lines = "\nQUASTEL_TEXTURE_DROP_MIPS=2\nQUAST
 
 enum class Fix { safe_memory, safe_device, light };
 
-play::ScreenQuery screen_of(std::uint32_t width, std::uint32_t height) {
+presets::ScreenQuery screen_of(std::uint32_t width, std::uint32_t height) {
     return [=] { return std::optional(platform::ScreenSize{width, height}); };
 }
 
 FixResult run(Fix fix, Guarded<jobs::Job>& job, jobs::JobSettings& plan,
-              const play::ScreenQuery& screen = screen_of(1920, 1080)) {
+              const presets::ScreenQuery& screen = screen_of(1920, 1080)) {
     switch (fix) {
         case Fix::safe_memory: return safe_settings(job, repo, plan, SafeVariant::memory, screen);
         case Fix::safe_device: return safe_settings(job, repo, plan, SafeVariant::device, screen);
@@ -200,7 +200,7 @@ TEST(MemoryVariant, BringsTheOutputDownToAtMost1080Lines) {
              Case{P2160, platform::ScreenSize{1920, 1080}, P1080},
              Case{P936, platform::ScreenSize{3840, 2160}, P936},
          }) {
-        SCOPED_TRACE(::testing::Message() << play::output_choice_name(c.old) << " on "
+        SCOPED_TRACE(::testing::Message() << presets::output_choice_name(c.old) << " on "
                                           << (c.screen ? c.screen->height : 0));
         Guarded<jobs::Job> job;
         jobs::JobSettings plan = plan_with(choices(1.0F, c.old, MemorySaver::Normal, false, false));

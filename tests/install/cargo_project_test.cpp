@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cargo_fixture.h"
-#include "diagnose/cargo_targets.h"
+#include "install/cargo_targets.h"
 #include "json/json.h"
 #include "support/row_name.h"
 #include "support/temp_dir.h"
@@ -196,7 +196,7 @@ struct TargetsCase {
 class CargoBinTargetName : public ::testing::TestWithParam<TargetsCase> {};
 
 TEST_P(CargoBinTargetName, FindsABinaryNamedQuastel) {
-    EXPECT_EQ(diagnose::has_quastel_bin_target(parsed(GetParam().targets)), GetParam().runtime);
+    EXPECT_EQ(has_quastel_bin_target(parsed(GetParam().targets)), GetParam().runtime);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,7 +294,7 @@ TEST(MetadataOfAnyShape, FindsNothingAndNeverFails) {
     for (const json::Value& first : shapes) {
         EXPECT_FALSE(find_runtime_package(first));
         EXPECT_FALSE(has_hle_target(first));
-        EXPECT_FALSE(diagnose::has_quastel_bin_target(first));
+        EXPECT_FALSE(has_quastel_bin_target(first));
         for (const json::Value& second : shapes)
             for (const json::Value& third : shapes) EXPECT_FALSE(cargo_package_fields(first, second, third));
     }

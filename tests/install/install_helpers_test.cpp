@@ -10,8 +10,8 @@
 #include <string>
 
 #include "cargo_fixture.h"
-#include "diagnose/agility_exports.h"
-#include "diagnose/game_files.h"
+#include "install/agility_exports.h"
+#include "install/game_files.h"
 #include "records/rust_install.h"
 #include "support/row_name.h"
 #include "support/temp_dir.h"
@@ -36,7 +36,7 @@ class ProgramExportsAgilityVersion : public ::testing::TestWithParam<ExportsCase
 TEST_P(ProgramExportsAgilityVersion, NeedsBothNamesEachEndedByAZeroByte) {
     testing::TempDir dir;
     write_text(dir.path() / "game", GetParam().bytes);
-    EXPECT_EQ(diagnose::program_exports_agility_version(dir.path() / "game"), GetParam().exports);
+    EXPECT_EQ(program_exports_agility_version(dir.path() / "game"), GetParam().exports);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProgramExportsAgilityVersionFiles, WhatCannotBeReadExportsNothing) {
     testing::TempDir dir;
-    EXPECT_FALSE(diagnose::program_exports_agility_version(dir.path() / "missing"));
-    EXPECT_FALSE(diagnose::program_exports_agility_version(dir.path()));
+    EXPECT_FALSE(program_exports_agility_version(dir.path() / "missing"));
+    EXPECT_FALSE(program_exports_agility_version(dir.path()));
 }
 
 struct KeepCase {
@@ -155,7 +155,7 @@ TEST(TauriAppHint, NamesTheFolderWithForwardSlashes) {
 
 TEST(GameFilesPresent, NeedsEveryRequiredFile) {
     testing::TempDir dir;
-    for (const std::string_view name : diagnose::required_game_files) write_text(dir.path() / name, "x");
+    for (const std::string_view name : required_game_files) write_text(dir.path() / name, "x");
     EXPECT_TRUE(game_files_present(dir.path()));
     fs::remove(dir.path() / "shaders.rpf");
     EXPECT_FALSE(game_files_present(dir.path()));

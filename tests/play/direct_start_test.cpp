@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 using test::LaunchFixture;
 using test::write_file;
 
-ScreenQuery fixed_screen(std::uint32_t width, std::uint32_t height) {
+presets::ScreenQuery fixed_screen(std::uint32_t width, std::uint32_t height) {
     return [=] { return std::optional<platform::ScreenSize>(platform::ScreenSize{width, height}); };
 }
 

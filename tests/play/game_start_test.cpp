@@ -143,7 +143,7 @@ TEST(PlayOptions, NeedAPlayHelpWithAnOptionThatTakesThePlan) {
     const fs::path program = dir.path() / "quastel";
     write_fake_build(program);
     help_cache::HelpCache help;
-    const ScreenQuery screen = [] { return std::optional<platform::ScreenSize>(); };
+    const presets::ScreenQuery screen = [] { return std::optional<platform::ScreenSize>(); };
     jobs::JobSettings plan;
     EXPECT_FALSE(play_options_usable(program, plan, help, screen)) << "no play help";
 

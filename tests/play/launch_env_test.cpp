@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 using test::LaunchFixture;
 using test::write_file;
 
-const ScreenQuery wide_screen = [] { return std::optional<platform::ScreenSize>(platform::ScreenSize{2560, 1080}); };
+const presets::ScreenQuery wide_screen = [] {
+    return std::optional<platform::ScreenSize>(platform::ScreenSize{2560, 1080});
+};
 
 // The build's program: writes its folder and the runtime's variables it got.
 constexpr std::string_view dumping_program =

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "download/release_asset.h"
+#include "install/own_launcher_record.h"
 #include "install/update_check.h"
 #include "launcher/jobs/job_run.h"
 #include "launcher/jobs/services.h"
@@ -31,7 +32,6 @@
 #include "platform/captured_run.h"
 #include "play/own_launcher/own_launcher_fetch.h"
 #include "play/own_launcher/own_launcher_job.h"
-#include "play/own_launcher/own_launcher_record.h"
 #include "saves/build_zip.h"
 #include "saves/zip_writer.h"
 #include "support/loopback_http.h"

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "launch_fixture.h"
+#include "launcher/presets/output_size.h"
 #include "platform/env.h"
 #include "platform/screen_size.h"
 #include "play/direct_start.h"
-#include "play/output_size.h"
 #include "support/row_name.h"
 #include "support/virtual_display.h"
 
@@ -101,7 +101,7 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(display_) << failure_; }
 
-    static ScreenQuery screen_of_display() {
+    static presets::ScreenQuery screen_of_display() {
         return [] { return platform::primary_screen_size_of(display_->name()); };
     }
 
@@ -154,10 +154,10 @@ TEST_P(RealScreenModes, DirectStartAndTranslationFollowTheCurrentMode) {
         EXPECT_EQ(*(native - 1), "--set");
     }
 
-    const auto translated = translate_play_args(plan, "--res", screen_of_display());
+    const auto translated = presets::translate_play_args(plan, "--res", screen_of_display());
     ASSERT_TRUE(translated.has_value());
     EXPECT_EQ(translated->notes.size(), row.native_size ? 1U : 0U);
-    EXPECT_EQ(size_text(records::OutputResolution::Screen, screen_of_display()), row.screen_text);
+    EXPECT_EQ(presets::size_text(records::OutputResolution::Screen, screen_of_display()), row.screen_text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RealScreenModes,

@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "mods/catalog/fetch.h"
+#include "net/etag_cache/fetch.h"
 
 namespace kelvoranth::bench {
 
@@ -43,8 +43,8 @@ std::optional<Aggregate> read_aggregate(std::string_view bytes) {
 void load_once(Fields& fields, const fs::path& folder) {
     if (fields.loaded) return;
     fields.loaded = true;
-    mod_catalog::LoadedPair<Aggregate> loaded =
-        mod_catalog::load_pair<Aggregate>(folder, aggregate_files, read_aggregate);
+    net::etag_cache::LoadedPair<Aggregate> loaded =
+        net::etag_cache::load_pair<Aggregate>(folder, aggregate_files, read_aggregate);
     fields.aggregate = std::move(loaded.document);
     fields.etag = std::move(loaded.etag);
     fields.checked = loaded.checked;
@@ -54,13 +54,13 @@ enum class Outcome : unsigned char { fresh, unchanged, failed };
 
 // Under the lock. A body that is no aggregate is dropped with its tag; the
 // aggregate and tag in use stay.
-Outcome take_outcome(Fields& fields, const fs::path& folder, mod_catalog::FetchOutcome& fetched) {
-    if (std::holds_alternative<mod_catalog::NotModified>(fetched)) return Outcome::unchanged;
-    auto* changed = std::get_if<mod_catalog::Changed>(&fetched);
+Outcome take_outcome(Fields& fields, const fs::path& folder, net::etag_cache::FetchOutcome& fetched) {
+    if (std::holds_alternative<net::etag_cache::NotModified>(fetched)) return Outcome::unchanged;
+    auto* changed = std::get_if<net::etag_cache::Changed>(&fetched);
     if (changed == nullptr) return Outcome::failed;
     std::optional<Aggregate> aggregate = read_aggregate(changed->body);
     if (!aggregate) return Outcome::failed;
-    fields.etag = mod_catalog::store_body_for_tag(folder, aggregate_files, changed->body, std::move(changed->etag));
+    fields.etag = net::etag_cache::store_body_for_tag(folder, aggregate_files, changed->body, std::move(changed->etag));
     fields.aggregate = std::make_shared<const Aggregate>(std::move(*aggregate));
     return Outcome::fresh;
 }
@@ -68,8 +68,8 @@ Outcome take_outcome(Fields& fields, const fs::path& folder, mod_catalog::FetchO
 // Under the lock, after every attempt: the time of the check (set back after
 // a failure) and the metadata file.
 void record_check(Fields& fields, const fs::path& folder, bool succeeded) {
-    fields.checked = mod_catalog::check_time(succeeded, aggregate_failure_backdate);
-    mod_catalog::store_meta(folder, aggregate_files, records::CacheMeta{fields.etag, fields.checked});
+    fields.checked = net::etag_cache::check_time(succeeded, aggregate_failure_backdate);
+    net::etag_cache::store_meta(folder, aggregate_files, records::CacheMeta{fields.etag, fields.checked});
 }
 
 // What the refresh thread owns: copies of its inputs and a share of the cache.
@@ -84,8 +84,8 @@ struct RefreshInputs {
 
 // The refresh thread's body.
 void refresh_aggregate(const RefreshInputs& inputs) {
-    mod_catalog::FetchOutcome fetched = mod_catalog::fetch_if_changed(
-        inputs.source, inputs.etag, mod_catalog::fetch_time_limit, inputs.trusted_authorities);
+    net::etag_cache::FetchOutcome fetched = net::etag_cache::fetch_if_changed(
+        inputs.source, inputs.etag, net::etag_cache::fetch_time_limit, inputs.trusted_authorities);
     Outcome outcome = Outcome::failed;
     {
         Fields& fields = *inputs.fields;
@@ -100,7 +100,7 @@ void refresh_aggregate(const RefreshInputs& inputs) {
 // Under the lock. At most one refresh runs at a time.
 void start_refresh_if_due(const std::shared_ptr<Fields>& shared, const AggregateRequest& request) {
     Fields& fields = *shared;
-    if (fields.fetching || !mod_catalog::check_due(fields.checked, aggregate_refresh_age)) return;
+    if (fields.fetching || !net::etag_cache::check_due(fields.checked, aggregate_refresh_age)) return;
     fields.fetching = true;
     RefreshInputs inputs{shared, request.folder, request.source, request.trusted_authorities, fields.etag,
                          request.changed};

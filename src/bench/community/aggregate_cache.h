@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "launcher/jobs/change_signal.h"
-#include "mods/catalog/cache_files.h"
+#include "net/etag_cache/cache_files.h"
 #include "platform/threads.h"
 #include "records/bench_aggregate.h"
 
@@ -28,7 +28,7 @@ inline constexpr std::string_view aggregate_path = "/kelvoranth-bench/aggregate.
 // ":port"): over https only.
 [[nodiscard]] std::string aggregate_address(std::string_view bench_host);
 // Inside the cache folder ("bench" under the data folder).
-inline constexpr mod_catalog::CacheFiles aggregate_files{"aggregate.json", "aggregate.meta.json"};
+inline constexpr net::etag_cache::CacheFiles aggregate_files{"aggregate.json", "aggregate.meta.json"};
 // A cache checked this long ago or longer is refreshed at the next request.
 inline constexpr std::uint64_t aggregate_refresh_age = 21'600;
 // A failed check is recorded this much earlier, so the next attempt comes

@@ -10,7 +10,7 @@
 #include "devmode/harness/markers.h"
 #include "devmode/harness/scenarios.h"
 #include "devmode/harness/watch.h"
-#include "diagnose/agility_exports.h"
+#include "install/agility_exports.h"
 #include "launcher/jobs/services.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/workspace/text.h"
@@ -93,7 +93,7 @@ bool runtime_crash_patterns_apply(const jobs::JobContext& context) {
     const workspace::Workspace& folders = *context.services->workspace;
     const records::Project& project = context.project;
     const std::optional<fs::path> program = links::project_program_path(project, folders);
-    const bool has_run_command = program && diagnose::program_exports_agility_version(*program) &&
+    const bool has_run_command = program && install::program_exports_agility_version(*program) &&
                                  context.services->help->subcommand_help(*program, "run").has_value();
     if (has_run_command) return true;
     const bool runtime_like = !project.archive_exe || workspace::is_quastel_program(project.archive_exe->path());

@@ -15,7 +15,7 @@
 #include "diagnose/agility/releases.h"
 #include "diagnose/agility/source_pins.h"
 #include "diagnose/agility/verify.h"
-#include "diagnose/agility_exports.h"
+#include "install/agility_exports.h"
 #include "platform/sha256.h"
 #include "records/replace_file.h"
 
@@ -58,7 +58,7 @@ std::string table_release_of(const fs::path& program, const ReleaseTable& releas
 }
 
 std::string export_suffix(const fs::path& program) {
-    if (program_exports_agility_version(program)) return "";
+    if (install::program_exports_agility_version(program)) return "";
     return " The program does not export D3D12SDKVersion and D3D12SDKPath, so it will not use these files; its "
            "build must add them.";
 }

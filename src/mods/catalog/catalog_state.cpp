@@ -8,10 +8,10 @@
 #include <utility>
 #include <variant>
 
-#include "mods/catalog/cache_files.h"
 #include "mods/catalog/documents.h"
-#include "mods/catalog/fetch.h"
 #include "mods/catalog/rows.h"
+#include "net/etag_cache/cache_files.h"
+#include "net/etag_cache/fetch.h"
 #include "platform/threads.h"
 #include "records/mod_feed.h"
 #include "records/remote_text.h"
@@ -20,7 +20,23 @@ namespace kelvoranth::mod_catalog {
 
 namespace fs = std::filesystem;
 
+using net::etag_cache::CacheFiles;
+using net::etag_cache::Changed;
+using net::etag_cache::check_due;
+using net::etag_cache::check_time;
+using net::etag_cache::fetch_if_changed;
+using net::etag_cache::FetchOutcome;
+using net::etag_cache::load_pair;
+using net::etag_cache::LoadedPair;
+using net::etag_cache::NotModified;
+using net::etag_cache::store_body_for_tag;
+using net::etag_cache::store_meta;
+
 namespace {
+
+// The two documents' files in the catalogue's folder.
+constexpr CacheFiles index_files{"index.json", "index.meta.json"};
+constexpr CacheFiles feed_files{"feed.json", "feed.meta.json"};
 
 // A cache whose last check is this old is refreshed at the next request.
 constexpr std::uint64_t refresh_age_seconds = 3600;

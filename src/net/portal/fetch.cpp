@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "brand/brand.h"
 #include "net/portal/game_names.h"
 #include "net/portal/portal.h"
 #include "net/portal/portal_project.h"
@@ -23,7 +22,7 @@ const std::string too_long_text = fmt::format("the answer is longer than {} byte
 // A source either answers with its list or adds one failure sentence.
 using SourceAnswer = std::expected<std::vector<records::Project>, std::string>;
 
-SourceAnswer ask_source(const brand::ProjectSource& source, const PortalFeed& feed) {
+SourceAnswer ask_source(const ProjectSource& source, const PortalFeed& feed) {
     http::Request request;
     request.url = source.url(feed.hosts);
     request.body_cap = feed_body_cap;
@@ -80,7 +79,7 @@ std::vector<records::Project> read_portal_projects(std::span<const json::Value> 
 
 PortalResult fetch_portal_list(const PortalFeed& feed) {
     std::vector<std::string> failures;
-    for (const brand::ProjectSource& source : brand::PROJECT_SOURCES) {
+    for (const ProjectSource& source : PROJECT_SOURCES) {
         SourceAnswer answer = ask_source(source, feed);
         if (answer) return PortalLoaded{std::move(*answer)};
         failures.push_back(std::move(answer.error()));

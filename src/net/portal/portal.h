@@ -1,13 +1,15 @@
 #pragma once
 // net/portal/portal.h: the project list from the maker's portal, else the
-// community tracker (the table in brand/brand.h). `fetch_portal_list` asks
+// community tracker (the sources' table below). `fetch_portal_list` asks
 // the sources in turn on the caller's thread, which it blocks for up to 20 s
 // per source; no lock is taken and nothing is shared. Any thread.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -21,6 +23,25 @@ namespace kelvoranth::net::portal {
 // within its time-out.
 inline constexpr std::uint64_t feed_body_cap = 16ULL * 1024 * 1024;
 inline constexpr std::chrono::seconds feed_timeout{20};
+
+// A tracker whose feed document lists projects. Its host is a setting, so
+// the table holds which of the service hosts serves it and the document's
+// path on it.
+struct ProjectSource {
+    std::string_view name;  // shown only in failure texts
+    std::string ServiceHosts::*host;
+    std::string_view path;
+
+    [[nodiscard]] std::string url(const ServiceHosts& hosts) const {
+        return "https://" + hosts.*host + std::string(path);
+    }
+};
+
+// Asked in this order; the first usable list wins.
+inline constexpr std::array<ProjectSource, 2> PROJECT_SOURCES{{
+    {"Brannimore", &ServiceHosts::portal, "/api/launcher"},
+    {"Wendrift", &ServiceHosts::tracker, "/data/tracker.json"},
+}};
 
 // What a fetch needs: the hosts the sources live on and the client's agent.
 struct PortalFeed {

@@ -5,11 +5,11 @@
 #include <fmt/format.h>
 
 #include "download/release_asset.h"
+#include "install/own_launcher_record.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
 #include "net/services/net_services.h"
-#include "play/own_launcher/own_launcher_record.h"
 #include "play/own_launcher/program_placement.h"
 #include "records/remote_text.h"
 #include "records/text_path.h"
@@ -80,8 +80,8 @@ Placed record_launcher(const fs::path& program, const std::string& tag, const st
     if (program_error || build_error || relative.empty()) return std::unexpected(program.string() + " is outside the project's folder.");
     auto text = records::TextPath::from_path(relative);
     if (!text) return std::unexpected(std::move(text.error()));
-    const OwnLauncherRecord record{.tag = tag, .asset = asset, .program = std::move(*text)};
-    if (auto written = write_own_launcher_record(build, record); !written)
+    const install::OwnLauncherRecord record{.tag = tag, .asset = asset, .program = std::move(*text)};
+    if (auto written = install::write_own_launcher_record(build, record); !written)
         return std::unexpected("Could not record the launcher: " + written.error());
     return program;
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "download/release_asset.h"
+#include "install/own_launcher_choice.h"
+#include "install/own_launcher_record.h"
 #include "install/program_lookup.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/jobs/services.h"
@@ -17,9 +19,7 @@
 #include "platform/child_process.h"
 #include "platform/program_kind.h"
 #include "platform/threads.h"
-#include "play/own_launcher/own_launcher_choice.h"
 #include "play/own_launcher/own_launcher_fetch.h"
-#include "play/own_launcher/own_launcher_record.h"
 
 namespace kelvoranth::play {
 namespace {
@@ -51,10 +51,10 @@ ReleaseCheck due_download(const jobs::JobContext& context, net::NetServices& net
     if (!*listed) return std::nullopt;
     const releases::ProjectRelease& newest = **listed;
 
-    std::optional<releases::ReleaseAsset> chosen = offered_own_launcher(newest.assets, build);
+    std::optional<releases::ReleaseAsset> chosen = install::offered_own_launcher(newest.assets, build);
     if (!chosen) return std::nullopt;
 
-    const std::optional<OwnLauncherRecord> record = read_own_launcher_record(build);
+    const std::optional<install::OwnLauncherRecord> record = install::read_own_launcher_record(build);
     const bool due = !in_place || (record && record->tag != newest.tag);
     if (!due) return std::nullopt;
     return DueDownload{newest.tag, std::move(*chosen)};
@@ -107,7 +107,7 @@ jobs::Outcome own_launcher_job(jobs::JobContext& context) {
     const fs::path build = workspace.target_dir(context.project.repo);
     std::optional<fs::path> game;
     if (auto program = links::installed_program(context.project, workspace)) game = std::move(*program);
-    std::optional<fs::path> launcher = find_own_launcher_program(build, game);
+    std::optional<fs::path> launcher = install::find_own_launcher_program(build, game);
 
     const std::shared_ptr<net::NetServices> net =
         context.services->net ? context.services->net : std::make_shared<net::NetServices>();

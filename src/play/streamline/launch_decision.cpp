@@ -6,11 +6,11 @@
 #include <limits>
 #include <system_error>
 
+#include "launcher/presets/switch_lines.h"
 #include "platform/utf8_text.h"
 #include "platform/windows_texts.h"
 #include "play/direct_start.h"
 #include "play/streamline/streamline_files.h"
-#include "play/switch_lines.h"
 
 namespace kelvoranth::play {
 namespace {
@@ -50,7 +50,7 @@ MenuChoice read_menu(const std::optional<std::string>& menu_text) {
 }
 
 bool names_any(std::string_view text, std::initializer_list<std::string_view> names) {
-    return std::ranges::any_of(names, [&](std::string_view name) { return switch_lines_name(text, name); });
+    return std::ranges::any_of(names, [&](std::string_view name) { return presets::switch_lines_name(text, name); });
 }
 
 std::string shown(const fs::path& path) { return platform::path_display_text(path); }
@@ -141,7 +141,7 @@ bool has_variable(const StreamlineDecision& decision, std::string_view name, std
 }
 
 void decide_fsr_dll(StreamlineDecision& decision, const StreamlinePlan& plan) {
-    if (switch_lines_name(plan.env_text, "QUASTEL_FSR_DLL") || !plan.fsr_dll) return;
+    if (presets::switch_lines_name(plan.env_text, "QUASTEL_FSR_DLL") || !plan.fsr_dll) return;
     if (has_variable(decision, "QUASTEL_DLSS", "1") || switch_is_one(plan.env_text, "QUASTEL_DLSS")) {
         decision.messages.emplace_back("the FSR upscaler DLL is not used while DLSS upscaling is on");
     } else if (is_plain_file(*plan.fsr_dll)) {
@@ -179,7 +179,7 @@ unsigned rtx_series(std::string_view adapter_name) {
 }
 
 bool switch_is_one(std::string_view text, std::string_view name) {
-    return std::ranges::any_of(switch_lines(text), [&](const SwitchLine& line) {
+    return std::ranges::any_of(presets::switch_lines(text), [&](const presets::SwitchLine& line) {
         return line.name == name && line.value == "1";
     });
 }

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "diagnose/game_files.h"
+#include "install/game_files.h"
 #include "launcher/drives/drives.h"
 #include "launcher/links/links.h"
-#include "view/status/project_status.h"
 #include "launcher/workspace/text.h"
 #include "platform/clock.h"
 #include "platform/file_tests.h"
+#include "view/status/project_status.h"
 
 namespace kelvoranth::status {
 
@@ -102,10 +102,10 @@ void find_game_program(state::LauncherState& state) {
     bool reachable = true;
     if (!folder.empty()) {
         if (platform::is_file(folder)) folder = folder.parent_path();
-        if (!platform::is_file(folder / diagnose::required_game_files[0])) {
+        if (!platform::is_file(folder / install::required_game_files[0])) {
             std::optional<fs::path> found;
-            if (changed) found = diagnose::search_game_program(folder, 2, [](const fs::path&) { return true; });
-            if (!found) found = diagnose::game_folder_candidates(folder);
+            if (changed) found = install::search_game_program(folder, 2, [](const fs::path&) { return true; });
+            if (!found) found = install::game_folder_candidates(folder);
             if (found) folder = std::move(*found);
         }
         if (folder.string() != game_dir) game_dir = folder.string();
@@ -117,7 +117,7 @@ void find_game_program(state::LauncherState& state) {
         state.folder_empty = false;
     }
     state.files_check.clear();
-    for (const std::string_view name : diagnose::required_game_files)
+    for (const std::string_view name : install::required_game_files)
         state.files_check.emplace_back(std::string(name), !folder.empty() && reachable && platform::is_file(folder / name));
     state.files_checked_dir = game_dir;
 }

@@ -2,9 +2,9 @@
 // sends them; and the question's texts.
 #include <gtest/gtest.h>
 
-#include "diagnose/game_files.h"
 #include "actions/dispatch/dispatch_bench.h"
 #include "actions/play_offer.h"
+#include "install/game_files.h"
 
 namespace kelvoranth::actions {
 namespace {
@@ -144,7 +144,7 @@ TEST(StartWithSave, NeedsEveryGameFileOnAConnectedDrive) {
     EXPECT_EQ(bench.act(message), "ERROR: The drive with your game files is not connected. Plug it in and press Play again.");
 
     const auto game = bench.bench().root() / "game";
-    for (const std::string_view file : diagnose::required_game_files) write_file(game / file, "x");
+    for (const std::string_view file : install::required_game_files) write_file(game / file, "x");
     bench.with_state([&](state::LauncherState& s) { s.settings.game_dir = game.string(); });
     EXPECT_EQ(bench.act(message), "null");
     EXPECT_TRUE(main_job_plays(bench));

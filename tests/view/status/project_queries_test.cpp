@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "diagnose/game_files.h"
-#include "view/status/project_queries.h"
+#include "install/game_files.h"
 #include "platform/clock.h"
 #include "state/state_bench.h"
+#include "view/status/project_queries.h"
 
 namespace kelvoranth::status {
 namespace {
@@ -69,7 +69,7 @@ protected:
     fs::path game = bench.root() / "Game";
 
     void install_all() {
-        for (const auto name : diagnose::required_game_files) write_file(game / name, "x");
+        for (const auto name : install::required_game_files) write_file(game / name, "x");
     }
     std::size_t present() const {
         return static_cast<std::size_t>(

@@ -1,9 +1,9 @@
-#include "diagnose/cargo_targets.h"
+#include "install/cargo_targets.h"
 
 #include <algorithm>
 #include <string_view>
 
-namespace kelvoranth::diagnose {
+namespace kelvoranth::install {
 namespace {
 
 bool is_text(const json::Value* value, std::string_view text) {
@@ -27,4 +27,4 @@ bool has_quastel_bin_target(const json::Value& targets) {
     });
 }
 
-}  // namespace kelvoranth::diagnose
+}  // namespace kelvoranth::install

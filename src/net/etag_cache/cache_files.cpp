@@ -1,4 +1,4 @@
-#include "mods/catalog/cache_files.h"
+#include "net/etag_cache/cache_files.h"
 
 #include <chrono>
 #include <system_error>
@@ -7,7 +7,7 @@
 
 #include "records/replace_file.h"
 
-namespace kelvoranth::mod_catalog {
+namespace kelvoranth::net::etag_cache {
 namespace {
 
 bool write_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes) {
@@ -65,4 +65,4 @@ std::uint64_t check_time(bool succeeded, std::uint64_t backdate) {
     return now >= backdate ? now - backdate : 0;
 }
 
-}  // namespace kelvoranth::mod_catalog
+}  // namespace kelvoranth::net::etag_cache

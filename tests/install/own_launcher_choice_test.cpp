@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "play/own_launcher/own_launcher_choice.h"
-#include "play/own_launcher/own_launcher_record.h"
+#include "install/own_launcher_choice.h"
+#include "install/own_launcher_record.h"
 #include "saves/zip_writer.h"
 #include "support/row_name.h"
 #include "support/temp_dir.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::install {
 namespace {
 
 using saves::testing::read_bytes;
@@ -255,4 +255,4 @@ TEST_F(OwnLauncherWalk, ARecordedProgramOutsideTheFolderIsIgnored) {
 }
 
 }  // namespace
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::install

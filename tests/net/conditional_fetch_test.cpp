@@ -1,6 +1,6 @@
 // The conditional fetch against a real loopback host: what each answer
 // becomes, the one header it sends, and the size limit read as limit + 1.
-#include "mods/catalog/fetch.h"
+#include "net/etag_cache/fetch.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/env.h"
 #include "support/loopback_http.h"
 
-namespace kelvoranth::mod_catalog {
+namespace kelvoranth::net::etag_cache {
 namespace {
 
 using kv_test::LoopbackHttp;
@@ -94,4 +94,4 @@ TEST_F(ConditionalFetch, AnUnusableAddressOrAStoppedHostFails) {
 }
 
 }  // namespace
-}  // namespace kelvoranth::mod_catalog
+}  // namespace kelvoranth::net::etag_cache

@@ -1,5 +1,5 @@
 #pragma once
-// mods/catalog/cache_files.h: the pair of files that keeps one catalogue
+// net/etag_cache/cache_files.h: the pair of files that keeps one remote
 // document between runs: the body as the server sent it and, beside it, its
 // entity tag and the time of the last check. Called under the lock of the
 // cache the pair belongs to, so one program never writes a pair twice at once.
@@ -13,15 +13,12 @@
 
 #include "records/cache_meta.h"
 
-namespace kelvoranth::mod_catalog {
+namespace kelvoranth::net::etag_cache {
 
 struct CacheFiles {
     std::string_view body;
     std::string_view meta;
 };
-
-inline constexpr CacheFiles index_files{"index.json", "index.meta.json"};
-inline constexpr CacheFiles feed_files{"feed.json", "feed.meta.json"};
 
 // What the files held: the accepted document (none when the body file is
 // missing, unreadable or refused), its tag (dropped without its document, so
@@ -80,4 +77,4 @@ void store_meta(const std::filesystem::path& folder, const CacheFiles& files, co
 // comes `refresh_age - backdate` seconds later.
 [[nodiscard]] std::uint64_t check_time(bool succeeded, std::uint64_t backdate);
 
-}  // namespace kelvoranth::mod_catalog
+}  // namespace kelvoranth::net::etag_cache

@@ -1,4 +1,4 @@
-#include "diagnose/cargo_targets.h"
+#include "install/cargo_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "support/row_name.h"
 #include "support/temp_dir.h"
 
-namespace kelvoranth::diagnose {
+namespace kelvoranth::install {
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,13 +50,13 @@ TEST(HasQuastelBinTarget, OnTheRealMetadataOfATinyProject) {
     EXPECT_FALSE(has_quastel_bin_target(metadata_targets(project)));
 }
 
-struct TargetsCase {
+struct TargetsRow {
     const char* name;
     const char* targets;
     bool matches;
 };
 
-class QuastelBinTarget : public ::testing::TestWithParam<TargetsCase> {};
+class QuastelBinTarget : public ::testing::TestWithParam<TargetsRow> {};
 
 TEST_P(QuastelBinTarget, NeedsBinInAKindListAndTheExactName) {
     EXPECT_EQ(has_quastel_bin_target(json::parse_text(GetParam().targets).value()), GetParam().matches);
@@ -64,11 +64,11 @@ TEST_P(QuastelBinTarget, NeedsBinInAKindListAndTheExactName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QuastelBinTarget,
-    ::testing::Values(TargetsCase{"lib_then_bin", R"([{"kind":["lib",7,"bin"],"name":"quastel"}])", true},
-                      TargetsCase{"name_only_begins", R"([{"kind":["bin"],"name":"quastel-cli"}])", false},
-                      TargetsCase{"kind_a_plain_string", R"([{"kind":"bin","name":"quastel"}])", false},
-                      TargetsCase{"later_target_matches", R"([3,{"kind":["bin"]},{"kind":["bin"],"name":"quastel"}])", true},
-                      TargetsCase{"empty", "[]", false}),
+    ::testing::Values(TargetsRow{"lib_then_bin", R"([{"kind":["lib",7,"bin"],"name":"quastel"}])", true},
+                      TargetsRow{"name_only_begins", R"([{"kind":["bin"],"name":"quastel-cli"}])", false},
+                      TargetsRow{"kind_a_plain_string", R"([{"kind":"bin","name":"quastel"}])", false},
+                      TargetsRow{"later_target_matches", R"([3,{"kind":["bin"]},{"kind":["bin"],"name":"quastel"}])", true},
+                      TargetsRow{"empty", "[]", false}),
     kv_test::RowName{});
 
 // The installed Windows SDK versions are ordered by these numbers.
@@ -99,4 +99,4 @@ INSTANTIATE_TEST_SUITE_P(Table, VersionNumberParts,
                          kv_test::RowName{});
 
 }  // namespace
-}  // namespace kelvoranth::diagnose
+}  // namespace kelvoranth::install

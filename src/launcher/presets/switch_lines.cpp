@@ -1,4 +1,4 @@
-#include "play/switch_lines.h"
+#include "launcher/presets/switch_lines.h"
 
 #include <fstream>
 #include <iterator>
@@ -7,7 +7,7 @@
 #include "launcher/workspace/text.h"
 #include "platform/utf8_text.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::presets {
 
 std::vector<std::string_view> text_lines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -87,4 +87,4 @@ bool has_word(std::string_view text, std::string_view word) {
     return in_word && text.substr(word_start) == word;
 }
 
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::presets

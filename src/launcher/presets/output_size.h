@@ -1,9 +1,9 @@
 #pragma once
-// play/output_size.h: the game's output size and the screen rule. The size
-// text the run command hands over as QUASTEL_OUTPUT, the 16:9 test, and the
-// translation of a project's saved launch arguments into the options of the
-// build's own `play` subcommand. Pure apart from the screen query the caller
-// passes (the real one asks the display); any thread.
+// launcher/presets/output_size.h: the game's output size and the screen
+// rule. The size text the run command hands over as QUASTEL_OUTPUT, the 16:9
+// test, and the translation of a project's saved launch arguments into the
+// options of the build's own `play` subcommand. Pure apart from the screen
+// query the caller passes (the real one asks the display); any thread.
 
 #include <cstdint>
 #include <expected>
@@ -17,7 +17,7 @@
 #include "platform/screen_size.h"
 #include "records/launch_choices.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::presets {
 
 // The current display mode of the primary screen, or none when it cannot be
 // read. Tests pass a fixed answer; the play road passes the real one.
@@ -57,4 +57,4 @@ struct PlayArgs {
                                                                        std::string_view options_text,
                                                                        const ScreenQuery& screen = real_screen());
 
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::presets

@@ -1,8 +1,8 @@
-#include "mods/catalog/fetch.h"
+#include "net/etag_cache/fetch.h"
 
 #include "net/http/http.h"
 
-namespace kelvoranth::mod_catalog {
+namespace kelvoranth::net::etag_cache {
 namespace {
 
 // Redirects are followed as a browser would; a longer chain fails.
@@ -32,4 +32,4 @@ FetchOutcome fetch_if_changed(std::string_view url, const std::optional<std::str
     return Changed{std::move(answer->body), std::move(tag)};
 }
 
-}  // namespace kelvoranth::mod_catalog
+}  // namespace kelvoranth::net::etag_cache

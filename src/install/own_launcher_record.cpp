@@ -1,8 +1,8 @@
-#include "play/own_launcher/own_launcher_record.h"
+#include "install/own_launcher_record.h"
 
 #include "records/replace_file.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::install {
 
 std::optional<OwnLauncherRecord> read_own_launcher_record(const std::filesystem::path& build_folder) {
     const std::optional<std::string> bytes = records::read_whole_file(build_folder / own_launcher_record_name);
@@ -21,4 +21,4 @@ std::expected<void, std::string> write_own_launcher_record(const std::filesystem
     return records::replace_file(build_folder, own_launcher_record_name, ".own-launcher", *text);
 }
 
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::install

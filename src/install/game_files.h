@@ -1,5 +1,5 @@
 #pragma once
-// diagnose/game_files.h: whether a folder is a complete game folder, and the
+// install/game_files.h: whether a folder is a complete game folder, and the
 // bounded search for one on this machine's drives (mount roots here).
 // Plain functions without state, on the caller's thread; they only read the
 // file system and never fail: whatever cannot be read counts as absent.
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvoranth::diagnose {
+namespace kelvoranth::install {
 
 namespace fs = std::filesystem;
 
@@ -48,4 +48,4 @@ using FolderTest = std::function<bool(const fs::path&)>;
 // `search_game_program` from each root in order, depth 3; the first hit.
 [[nodiscard]] std::optional<fs::path> search_every_drive(const std::vector<fs::path>& roots, const FolderTest& accept);
 
-}  // namespace kelvoranth::diagnose
+}  // namespace kelvoranth::install

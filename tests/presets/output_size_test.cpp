@@ -1,10 +1,10 @@
-#include "play/output_size.h"
+#include "launcher/presets/output_size.h"
 
 #include <gtest/gtest.h>
 
 #include "support/row_name.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::presets {
 namespace {
 
 using records::OutputResolution;
@@ -169,4 +169,4 @@ TEST(TranslatePlayArgs, AnOptionTheBuildLacksFailsThoughTheTableKnowsIt) {
 }
 
 }  // namespace
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::presets

@@ -1,5 +1,5 @@
 #pragma once
-// mods/catalog/fetch.h: `fetch_if_changed`, the conditional download of one
+// net/etag_cache/fetch.h: `fetch_if_changed`, the conditional download of one
 // small remote document by its entity tag. Blocks for at most the time
 // limit; run it on a thread of its own, never under a lock. Any thread:
 // every call has a client of its own.
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <variant>
 
-namespace kelvoranth::mod_catalog {
+namespace kelvoranth::net::etag_cache {
 
 // The largest document taken; one byte more fails the fetch.
 inline constexpr std::uint64_t document_byte_limit = 8'000'000;
@@ -40,4 +40,4 @@ using FetchOutcome = std::variant<Changed, NotModified, Failed>;
                                             std::chrono::milliseconds time_limit = fetch_time_limit,
                                             const std::filesystem::path& trusted_authorities = {});
 
-}  // namespace kelvoranth::mod_catalog
+}  // namespace kelvoranth::net::etag_cache

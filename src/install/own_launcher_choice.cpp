@@ -1,18 +1,18 @@
-#include "play/own_launcher/own_launcher_choice.h"
+#include "install/own_launcher_choice.h"
 
 #include <algorithm>
 #include <array>
 #include <system_error>
 
 #include "download/release_files.h"
+#include "install/own_launcher_record.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/utf8_text.h"
-#include "play/own_launcher/own_launcher_record.h"
 #include "records/release.h"
 #include "records/remote_text.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::install {
 namespace {
 
 using workspace::ascii_lower;
@@ -131,4 +131,4 @@ std::string own_launcher_label(std::string_view text) {
     return stem;
 }
 
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::install

@@ -1,4 +1,4 @@
-#include "diagnose/game_files.h"
+#include "install/game_files.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -9,7 +9,7 @@
 
 #include "launcher/drives/drives.h"
 
-namespace kelvoranth::diagnose {
+namespace kelvoranth::install {
 namespace {
 
 bool is_file(const fs::path& path) {
@@ -86,4 +86,4 @@ std::optional<fs::path> search_every_drive(const std::vector<fs::path>& roots, c
     return std::nullopt;
 }
 
-}  // namespace kelvoranth::diagnose
+}  // namespace kelvoranth::install

@@ -1,7 +1,7 @@
 #pragma once
-// play/own_launcher/own_launcher_record.h: "own-launcher.json" in a
-// project's build folder, the record of where its placed launcher came
-// from. Any thread; each call reads or writes the file whole.
+// install/own_launcher_record.h: "own-launcher.json" in a project's build
+// folder, the record of where its placed launcher came from. Any thread;
+// each call reads or writes the file whole.
 
 #include <expected>
 #include <filesystem>
@@ -12,7 +12,7 @@
 #include "json/json.h"
 #include "records/text_path.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::install {
 
 struct OwnLauncherRecord {
     std::string tag;           // the release the launcher came from
@@ -39,4 +39,4 @@ inline constexpr std::string_view own_launcher_record_name = "own-launcher.json"
 [[nodiscard]] std::expected<void, std::string> write_own_launcher_record(const std::filesystem::path& build_folder,
                                                                          const OwnLauncherRecord& record);
 
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::install

@@ -1,4 +1,4 @@
-#include "diagnose/game_files.h"
+#include "install/game_files.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "support/temp_dir.h"
 
-namespace kelvoranth::diagnose {
+namespace kelvoranth::install {
 namespace {
 
 void touch(const fs::path& file) {
@@ -102,4 +102,4 @@ TEST(GameFolderCandidates, SameFolderUnderAnotherMountRoot) {
 }
 
 }  // namespace
-}  // namespace kelvoranth::diagnose
+}  // namespace kelvoranth::install

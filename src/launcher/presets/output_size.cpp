@@ -1,4 +1,4 @@
-#include "play/output_size.h"
+#include "launcher/presets/output_size.h"
 
 #include <fmt/format.h>
 
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <span>
 
+#include "launcher/presets/switch_lines.h"
 #include "launcher/workspace/text.h"
-#include "play/switch_lines.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::presets {
 namespace {
 
 using records::OutputResolution;
@@ -188,4 +188,4 @@ std::expected<PlayArgs, std::string> translate_play_args(const jobs::JobSettings
     return result;
 }
 
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::presets

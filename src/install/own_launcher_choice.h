@@ -1,8 +1,8 @@
 #pragma once
-// play/own_launcher/own_launcher_choice.h: what counts as a project's own
-// launcher (the separate program some projects publish beside their build):
-// which release asset is one, which program in a build folder is one, and
-// the short label a launcher is named by. Pure functions of their arguments
+// install/own_launcher_choice.h: what counts as a project's own launcher
+// (the separate program some projects publish beside their build): which
+// release asset is one, which program in a build folder is one, and the
+// short label a launcher is named by. Pure functions of their arguments
 // and of what they read from disk; any thread; nothing is written or logged.
 
 #include <cstddef>
@@ -15,7 +15,7 @@
 
 #include "net/releases/release_listing.h"
 
-namespace kelvoranth::play {
+namespace kelvoranth::install {
 
 namespace fs = std::filesystem;
 
@@ -63,4 +63,4 @@ void collect_own_launcher_candidates(const fs::path& folder, std::size_t depth, 
 // "Proj_launcher.exe" gives "Proj_launcher"). Empty without a file name.
 [[nodiscard]] std::string own_launcher_label(std::string_view text);
 
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::install

@@ -1,5 +1,4 @@
-#include "diagnose/agility_exports.h"
-#include "diagnose/agility_files.h"
+#include "install/agility_exports.h"
 
 #include <optional>
 #include <string>
@@ -7,7 +6,7 @@
 
 #include "records/replace_file.h"
 
-namespace kelvoranth::diagnose {
+namespace kelvoranth::install {
 namespace {
 
 using namespace std::string_view_literals;
@@ -27,11 +26,4 @@ bool program_exports_agility_version(const std::filesystem::path& program) {
     return view.find(path_export) != std::string_view::npos;
 }
 
-bool agility_verified(const AgilityFiles& check, const std::filesystem::path& program,
-                      const std::filesystem::path& repo_dir) {
-    if (!program.has_parent_path()) return false;
-    if (check.files_match(program.parent_path(), program, repo_dir) != std::optional<bool>(true)) return false;
-    return program_exports_agility_version(program);
-}
-
-}  // namespace kelvoranth::diagnose
+}  // namespace kelvoranth::install

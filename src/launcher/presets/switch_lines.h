@@ -1,7 +1,7 @@
 #pragma once
-// play/switch_lines.h: the text rules the launch-command builders share:
-// lines, the NAME=value switch lines of a plan, the DLSS "auto" value, and
-// reading a launch file as UTF-8 text. Private to play/; pure except the
+// launcher/presets/switch_lines.h: the text rules the launch-command
+// builders share: lines, the NAME=value switch lines of a plan, the DLSS
+// "auto" value, and reading a launch file as UTF-8 text. Pure except the
 // file read.
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvoranth::play {
+namespace kelvoranth::presets {
 
 // The text split at line feeds, one carriage return before each removed.
 [[nodiscard]] std::vector<std::string_view> text_lines(std::string_view text);
@@ -41,4 +41,4 @@ inline constexpr std::string_view dlss_preset_name = "QUASTEL_DLSS_PRESET";
 [[nodiscard]] std::optional<std::string> read_utf8_file(const std::filesystem::path& file,
                                                         std::optional<std::uintmax_t> limit = std::nullopt);
 
-}  // namespace kelvoranth::play
+}  // namespace kelvoranth::presets
