@@ -7,6 +7,11 @@ function(kv_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE kv_warnings)
+  # Its module, the first folder under src/, for the layer check (cmake/layers.cmake).
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REGEX REPLACE "/.*" "" module "${folder}")
+  set_target_properties(${name} PROPERTIES KV_MODULE ${module})
+  set_property(GLOBAL APPEND PROPERTY KV_LIBRARIES ${name})
 endfunction()
 
 # kv_test(<name> SOURCES ... [DEPS ...] [LABELS <label>] [PER_CASE] [TIMEOUT <seconds>]): one GoogleTest

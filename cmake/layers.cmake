@@ -1,0 +1,66 @@
+# The layer rule for the build: a library of one module links only libraries of
+# modules of lower layers, as src/layers.txt sets them (tests/layers holds the
+# includes to the same table). kv_library records each library's module.
+
+# Reads src/layers.txt into KV_LAYER_<module> (a number, or "apart").
+function(kv_read_layers)
+  file(STRINGS "${PROJECT_SOURCE_DIR}/src/layers.txt" rows REGEX "^[-0-9a-z]+[ \t]+[a-z0-9_]+")
+  foreach(row IN LISTS rows)
+    string(REGEX MATCH "^([-0-9]+|apart)[ \t]+([a-z0-9_]+)" matched "${row}")
+    if(matched)
+      set(KV_LAYER_${CMAKE_MATCH_2} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+# Whether a library of layer `from` (module `from_module`) may link one of
+# layer `to` (module `to_module`): its own module, any module of a lower layer,
+# or one that stands apart; a module apart links none of ours.
+function(kv_link_allowed from_module from to_module to out)
+  set(allowed FALSE)
+  if(from_module STREQUAL to_module OR to STREQUAL "apart")
+    set(allowed TRUE)
+  elseif(NOT from STREQUAL "apart" AND to LESS from)
+    set(allowed TRUE)
+  endif()
+  set(${out} ${allowed} PARENT_SCOPE)
+endfunction()
+
+# Fails the configure step, naming each library and what it links, when a
+# library links one beside or above its own layer.
+function(kv_check_layers)
+  kv_read_layers()
+  get_property(libraries GLOBAL PROPERTY KV_LIBRARIES)
+  set(breaks "")
+  foreach(library IN LISTS libraries)
+    get_target_property(module ${library} KV_MODULE)
+    set(layer "${KV_LAYER_${module}}")
+    if(layer STREQUAL "")
+      list(APPEND breaks "${library}: its module ${module} has no row in src/layers.txt")
+      continue()
+    endif()
+    get_target_property(links ${library} LINK_LIBRARIES)
+    if(NOT links)
+      continue()
+    endif()
+    foreach(link IN LISTS links)
+      if(NOT TARGET ${link})
+        continue()
+      endif()
+      get_target_property(link_module ${link} KV_MODULE)
+      if(NOT link_module)
+        continue()
+      endif()
+      set(link_layer "${KV_LAYER_${link_module}}")
+      kv_link_allowed(${module} "${layer}" ${link_module} "${link_layer}" allowed)
+      if(NOT allowed)
+        list(APPEND breaks "${library} (${module}, layer ${layer}) links ${link} (${link_module}, layer ${link_layer})")
+      endif()
+    endforeach()
+  endforeach()
+  if(breaks)
+    list(LENGTH breaks count)
+    list(JOIN breaks "\n  " listed)
+    message(FATAL_ERROR "A library links only libraries of lower layers (src/layers.txt); ${count} do not:\n  ${listed}")
+  endif()
+endfunction()
