@@ -7,7 +7,7 @@ BUILD := build
 WEB_SOURCES := $(shell find web/src web/public web/build-plugins tools/backdrop-pictures -type f 2>/dev/null) \
   $(wildcard web/index.html web/package.json web/package-lock.json web/*.config.ts web/tsconfig*.json)
 
-.PHONY: setup page build run test test-cpp test-tsan test-web fuzz bench clean
+.PHONY: setup page build run test test-format test-cpp test-tsan test-web fuzz bench clean
 
 setup:
 	@tools/setup-deps
@@ -28,7 +28,11 @@ run: build
 	ln -sfn dev/src/app/kelvoranth $(BUILD)/kelvoranth
 	$(BUILD)/kelvoranth
 
-test: page test-cpp test-tsan test-web
+test: page test-format test-cpp test-tsan test-web
+
+# The C++ layout (.clang-format), before anything is built: it costs seconds.
+test-format: setup
+	tools/check-format
 
 test-cpp: $(BUILD)/asan/CMakeCache.txt
 	cmake --build --preset asan
