@@ -73,7 +73,8 @@ std::string median_start(const platform::Command& run) {
         auto result = platform::run_captured(run, platform::CaptureChoice{.time_limit = std::chrono::seconds(30)});
         const auto end = std::chrono::steady_clock::now();
         if (!result) return fmt::format("failed: {}", result.error());
-        if (!result->succeeded()) return fmt::format("failed: exit {}: {}", result->exit.code.value_or(-1), result->error);
+        if (!result->succeeded())
+            return fmt::format("failed: exit {}: {}", result->exit.code.value_or(-1), result->error);
         times.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
     }
     std::sort(times.begin(), times.end());
@@ -128,10 +129,14 @@ int main(int argc, char** argv) {
     const FixtureHome fixture;
     fmt::print("median of {} cold starts ({})\n", starts, program.native());
     fmt::print("  {:<22} {}\n", "/bin/true", median_start(command("/bin/true", {}, fixture)));
-    fmt::print("  {:<22} {}\n", "cli version --json", median_start(command(program, {"cli", "version", "--json"}, fixture)));
-    fmt::print("  {:<22} {}\n", "cli status --json", median_start(command(program, {"cli", "status", "--json"}, fixture)));
+    fmt::print("  {:<22} {}\n", "cli version --json",
+               median_start(command(program, {"cli", "version", "--json"}, fixture)));
+    fmt::print("  {:<22} {}\n", "cli status --json",
+               median_start(command(program, {"cli", "status", "--json"}, fixture)));
     fmt::print("dynamic loader, median of {} starts\n", starts);
-    fmt::print("  {:<22} {}\n", "cli version --json", loader_share(command(program, {"cli", "version", "--json"}, fixture)));
-    fmt::print("  {:<22} {}\n", "cli status --json", loader_share(command(program, {"cli", "status", "--json"}, fixture)));
+    fmt::print("  {:<22} {}\n", "cli version --json",
+               loader_share(command(program, {"cli", "version", "--json"}, fixture)));
+    fmt::print("  {:<22} {}\n", "cli status --json",
+               loader_share(command(program, {"cli", "status", "--json"}, fixture)));
     return 0;
 }

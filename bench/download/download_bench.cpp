@@ -72,8 +72,8 @@ void download_to_file_1gib(benchmark::State& state) {
     for (auto _ : state) {
         auto response = download::open_stream(download::release_asset_agent(), {.url = f.url()});
         if (!response) return state.SkipWithError(response.error().c_str());
-        const auto written =
-            download::download_to_file(*response->body, {.label = "Game.zip", .expected_size = file_bytes}, target, nullptr);
+        const auto written = download::download_to_file(
+            *response->body, {.label = "Game.zip", .expected_size = file_bytes}, target, nullptr);
         if (!written) return state.SkipWithError(written.error().c_str());
         state.PauseTiming();
         remove_file(target);

@@ -48,12 +48,12 @@ struct Entry {
     std::optional<std::string> icon;
 };
 constexpr auto describe_json(json::Type<Entry>) {
-    return json::record<Entry>(
-        "Entry", json::required("id", &Entry::id), json::required("name", &Entry::name),
-        json::defaulted("summary", &Entry::summary), json::defaulted("authors", &Entry::authors),
-        json::defaulted("tags", &Entry::tags), json::defaulted("files", &Entry::files),
-        json::defaulted("rating", &Entry::rating), json::defaulted("downloads", &Entry::downloads),
-        json::defaulted("verified", &Entry::verified), json::optional("icon", &Entry::icon));
+    return json::record<Entry>("Entry", json::required("id", &Entry::id), json::required("name", &Entry::name),
+                               json::defaulted("summary", &Entry::summary), json::defaulted("authors", &Entry::authors),
+                               json::defaulted("tags", &Entry::tags), json::defaulted("files", &Entry::files),
+                               json::defaulted("rating", &Entry::rating),
+                               json::defaulted("downloads", &Entry::downloads),
+                               json::defaulted("verified", &Entry::verified), json::optional("icon", &Entry::icon));
 }
 
 struct Index {
@@ -77,10 +77,12 @@ const std::string& document() {
             Entry e;
             e.id = "mod-" + std::to_string(i);
             e.name = "Better Things \"" + std::to_string(next() % 1000) + "\" – édition";
-            e.summary = "Adds a number of small improvements to the game.\nWorks with the current runtime; see "
-                        "the notes for details.\tVersion " +
-                        std::to_string(next() % 50);
-            e.authors = {Author{"author" + std::to_string(next() % 300), "https://example.invalid/u/" + std::to_string(i)}};
+            e.summary =
+                "Adds a number of small improvements to the game.\nWorks with the current runtime; see "
+                "the notes for details.\tVersion " +
+                std::to_string(next() % 50);
+            e.authors = {
+                Author{"author" + std::to_string(next() % 300), "https://example.invalid/u/" + std::to_string(i)}};
             e.tags = {"ui", "quality-of-life", "tag" + std::to_string(next() % 40)};
             e.files = {File{"https://example.invalid/files/" + std::to_string(i) + ".zip", next() % 100000000,
                             "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"}};

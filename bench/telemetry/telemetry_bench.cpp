@@ -12,9 +12,9 @@
 
 #include <unistd.h>
 
-#include "records/known_problems.h"
 #include "platform/child_process.h"
 #include "play/problem_finder.h"
+#include "records/known_problems.h"
 #include "telemetry/play_stats_session.h"
 #include "telemetry/runtime_scan.h"
 #include "telemetry/session_clock.h"
@@ -57,22 +57,25 @@ bool write_game_log(const fs::path& path) {
                                    stamp);
                 break;
             case 2:
-                out << fmt::format("[{:08}] DEBUG quastel_gpu::device: submitted {} draws in queue 0\n", stamp,
-                                   i % 977);
+                out << fmt::format("[{:08}] DEBUG quastel_gpu::device: submitted {} draws in queue 0\n", stamp, i % 977);
                 break;
             case 5:
                 if (i % 5000 == 5)
                     out << fmt::format("[{:08}] WARN quastel_gpu::host: memory guard: a compile is put off so_far={}\n",
                                        stamp, i % 7);
                 else if (i % 3000 == 5)
-                    out << fmt::format("[{:08}] INFO quastel_gpu::host: host pipeline library saved made={} "
-                                       "loaded={}\n", stamp, i % 400, i % 900);
+                    out << fmt::format(
+                        "[{:08}] INFO quastel_gpu::host: host pipeline library saved made={} "
+                        "loaded={}\n",
+                        stamp, i % 400, i % 900);
                 else
                     out << fmt::format("[{:08}] DEBUG quastel_gpu::host: pipeline {} ready\n", stamp, i);
                 break;
             default:
-                out << fmt::format("[{:08}] INFO quastel_core::stream: chunk {} of sector {} loaded from disk in "
-                                   "{} ms\n", stamp, i % 4096, i % 64, i % 13);
+                out << fmt::format(
+                    "[{:08}] INFO quastel_core::stream: chunk {} of sector {} loaded from disk in "
+                    "{} ms\n",
+                    stamp, i % 4096, i % 64, i % 13);
                 break;
         }
     }
@@ -114,7 +117,8 @@ void grep_count(benchmark::State& state) {
     command.program = "/usr/bin/grep";
     command.args = {"-c", "quastel_gpu::host", game_log().string()};
     for (auto _ : state) {
-        auto child = platform::start_child(command, {platform::ChildStream::null_device, platform::ChildStream::null_device});
+        auto child =
+            platform::start_child(command, {platform::ChildStream::null_device, platform::ChildStream::null_device});
         if (!child) {
             state.SkipWithError(child.error().c_str());
             break;

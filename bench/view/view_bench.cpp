@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "launcher/state/launcher_state.h"
-#include "view/view.h"
 #include "platform/env.h"
+#include "view/view.h"
 
 namespace bench {
 namespace {

@@ -13,9 +13,10 @@
 namespace {
 
 std::string two_thousand_rows() {
-    std::string page = "<!DOCTYPE html><html><head><meta charset='utf-8'><style>"
-                       "body{margin:0;font:14px sans-serif;background:#0c0b10;color:#f4f3f6}"
-                       "td{padding:4px 8px;border-bottom:1px solid #333}</style></head><body><table>";
+    std::string page =
+        "<!DOCTYPE html><html><head><meta charset='utf-8'><style>"
+        "body{margin:0;font:14px sans-serif;background:#0c0b10;color:#f4f3f6}"
+        "td{padding:4px 8px;border-bottom:1px solid #333}</style></head><body><table>";
     for (int row = 1; row <= 2000; ++row) {
         const std::string n = std::to_string(row);
         page += "<tr><td>" + n + "</td><td>Project " + n + "</td><td>owner/name-" + n + "</td><td>Installed</td></tr>";

@@ -40,9 +40,7 @@ namespace fs = std::filesystem;
 
 struct Pixel {
     std::uint8_t r, g, b;
-    friend bool operator<(const Pixel& a, const Pixel& b) {
-        return std::tie(a.r, a.g, a.b) < std::tie(b.r, b.g, b.b);
-    }
+    friend bool operator<(const Pixel& a, const Pixel& b) { return std::tie(a.r, a.g, a.b) < std::tie(b.r, b.g, b.b); }
     friend bool operator==(const Pixel&, const Pixel&) = default;
 };
 
@@ -107,8 +105,8 @@ FrameLook look_of(const std::vector<Pixel>& frame, Pixel empty) {
     if (covered < frame.size() / 100) return look;
     look.shown = true;
     look.white = white * 2 > covered;
-    const auto flat = std::max_element(counts.begin(), counts.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto flat =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     std::size_t other = 0;
     for (const auto& [pixel, count] : counts)
         if (!near(pixel, flat->first, 6)) other += count;
@@ -237,14 +235,15 @@ int main(int argc, char** argv) {
         std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
         std::string name;
         std::getline(comm, name);
-        per_process += " " + name + "=" + std::to_string(own) + " ticks " + std::to_string(pss_kib({pid}) / 1024) + " MiB";
+        per_process +=
+            " " + name + "=" + std::to_string(own) + " ticks " + std::to_string(pss_kib({pid}) / 1024) + " MiB";
     }
     const double cores = static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
     const long pss = pss_kib(process_tree(child));
 
     std::printf("%-22s first_frame_ms=%s frames_before=%d white_frames=%d cores=%.3f pss_mib=%.1f processes=%zu\n",
-                label.c_str(), first_ms ? std::to_string(static_cast<long>(*first_ms)).c_str() : "none", before,
-                white, cores, static_cast<double>(pss) / 1024.0, tree.size());
+                label.c_str(), first_ms ? std::to_string(static_cast<long>(*first_ms)).c_str() : "none", before, white,
+                cores, static_cast<double>(pss) / 1024.0, tree.size());
     std::fprintf(stderr, "%s:%s\n", label.c_str(), per_process.c_str());
     std::fflush(stdout);
     for (const pid_t pid : process_tree(child))

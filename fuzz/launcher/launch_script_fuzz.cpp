@@ -109,7 +109,8 @@ void check_conditions(std::string_view text) {
         std::size_t at = 0;
         while (at < line.size()) {
             const std::size_t from = at;
-            if (!workspace::is_unicode_space(workspace::next_char(line, at))) squeezed.append(line.substr(from, at - from));
+            if (!workspace::is_unicode_space(workspace::next_char(line, at)))
+                squeezed.append(line.substr(from, at - from));
         }
         squeezed = workspace::ascii_lower(squeezed);
         if (squeezed.starts_with("if")) (void)presets::eval_switch_condition(std::string_view(squeezed).substr(2), on);
@@ -121,8 +122,7 @@ void check_conditions(std::string_view text) {
 // in it is rewritten for every input.
 class ScratchDir {
 public:
-    ScratchDir()
-        : path_(std::filesystem::temp_directory_path() / ("kv-script-fuzz-" + std::to_string(::getpid()))) {
+    ScratchDir() : path_(std::filesystem::temp_directory_path() / ("kv-script-fuzz-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(path_);
     }
     ~ScratchDir() {

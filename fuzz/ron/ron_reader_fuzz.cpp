@@ -17,9 +17,8 @@ namespace {
 using namespace kelvoranth::ron;
 using namespace std::string_view_literals;
 
-constexpr std::array fuzz_names{"b"sv, "u"sv, "v"sv, "w"sv, "i"sv, "f"sv, "g"sv, "o"sv, "s"sv, "t"sv, "l"sv,
-                                "p"sv, "m"sv, "r"sv, "n"sv, "q"sv, "x"sv, "y"sv, "z"sv, "k"sv, "c"sv, "e"sv,
-                                "a"sv, "d"sv};
+constexpr std::array fuzz_names{"b"sv, "u"sv, "v"sv, "w"sv, "i"sv, "f"sv, "g"sv, "o"sv, "s"sv, "t"sv, "l"sv, "p"sv,
+                                "m"sv, "r"sv, "n"sv, "q"sv, "x"sv, "y"sv, "z"sv, "k"sv, "c"sv, "e"sv, "a"sv, "d"sv};
 constinit const FieldTable fuzz_fields{"Fuzz", fuzz_names};
 constexpr std::array variant_names{"ok"sv, "crash"sv, "stopped"sv};
 
@@ -73,7 +72,8 @@ Status read_field(Reader& reader, std::uint8_t field, bool& comma) {
         case 22:
             return ron_next_value(reader, comma,
                                   [&] { return read_list_items(reader, [&] { return read_record(reader, 0); }); });
-        default: return drop(ron_next_value(reader, comma, [&] { return read_variant(reader, variant_names, "Exit"); }));
+        default:
+            return drop(ron_next_value(reader, comma, [&] { return read_variant(reader, variant_names, "Exit"); }));
     }
 }
 

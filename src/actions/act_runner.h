@@ -7,8 +7,8 @@
 #include <expected>
 #include <string>
 
-#include "json/json.h"
 #include "actions/dispatch.h"
+#include "json/json.h"
 #include "launcher/state/shared.h"
 
 namespace kelvoranth::actions {

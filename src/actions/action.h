@@ -70,9 +70,11 @@ inline constexpr std::span<const std::string_view, action_count> action_wire_nam
 // The index of a variant type within `Action`.
 template <ActionVariant V>
 inline constexpr std::size_t index_of = [] {
+    // clang-format off
     constexpr std::array<bool, action_count> is = []<std::size_t... I>(std::index_sequence<I...>) {
         return std::array<bool, action_count>{std::is_same_v<V, std::variant_alternative_t<I, Action::Variant>>...};
     }(std::make_index_sequence<action_count>{});
+    // clang-format on
     for (std::size_t i = 0; i < action_count; ++i)
         if (is[i]) return i;
     return action_count;

@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <system_error>
 
+#include "actions/addon_text.h"
+#include "actions/handlers.h"
+#include "actions/launch_settings.h"
+#include "actions/lookups.h"
 #include "i18n/i18n.h"
 #include "install/addons/addon.h"
 #include "install/addons/addon_git.h"
 #include "install/env_lines.h"
 #include "install/git_quiet.h"
-#include "actions/addon_text.h"
-#include "actions/handlers.h"
-#include "actions/launch_settings.h"
-#include "actions/lookups.h"
 #include "launcher/links/links.h"
 
 namespace kelvoranth::actions {
@@ -61,9 +61,9 @@ json::Value text_or_null(const std::optional<std::string>& text) {
 // that cannot be told (no base, no clone).
 json::Value fits(const state::LauncherState& state, const addons::Addon& addon, const fs::path& clone) {
     if (!addon.patches || !addon.patches->base || !has_git_folder(clone)) return nullptr;
-    const auto found = install::run_git_in(*tool_state(state), access_for(state, {clone}), clone,
-                                           {"cat-file", "-e", *addon.patches->base + "^{commit}"},
-                                           install::state_lock_time_limit);
+    const auto found =
+        install::run_git_in(*tool_state(state), access_for(state, {clone}), clone,
+                            {"cat-file", "-e", *addon.patches->base + "^{commit}"}, install::state_lock_time_limit);
     return found.has_value();
 }
 
@@ -100,8 +100,7 @@ std::optional<std::string> prior_value(std::string_view switch_text, std::string
     return std::nullopt;
 }
 
-std::expected<void, std::string> turn_on(state::LauncherState& state, const AddonSet& action,
-                                         const fs::path& clone) {
+std::expected<void, std::string> turn_on(state::LauncherState& state, const AddonSet& action, const fs::path& clone) {
     const addons::AddonList list = addons::builtin_addons(addons_folder(state));
     const auto found = std::ranges::find(list.addons, action.id, &addons::Addon::id);
     if (found == list.addons.end()) return std::unexpected(fmt::format("There is no add-on {}.", action.id));
@@ -123,7 +122,8 @@ std::expected<void, std::string> turn_on(state::LauncherState& state, const Addo
     applied->added_args = args_to_add(addon.args, collect_words(args));
 
     records::ProjectLaunch& entry = project_launch_mut(state, action.repo);
-    entry.switches = install::merge_env_lines(switches, install::SwitchMap(addon.switches.begin(), addon.switches.end()));
+    entry.switches =
+        install::merge_env_lines(switches, install::SwitchMap(addon.switches.begin(), addon.switches.end()));
     if (!applied->added_args.empty()) entry.args = install::strip_arg_words(args, applied->added_args, true);
     entry.addons[addon.id] = std::move(*applied);
     return {};
@@ -139,14 +139,16 @@ std::expected<void, std::string> turn_off(state::LauncherState& state, const Add
         const auto dirty = install::git_has_uncommitted_changes(tools, access, clone, limit);
         if (!dirty) return std::unexpected(dirty.error());
         if (*dirty)
-            return std::unexpected(std::string("The project has uncommitted changes on the add-on's branch. Save or "
-                                               "discard them before turning the add-on off."));
+            return std::unexpected(
+                std::string("The project has uncommitted changes on the add-on's branch. Save or "
+                            "discard them before turning the add-on off."));
         const auto head = install::git_head(tools, access, clone, limit);
         if (!head) return std::unexpected(head.error());
         if (*head != applied.branch)
-            return std::unexpected(fmt::format("The project is not on {0} now, so the add-on stays on. Switch the "
-                                               "project back to {0} to turn it off.",
-                                               applied.branch));
+            return std::unexpected(
+                fmt::format("The project is not on {0} now, so the add-on stays on. Switch the "
+                            "project back to {0} to turn it off.",
+                            applied.branch));
         if (auto back = install::run_git_in(tools, access, clone, {"checkout", "--quiet", applied.original}, limit);
             !back)
             return std::unexpected(back.error());
@@ -163,7 +165,8 @@ std::expected<void, std::string> turn_off(state::LauncherState& state, const Add
         if (index > 0) new_switches += '\n';
         new_switches += lines[index];
     }
-    const std::string new_args = install::strip_arg_words(effective_launch_args(state, action.repo), applied.added_args, false);
+    const std::string new_args =
+        install::strip_arg_words(effective_launch_args(state, action.repo), applied.added_args, false);
 
     const std::string id = action.id;
     records::ProjectLaunch& entry = project_launch_mut(state, action.repo);

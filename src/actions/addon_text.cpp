@@ -32,7 +32,8 @@ std::vector<std::string> collect_words(std::string_view text) {
     return {words.begin(), words.end()};
 }
 
-std::vector<std::string> args_to_add(const std::vector<std::string>& addon_args, const std::vector<std::string>& current) {
+std::vector<std::string> args_to_add(const std::vector<std::string>& addon_args,
+                                     const std::vector<std::string>& current) {
     std::vector<std::string> added;
     for (const std::string& word : addon_args)
         if (std::ranges::find(current, word) == current.end()) added.push_back(word);

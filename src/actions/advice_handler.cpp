@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "records/known_problem_matching.h"
-#include "records/known_problems.h"
-#include "install/env_lines.h"
 #include "actions/handlers.h"
 #include "actions/launch_settings.h"
 #include "actions/lookups.h"
+#include "install/env_lines.h"
 #include "launcher/jobs/job_queries.h"
 #include "launcher/links/links.h"
+#include "records/known_problem_matching.h"
+#include "records/known_problems.h"
 
 namespace kelvoranth::actions {
 namespace {

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "bench/bench.h"
 #include "actions/bench_lookups.h"
 #include "actions/community_arm.h"
 #include "actions/handlers.h"
 #include "actions/lookups.h"
 #include "actions/redaction.h"
+#include "bench/bench.h"
 #include "launcher/jobs/job_queries.h"
 #include "launcher/links/links.h"
 #include "launcher/workspace/slug.h"

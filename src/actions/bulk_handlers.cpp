@@ -2,10 +2,10 @@
 // the dispatcher.
 #include <utility>
 
+#include "actions/bulk/bulk_queue.h"
 #include "actions/handlers.h"
 #include "actions/install_road.h"
 #include "actions/lookups.h"
-#include "actions/bulk/bulk_queue.h"
 
 namespace kelvoranth::actions {
 
@@ -26,7 +26,7 @@ bulk::BulkStarters bulk_starters(const DispatchServices& services) {
         return find_project(state, repo);
     };
     starters.start_install = [allow_file_links = services.allow_file_links](state::LauncherState& state,
-                                                                             const records::Project& project) {
+                                                                            const records::Project& project) {
         return start_install_job(state, project, allow_file_links);
     };
     starters.run_action = [services](state::LauncherState& state, BulkKind kind,

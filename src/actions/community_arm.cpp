@@ -1,7 +1,7 @@
 #include "actions/community_arm.h"
 
-#include "bench/community/community_view.h"
 #include "actions/lookups.h"
+#include "bench/community/community_view.h"
 #include "net/services/net_services.h"
 
 namespace kelvoranth::actions {
@@ -17,8 +17,8 @@ json::Value community_answer(const state::LauncherState& state, const bench::Agg
     const bench::CachedAggregate cached = bench::cached_aggregate(cache, request);
 
     const bench::PlayerCfg player{inputs.up, inputs.run, inputs.rt, inputs.fg};
-    bench::CommunityView view = bench::community_view(cached.aggregate.get(), inputs.project_ref, inputs.build_label,
-                                                      inputs.gpu_name, player);
+    bench::CommunityView view =
+        bench::community_view(cached.aggregate.get(), inputs.project_ref, inputs.build_label, inputs.gpu_name, player);
     view.fetching = cached.fetching;
     return bench::community_view_to_value(view);
 }

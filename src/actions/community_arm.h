@@ -5,9 +5,9 @@
 // view's value. The caller holds the state lock; the aggregate's cache takes
 // only its own lock and never waits for the network.
 
+#include "actions/bench_lookups.h"
 #include "bench/community/aggregate_cache.h"
 #include "json/json.h"
-#include "actions/bench_lookups.h"
 #include "launcher/state/launcher_state.h"
 
 namespace kelvoranth::actions {

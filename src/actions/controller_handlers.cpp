@@ -2,8 +2,8 @@
 // the PlayStation-pad bridge switch. Each change goes at once to the
 // process-wide switches the keyboard hook and the bridge deployment read.
 #include "actions/handlers.h"
-#include "play/controller/key_rules.h"
 #include "launcher/pad_bridge/pad_bridge_folders.h"
+#include "play/controller/key_rules.h"
 
 namespace kelvoranth::actions::handlers {
 namespace {

@@ -28,9 +28,8 @@ json::ReadResult<Action> read_variant(const Rest& rest) {
                 json::tree_error(json::msg::invalid_length(rest.elements.size(), json::msg::elements_in_sequence(0))));
     } else {
         using Codec = json::RecordCodec<V>;
-        const json::Status read = rest.members != nullptr
-                                      ? Codec::read_members(*rest.members, payload, tag_key, value)
-                                      : Codec::read_elements(rest.elements, payload, value);
+        const json::Status read = rest.members != nullptr ? Codec::read_members(*rest.members, payload, tag_key, value)
+                                                          : Codec::read_elements(rest.elements, payload, value);
         if (!read) return std::unexpected(read.error());
     }
     return Action(std::in_place_index<I>, std::move(value));
@@ -38,15 +37,18 @@ json::ReadResult<Action> read_variant(const Rest& rest) {
 
 using VariantReader = json::ReadResult<Action> (*)(const Rest&);
 
+// clang-format off
 constexpr auto variant_readers = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<VariantReader, action_count>{&read_variant<I>...};
 }(std::make_index_sequence<action_count>{});
+// clang-format on
 
 }  // namespace
 
 json::ReadResult<std::size_t> visit_action_tag(const json::Value& tag) {
     const std::string* name = tag.if_string();
-    if (name == nullptr) return std::unexpected(json::tree_unexpected(tag, payload, json::msg::wanted_variant_identifier));
+    if (name == nullptr)
+        return std::unexpected(json::tree_unexpected(tag, payload, json::msg::wanted_variant_identifier));
     for (std::size_t i = 0; i < action_count; ++i)
         if (action_wire_names[i] == *name) return i;
     return std::unexpected(json::tree_error(json::msg::unknown_variant(*name, action_wire_names)));

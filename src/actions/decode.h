@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "json/json.h"
 #include "actions/action.h"
+#include "json/json.h"
 
 namespace kelvoranth::actions {
 

@@ -77,9 +77,9 @@ constexpr auto describe_json(json::Type<HarnessScenarios>) {
                                                                 json::required("repo", &HarnessScenarios::repo));
 }
 constexpr auto describe_json(json::Type<HarnessResults>) {
-    return struct_variant<HarnessResults, "HarnessResults">(
-        "harness_results", json::defaulted("repo", &HarnessResults::repo),
-        json::defaulted<MaybeSize>("last", &HarnessResults::last));
+    return struct_variant<HarnessResults, "HarnessResults">("harness_results",
+                                                            json::defaulted("repo", &HarnessResults::repo),
+                                                            json::defaulted<MaybeSize>("last", &HarnessResults::last));
 }
 constexpr auto describe_json(json::Type<HarnessOpen>) {
     return struct_variant<HarnessOpen, "HarnessOpen">("harness_open", json::required("file", &HarnessOpen::file));
@@ -103,8 +103,7 @@ constexpr auto describe_json(json::Type<InstallAgentSkill>) {
 }
 constexpr auto describe_json(json::Type<SetAgentRunner>) {
     return struct_variant<SetAgentRunner, "SetAgentRunner">(
-        "set_agent_runner", json::defaulted("on", &SetAgentRunner::on),
-        json::defaulted("agent", &SetAgentRunner::agent),
+        "set_agent_runner", json::defaulted("on", &SetAgentRunner::on), json::defaulted("agent", &SetAgentRunner::agent),
         json::defaulted("auto_approve", &SetAgentRunner::auto_approve));
 }
 constexpr auto describe_json(json::Type<AgentStart>) {
@@ -125,8 +124,7 @@ constexpr auto describe_json(json::Type<SetDeveloper>) {
 }
 
 using DeveloperActions =
-    TypeList<DevRun, HarnessRun, HarnessScenarios, HarnessResults, HarnessOpen, SetHarness, RuntimeDeps,
-             InstallDevTool, OpenDevToolPage, InstallAgentSkill, SetAgentRunner, AgentStart, AgentStop, AgentApprove,
-             SetDeveloper>;
+    TypeList<DevRun, HarnessRun, HarnessScenarios, HarnessResults, HarnessOpen, SetHarness, RuntimeDeps, InstallDevTool,
+             OpenDevToolPage, InstallAgentSkill, SetAgentRunner, AgentStart, AgentStop, AgentApprove, SetDeveloper>;
 
 }  // namespace kelvoranth::actions

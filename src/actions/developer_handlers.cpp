@@ -2,15 +2,15 @@
 // the developer tools, the skill install and the agent runner.
 #include <fmt/format.h>
 
+#include "actions/handlers.h"
+#include "actions/job_start.h"
+#include "actions/lookups.h"
+#include "actions/redaction.h"
 #include "devmode/agent/runner.h"
 #include "devmode/tools/dev_tools.h"
 #include "devmode/tools/installs.h"
 #include "diagnose/runtime_deps.h"
-#include "actions/handlers.h"
-#include "actions/lookups.h"
-#include "actions/redaction.h"
 #include "launcher/links/installed_program.h"
-#include "actions/job_start.h"
 #include "launcher/state/job_slots.h"
 #include "launcher/workspace/slug.h"
 #include "platform/shell_open.h"
@@ -113,8 +113,8 @@ Answer handle(Context& c, SetAgentRunner& a) {
     settings::Saved& s = c.state.settings;
     if (!s.developer()) return refuse(std::string(developer_off));
     if (a.agent) {
-        const bool known = std::ranges::any_of(dev_tools::coding_agents,
-                                               [&](const dev_tools::CodingAgent& agent) { return agent.id == *a.agent; });
+        const bool known = std::ranges::any_of(
+            dev_tools::coding_agents, [&](const dev_tools::CodingAgent& agent) { return agent.id == *a.agent; });
         if (!known) return refuse(fmt::format("There is no agent {}.", *a.agent));
         s.agent_runner_agent = *a.agent;
     }

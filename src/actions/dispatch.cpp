@@ -13,10 +13,10 @@ namespace {
 // The actions that work in the storage folders: refused while the drive of
 // the install, cache or saves folder is not connected.
 bool needs_connected_drives(std::size_t index) {
-    static constexpr std::size_t checked[] = {
-        index_of<Install>,   index_of<StartBulk>,        index_of<Play>,     index_of<ConfirmPreset>,
-        index_of<StartWithSave>, index_of<Warm>,         index_of<Fix>,      index_of<ClearShaderCache>,
-        index_of<Rollback>,  index_of<DevRun>,           index_of<HarnessRun>};
+    static constexpr std::size_t checked[] = {index_of<Install>,       index_of<StartBulk>,        index_of<Play>,
+                                              index_of<ConfirmPreset>, index_of<StartWithSave>,    index_of<Warm>,
+                                              index_of<Fix>,           index_of<ClearShaderCache>, index_of<Rollback>,
+                                              index_of<DevRun>,        index_of<HarnessRun>};
     for (const std::size_t i : checked)
         if (i == index) return true;
     return false;
@@ -26,8 +26,9 @@ std::optional<std::string> offline_refusal(const state::LauncherState& state, co
     const auto& s = state.settings;
     const storage::FolderChoices choices{s.install_dir, s.cache_dir, s.saves_dir, s.game_dir};
     const storage::DriveReachable reachable =
-        services.drive_reachable ? storage::DriveReachable(services.drive_reachable)
-                                 : storage::DriveReachable([](const std::filesystem::path& p) { return drives::drive_reachable(p); });
+        services.drive_reachable
+            ? storage::DriveReachable(services.drive_reachable)
+            : storage::DriveReachable([](const std::filesystem::path& p) { return drives::drive_reachable(p); });
     for (const auto& entry : storage::offline_drives(choices, reachable)) {
         // The game folder is checked by the actions that need the game files.
         if (entry.what == "game") continue;

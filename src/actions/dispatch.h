@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "actions/action.h"
+#include "actions/bulk/bulk_pump.h"
 #include "bench/community/aggregate_cache.h"
 #include "bench/schema.h"
 #include "devmode/dev_mode.h"
-#include "actions/action.h"
 #include "launcher/answers/outcome.h"
-#include "actions/bulk/bulk_pump.h"
 #include "launcher/state/launcher_state.h"
 #include "mods/catalog/catalog_state.h"
 #include "selfupdate/arms.h"
@@ -69,8 +69,7 @@ struct DispatchServices {
 // Drive pre-check (for the eleven actions that touch storage folders), the
 // variant's handler, then the common ending: a success raises the change
 // signal once; a refusal, a window request and `open` of "bindings" do not.
-[[nodiscard]] ActionOutcome run_action(state::LauncherState& state, Action action,
-                                       const DispatchServices& services = {});
+[[nodiscard]] ActionOutcome run_action(state::LauncherState& state, Action action, const DispatchServices& services = {});
 
 // What the bulk pump starts its entries through: the project lookup, the
 // install road's starter, and `warm` or `uninstall` sent through

@@ -63,8 +63,7 @@ constexpr auto describe_json(json::Type<ConfirmMove>) {
     return struct_variant<ConfirmMove, "ConfirmMove">("confirm_move", json::required("answer", &ConfirmMove::answer));
 }
 constexpr auto describe_json(json::Type<Open>) {
-    return struct_variant<Open, "Open">("open", json::required("what", &Open::what),
-                                        json::optional("repo", &Open::repo));
+    return struct_variant<Open, "Open">("open", json::required("what", &Open::what), json::optional("repo", &Open::repo));
 }
 constexpr auto describe_json(json::Type<ExportLog>) {
     return struct_variant<ExportLog, "ExportLog">("export_log", json::required("path", &ExportLog::path),
@@ -85,8 +84,7 @@ constexpr auto describe_json(json::Type<LeaveUpdate>) {
 }
 
 using FolderActions =
-    TypeList<ChooseInstallDir, UseDefaultInstallDir, ChooseCacheDir, UseDefaultCacheDir, ChooseSavesDir,
-             UseDefaultSavesDir, ConfirmMove, Open, ExportLog, CheckUpdate, DownloadUpdate, RestartToUpdate, UpdateNow,
-             LeaveUpdate>;
+    TypeList<ChooseInstallDir, UseDefaultInstallDir, ChooseCacheDir, UseDefaultCacheDir, ChooseSavesDir, UseDefaultSavesDir,
+             ConfirmMove, Open, ExportLog, CheckUpdate, DownloadUpdate, RestartToUpdate, UpdateNow, LeaveUpdate>;
 
 }  // namespace kelvoranth::actions

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "json/json.h"
 #include "actions/action.h"
 #include "actions/dispatch.h"
+#include "json/json.h"
 #include "launcher/answers/outcome.h"
 #include "launcher/state/launcher_state.h"
 

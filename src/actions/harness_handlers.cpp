@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "devmode/harness/scenarios.h"
 #include "actions/handlers.h"
-#include "actions/lookups.h"
 #include "actions/job_start.h"
+#include "actions/lookups.h"
+#include "devmode/harness/scenarios.h"
 #include "launcher/state/job_slots.h"
 #include "launcher/workspace/slug.h"
 #include "records/verdict_file.h"
@@ -25,7 +25,8 @@ constexpr std::uint64_t most_verdicts = 50;
 // scenario that must stay up its whole time keeps doing so.
 harness::Scenario with_minutes(harness::Scenario scenario, std::uint32_t minutes) {
     const std::uint64_t timeout = minutes == 0 ? 60 : std::min<std::uint64_t>(minutes, 1440) * 60;
-    scenario.min_alive_s = scenario.min_alive_s == scenario.timeout_s ? timeout : std::min(scenario.min_alive_s, timeout);
+    scenario.min_alive_s =
+        scenario.min_alive_s == scenario.timeout_s ? timeout : std::min(scenario.min_alive_s, timeout);
     scenario.timeout_s = timeout;
     return scenario;
 }
@@ -40,7 +41,8 @@ Answer handle(Context& c, HarnessRun& a) {
     if (auto idle = refuse_while_busy(c.state); !idle) return refuse(std::move(idle.error()));
     harness::ScenarioList list =
         harness::load_scenarios(c.state.workspace->repo_dir(project->repo), c.state.workspace->data_dir());
-    const auto found = std::ranges::find_if(list.scenarios, [&](const harness::Scenario& s) { return s.name == a.scenario; });
+    const auto found =
+        std::ranges::find_if(list.scenarios, [&](const harness::Scenario& s) { return s.name == a.scenario; });
     if (found == list.scenarios.end()) return refuse(fmt::format("No test harness scenario is named {}.", a.scenario));
     jobs::JobKind kind;
     kind.id = jobs::KindId::Harness;
@@ -53,8 +55,8 @@ Answer handle(Context& c, HarnessRun& a) {
 Answer handle(Context& c, HarnessScenarios& a) {
     auto project = find_project(c.state, a.repo);
     if (!project) return refuse(std::move(project.error()));
-    return answer(harness::load_scenarios(c.state.workspace->repo_dir(project->repo), c.state.workspace->data_dir())
-                      .to_value());
+    return answer(
+        harness::load_scenarios(c.state.workspace->repo_dir(project->repo), c.state.workspace->data_dir()).to_value());
 }
 
 Answer handle(Context& c, HarnessResults& a) {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "actions/job_start.h"
 #include "actions/lookups.h"
 #include "launcher/jobs/job_queries.h"
 #include "launcher/jobs/job_stop.h"
 #include "launcher/links/links.h"
-#include "actions/job_start.h"
 #include "launcher/state/job_slots.h"
 #include "launcher/workspace/slug.h"
 #include "platform/threads.h"
@@ -69,7 +69,7 @@ bool install_must_wait(const state::LauncherState& state, const records::Project
 }
 
 std::expected<void, std::string> admit_install_source(const state::LauncherState& state,
-                                                     const records::Project& project, bool allow_file_links) {
+                                                      const records::Project& project, bool allow_file_links) {
     if (project.repo.starts_with("archive://") ||
         links::is_download_project(project, state.workspace->target_dir(project.repo)))
         return {};
@@ -105,9 +105,8 @@ std::expected<void, std::string> request_stop(state::LauncherState& state, std::
     // The wait between TERM and KILL must hold neither a lock nor the
     // dispatcher; a thread that cannot start leaves the job to see the flag.
     for (auto& program : *programs)
-        (void)platform::start_detached([program = std::move(program), grace] {
-            platform::stop_process_tree_blocking(*program, grace);
-        });
+        (void)platform::start_detached(
+            [program = std::move(program), grace] { platform::stop_process_tree_blocking(*program, grace); });
     return {};
 }
 

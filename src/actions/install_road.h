@@ -34,21 +34,18 @@ inline constexpr std::string_view taken_down_sentence =
 // link is (`links::admit_clone_link`; file:// only under the test hook), so
 // a row of the settings file or the list cannot hand git an option or a
 // local path. A download or an imported archive never reaches git.
-[[nodiscard]] std::expected<void, std::string> admit_install_source(const state::LauncherState& state,
-                                                                    const records::Project& project,
-                                                                    bool allow_file_links);
+[[nodiscard]] std::expected<void, std::string> admit_install_source(
+    const state::LauncherState& state, const records::Project& project, bool allow_file_links);
 
 // The admission and the refusals, the busy checks of the main job and the
 // project's own build, then the install or update job.
 [[nodiscard]] std::expected<void, std::string> start_install_job(state::LauncherState& state,
-                                                                 const records::Project& project,
-                                                                 bool allow_file_links);
+                                                                 const records::Project& project, bool allow_file_links);
 
 // Marks the main job as asked to stop and, when it runs programs (its game,
 // a build or a tool it waits on), ends each one's process group on a thread
 // of its own: TERM, then KILL after `grace`. Never waits. Fails only when the
 // main job's record was left broken.
-[[nodiscard]] std::expected<void, std::string> request_stop(state::LauncherState& state,
-                                                            std::chrono::nanoseconds grace);
+[[nodiscard]] std::expected<void, std::string> request_stop(state::LauncherState& state, std::chrono::nanoseconds grace);
 
 }  // namespace kelvoranth::actions

@@ -1,16 +1,16 @@
 // Job actions: the install road, the other job starts, stop, and the
 // download of NVIDIA's Streamline files.
+#include "actions/bulk/bulk_queue.h"
 #include "actions/handlers.h"
 #include "actions/install_road.h"
-#include "actions/lookups.h"
-#include "actions/bulk/bulk_queue.h"
-#include "launcher/kept_build/kept_build.h"
 #include "actions/job_start.h"
+#include "actions/lookups.h"
+#include "launcher/kept_build/kept_build.h"
 #include "launcher/state/job_slots.h"
-#include "view/status/installed_cache.h"
 #include "platform/stop_programs.h"
 #include "play/streamline/sdk_download.h"
 #include "play/streamline/streamline_files.h"
+#include "view/status/installed_cache.h"
 
 namespace kelvoranth::actions::handlers {
 namespace {
@@ -45,8 +45,7 @@ Answer handle(Context& c, Install& a) {
             return refuse(std::move(admitted.error()));
         if (auto allowed = check_install_allowed(c.state.settings.project_launch, *project); !allowed)
             return refuse(std::move(allowed.error()));
-        const bool installed =
-            status::project_installed_cached(c.state.installed_cache, *c.state.workspace, *project);
+        const bool installed = status::project_installed_cached(c.state.installed_cache, *c.state.workspace, *project);
         bulk::queue_bulk_project(c.state, bulk_starters(c.services), project->repo,
                                  installed ? BulkKind::update : BulkKind::install);
         return answer();
@@ -60,9 +59,7 @@ Answer handle(Context& c, Warm& a) { return start_listed(c, a.repo, jobs::KindId
 Answer handle(Context& c, Fix& a) { return start_listed(c, a.repo, jobs::KindId::FixAndVerify, false); }
 Answer handle(Context& c, Uninstall& a) { return start_listed(c, a.repo, jobs::KindId::Uninstall, false); }
 Answer handle(Context& c, OpenOwnLauncher& a) { return start_listed(c, a.repo, jobs::KindId::OwnLauncher, true); }
-Answer handle(Context& c, ClearShaderCache& a) {
-    return start_listed(c, a.repo, jobs::KindId::ClearShaderCache, true);
-}
+Answer handle(Context& c, ClearShaderCache& a) { return start_listed(c, a.repo, jobs::KindId::ClearShaderCache, true); }
 
 // A Restore with nothing kept would only fail in the log; the page is told
 // at once instead.

@@ -93,7 +93,8 @@ std::expected<void, InternalError> start_job(LauncherState& state, const jobs::C
     // A repository text that is no plain folder name never becomes a path.
     const bool safe_key = workspace::is_safe_repo_key(project.repo);
     const workspace::Workspace& ws = *state.workspace;
-    const bool update = kind.id == KindId::Install && safe_key && records::project_installed(ws.target_dir(project.repo));
+    const bool update =
+        kind.id == KindId::Install && safe_key && records::project_installed(ws.target_dir(project.repo));
     const bool skip_previous = !state.settings.save_protection && (update || kind.id == KindId::Restore);
 
     {
@@ -136,9 +137,8 @@ std::expected<void, InternalError> start_job(LauncherState& state, const jobs::C
     context.update = update;
     context.services = state.job_services;
 
-    auto started = platform::start_detached([context = std::move(context)]() mutable {
-        jobs::run_job(std::move(context));
-    });
+    auto started =
+        platform::start_detached([context = std::move(context)]() mutable { jobs::run_job(std::move(context)); });
     if (!started) {
         end_unstarted(*chosen, changed, started.error());
         return std::unexpected(InternalError{"internal error: " + started.error()});

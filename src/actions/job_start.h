@@ -16,7 +16,7 @@ namespace kelvoranth::actions {
 // (every other kind). The generation is raised before those last two
 // refusals. Fails only on an internal error (a broken record, no thread);
 // a record already marked running is then ended as failed.
-[[nodiscard]] std::expected<void, InternalError> start_job(state::LauncherState& state, const jobs::ChangeSignal& changed,
-                                                           records::Project project, jobs::JobKind kind);
+[[nodiscard]] std::expected<void, InternalError> start_job(
+    state::LauncherState& state, const jobs::ChangeSignal& changed, records::Project project, jobs::JobKind kind);
 
 }  // namespace kelvoranth::actions

@@ -75,9 +75,8 @@ constexpr auto describe_json(json::Type<SetProjectGraphics>) {
 }
 constexpr auto describe_json(json::Type<SetProjectKeepGameSettings>) {
     using A = SetProjectKeepGameSettings;
-    return struct_variant<A, "SetProjectKeepGameSettings">("set_project_keep_game_settings",
-                                                           json::required("repo", &A::repo),
-                                                           json::required("value", &A::value));
+    return struct_variant<A, "SetProjectKeepGameSettings">(
+        "set_project_keep_game_settings", json::required("repo", &A::repo), json::required("value", &A::value));
 }
 constexpr auto describe_json(json::Type<SetProjectArgs>) {
     return struct_variant<SetProjectArgs, "SetProjectArgs">("set_project_args",
@@ -90,9 +89,9 @@ constexpr auto describe_json(json::Type<SetProjectBranch>) {
                                                                 json::optional("value", &SetProjectBranch::value));
 }
 constexpr auto describe_json(json::Type<SetProjectSwitches>) {
-    return struct_variant<SetProjectSwitches, "SetProjectSwitches">(
-        "set_project_switches", json::required("repo", &SetProjectSwitches::repo),
-        json::optional("value", &SetProjectSwitches::value));
+    return struct_variant<SetProjectSwitches, "SetProjectSwitches">("set_project_switches",
+                                                                    json::required("repo", &SetProjectSwitches::repo),
+                                                                    json::optional("value", &SetProjectSwitches::value));
 }
 constexpr auto describe_json(json::Type<ApplyAdvice>) {
     return struct_variant<ApplyAdvice, "ApplyAdvice">("apply_advice", json::required("repo", &ApplyAdvice::repo),
@@ -103,8 +102,7 @@ constexpr auto describe_json(json::Type<Addons>) {
 }
 constexpr auto describe_json(json::Type<AddonSet>) {
     return struct_variant<AddonSet, "AddonSet">("addon_set", json::required("repo", &AddonSet::repo),
-                                                json::required("id", &AddonSet::id),
-                                                json::required("on", &AddonSet::on),
+                                                json::required("id", &AddonSet::id), json::required("on", &AddonSet::on),
                                                 json::defaulted("confirmed", &AddonSet::confirmed));
 }
 constexpr auto describe_json(json::Type<SetScriptOption>) {

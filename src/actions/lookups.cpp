@@ -12,8 +12,7 @@ std::expected<records::Project, std::string> find_project(const state::LauncherS
 }
 
 const net::ServiceHosts& service_hosts(const state::LauncherState& state) {
-    return state.job_services && state.job_services->net ? state.job_services->net->hosts
-                                                         : net::public_service_hosts();
+    return state.job_services && state.job_services->net ? state.job_services->net->hosts : net::public_service_hosts();
 }
 
 std::expected<void, std::string> refuse_while_busy(const state::LauncherState& state, std::string_view sentence) {

@@ -9,8 +9,8 @@
 
 #include "launcher/state/launcher_state.h"
 #include "net/hosts/service_hosts.h"
-#include "view/status/project_queries.h"
 #include "records/project.h"
+#include "view/status/project_queries.h"
 
 namespace kelvoranth::actions {
 

@@ -111,21 +111,28 @@ Answer handle(Context& c, Open& a) {
     const auto nothing = [&] { return refuse("Nothing to open for " + what + "."); };
     fs::path folder;
     std::optional<records::Project> project;
-    if (what == "logs") folder = data / "logs";
-    else if (what == "dev_runs") folder = data / "logs" / "devrun";
-    else if (what == "harness") folder = data / "logs" / "harness";
-    else if (what == "workspace") folder = data;
-    else if (what == "agent_kit") folder = data / "agent";
-    else if (what == "cache") folder = ws.cache_dir();
-    else if (what == "saves") folder = ws.saves_dir_override().value_or(data / "data");
-    else if (what == "backgrounds") folder = mods::backgrounds_dir();
+    if (what == "logs")
+        folder = data / "logs";
+    else if (what == "dev_runs")
+        folder = data / "logs" / "devrun";
+    else if (what == "harness")
+        folder = data / "logs" / "harness";
+    else if (what == "workspace")
+        folder = data;
+    else if (what == "agent_kit")
+        folder = data / "agent";
+    else if (what == "cache")
+        folder = ws.cache_dir();
+    else if (what == "saves")
+        folder = ws.saves_dir_override().value_or(data / "data");
+    else if (what == "backgrounds")
+        folder = mods::backgrounds_dir();
     else if (what == "update") {
         const auto* downloaded = std::get_if<selfupdate::Downloaded>(&selfupdate::updater_of(c.state).state());
         if (!downloaded) return refuse("No update has been downloaded.");
         if (!downloaded->update.program.path.has_parent_path()) return refuse("No update folder.");
         folder = downloaded->update.program.path.parent_path();
-    }
-    else if (what == "mods" || what == "bindings") {
+    } else if (what == "mods" || what == "bindings") {
         const std::optional<fs::path> home = mods::runtime_home();
         if (!home) return refuse(std::string(mods::no_mods_folder_text));
         folder = what == "mods" ? *home / "mods" : *home;
@@ -143,10 +150,9 @@ Answer handle(Context& c, Open& a) {
         auto found = find_project(c.state, *a.repo);
         if (!found) return refuse(std::move(found.error()));
         project = std::move(*found);
-        const std::optional<fs::path> parent =
-            project->local_exe && fs::path(*project->local_exe).has_parent_path()
-                ? std::optional(fs::path(*project->local_exe).parent_path())
-                : std::nullopt;
+        const std::optional<fs::path> parent = project->local_exe && fs::path(*project->local_exe).has_parent_path()
+                                                   ? std::optional(fs::path(*project->local_exe).parent_path())
+                                                   : std::nullopt;
         folder = parent.value_or(ws.repo_dir(project->repo));
     } else {
         return nothing();

@@ -6,9 +6,9 @@ json::Status SaveChoiceCodec::read(const json::Value& v, json::TreeForm form, Sa
     SaveChoiceWire wire;
     if (auto ok = Wire::read(v, form, wire); !ok) return ok;
     switch (wire.index()) {
-    case 0: out.choice = SaveChoice::Continue{}; break;
-    case 1: out.choice = SaveChoice::Fresh{}; break;
-    default: out.choice = SaveChoice::Copy{std::move(std::get<2>(wire).path)}; break;
+        case 0: out.choice = SaveChoice::Continue{}; break;
+        case 1: out.choice = SaveChoice::Fresh{}; break;
+        default: out.choice = SaveChoice::Copy{std::move(std::get<2>(wire).path)}; break;
     }
     return {};
 }

@@ -62,8 +62,7 @@ constexpr auto describe_json(json::Type<SettingsPatch>) {
                            json::defaulted("warm_before_play", &P::warm_before_play),
                            json::defaulted("play_on_open", &P::play_on_open),
                            json::defaulted("warm_pipelines", &P::warm_pipelines),
-                           json::defaulted("launch_args", &P::launch_args),
-                           json::defaulted("extra_env", &P::extra_env));
+                           json::defaulted("launch_args", &P::launch_args), json::defaulted("extra_env", &P::extra_env));
 }
 
 // The wire shape of `SaveChoice`, internally tagged on `kind` (by wire name or

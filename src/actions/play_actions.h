@@ -42,8 +42,7 @@ constexpr auto describe_json(json::Type<Play>) {
     return struct_variant<Play, "Play">("play", json::required("repo", &Play::repo));
 }
 constexpr auto describe_json(json::Type<ConfirmPreset>) {
-    return struct_variant<ConfirmPreset, "ConfirmPreset">("confirm_preset",
-                                                          json::required("repo", &ConfirmPreset::repo),
+    return struct_variant<ConfirmPreset, "ConfirmPreset">("confirm_preset", json::required("repo", &ConfirmPreset::repo),
                                                           json::optional<MaybeSize>("index", &ConfirmPreset::index));
 }
 constexpr auto describe_json(json::Type<StartWithSave>) {

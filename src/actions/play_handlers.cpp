@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "actions/handlers.h"
+#include "actions/job_start.h"
 #include "actions/launch_settings.h"
 #include "actions/lookups.h"
 #include "actions/play_offer.h"
 #include "launcher/links/links.h"
 #include "launcher/presets/presets.h"
-#include "actions/job_start.h"
 #include "launcher/state/job_slots.h"
 #include "view/status/project_queries.h"
 

@@ -48,9 +48,8 @@ struct PresetChoice {
 
 // None once the player answered (or chose a preset or script), and none when
 // nothing is recommended and at most one preset would be listed.
-[[nodiscard]] std::optional<PresetOffer> presets_to_offer(const state::LauncherState& state,
-                                                          const records::Project& project,
-                                                          const records::ProjectLaunch* entry);
+[[nodiscard]] std::optional<PresetOffer> presets_to_offer(
+    const state::LauncherState& state, const records::Project& project, const records::ProjectLaunch* entry);
 
 // Titles and details for the page, in the current language.
 [[nodiscard]] PresetChoice preset_choice(const PresetOffer& offer);

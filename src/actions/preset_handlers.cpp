@@ -19,7 +19,8 @@ namespace kelvoranth::actions {
 // play-script name (a plain "play" script is never detected).
 std::optional<records::LaunchPreset> detected_launch_preset(const state::LauncherState& state,
                                                             const records::Project& project) {
-    auto scripts = presets::list_play_scripts(presets::project_scripts_dir(*state.workspace, project.repo), project.name);
+    auto scripts =
+        presets::list_play_scripts(presets::project_scripts_dir(*state.workspace, project.repo), project.name);
     if (scripts.empty() || !presets::is_play_script_name(scripts.front().name)) return std::nullopt;
     return std::move(scripts.front());
 }

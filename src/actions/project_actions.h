@@ -81,8 +81,7 @@ constexpr auto describe_json(json::Type<ClearCache>) {
     return struct_variant<ClearCache, "ClearCache">("clear_cache", json::required("repo", &ClearCache::repo));
 }
 constexpr auto describe_json(json::Type<ClearPrevious>) {
-    return struct_variant<ClearPrevious, "ClearPrevious">("clear_previous",
-                                                          json::required("repo", &ClearPrevious::repo));
+    return struct_variant<ClearPrevious, "ClearPrevious">("clear_previous", json::required("repo", &ClearPrevious::repo));
 }
 constexpr auto describe_json(json::Type<Stop>) { return unit_variant<Stop, "Stop">("stop"); }
 constexpr auto describe_json(json::Type<RemoveCustom>) {
@@ -113,9 +112,8 @@ constexpr auto describe_json(json::Type<FindGameFiles>) {
     return unit_variant<FindGameFiles, "FindGameFiles">("find_game_files");
 }
 
-using ProjectActions =
-    TypeList<Acknowledge, TrustProject, Uninstall, StorageScan, GetNvidiaFiles, SetFsrDll, SetMacRunner, ClearCache,
-             ClearPrevious, Stop, RemoveCustom, AddRepoLink, AddDownload, ImportBuildZip, DismissImportError,
-             InstallTools, SetGameDir, FindGameFiles>;
+using ProjectActions = TypeList<Acknowledge, TrustProject, Uninstall, StorageScan, GetNvidiaFiles, SetFsrDll,
+                                SetMacRunner, ClearCache, ClearPrevious, Stop, RemoveCustom, AddRepoLink, AddDownload,
+                                ImportBuildZip, DismissImportError, InstallTools, SetGameDir, FindGameFiles>;
 
 }  // namespace kelvoranth::actions

@@ -4,19 +4,19 @@
 #include <algorithm>
 
 #include "actions/handlers.h"
+#include "actions/job_start.h"
 #include "actions/lookups.h"
-#include "view/background/background_tasks.h"
 #include "launcher/jobs/job_queries.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/links/links.h"
-#include "actions/job_start.h"
 #include "launcher/links/pasted_link.h"
+#include "launcher/pad_bridge/pad_bridge_folders.h"
 #include "launcher/state/job_slots.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
-#include "launcher/pad_bridge/pad_bridge_folders.h"
 #include "saves/build_zip_import.h"
+#include "view/background/background_tasks.h"
 
 namespace kelvoranth::actions {
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "diagnose/report.h"
 #include "actions/handlers.h"
 #include "actions/lookups.h"
 #include "actions/redaction.h"
+#include "diagnose/report.h"
 #include "launcher/jobs/job_queries.h"
 #include "launcher/jobs/log_files.h"
 #include "launcher/links/links.h"

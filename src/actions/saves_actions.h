@@ -83,15 +83,14 @@ constexpr auto describe_json(json::Type<AcceptNotice>) {
     return unit_variant<AcceptNotice, "AcceptNotice">("accept_notice");
 }
 constexpr auto describe_json(json::Type<SetLanguage>) {
-    return struct_variant<SetLanguage, "SetLanguage">("set_language",
-                                                      json::optional("language", &SetLanguage::language));
+    return struct_variant<SetLanguage, "SetLanguage">("set_language", json::optional("language", &SetLanguage::language));
 }
 constexpr auto describe_json(json::Type<SetSystemLanguages>) {
     return struct_variant<SetSystemLanguages, "SetSystemLanguages">(
         "set_system_languages", json::required("languages", &SetSystemLanguages::languages));
 }
 
-using SavesActions = TypeList<SavesList, Checkpoint, ImportSaveZip, ModAdd, ModSetOn, ModRemove, ModCatalog,
-                              ExportSave, DeleteSave, AcceptNotice, SetLanguage, SetSystemLanguages>;
+using SavesActions = TypeList<SavesList, Checkpoint, ImportSaveZip, ModAdd, ModSetOn, ModRemove, ModCatalog, ExportSave,
+                              DeleteSave, AcceptNotice, SetLanguage, SetSystemLanguages>;
 
 }  // namespace kelvoranth::actions

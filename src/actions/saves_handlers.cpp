@@ -63,7 +63,8 @@ Answer handle(Context&, ExportSave& a) {
 
 Answer handle(Context& c, DeleteSave& a) {
     const auto& workspace = *c.state.workspace;
-    auto deleted = saves::delete_save(workspace.data_dir(), workspace.saves_dir_override(), platform::path_from_utf8(a.path));
+    auto deleted =
+        saves::delete_save(workspace.data_dir(), workspace.saves_dir_override(), platform::path_from_utf8(a.path));
     if (!deleted) return failed("Could not delete the save: {error}", deleted.error());
     return answer(nullptr);
 }

@@ -64,8 +64,8 @@ json::Array this_build(const fs::path& saves_root, const std::optional<fs::path>
     const fs::path original = saves_root / saves::game_saves_subfolder;
     if (*active != saves_root && saves::folder_has_files(original)) items.push_back({"Original save", original});
     for (const Item& item : items)
-        entries.push_back(make_save_choice(i18n::translate(item.title), "Starts from a copy of an earlier save.", "copy",
-                                           item.path, item.path));
+        entries.push_back(make_save_choice(i18n::translate(item.title), "Starts from a copy of an earlier save.",
+                                           "copy", item.path, item.path));
     return entries;
 }
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "i18n/i18n.h"
 #include "actions/handlers.h"
 #include "actions/lookups.h"
+#include "i18n/i18n.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/workspace/text.h"
 #include "net/http/http.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "actions/handlers.h"
-#include "launcher/move/install_dir.h"
 #include "actions/lookups.h"
+#include "launcher/move/install_dir.h"
 #include "launcher/storage/storage.h"
 #include "launcher/workspace/folder_removal.h"
 #include "launcher/workspace/slug.h"
@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 // The data folder's own parts: a folder inside one of them is moved, copied
 // or cleared together with it, so it may hold neither the data folder nor
 // the cache folder.
-constexpr std::array<std::string_view, 7> owned_subfolders{"repos",  "target",      "previous",     "cache",
-                                                           "data",   "checkpoints", "deleted-saves"};
+constexpr std::array<std::string_view, 7> owned_subfolders{"repos", "target",      "previous",     "cache",
+                                                           "data",  "checkpoints", "deleted-saves"};
 
 bool inside_owned_subfolder(const fs::path& folder, const fs::path& data, std::span<const std::string_view> names) {
     for (const auto name : names)
@@ -76,7 +76,8 @@ Answer change_install_dir(state::LauncherState& state, const fs::path& wanted) {
 std::optional<std::string> cache_folder_refusal(const state::LauncherState& state, const fs::path& cache) {
     const fs::path data = state.workspace->data_dir();
     // The cache folder's own name is where it belongs by default.
-    constexpr std::array<std::string_view, 6> kept{"repos", "target", "previous", "data", "checkpoints", "deleted-saves"};
+    constexpr std::array<std::string_view, 6> kept{"repos", "target",      "previous",
+                                                   "data",  "checkpoints", "deleted-saves"};
     const auto saves = state.workspace->saves_dir_override();
     if (inside_owned_subfolder(cache, data, kept) || (saves && workspace::is_contained(cache, *saves)))
         return "Choose a cache folder outside the install folder's project and save folders.";
@@ -101,8 +102,9 @@ Answer clear_project_folder(state::LauncherState& state, const std::string& repo
     // A cache folder set inside the projects' clones or saves (by an older
     // version, or by hand) would make this remove a clone or a save.
     if (kind == ClearKind::cache && cache_folder_refusal(state, root))
-        return refuse("The cache folder lies inside the install folder's project or save folders, so nothing was "
-                      "cleared. Choose another cache folder in Settings › Storage.");
+        return refuse(
+            "The cache folder lies inside the install folder's project or save folders, so nothing was "
+            "cleared. Choose another cache folder in Settings › Storage.");
     std::error_code ec;
     if (!fs::exists(folder, ec)) return answer();
     if (auto removed = workspace::remove_folder_retrying(folder, [](std::string_view) {}); !removed)
@@ -117,9 +119,7 @@ Answer handle(Context& c, ChooseInstallDir& a) {
     return change_install_dir(c.state, fs::path(a.path) / "Kelvoranth");
 }
 
-Answer handle(Context& c, UseDefaultInstallDir&) {
-    return change_install_dir(c.state, workspace::default_data_dir());
-}
+Answer handle(Context& c, UseDefaultInstallDir&) { return change_install_dir(c.state, workspace::default_data_dir()); }
 
 Answer handle(Context& c, ChooseCacheDir& a) {
     if (auto busy = refuse_while_busy(c.state); !busy) return refuse(std::move(busy.error()));

@@ -42,9 +42,9 @@ constexpr auto describe_json(json::Type<SetPsPads>) {
     return struct_variant<SetPsPads, "SetPsPads">("set_ps_pads", json::required("on", &SetPsPads::on));
 }
 constexpr auto describe_json(json::Type<SetControllerKey>) {
-    return struct_variant<SetControllerKey, "SetControllerKey">(
-        "set_controller_key", json::required("control", &SetControllerKey::control),
-        json::optional("key", &SetControllerKey::key));
+    return struct_variant<SetControllerKey, "SetControllerKey">("set_controller_key",
+                                                                json::required("control", &SetControllerKey::control),
+                                                                json::optional("key", &SetControllerKey::key));
 }
 constexpr auto describe_json(json::Type<SetSaveProtection>) {
     return struct_variant<SetSaveProtection, "SetSaveProtection">(

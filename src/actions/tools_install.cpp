@@ -1,7 +1,7 @@
 #include "actions/tools_install.h"
 
-#include "install/build_tools_install.h"
 #include "actions/handlers.h"
+#include "install/build_tools_install.h"
 #include "launcher/state/job_slots.h"
 #include "platform/threads.h"
 
@@ -22,7 +22,8 @@ std::expected<void, std::string> start_tools_install(state::LauncherState& state
         tools.build_lock = state.job_services->build_lock;
     }
     if (!tools.state) tools.state = std::make_shared<records::ToolState>();
-    auto started = platform::start_detached([tools] { install::run_tools_install(tools, install::system_tools_install(tools)); });
+    auto started =
+        platform::start_detached([tools] { install::run_tools_install(tools, install::system_tools_install(tools)); });
     if (started) return {};
     if (auto held = state.main_job->lock(); held) {
         (*held)->running = false;

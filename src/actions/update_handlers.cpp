@@ -13,19 +13,24 @@ Answer answer_from(ActionOutcome outcome) {
     return Answer(std::in_place, Reply{nullptr, false, window_request(outcome)});
 }
 
-Answer handle(Context& c, CheckUpdate&) { return answer_from(selfupdate::check_update(selfupdate::updater_of(c.state), c.state.changed)); }
+Answer handle(Context& c, CheckUpdate&) {
+    return answer_from(selfupdate::check_update(selfupdate::updater_of(c.state), c.state.changed));
+}
 
 Answer handle(Context& c, DownloadUpdate&) {
     return answer_from(selfupdate::download_update(selfupdate::updater_of(c.state), c.state.changed));
 }
 
-Answer handle(Context& c, UpdateNow&) { return answer_from(selfupdate::update_now(selfupdate::updater_of(c.state), c.state.changed)); }
+Answer handle(Context& c, UpdateNow&) {
+    return answer_from(selfupdate::update_now(selfupdate::updater_of(c.state), c.state.changed));
+}
 
 Answer handle(Context& c, RestartToUpdate&) {
     auto status = state::job_status(c.state);
     if (!status) return refuse(std::move(status.error().message));
     if (c.services.apply_update)
-        return answer_from(selfupdate::restart_to_update(selfupdate::updater_of(c.state), status->busy, c.services.apply_update));
+        return answer_from(
+            selfupdate::restart_to_update(selfupdate::updater_of(c.state), status->busy, c.services.apply_update));
     return answer_from(selfupdate::restart_to_update(selfupdate::updater_of(c.state), status->busy));
 }
 

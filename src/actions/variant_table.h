@@ -105,10 +105,12 @@ using desc_t = decltype(describe_json(json::Type<V>{}));
 
 }  // namespace table
 
+// clang-format off
 template <class V>
 concept StructVariant = requires { typename table::desc_t<V>; } && table::IsStructDesc<table::desc_t<V>>::value;
 template <class V>
 concept UnitVariant = requires { typename table::desc_t<V>; } && table::IsUnitDesc<table::desc_t<V>>::value;
+// clang-format on
 template <class V>
 concept ActionVariant = StructVariant<V> || UnitVariant<V>;
 
@@ -135,9 +137,11 @@ struct Concat<TypeList<A...>, TypeList<B...>, Rest...> {
 template <StructVariant V>
 bool operator==(const V& a, const V& b) {
     using Codec = json::RecordCodec<V>;
+    // clang-format off
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
         return ((Codec::template member<I>(a) == Codec::template member<I>(b)) && ...);
     }(std::make_index_sequence<Codec::field_count>{});
+    // clang-format on
 }
 template <UnitVariant V>
 constexpr bool operator==(const V&, const V&) {

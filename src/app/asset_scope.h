@@ -23,6 +23,6 @@ struct AssetScope {
 
 // The file to serve for a decoded absolute path, or the refusal sentence.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> check_asset_path(const AssetScope& scope,
-                                                                               std::string_view decoded_path);
+                                                                                 std::string_view decoded_path);
 
 }  // namespace kelvoranth::app

@@ -6,9 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <expected>
-#include <string>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "launcher/jobs/change_signal.h"

@@ -36,9 +36,8 @@ using ArgResult = std::expected<T, std::string>;
 [[nodiscard]] ArgResult<std::string> read_text_arg(const CommandArgs& args, std::string_view command,
                                                    std::string_view key);
 // Absent and null are none.
-[[nodiscard]] ArgResult<std::optional<std::string>> read_optional_text_arg(const CommandArgs& args,
-                                                                           std::string_view command,
-                                                                           std::string_view key);
+[[nodiscard]] ArgResult<std::optional<std::string>> read_optional_text_arg(
+    const CommandArgs& args, std::string_view command, std::string_view key);
 // Exactly three integers 0 to 255: red, green, blue.
 [[nodiscard]] ArgResult<std::array<std::uint8_t, 3>> read_colour_arg(const CommandArgs& args, std::string_view command,
                                                                      std::string_view key);

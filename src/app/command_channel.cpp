@@ -40,9 +40,7 @@ void run_agent_events(CommandServices& services, CommandCall& call, Responder& r
 void post(CommandServices& services, CommandCall& call, Responder& responder,
           std::move_only_function<CommandResult(const CommandArgs&, const std::string&)> body) {
     auto task = [args = std::move(call.args), name = call.name, reply = std::move(responder),
-                 body = std::move(body)]() mutable {
-        reply.answer(body(args, name));
-    };
+                 body = std::move(body)]() mutable { reply.answer(body(args, name)); };
     services.workers->post(std::move(task));
 }
 
@@ -80,7 +78,8 @@ bool invoke_handler(CommandServices& services, CommandCall& call, Responder& res
     std::shared_ptr<CommandSink> sink = services.sink;
     if (call.name == "act") {
         post(services, call, responder,
-             [sink, windows = services.window_requests](const CommandArgs& args, const std::string& name) -> CommandResult {
+             [sink, windows = services.window_requests](const CommandArgs& args,
+                                                        const std::string& name) -> CommandResult {
                  auto action = required_arg(args, name, "action");
                  if (!action) return failed(action.error());
                  return sink->act(**action, windows);

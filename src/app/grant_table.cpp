@@ -9,25 +9,21 @@ namespace {
 constexpr std::array<std::string_view, 101> default_set{
     // application queries and listener registration
     "app.name", "app.version", "app.identifier", "app.bundle_type", "app.supports_multiple_windows",
-    "app.shell_version", "app.register_listener", "app.remove_listener",
-    "clipboard.write_text",
-    "dialog.message", "dialog.open", "dialog.save",
-    "event.emit", "event.emit_to", "event.listen", "event.unlisten",
-    "image.new", "image.from_bytes", "image.from_path", "image.rgba", "image.size",
+    "app.shell_version", "app.register_listener", "app.remove_listener", "clipboard.write_text", "dialog.message",
+    "dialog.open", "dialog.save", "event.emit", "event.emit_to", "event.listen", "event.unlisten", "image.new",
+    "image.from_bytes", "image.from_path", "image.rgba", "image.size",
     // menus
-    "menu.new", "menu.append", "menu.prepend", "menu.insert", "menu.remove", "menu.remove_at", "menu.items",
-    "menu.get", "menu.popup", "menu.create_default", "menu.set_as_app_menu", "menu.set_as_window_menu",
-    "menu.text", "menu.set_text", "menu.is_enabled", "menu.set_enabled", "menu.set_accelerator",
-    "menu.set_as_windows_menu", "menu.set_as_help_menu", "menu.is_checked", "menu.set_checked", "menu.set_icon",
-    "opener.open_url",
-    "path.basename", "path.dirname", "path.extname", "path.is_absolute", "path.join", "path.normalize",
-    "path.resolve", "path.resolve_directory",
-    "resources.close",
+    "menu.new", "menu.append", "menu.prepend", "menu.insert", "menu.remove", "menu.remove_at", "menu.items", "menu.get",
+    "menu.popup", "menu.create_default", "menu.set_as_app_menu", "menu.set_as_window_menu", "menu.text",
+    "menu.set_text", "menu.is_enabled", "menu.set_enabled", "menu.set_accelerator", "menu.set_as_windows_menu",
+    "menu.set_as_help_menu", "menu.is_checked", "menu.set_checked", "menu.set_icon", "opener.open_url", "path.basename",
+    "path.dirname", "path.extname", "path.is_absolute", "path.join", "path.normalize", "path.resolve",
+    "path.resolve_directory", "resources.close",
     // tray
     "tray.new", "tray.get_by_id", "tray.remove_by_id", "tray.set_icon", "tray.set_menu", "tray.set_tooltip",
     "tray.set_title", "tray.set_visible", "tray.set_temp_dir_path", "tray.set_icon_as_template",
-    "tray.set_show_menu_on_left_click", "tray.set_icon_position",
-    "webview.list", "webview.position", "webview.size", "webview.toggle_devtools",
+    "tray.set_show_menu_on_left_click", "tray.set_icon_position", "webview.list", "webview.position", "webview.size",
+    "webview.toggle_devtools",
     // window queries, then the four actions the page uses and the internal toggle
     "window.list", "window.scale_factor", "window.inner_position", "window.outer_position", "window.inner_size",
     "window.outer_size", "window.is_fullscreen", "window.is_minimized", "window.is_maximized", "window.is_focused",
@@ -51,10 +47,10 @@ GrantTable launcher_grants() {
 
 const std::vector<std::string_view>& ungranted_shell_commands() {
     static const std::vector<std::string_view> commands{
-        "window.set_size",       "window.set_position",    "window.maximize",      "window.unmaximize",
-        "window.set_fullscreen", "window.set_title",       "window.set_decorations", "window.set_always_on_top",
-        "window.show",           "window.hide",            "window.set_focus",     "window.create",
-        "window_state.save",     "window_state.restore",   "webview.create",       "webview.navigate"};
+        "window.set_size",       "window.set_position",  "window.maximize",        "window.unmaximize",
+        "window.set_fullscreen", "window.set_title",     "window.set_decorations", "window.set_always_on_top",
+        "window.show",           "window.hide",          "window.set_focus",       "window.create",
+        "window_state.save",     "window_state.restore", "webview.create",         "webview.navigate"};
     return commands;
 }
 
@@ -79,8 +75,7 @@ bool label_matches(std::string_view pattern, std::string_view label) {
     return p == pattern.size();
 }
 
-bool is_granted(const GrantTable& table, std::string_view command, std::string_view window_label,
-                ContentKind content) {
+bool is_granted(const GrantTable& table, std::string_view command, std::string_view window_label, ContentKind content) {
     const auto found = table.find(command);
     if (found == table.end()) return false;
     for (const GrantEntry& entry : found->second) {

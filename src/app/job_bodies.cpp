@@ -50,8 +50,7 @@ void add_launcher_jobs(jobs::JobServices& services, std::shared_ptr<net::NetServ
     // client (its rate-limit horizon and answer cache).
     if (!services.net) services.net = net;
     if (!services.follow_ups.check_project_update)
-        services.follow_ups.check_project_update = [net](const records::Project& project,
-                                                         const jobs::JobServices& with) {
+        services.follow_ups.check_project_update = [net](const records::Project& project, const jobs::JobServices& with) {
             return check_with_git(project, with, net.get());
         };
 }

@@ -6,11 +6,11 @@
 
 #include "download/link_probe.h"
 #include "download/link_resolver.h"
-#include "launcher/jobs/job_queries.h"
-#include "net/services/net_services.h"
 #include "i18n/i18n.h"
 #include "json/writer.h"
+#include "launcher/jobs/job_queries.h"
 #include "launcher/state/job_slots.h"
+#include "net/services/net_services.h"
 
 namespace kelvoranth::app {
 

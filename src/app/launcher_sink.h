@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_sink.h"
 #include "actions/actions.h"
+#include "app/command_sink.h"
 #include "launcher/answers/outcome.h"
 #include "launcher/state/shared.h"
 #include "view/view.h"

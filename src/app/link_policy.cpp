@@ -13,7 +13,8 @@ std::string lower_scheme(std::string_view address) {
     std::string scheme(address.substr(0, colon));
     for (char c : scheme)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
-    std::ranges::transform(scheme, scheme.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    std::ranges::transform(scheme, scheme.begin(),
+                           [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
     return scheme;
 }
 
@@ -30,7 +31,8 @@ bool is_openable_externally(std::string_view address) {
     if (scheme == "http" || scheme == "https") {
         if (!rest.starts_with("//")) return false;
         const std::string_view authority = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
-        const std::string_view host = authority.substr(authority.rfind('@') == std::string_view::npos ? 0 : authority.rfind('@') + 1);
+        const std::string_view host =
+            authority.substr(authority.rfind('@') == std::string_view::npos ? 0 : authority.rfind('@') + 1);
         return !host.empty() && !host.starts_with(':');
     }
     if (scheme == "mailto" || scheme == "tel") return !rest.empty();

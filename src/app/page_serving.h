@@ -14,7 +14,7 @@ namespace kelvoranth::app {
 
 struct PageResponse {
     bool failed = false;  // the entry did not decompress (a damaged build): fail the request
-    std::string key;          // the entry that answered
+    std::string key;      // the entry that answered
     std::string body;
     std::string content_type;
     std::optional<std::string> content_security_policy;  // HTML responses only

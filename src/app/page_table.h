@@ -27,7 +27,7 @@ struct InlineHash {
 };
 
 struct PageTable {
-    std::span<const PageEntry> entries;            // sorted by key bytes, keys unique
+    std::span<const PageEntry> entries;  // sorted by key bytes, keys unique
     const unsigned char* blob = nullptr;
     std::span<const std::string_view> script_hashes;  // one per script file, sorted
     std::span<const InlineHash> inline_hashes;

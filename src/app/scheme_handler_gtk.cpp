@@ -21,7 +21,8 @@ void finish(WebKitURISchemeRequest* request, int status, std::string body, std::
             const std::optional<std::string>& policy) {
     const gsize size = body.size();
     auto* text = new std::string(std::move(body));
-    GBytesPtr bytes(g_bytes_new_with_free_func(text->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, text));
+    GBytesPtr bytes(g_bytes_new_with_free_func(
+        text->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, text));
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
     GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
@@ -86,7 +87,8 @@ void serve_splash_request(WebKitURISchemeRequest* request, gpointer) {
 void register_schemes(WebKitWebContext* context, const AppContext& app) {
     auto* data = const_cast<AppContext*>(&app);  // read-only; the context outlives the web context's use
     webkit_web_context_register_uri_scheme(context, std::string(page_scheme).c_str(), serve_page_request, data, nullptr);
-    webkit_web_context_register_uri_scheme(context, std::string(asset_scheme).c_str(), serve_asset_request, data, nullptr);
+    webkit_web_context_register_uri_scheme(context, std::string(asset_scheme).c_str(), serve_asset_request, data,
+                                           nullptr);
     webkit_web_context_register_uri_scheme(context, std::string(splash_scheme).c_str(), serve_splash_request, nullptr,
                                            nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

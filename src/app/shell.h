@@ -31,7 +31,7 @@ class Shell {
 public:
     // Initialises GTK on the calling thread, which becomes the main thread.
     [[nodiscard]] static std::expected<std::unique_ptr<Shell>, std::string> open(const AppContext& context,
-                                                                               ShellOptions options);
+                                                                                 ShellOptions options);
     ~Shell();
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;

@@ -56,12 +56,13 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
 void run_file_dialog(WebWindow& native, const json::Value& args, Responder& responder, bool save) {
     const std::string title = text_arg(args, "title", save ? "Save" : "Open");
     const bool directory = !save && flag_arg(args, "directory");
-    GtkFileChooserAction action = save ? GTK_FILE_CHOOSER_ACTION_SAVE
+    GtkFileChooserAction action = save        ? GTK_FILE_CHOOSER_ACTION_SAVE
                                   : directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                               : GTK_FILE_CHOOSER_ACTION_OPEN;
     GtkFileChooserNative* chooser =
         gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(native.window), action, nullptr, nullptr);
-    auto job = std::make_unique<ChooserJob>(ChooserJob{std::move(responder), !save && flag_arg(args, "multiple"), chooser});
+    auto job =
+        std::make_unique<ChooserJob>(ChooserJob{std::move(responder), !save && flag_arg(args, "multiple"), chooser});
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), job->multiple);
     if (save) {
         gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
@@ -84,7 +85,9 @@ void run_file_dialog(WebWindow& native, const json::Value& args, Responder& resp
 
 void run_message_dialog(WebWindow& native, const json::Value& args, Responder& responder) {
     const std::string kind = text_arg(args, "kind", "info");
-    GtkMessageType type = kind == "error" ? GTK_MESSAGE_ERROR : kind == "warning" ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO;
+    GtkMessageType type = kind == "error"     ? GTK_MESSAGE_ERROR
+                          : kind == "warning" ? GTK_MESSAGE_WARNING
+                                              : GTK_MESSAGE_INFO;
     GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(native.window), GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s",
                                                text_arg(args, "message").c_str());
     if (auto title = text_arg(args, "title"); !title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());

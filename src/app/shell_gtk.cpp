@@ -1,11 +1,11 @@
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iterator>
-#include <algorithm>
 
 #include "app/bridge_script.h"
 #include "app/link_policy.h"
@@ -90,7 +90,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     try {
         const char* current = web->view != nullptr ? webkit_web_view_get_uri(web->view) : nullptr;
         if (current == nullptr || !is_own_page_address(current)) {
-            webkit_script_message_reply_return_error_message(reply, "Commands are answered only for the launcher's own pages.");
+            webkit_script_message_reply_return_error_message(reply,
+                                                             "Commands are answered only for the launcher's own pages.");
             return TRUE;
         }
         GCharPtr text(jsc_value_to_json(message, 0));
@@ -151,11 +152,15 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
     const bool left = event->x < resize_border, right = event->x >= width - resize_border;
     const bool top = event->y < resize_border, bottom = event->y >= height - resize_border;
     if (!left && !right && !top && !bottom) return FALSE;
-    GdkWindowEdge edge = top ? (left ? GDK_WINDOW_EDGE_NORTH_WEST : right ? GDK_WINDOW_EDGE_NORTH_EAST : GDK_WINDOW_EDGE_NORTH)
-                       : bottom ? (left ? GDK_WINDOW_EDGE_SOUTH_WEST : right ? GDK_WINDOW_EDGE_SOUTH_EAST : GDK_WINDOW_EDGE_SOUTH)
-                       : left ? GDK_WINDOW_EDGE_WEST : GDK_WINDOW_EDGE_EAST;
-    gtk_window_begin_resize_drag(window, edge, static_cast<gint>(event->button), web->press_x, web->press_y,
-                                 event->time);
+    GdkWindowEdge edge = top      ? (left    ? GDK_WINDOW_EDGE_NORTH_WEST
+                                     : right ? GDK_WINDOW_EDGE_NORTH_EAST
+                                             : GDK_WINDOW_EDGE_NORTH)
+                         : bottom ? (left    ? GDK_WINDOW_EDGE_SOUTH_WEST
+                                     : right ? GDK_WINDOW_EDGE_SOUTH_EAST
+                                             : GDK_WINDOW_EDGE_SOUTH)
+                         : left   ? GDK_WINDOW_EDGE_WEST
+                                  : GDK_WINDOW_EDGE_EAST;
+    gtk_window_begin_resize_drag(window, edge, static_cast<gint>(event->button), web->press_x, web->press_y, event->time);
     return TRUE;
 }
 
@@ -266,9 +271,9 @@ std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowC
     web->label = spec.label;
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    std::unique_ptr<WebKitUserScript, FreeWith<webkit_user_script_unref>> bridge(webkit_user_script_new(
-        bridge_script(spec.label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    std::unique_ptr<WebKitUserScript, FreeWith<webkit_user_script_unref>> bridge(
+        webkit_user_script_new(bridge_script(spec.label).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(content.get(), bridge.get());
     g_signal_connect(content.get(), "script-message-with-reply-received::kelvoranth", G_CALLBACK(on_message), web.get());
     webkit_user_content_manager_register_script_message_handler_with_reply(
@@ -336,8 +341,8 @@ std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext&
     // The page's storage persists in our data folder, not in a shared default.
     const auto data = (native->options.data_folder / "webview").string();
     const auto cache = (native->options.data_folder / "webview-cache").string();
-    GObjectPtr<WebKitWebsiteDataManager> manager(
-        webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
     native->web_context.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
     register_schemes(native->web_context.get(), context);
     install_splash_host(native->web_context.get());  // the launch splash's windows share this web context
@@ -425,8 +430,8 @@ void Shell::call_page_function(std::string body, std::function<void(std::expecte
             std::unique_ptr<std::function<void(std::expected<std::string, std::string>)>> owned(
                 static_cast<std::function<void(std::expected<std::string, std::string>)>*>(data));
             GError* raw = nullptr;
-            GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
-                WEBKIT_WEB_VIEW(source), result, &raw));
+            GObjectPtr<JSCValue> value(
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &raw));
             GErrorPtr error(raw);
             if (error) return (*owned)(std::unexpected(std::string(error->message)));
             GCharPtr text(jsc_value_to_json(value.get(), 0));

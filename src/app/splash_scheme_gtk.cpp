@@ -21,8 +21,8 @@ void answer_splash_request(WebKitURISchemeRequest* request) {
     auto owned = std::make_unique<std::string>(std::move(answer.body));
     const char* data = owned->data();
     // The bytes own the body from here on.
-    GBytesPtr bytes(g_bytes_new_with_free_func(data, size, [](gpointer p) { delete static_cast<std::string*>(p); },
-                                               owned.release()));
+    GBytesPtr bytes(g_bytes_new_with_free_func(
+        data, size, [](gpointer p) { delete static_cast<std::string*>(p); }, owned.release()));
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
     GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);

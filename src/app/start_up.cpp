@@ -29,7 +29,11 @@ bool is_white_space(char32_t c) {
 // non-space unit, so they are never trimmed.
 std::pair<char32_t, std::size_t> decode_at(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
     if (length == 0 || at + length > text.size()) return {0xFFFD, 1};
     char32_t c = length == 1 ? char32_t{lead} : char32_t{lead} & (char32_t{0x7F} >> length);
     for (std::size_t i = 1; i < length; ++i) {
@@ -110,8 +114,7 @@ cli::HeadlessServices headless_services() {
     return services;
 }
 
-int run_headless(const cli::ParseOutcome& outcome, std::span<const std::string> args, std::FILE* out,
-                 std::FILE* err) {
+int run_headless(const cli::ParseOutcome& outcome, std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     // A reader that goes away (`| head -1`) must not end the run mid-job:
     // output then fails quietly and the job, the settings save and the exit
     // code still come.
@@ -142,9 +145,9 @@ void adopt_earlier_settings_folder(const fs::path& base, const fs::path& workspa
     for (const char* earlier : {"Torvelin", "Zorn Launcher"}) {
         const fs::path source = base / earlier;
         if (!fs::is_directory(source, error)) continue;
-        const bool copied =
-            base_is_workspace ? copy_settings_files(source, target)
-                              : folder_copy::walk_folder_tree(source, target, [](std::string) {}).has_value();
+        const bool copied = base_is_workspace
+                                ? copy_settings_files(source, target)
+                                : folder_copy::walk_folder_tree(source, target, [](std::string) {}).has_value();
         if (!copied) fs::remove_all(target, error);  // the start goes on with defaults
         return;
     }

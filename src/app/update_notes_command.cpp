@@ -5,8 +5,6 @@
 #include <string>
 
 #include "app/launcher_sink.h"
-#include "view/status/project_queries.h"
-#include "view/status/project_status.h"
 #include "launcher/answers/answers.h"
 #include "launcher/workspace/text.h"
 #include "net/services/net_services.h"
@@ -14,6 +12,8 @@
 #include "records/release.h"
 #include "records/replace_file.h"
 #include "records/rust_install.h"
+#include "view/status/project_queries.h"
+#include "view/status/project_status.h"
 
 namespace kelvoranth::app {
 namespace {
@@ -39,8 +39,8 @@ std::expected<update_notes::NotesRequest, std::string> notes_request(const state
 }
 
 answers::UpdateNotesAnswer answer_of(const update_notes::UpdateNotes& notes) {
-    answers::UpdateNotesAnswer answer{notes.base, notes.head, notes.url, notes.total, notes.files, notes.partial,
-                                   notes.category, {}};
+    answers::UpdateNotesAnswer answer{notes.base,  notes.head,    notes.url,      notes.total,
+                                      notes.files, notes.partial, notes.category, {}};
     for (const update_notes::NoteCommit& commit : notes.commits)
         answer.commits.push_back(answers::NoteCommit{commit.sha, commit.title, commit.parent_count});
     return answer;

@@ -58,9 +58,7 @@ void show_main_window(Shell::Native& native) {
 void act_on_window_request(Shell::Native& native, WindowRequest request) {
     if (native.quitting) return;
     switch (request) {
-        case WindowRequest::open_updater:
-            open_updater_window(native);
-            return;
+        case WindowRequest::open_updater: open_updater_window(native); return;
         case WindowRequest::show_main:
             show_main_window(native);
             if (native.updater && native.updater->window != nullptr) gtk_widget_destroy(native.updater->window);

@@ -9,8 +9,7 @@
 
 #include "app/window_face.h"
 
-extern "C" __attribute__((visibility("default"))) int kelvoranth_window_main(int argc,
-                                                                            const char* const* argv) noexcept {
+extern "C" __attribute__((visibility("default"))) int kelvoranth_window_main(int argc, const char* const* argv) noexcept {
     using namespace kelvoranth;
     // The program calls this through a plain C pointer: an exception must end
     // here, where it can still become a sentence and an exit code, instead of

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "actions/bulk/bulk_pump.h"
+#include "actions/dispatch.h"
 #include "app/app_context.h"
 #include "app/background_loops.h"
 #include "app/job_bodies.h"
@@ -13,13 +15,11 @@
 #include "app/start_up.h"
 #include "cli/data_folder_claims.h"
 #include "devmode/agent/run.h"
-#include "view/developer/view_parts.h"
-#include "actions/dispatch.h"
-#include "view/background/background_tasks.h"
-#include "actions/bulk/bulk_pump.h"
 #include "launcher/settings/settings.h"
 #include "net/services/net_services.h"
 #include "platform/env.h"
+#include "view/background/background_tasks.h"
+#include "view/developer/view_parts.h"
 
 namespace kelvoranth::app {
 namespace {
@@ -102,8 +102,8 @@ int run_window(std::span<const std::string> args) {
         },
         std::move(view_hooks), net, dispatch.allow_file_links);
 
-    std::expected<std::unique_ptr<Shell>, std::string> shell = Shell::open(
-        *context, ShellOptions{sink, std::make_shared<AgentRunEvents>(dispatch.dev_mode.runs), data_folder});
+    std::expected<std::unique_ptr<Shell>, std::string> shell =
+        Shell::open(*context, ShellOptions{sink, std::make_shared<AgentRunEvents>(dispatch.dev_mode.runs), data_folder});
     if (!shell) {
         std::fprintf(stderr, "Kelvoranth could not start: %s\n", shell.error().c_str());
         return 1;

@@ -27,8 +27,8 @@ void set_window_ground(GtkWidget* window, WebKitWebView* view, Ground ground) {
     if (auto* old = static_cast<GtkStyleProvider*>(g_object_get_data(G_OBJECT(window), ground_provider_key)))
         gtk_style_context_remove_provider(style, old);
     GtkCssProvider* provider = gtk_css_provider_new();
-    const std::string css = fmt::format("window {{ background-color: rgb({}, {}, {}); background-image: none; }}",
-                                        red, green, blue);
+    const std::string css =
+        fmt::format("window {{ background-color: rgb({}, {}, {}); background-image: none; }}", red, green, blue);
     gtk_css_provider_load_from_data(provider, css.c_str(), static_cast<gssize>(css.size()), nullptr);
     gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     // The window holds the one reference from here on.

@@ -51,19 +51,18 @@ int run_window_module(const fs::path& module, std::span<const std::string> args,
     // and exit handlers behind that would run into unmapped code.
     const ModuleHandle handle(::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
     if (!handle) {
-        std::fprintf(err, "%s\n",
-                     failure(fmt::format("the window module {} could not be loaded ({}).", module.native(),
-                                         loader_words()))
-                         .c_str());
+        std::fprintf(
+            err, "%s\n",
+            failure(fmt::format("the window module {} could not be loaded ({}).", module.native(), loader_words()))
+                .c_str());
         return window_module_missing_exit_code;
     }
     ::dlerror();
     void* symbol = ::dlsym(handle.get(), window_entry_symbol);
     if (symbol == nullptr) {
-        std::fprintf(err, "%s\n",
-                     failure(fmt::format("the window module {} has no entry {}.", module.native(),
-                                         window_entry_symbol))
-                         .c_str());
+        std::fprintf(
+            err, "%s\n",
+            failure(fmt::format("the window module {} has no entry {}.", module.native(), window_entry_symbol)).c_str());
         return window_module_missing_exit_code;
     }
     std::vector<const char*> argv;

@@ -52,9 +52,14 @@ std::string write_window_states(const WindowStates& states) {
     json::Object root;
     for (const auto& [label, s] : states) {
         if (!remembers_window_state(label)) continue;
-        root.emplace(label, json::Object{{"x", s.x}, {"y", s.y}, {"width", s.width}, {"height", s.height},
-                                         {"maximized", s.maximized}, {"visible", s.visible},
-                                         {"decorated", s.decorated}, {"fullscreen", s.fullscreen}});
+        root.emplace(label, json::Object{{"x", s.x},
+                                         {"y", s.y},
+                                         {"width", s.width},
+                                         {"height", s.height},
+                                         {"maximized", s.maximized},
+                                         {"visible", s.visible},
+                                         {"decorated", s.decorated},
+                                         {"fullscreen", s.fullscreen}});
     }
     return json::write_pretty(json::Value(std::move(root)));
 }

@@ -92,8 +92,8 @@ answers::ShareFps payload_fps(const BenchFps& fps, std::uint64_t length) {
 }
 
 answers::ShareTelemetry payload_tel(const BenchTelemetry& tel, std::uint64_t length,
-                                 const std::optional<answers::ShareFps>& fps,
-                                 std::span<const std::string> private_values) {
+                                    const std::optional<answers::ShareFps>& fps,
+                                    std::span<const std::string> private_values) {
     answers::ShareTelemetry out;
     out.rv = clean_text(tel.rv, private_values, 64);
     out.ttff = phase_seconds(tel.ttff, std::min(max_phase_seconds, static_cast<double>(length + 1)));

@@ -3,8 +3,8 @@
 // allows no others.
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "bench/schema.h"
 

@@ -291,8 +291,7 @@ std::uint32_t PadBridgePowerOffController(std::uint32_t user) {
 std::uint32_t PadBridgeGetBaseBusInformation(std::uint32_t user, void* bus) {
     return Rules::get_base_bus_information(started_host(), user, bus);
 }
-std::uint32_t PadBridgeGetCapabilitiesEx(std::uint32_t a, std::uint32_t user, std::uint32_t flags,
-                                         CapabilitiesEx* out) {
+std::uint32_t PadBridgeGetCapabilitiesEx(std::uint32_t a, std::uint32_t user, std::uint32_t flags, CapabilitiesEx* out) {
     return Rules::get_capabilities_ex(started_host(), a, user, flags, out);
 }
 

@@ -23,8 +23,7 @@ std::optional<Layout> layout_of(std::uint8_t report_id, PadKind kind) {
         case 0x31:
             if (!kind.dualshock4 && !kind.wired) return Layout{2, 9, 6};
             return std::nullopt;
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
     }
 }
 
@@ -36,9 +35,7 @@ constexpr std::array<std::uint16_t, 8> hat_buttons{
 std::uint16_t buttons_of(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) {
     const unsigned hat = b0 & 0x0FU;
     std::uint16_t out = hat < 8 ? hat_buttons[hat] : 0;
-    const auto bit = [](std::uint8_t byte, unsigned index) {
-        return ((static_cast<unsigned>(byte) >> index) & 1U) != 0;
-    };
+    const auto bit = [](std::uint8_t byte, unsigned index) { return ((static_cast<unsigned>(byte) >> index) & 1U) != 0; };
     if (bit(b0, 4)) out |= button_x;
     if (bit(b0, 5)) out |= button_a;
     if (bit(b0, 6)) out |= button_b;

@@ -12,9 +12,15 @@ enum class JobKind { install, update, play, fix, dev_run };
 enum class SetOption { keep_log_history, verbose_builds, diagnostics_builds };
 enum class FailureKind { refused, usage, error };
 
-struct Help { friend bool operator==(const Help&, const Help&) = default; };
-struct Version { friend bool operator==(const Version&, const Version&) = default; };
-struct Status { friend bool operator==(const Status&, const Status&) = default; };
+struct Help {
+    friend bool operator==(const Help&, const Help&) = default;
+};
+struct Version {
+    friend bool operator==(const Version&, const Version&) = default;
+};
+struct Status {
+    friend bool operator==(const Status&, const Status&) = default;
+};
 struct Projects {
     bool installed = false;
     friend bool operator==(const Projects&, const Projects&) = default;
@@ -32,8 +38,12 @@ struct Deps {
     std::optional<std::string> repo;
     friend bool operator==(const Deps&, const Deps&) = default;
 };
-struct Snapshot { friend bool operator==(const Snapshot&, const Snapshot&) = default; };
-struct Settings { friend bool operator==(const Settings&, const Settings&) = default; };
+struct Snapshot {
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+struct Settings {
+    friend bool operator==(const Settings&, const Settings&) = default;
+};
 struct Job {
     std::string repo;
     JobKind kind = JobKind::install;

@@ -84,9 +84,8 @@ std::expected<Set, CliFailure> parse_set(const CommandInput& input) {
     else if (option_word == "diagnostics_builds")
         option = SetOption::diagnostics_builds;
     else if (option_word == "developer_mode" || option_word == "agent_access")
-        return std::unexpected(CliFailure{FailureKind::refused,
-                                          fmt::format("{} can only be changed in the window, after its warning.",
-                                                      option_word)});
+        return std::unexpected(CliFailure{
+            FailureKind::refused, fmt::format("{} can only be changed in the window, after its warning.", option_word)});
     else
         return std::unexpected(CliFailure{
             FailureKind::usage,
@@ -122,7 +121,7 @@ constexpr CommandRow runs(Section section, Usage usage, bool harness = false) {
 // their rows apart.
 template <JobKind kind>
 constexpr CommandRow job(Usage usage) {
-    return {usage, Section::changing, false, parse_as<Job, parse_job<kind>>, Runner(run_as<Job, run_job>),
+    return {usage,           Section::changing,  false, parse_as<Job, parse_job<kind>>, Runner(run_as<Job, run_job>),
             holds_job<kind>, alternative_of<Job>};
 }
 
@@ -135,44 +134,52 @@ constexpr bool needs_harness = true;
 // In the order `help` lists them. Usage: word, argument counts, options,
 // synopsis, description; then whether the test harness must be on.
 constexpr auto rows = std::to_array<CommandRow>({
-    answered<Help, bare<Help>, answer_help>(read_only,
-        {"help", none, {}, "help", "this list"}),
+    answered<Help, bare<Help>, answer_help>(read_only, {"help", none, {}, "help", "this list"}),
     answered<Version, bare<Version>, answer_version>(read_only,
-        {"version", none, {}, "version", "the launcher's version"}),
-    runs<Status, bare<Status>, run_status>(read_only,
-        {"status", none, {}, "status", "version, Developer mode, agent access, workspace kind, job, projects"}),
-    runs<Projects, parse_projects, run_projects>(read_only,
+                                                     {"version", none, {}, "version", "the launcher's version"}),
+    runs<Status, bare<Status>, run_status>(
+        read_only, {"status", none, {}, "status", "version, Developer mode, agent access, workspace kind, job, projects"}),
+    runs<Projects, parse_projects, run_projects>(
+        read_only,
         {"projects", none, {.installed = true}, "projects [--installed]", "repo, name, installed, version, kind"}),
-    runs<Project, parse_project, run_project>(read_only,
-        {"project", one, {}, "project <repo>", "one project as the window sees it"}),
-    runs<Logs, parse_logs, run_logs>(read_only,
-        {"logs", one, {.tail = true}, "logs <repo> [--tail N]", "the last job's log (logs/<slug>.log)"}),
-    runs<Deps, parse_deps, run_deps>(read_only,
-        {"deps", {0, 1}, {}, "deps [<repo>]", "what builds need on this PC, and a build's libraries"}),
-    runs<Snapshot, bare<Snapshot>, run_snapshot>(read_only,
-        {"snapshot", none, {}, "snapshot", "the launcher's whole state, as JSON"}),
+    runs<Project, parse_project, run_project>(
+        read_only, {"project", one, {}, "project <repo>", "one project as the window sees it"}),
+    runs<Logs, parse_logs, run_logs>(
+        read_only, {"logs", one, {.tail = true}, "logs <repo> [--tail N]", "the last job's log (logs/<slug>.log)"}),
+    runs<Deps, parse_deps, run_deps>(
+        read_only, {"deps", {0, 1}, {}, "deps [<repo>]", "what builds need on this PC, and a build's libraries"}),
+    runs<Snapshot, bare<Snapshot>, run_snapshot>(
+        read_only, {"snapshot", none, {}, "snapshot", "the launcher's whole state, as JSON"}),
     answered<Settings, bare<Settings>, answer_settings>(read_only,
-        {"settings", none, {}, "settings", "the Developer settings"}),
-    runs<HarnessList, parse_harness_list, run_harness_list>(read_only,
+                                                        {"settings", none, {}, "settings", "the Developer settings"}),
+    runs<HarnessList, parse_harness_list, run_harness_list>(
+        read_only,
         {"harness-list", one, {}, "harness-list <repo>", "the test harness scenarios a project can run (harness on)"},
         needs_harness),
     runs<HarnessResults, parse_harness_results, run_harness_results>(read_only,
-        {"harness-results", one, {.last = true}, "harness-results <repo> [--last N]",
-         "the newest test harness verdicts (harness on)"},
-        needs_harness),
+                                                                     {"harness-results",
+                                                                      one,
+                                                                      {.last = true},
+                                                                      "harness-results <repo> [--last N]",
+                                                                      "the newest test harness verdicts (harness on)"},
+                                                                     needs_harness),
 
     job<JobKind::install>({"install", one, {}, "install <repo>", "install a project"}),
     job<JobKind::update>({"update", one, {}, "update <repo>", "update an installed project"}),
     job<JobKind::play>({"play", one, {}, "play <repo>", "play, continuing the build's saves"}),
     job<JobKind::fix>({"fix", one, {}, "fix <repo>", "Fix and verify"}),
     job<JobKind::dev_run>({"dev-run", one, {}, "dev-run <repo>", "one developer run, output kept in logs/devrun/"}),
-    runs<Set, parse_set, run_set>(changing,
+    runs<Set, parse_set, run_set>(
+        changing,
         {"set", {2, 2}, {}, "set <option> <true|false>", "keep_log_history, verbose_builds or diagnostics_builds"}),
     runs<Harness, parse_harness, run_harness>(changing,
-        {"harness", one, {.scenario_and_minutes = true}, "harness <repo> [--scenario X] [--minutes N]",
-         "one test harness run (boot by default), its verdict in\n"
-         "logs/harness/; the harness must be on. Exit 0 pass, 4 fail, 3 error"},
-        needs_harness),
+                                              {"harness",
+                                               one,
+                                               {.scenario_and_minutes = true},
+                                               "harness <repo> [--scenario X] [--minutes N]",
+                                               "one test harness run (boot by default), its verdict in\n"
+                                               "logs/harness/; the harness must be on. Exit 0 pass, 4 fail, 3 error"},
+                                              needs_harness),
 });
 
 consteval bool words_are_unique() {

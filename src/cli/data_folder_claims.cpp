@@ -54,9 +54,10 @@ std::string command_words(const CommandKind& command) {
 }
 
 std::string command_running_text(std::string_view running) {
-    if (running.empty()) return "Another command is changing Kelvoranth's data now: wait for it to finish, then try again.";
-    return fmt::format("Another command is changing Kelvoranth's data now (cli {}): wait for it to finish, then try again.",
-                       running);
+    if (running.empty())
+        return "Another command is changing Kelvoranth's data now: wait for it to finish, then try again.";
+    return fmt::format(
+        "Another command is changing Kelvoranth's data now (cli {}): wait for it to finish, then try again.", running);
 }
 
 std::expected<platform::FileLock, CliFailure> claim_data_folder(const fs::path& folder, const CommandKind& command) {

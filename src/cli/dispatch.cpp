@@ -9,10 +9,10 @@
 #include "cli/commands.h"
 #include "cli/headless_run.h"
 #include "cli/report.h"
-#include "view/developer/view_parts.h"
 #include "launcher/jobs/services.h"
 #include "launcher/settings/settings.h"
 #include "privacy/privacy.h"
+#include "view/developer/view_parts.h"
 
 namespace kelvoranth::cli {
 namespace {
@@ -40,8 +40,9 @@ std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& s
     }
     // The same holder as the window's: every action goes through its lock,
     // which only this thread takes.
-    Shared shared(state::LauncherState::load(
-        changed, settings::load_settings(), services.start_services ? services.start_services() : state::StartServices{}));
+    Shared shared(
+        state::LauncherState::load(changed, settings::load_settings(),
+                                   services.start_services ? services.start_services() : state::StartServices{}));
     std::vector<std::string> personal;
     {
         auto held = shared.state.lock();

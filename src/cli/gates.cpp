@@ -32,11 +32,11 @@ bool needs_gates(const CommandKind& command) { return needs_harness(command) || 
 std::string_view started_name(const CommandKind& command) {
     if (const auto* job = std::get_if<Job>(&command)) {
         switch (job->kind) {
-        case JobKind::install: return "Install";
-        case JobKind::update: return "Update";
-        case JobKind::play: return "Play";
-        case JobKind::fix: return "Fix";
-        case JobKind::dev_run: return "Dev-run";
+            case JobKind::install: return "Install";
+            case JobKind::update: return "Update";
+            case JobKind::play: return "Play";
+            case JobKind::fix: return "Fix";
+            case JobKind::dev_run: return "Dev-run";
         }
     }
     if (std::holds_alternative<Set>(command)) return "Set";

@@ -22,7 +22,7 @@ using WindowCheck = std::function<std::expected<bool, std::string>()>;
 // failure is kind error), Developer mode, AI agent access and last what the
 // window check found. None: the command may run.
 [[nodiscard]] std::optional<CliFailure> gate_failure(const CliCommand& command, const json::Value& settings,
-                                                      const WindowCheck& window_check);
+                                                     const WindowCheck& window_check);
 
 // The sentence of a window check that could not run, naming the command that
 // was not started.

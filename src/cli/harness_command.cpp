@@ -18,9 +18,9 @@ constexpr std::size_t harness_lines_kept = 200;
 
 std::string_view result_word(harness::VerdictResult result) {
     switch (result) {
-    case harness::VerdictResult::pass: return "pass";
-    case harness::VerdictResult::fail: return "fail";
-    case harness::VerdictResult::error: return "error";
+        case harness::VerdictResult::pass: return "pass";
+        case harness::VerdictResult::fail: return "fail";
+        case harness::VerdictResult::error: return "error";
     }
     return "error";
 }
@@ -33,9 +33,9 @@ std::string upper(std::string_view word) {
 
 std::uint32_t result_code(harness::VerdictResult result) {
     switch (result) {
-    case harness::VerdictResult::pass: return 0;
-    case harness::VerdictResult::fail: return 4;
-    case harness::VerdictResult::error: return 3;
+        case harness::VerdictResult::pass: return 0;
+        case harness::VerdictResult::fail: return 4;
+        case harness::VerdictResult::error: return 3;
     }
     return 3;
 }

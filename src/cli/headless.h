@@ -35,8 +35,7 @@ void write_text(std::FILE* out, std::string_view text);
 
 // Gates, then for a changing command the data folder's claim (held to its
 // end), then `dispatch`; the exit code.
-[[nodiscard]] std::uint32_t main(CliCommand& command, const HeadlessServices& services = {},
-                                 Streams streams = {});
+[[nodiscard]] std::uint32_t main(CliCommand& command, const HeadlessServices& services = {}, Streams streams = {});
 
 // Connects standard output and error to the parent's console where the
 // system needs that; here they are inherited already, so it does nothing.

@@ -2,11 +2,11 @@
 
 #include <variant>
 
+#include "actions/act_runner.h"
+#include "actions/write.h"
 #include "cli/command.h"
 #include "cli/report.h"
 #include "cli/views.h"
-#include "actions/act_runner.h"
-#include "actions/write.h"
 #include "launcher/settings/settings.h"
 
 namespace kelvoranth::cli {

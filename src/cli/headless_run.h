@@ -13,9 +13,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "actions/action.h"
 #include "cli/headless.h"
 #include "json/json.h"
-#include "actions/action.h"
 #include "launcher/state/shared.h"
 #include "view/view.h"
 

@@ -19,9 +19,10 @@ std::uint32_t refuse(const HeadlessRun& run, std::string_view message) {
     return static_cast<std::uint32_t>(exit_code(FailureKind::refused));
 }
 
-std::expected<std::string, std::uint32_t> check_before_job(HeadlessRun& run, std::string_view typed,
-                                                            JobKind row_kind, bool use_trusted) {
-    auto view = with_state(run, [&](state::LauncherState& state) { return cli_snapshot(state, run.memory, false, run.hooks); });
+std::expected<std::string, std::uint32_t> check_before_job(HeadlessRun& run, std::string_view typed, JobKind row_kind,
+                                                           bool use_trusted) {
+    auto view =
+        with_state(run, [&](state::LauncherState& state) { return cli_snapshot(state, run.memory, false, run.hooks); });
     if (!view) return std::unexpected(refuse(run, view.error()));
     const json::Value* row = find_project_row(*view, typed);
     if (!row) return std::unexpected(refuse(run, fmt::format("no project {} in the list", typed)));
@@ -43,10 +44,11 @@ std::expected<std::string, std::uint32_t> check_before_job(HeadlessRun& run, std
 }
 
 std::expected<std::optional<json::Value>, std::uint32_t> start_job_action(HeadlessRun& run,
-                                                                           const actions::Action& action) {
+                                                                          const actions::Action& action) {
     platform::hold_stop_requests();
     auto answer = send_action(run, action);
-    if (!answer) return std::unexpected(refuse(run, privacy::scrub_private_tokens(answer.error(), run.personal_values)));
+    if (!answer)
+        return std::unexpected(refuse(run, privacy::scrub_private_tokens(answer.error(), run.personal_values)));
     return std::move(*answer);
 }
 

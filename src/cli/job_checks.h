@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "actions/action.h"
 #include "cli/command.h"
 #include "cli/headless_run.h"
 #include "json/value.h"
-#include "actions/action.h"
 
 namespace kelvoranth::cli {
 
@@ -22,13 +22,13 @@ namespace kelvoranth::cli {
 // check runs with `row_kind`; with `use_trusted` against the view's trusted
 // repositories, else against none.
 [[nodiscard]] std::expected<std::string, std::uint32_t> check_before_job(HeadlessRun& run, std::string_view typed,
-                                                                          JobKind row_kind, bool use_trusted);
+                                                                         JobKind row_kind, bool use_trusted);
 
 // Sends the action that starts a job, holding the console's stop requests
 // from now on (the stream answers them). Its JSON answer, none for a window
 // outcome; an error sentence is reported scrubbed.
 [[nodiscard]] std::expected<std::optional<json::Value>, std::uint32_t> start_job_action(HeadlessRun& run,
-                                                                                         const actions::Action& action);
+                                                                                        const actions::Action& action);
 
 // Reports the refusal and gives its exit code.
 std::uint32_t refuse(const HeadlessRun& run, std::string_view message);

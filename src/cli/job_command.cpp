@@ -20,11 +20,11 @@ constexpr std::size_t job_lines_kept = 400;
 
 actions::Action job_action(JobKind kind, const std::string& repo) {
     switch (kind) {
-    case JobKind::install:
-    case JobKind::update: return actions::Install{repo};
-    case JobKind::play: return actions::Play{repo};
-    case JobKind::fix: return actions::Fix{repo};
-    case JobKind::dev_run: return actions::DevRun{repo};
+        case JobKind::install:
+        case JobKind::update: return actions::Install{repo};
+        case JobKind::play: return actions::Play{repo};
+        case JobKind::fix: return actions::Fix{repo};
+        case JobKind::dev_run: return actions::DevRun{repo};
     }
     return actions::Install{repo};
 }
@@ -63,8 +63,7 @@ std::uint32_t end_job(HeadlessRun& run, JobKind kind, const std::string& repo, c
     object.emplace("failed", failed);
     object.emplace("log", json::Array(end.lines.begin(), end.lines.end()));
     const std::string line = fmt::format("STAGE: {}", stage);
-    print_output(run.json, json::Value(std::move(object)), std::span(&line, 1), run.personal_values,
-                 run.streams.out);
+    print_output(run.json, json::Value(std::move(object)), std::span(&line, 1), run.personal_values, run.streams.out);
     if (stopped) return *stopped;
     return failed ? 3 : 0;
 }

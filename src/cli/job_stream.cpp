@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "launcher/jobs/job_stop.h"
-#include "view/view.h"
 #include "platform/clock.h"
 #include "platform/console_signals.h"
 #include "platform/stop_programs.h"
 #include "platform/threads.h"
 #include "privacy/privacy.h"
+#include "view/view.h"
 
 namespace kelvoranth::cli {
 namespace {
@@ -53,7 +53,9 @@ std::expected<void, std::string> stop_followed_job(HeadlessRun& run, const Strea
     if (!programs) return std::unexpected(std::move(programs.error()));
     if (!*programs) return std::unexpected(std::move(programs->error()));
     for (const std::shared_ptr<const platform::HeldProcess>& program : **programs) {
-        const auto end_program = [program] { platform::stop_process_tree_blocking(*program, platform::process_tree_grace); };
+        const auto end_program = [program] {
+            platform::stop_process_tree_blocking(*program, platform::process_tree_grace);
+        };
         // Without a thread, here: the stream waits, but the program ends.
         if (!stops.start(end_program)) end_program();
     }

@@ -31,9 +31,9 @@ struct StreamEnd {
 };
 
 struct StreamTarget {
-    std::string repo;         // the job state is that of this project's job
+    std::string repo;          // the job state is that of this project's job
     bool project_log = false;  // the log of the project's job, else the main job's
-    std::size_t keep = 400;   // how many of the last streamed lines are kept
+    std::size_t keep = 400;    // how many of the last streamed lines are kept
 };
 
 // Fails only with a record's internal error.

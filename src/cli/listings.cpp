@@ -60,14 +60,13 @@ std::uint32_t run_deps(HeadlessRun& run, const Deps& command) {
     for (const json::Value& dep : elements(member(answer, "deps"))) {
         const std::string_view status = is_true(member(dep, "found"))      ? "ok     "
                                         : is_true(member(dep, "required")) ? "MISSING"
-                                                                            : "absent ";
+                                                                           : "absent ";
         const std::string_view detail = string_or(member(dep, "detail"), "");
         lines.push_back(fmt::format("  {} {}{}", status, string_or(member(dep, "name"), ""),
                                     detail.empty() ? std::string() : fmt::format("  ({})", detail)));
     }
     if (const std::string* program = member(answer, "program").if_string()) {
-        lines.push_back(
-            fmt::format("Program: {} ({})", *program, string_or(member(answer, "program_kind"), "unknown")));
+        lines.push_back(fmt::format("Program: {} ({})", *program, string_or(member(answer, "program_kind"), "unknown")));
         for (const json::Value& library : elements(member(answer, "libraries")))
             lines.push_back(fmt::format("  {} {}", member(library, "path").if_string() ? "ok     " : "MISSING",
                                         string_or(member(library, "name"), "")));
@@ -90,8 +89,7 @@ std::uint32_t run_harness_list(HeadlessRun& run, const HarnessList& command) {
     std::vector<std::string> lines{fmt::format("Test harness scenarios for {}:", command.repo)};
     for (const json::Value& scenario : elements(member(answer, "scenarios")))
         lines.push_back(fmt::format("  {:<16} {:<9} {:>6} s  {}", string_or(member(scenario, "name"), ""),
-                                    string_or(member(scenario, "source"), ""),
-                                    compact(member(scenario, "timeout_s")),
+                                    string_or(member(scenario, "source"), ""), compact(member(scenario, "timeout_s")),
                                     string_or(member(scenario, "description"), "")));
     for (const json::Value& problem : elements(member(answer, "problems")))
         lines.push_back(fmt::format("Skipped: {}", string_or(problem, "")));
@@ -101,8 +99,7 @@ std::uint32_t run_harness_list(HeadlessRun& run, const HarnessList& command) {
 
 std::uint32_t run_harness_results(HeadlessRun& run, const HarnessResults& command) {
     await_project_list(run);
-    Asked asked =
-        ask(run, actions::HarnessResults{command.repo, command.last.value_or(default_harness_results)});
+    Asked asked = ask(run, actions::HarnessResults{command.repo, command.last.value_or(default_harness_results)});
     if (!asked.answer) return asked.code;
     json::Array verdicts = elements(*asked.answer);
 
@@ -111,8 +108,7 @@ std::uint32_t run_harness_results(HeadlessRun& run, const HarnessResults& comman
                                      : fmt::format("Test harness verdicts for {} (newest first):", command.repo));
     for (const json::Value& verdict : verdicts)
         lines.push_back(fmt::format("  {:<5} {:<16} {:>7} s  {}", ascii_upper(string_or(member(verdict, "result"), "")),
-                                    string_or(member(verdict, "scenario"), ""),
-                                    compact(member(verdict, "duration_s")),
+                                    string_or(member(verdict, "scenario"), ""), compact(member(verdict, "duration_s")),
                                     string_or(member(verdict, "file"), "")));
     json::Object object;
     object.emplace("ok", true);

@@ -63,12 +63,14 @@ ParseOutcome parse_cli_words(std::span<const std::string> words) {
         } else if (word == "--installed") {
             input.installed = true;
         } else if (word == "--tail") {
-            auto count = has_next ? read_count(words[i + 1], 0, std::numeric_limits<std::uint64_t>::max()) : std::nullopt;
+            auto count =
+                has_next ? read_count(words[i + 1], 0, std::numeric_limits<std::uint64_t>::max()) : std::nullopt;
             if (!count) return usage("--tail needs a number");
             input.tail = count;
             ++i;
         } else if (word == "--last" || word == "--minutes") {
-            auto count = has_next ? read_count(words[i + 1], 1, std::numeric_limits<std::uint32_t>::max()) : std::nullopt;
+            auto count =
+                has_next ? read_count(words[i + 1], 1, std::numeric_limits<std::uint32_t>::max()) : std::nullopt;
             if (!count) return usage(fmt::format("{} needs a number", word));
             if (word == "--last")
                 input.last = count;

@@ -26,7 +26,6 @@ using ParseOutcome = std::variant<WindowStart, CliFailure, CliCommand>;
 
 // Ok, or the usage message "{word} takes {counts} argument(s). Run: Kelvoranth cli help",
 // the counts from the fewest to the most joined by " or ".
-[[nodiscard]] std::optional<std::string> check_arg_count(std::string_view word, std::size_t given,
-                                                         ArgCount allowed);
+[[nodiscard]] std::optional<std::string> check_arg_count(std::string_view word, std::size_t given, ArgCount allowed);
 
 }  // namespace kelvoranth::cli

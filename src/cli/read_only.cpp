@@ -99,12 +99,12 @@ std::uint32_t run_projects(HeadlessRun& run, const Projects& command) {
     for (const json::Value& summary : summaries)
         lines.push_back(fmt::format("{:<44} {:<5} {:<12} {:<6} {}", string_or(member(summary, "repo"), ""),
                                     is_true(member(summary, "installed")) ? "yes" : "no",
-                                    string_or(member(summary, "version"), "-"),
-                                    string_or(member(summary, "kind"), ""), string_or(member(summary, "name"), "")));
+                                    string_or(member(summary, "version"), "-"), string_or(member(summary, "kind"), ""),
+                                    string_or(member(summary, "name"), "")));
     json::Object object;
     object.emplace("ok", true);
-    object.emplace("projects", json::Array(std::make_move_iterator(summaries.begin()),
-                                           std::make_move_iterator(summaries.end())));
+    object.emplace("projects",
+                   json::Array(std::make_move_iterator(summaries.begin()), std::make_move_iterator(summaries.end())));
     print_answer(run, json::Value(std::move(object)), lines);
     return 0;
 }
@@ -158,7 +158,8 @@ std::uint32_t run_snapshot(HeadlessRun& run, const Snapshot&) {
     if (!held) return fail_read_only(run, held.error().message);
     state::LauncherState& state = **held;
     json::Value view = cli_snapshot(state, run.memory, true, run.hooks);
-    if (string_or(member(member(view, "list"), "status"), "") == "loading") return fail_read_only(run, list_not_arrived);
+    if (string_or(member(member(view, "list"), "status"), "") == "loading")
+        return fail_read_only(run, list_not_arrived);
     scrub_json_value(view, run.personal_values);
     write_text(run.streams.out, pretty_json_line(view));
     return 0;

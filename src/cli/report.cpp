@@ -8,18 +8,18 @@ namespace kelvoranth::cli {
 
 int exit_code(FailureKind kind) {
     switch (kind) {
-    case FailureKind::refused: return 1;
-    case FailureKind::usage: return 2;
-    case FailureKind::error: return 3;
+        case FailureKind::refused: return 1;
+        case FailureKind::usage: return 2;
+        case FailureKind::error: return 3;
     }
     return 3;
 }
 
 std::string_view kind_word(FailureKind kind) {
     switch (kind) {
-    case FailureKind::refused: return "refused";
-    case FailureKind::usage: return "usage";
-    case FailureKind::error: return "error";
+        case FailureKind::refused: return "refused";
+        case FailureKind::usage: return "usage";
+        case FailureKind::error: return "error";
     }
     return "error";
 }
@@ -58,9 +58,9 @@ constexpr std::size_t about_column = 32;
 
 std::string_view section_heading(Section section) {
     switch (section) {
-    case Section::read_only: return "Read-only, always allowed:";
-    case Section::changing:
-        return "Changing (Developer mode and AI agent access on, no Kelvoranth window running):";
+        case Section::read_only: return "Read-only, always allowed:";
+        case Section::changing:
+            return "Changing (Developer mode and AI agent access on, no Kelvoranth window running):";
     }
     return "";
 }
@@ -91,9 +91,10 @@ std::string build_usage_text() {
             if (row.section == section) append_usage(text, row.usage);
         text += '\n';
     }
-    text += "Jobs print their log as it comes and end with a STAGE line.\n"
-            "--json prints one JSON object at the end instead.\n"
-            "Exit codes: 0 ok, 1 refused, 2 usage error, 3 failure. Errors go to stderr.";
+    text +=
+        "Jobs print their log as it comes and end with a STAGE line.\n"
+        "--json prints one JSON object at the end instead.\n"
+        "Exit codes: 0 ok, 1 refused, 2 usage error, 3 failure. Errors go to stderr.";
     return text;
 }
 

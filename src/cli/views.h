@@ -51,8 +51,8 @@ using jobs::scrub_json_value;
 // the system probe has answered (at most 77 builds). Never fails: after the
 // last attempt the last value is returned, whatever it holds. The caller
 // holds whatever lock guards `state` (the command line owns its state alone).
-[[nodiscard]] json::Value cli_snapshot(state::LauncherState& state, view::ViewMemory& memory,
-                                       bool wait_for_system, const view::ViewHooks& hooks = {});
+[[nodiscard]] json::Value cli_snapshot(state::LauncherState& state, view::ViewMemory& memory, bool wait_for_system,
+                                       const view::ViewHooks& hooks = {});
 
 using RowRef = std::reference_wrapper<const json::Value>;
 

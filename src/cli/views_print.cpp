@@ -9,9 +9,7 @@
 namespace kelvoranth::cli {
 namespace {
 
-void write_all(std::FILE* out, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), out);
-}
+void write_all(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
 
 }  // namespace
 

@@ -59,9 +59,11 @@ std::vector<RowRef> project_rows(const json::Value& snapshot) {
     if (snapshot.if_object() == nullptr) return rows;
     if (const json::Value* list = snapshot.find("list"))
         if (const json::Value* items = list->find("items"))
-            if (const json::Array* elements = items->if_array()) rows.insert(rows.end(), elements->begin(), elements->end());
+            if (const json::Array* elements = items->if_array())
+                rows.insert(rows.end(), elements->begin(), elements->end());
     if (const json::Value* custom = snapshot.find("custom"))
-        if (const json::Array* elements = custom->if_array()) rows.insert(rows.end(), elements->begin(), elements->end());
+        if (const json::Array* elements = custom->if_array())
+            rows.insert(rows.end(), elements->begin(), elements->end());
     return rows;
 }
 

@@ -52,11 +52,11 @@ FixResult build_tools_fix(Guarded<jobs::Job>& job, const jobs::ChangeSignal& cha
 
     const std::vector<std::string> missing = records::missing_build_tools(found);
     std::vector<std::string> by_hand;
-    for (const std::string& name : missing) by_hand.push_back(fmt::format("{} from {}", name, download_page(name, pages)));
+    for (const std::string& name : missing)
+        by_hand.push_back(fmt::format("{} from {}", name, download_page(name, pages)));
     const std::string how = fmt::format("Install {} by hand, then press Fix again.{}", fmt::join(by_hand, "; "),
                                         " A winget install can report success while the tool does not run.");
-    return std::unexpected(
-        fmt::format("these tools still do not answer: {}. {}", fmt::join(missing, ", "), how));
+    return std::unexpected(fmt::format("these tools still do not answer: {}. {}", fmt::join(missing, ", "), how));
 }
 
 }  // namespace kelvoranth::diagnose

@@ -5,8 +5,8 @@
 #include <set>
 #include <system_error>
 
-#include "records/known_problem_matching.h"
 #include "records/advice.h"
+#include "records/known_problem_matching.h"
 #include "records/remote_text.h"
 #include "records/replace_file.h"
 
@@ -186,14 +186,12 @@ std::vector<DocHint> collect_doc_hints(const fs::path& repo_dir) {
     return hints;
 }
 
-std::vector<LogProblem> doc_hint_findings(const std::vector<DocHint>& hints, std::string_view launch_env,
-                                          bool emit_all) {
+std::vector<LogProblem> doc_hint_findings(const std::vector<DocHint>& hints, std::string_view launch_env, bool emit_all) {
     std::vector<LogProblem> findings;
     for (const DocHint& hint : hints) {
         if (!hint.in_known_problem && !emit_all) continue;
         Switches remaining = hint.settings;
-        std::erase_if(remaining,
-                      [&](const auto& pair) { return known_problems::env_sets_name(launch_env, pair.first); });
+        std::erase_if(remaining, [&](const auto& pair) { return known_problems::env_sets_name(launch_env, pair.first); });
         if (remaining.empty()) continue;
         LogProblem problem;
         problem.title = std::string(text::first_characters(hint.text, title_characters));

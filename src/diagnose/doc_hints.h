@@ -19,7 +19,7 @@ struct DocHint {
     std::string source;  // relative to the clone folder, e.g. "README.md"
     std::string text;    // the line trimmed, without its leading " ", "*" and "-"
     std::vector<std::pair<std::string, std::string>> settings;  // NAME, value; names unique
-    unsigned line = 0;   // from 1, empty lines counted
+    unsigned line = 0;                                          // from 1, empty lines counted
     bool in_known_problem = false;
 
     friend bool operator==(const DocHint&, const DocHint&) = default;

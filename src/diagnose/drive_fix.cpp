@@ -47,7 +47,9 @@ bool is_in_use(const fs::path& data_dir, const fs::path& name, const ProgramCoun
     return false;
 }
 
-double gigabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / static_cast<double>(std::uint64_t{1} << 30); }
+double gigabytes(std::uint64_t bytes) {
+    return static_cast<double>(bytes) / static_cast<double>(std::uint64_t{1} << 30);
+}
 
 }  // namespace
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "diagnose/fix_result.h"
 #include "base/guarded.h"
+#include "diagnose/fix_result.h"
 #include "platform/free_space.h"
 #include "platform/programs_in_folder.h"
 

@@ -123,8 +123,7 @@ jobs::Outcome fix_and_verify_job(jobs::JobContext& context, const PlayFacts& fac
         context.changed.raise();
     }
     if (!failures.empty()) return std::unexpected(fmt::format("{}", fmt::join(failures, " | ")));
-    (void)jobs::append_job_line(
-        job, fmt::format("Verified: {} problem(s) fixed or checked; every check passed.", count));
+    (void)jobs::append_job_line(job, fmt::format("Verified: {} problem(s) fixed or checked; every check passed.", count));
     return {};
 }
 

@@ -53,8 +53,7 @@ bool path_strictly_inside(const fs::path& base, const fs::path& path) {
         if (part == "..") return false;
     const std::vector<fs::path> base_parts = named_parts(base);
     const std::vector<fs::path> path_parts = named_parts(path);
-    return path_parts.size() > base_parts.size() &&
-           std::equal(base_parts.begin(), base_parts.end(), path_parts.begin());
+    return path_parts.size() > base_parts.size() && std::equal(base_parts.begin(), base_parts.end(), path_parts.begin());
 }
 
 std::uint64_t folder_tree_bytes(const fs::path& path) {
@@ -121,8 +120,8 @@ FixResult clear_shader_cache(std::string_view repo, const workspace::Workspace& 
     const fs::path root = workspace.cache_dir();
     const fs::path folder = workspace.project_cache_dir(repo);
     if (!path_strictly_inside(root, folder))
-        return std::unexpected(fmt::format("{} is not inside the cache folder {}; nothing was deleted.",
-                                           folder.string(), root.string()));
+        return std::unexpected(
+            fmt::format("{} is not inside the cache folder {}; nothing was deleted.", folder.string(), root.string()));
 
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(folder, ec);

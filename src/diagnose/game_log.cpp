@@ -31,9 +31,10 @@ bool some_line_has_any(const Lines& lines, std::initializer_list<std::string_vie
 
 constexpr std::array<std::string_view, 5> agility_needles = {"Agility SDK runtime missing", "0x887E0003", "0x887A002D",
                                                              "root signature refused", "Unsupported bit-flag set"};
-constexpr std::array<std::string_view, 4> shader_model_needles = {
-    "shader model 6.6 is not supported", "shader model 6.6 not supported", "shader model 6.6 unsupported",
-    "SM 6.6 is not supported"};
+constexpr std::array<std::string_view, 4> shader_model_needles = {"shader model 6.6 is not supported",
+                                                                  "shader model 6.6 not supported",
+                                                                  "shader model 6.6 unsupported",
+                                                                  "SM 6.6 is not supported"};
 constexpr std::array<std::string_view, 4> device_removed_needles = {"DXGI_ERROR_DEVICE_REMOVED", "0x887A0005",
                                                                     "0x887A0007", "device removed"};
 constexpr std::array<std::string_view, 3> out_of_memory_needles = {"out of memory", "0x8007000E", "0x8007000e"};
@@ -106,8 +107,9 @@ void game_program_rule(const Lines& lines, std::vector<LogFinding>& out) {
         const std::string lower = workspace::ascii_lower(line);
         return contains(lower, "reading") && contains(lower, "game_zoridivt_master.exe");
     });
-    const bool not_found = std::ranges::any_of(
-        lines, [](const std::string& line) { return platform::mentions_os_error(line, platform::OsErrorClass::not_found); });
+    const bool not_found = std::ranges::any_of(lines, [](const std::string& line) {
+        return platform::mentions_os_error(line, platform::OsErrorClass::not_found);
+    });
     if (!reading_program || !not_found) return;
     out.push_back(finding(
         "log-game-program-not-found", "The build could not find the game's program.",
@@ -172,8 +174,7 @@ void unhandled_exception_rule(const Lines& lines, bool own_play_script, std::vec
             "Launch options and clear the extra switches, then Play again. If it still stops, send the report: "
             "it has the exception and the game's crash files.";
     }
-    out.push_back(
-        finding("log-unhandled-exception", "The game stopped with an unhandled exception.", std::move(advice)));
+    out.push_back(finding("log-unhandled-exception", "The game stopped with an unhandled exception.", std::move(advice)));
 }
 
 void title_dlls_rule(const Lines& lines, std::vector<LogFinding>& out) {
@@ -185,8 +186,7 @@ void title_dlls_rule(const Lines& lines, std::vector<LogFinding>& out) {
             if (!joined.empty()) joined += ", ";
             joined += name;
         }
-        out.push_back(finding("log-title-dlls-missing",
-                              "The game copy is incomplete: some of its own files are missing.",
+        out.push_back(finding("log-title-dlls-missing", "The game copy is incomplete: some of its own files are missing.",
                               "The game's own files " + joined +
                                   " are not next to its program, so it stops at the start. Copy every file of your "
                                   "game package into the game folder, next to the game's program (not only the .rpf "
@@ -234,9 +234,10 @@ void cache_rule(const Lines& lines, std::vector<LogFinding>& out) {
 }
 
 void permissions_rule(const Lines& lines, std::vector<LogFinding>& out) {
-    const bool refused = some_line_has_any(lines, permission_needles) || std::ranges::any_of(lines, [](const std::string& line) {
-        return platform::mentions_os_error(line, platform::OsErrorClass::refused);
-    });
+    const bool refused =
+        some_line_has_any(lines, permission_needles) || std::ranges::any_of(lines, [](const std::string& line) {
+            return platform::mentions_os_error(line, platform::OsErrorClass::refused);
+        });
     if (!refused) return;
     out.push_back(finding("log-permissions", "A file or folder could not be written.",
                           "Fix and verify clears read-only flags and proves the saves and cache folders writable.",
@@ -291,8 +292,7 @@ std::vector<LogFinding> scan_game_log(const std::vector<std::string>& lines, boo
     return out;
 }
 
-std::vector<LogProblem> diagnose_game_log(const std::vector<std::string>& lines, bool own_play_script,
-                                          bool agility_ok) {
+std::vector<LogProblem> diagnose_game_log(const std::vector<std::string>& lines, bool own_play_script, bool agility_ok) {
     std::vector<LogProblem> problems;
     for (LogFinding& found : scan_game_log(lines, own_play_script, agility_ok))
         problems.push_back(std::move(found.problem));

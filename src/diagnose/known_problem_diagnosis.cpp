@@ -8,11 +8,11 @@
 
 #include "diagnose/doc_hints.h"
 #include "diagnose/game_log.h"
-#include "records/known_problem_matching.h"
-#include "records/known_problems.h"
 #include "install/agility_exports.h"
 #include "platform/program_kind.h"
 #include "platform/utf8_text.h"
+#include "records/known_problem_matching.h"
+#include "records/known_problems.h"
 #include "records/replace_file.h"
 
 namespace kelvoranth::diagnose {

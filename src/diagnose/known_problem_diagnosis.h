@@ -29,14 +29,14 @@ inline constexpr std::uint64_t low_disk_bytes = 6ULL * 1024 * 1024 * 1024;
 
 struct DiagnoseInput {
     std::optional<std::uint64_t> free_bytes;  // measured for a full check only
-    fs::path program;                          // the installed program, already found
-    std::string game_dir;                      // may be empty
-    fs::path repo_dir;                         // its last part is the project's slug
+    fs::path program;                         // the installed program, already found
+    std::string game_dir;                     // may be empty
+    fs::path repo_dir;                        // its last part is the project's slug
     fs::path saves_dir;
     fs::path cache_dir;
-    std::vector<std::string> log_lines;        // the last run's game log; may be empty
-    std::string launch_env;                    // what the launcher hands the game, NAME=value lines
-    std::optional<std::string> gpu_vendor;     // none while the PC is unprobed
+    std::vector<std::string> log_lines;     // the last run's game log; may be empty
+    std::string launch_env;                 // what the launcher hands the game, NAME=value lines
+    std::optional<std::string> gpu_vendor;  // none while the PC is unprobed
     records::PcSummary pc_summary;
     bool game_files_complete = false;
     bool game_drive_missing = false;

@@ -50,13 +50,16 @@ FixResult rebuild_missing_program(jobs::JobContext& context) {
     const std::filesystem::path expected = records::installed_program_path(build);
     auto program = links::installed_program(context.project, workspace);
     if (!program)
-        return std::unexpected(fmt::format("The build finished, but its program is not at {}. Check whether antivirus "
-                                           "removed it, then press Fix and verify again.",
-                                           expected.string()));
-    if (release::read_record_file(build)) return fmt::format("Installed again from its release: {}.", program->string());
+        return std::unexpected(
+            fmt::format("The build finished, but its program is not at {}. Check whether antivirus "
+                        "removed it, then press Fix and verify again.",
+                        expected.string()));
+    if (release::read_record_file(build))
+        return fmt::format("Installed again from its release: {}.", program->string());
 
     const std::filesystem::path exe = install::find_program_in_folder(*program).program;
-    if (!answers_version(exe)) return std::unexpected(fmt::format("{} was rebuilt but did not answer --version.", exe.string()));
+    if (!answers_version(exe))
+        return std::unexpected(fmt::format("{} was rebuilt but did not answer --version.", exe.string()));
     return fmt::format("Rebuilt and checked that {} answers.", exe.string());
 }
 

@@ -101,8 +101,8 @@ std::string report_head(const ProblemReportInput& input, std::string_view projec
 
 // The body the links carry: the whole text when it fits, else the most of
 // the latest lines that fit with the note, else the note alone.
-std::string link_body(std::string_view web_address, std::string_view title, const std::string& head, const std::string& text,
-                      std::span<const std::string> lines) {
+std::string link_body(std::string_view web_address, std::string_view title, const std::string& head,
+                      const std::string& text, std::span<const std::string> lines) {
     const auto probe_link = [&](std::string_view body) {
         return new_issue_link(web_address, probe_repository(), title, body);
     };

@@ -49,8 +49,8 @@ struct ProblemReportInput {
 
 struct ProblemReport {
     std::string title;
-    std::string text;          // the whole report, for the clipboard
-    std::string launcher_url;  // "" when no link could be built
+    std::string text;                      // the whole report, for the clipboard
+    std::string launcher_url;              // "" when no link could be built
     std::optional<std::string> build_url;  // only for an owner/name repository
 };
 
@@ -68,8 +68,7 @@ struct ReportSite {
 
 [[nodiscard]] ProblemReport problem_report(const ProblemReportInput& input, const ReportSite& site);
 // The head, the last `k` of `lines` in a fenced block, and the clipboard note.
-[[nodiscard]] std::string shortened_report_body(std::string_view head, std::span<const std::string> lines,
-                                                std::size_t k);
+[[nodiscard]] std::string shortened_report_body(std::string_view head, std::span<const std::string> lines, std::size_t k);
 // web address/owner/name/issues/new?title=…&body=… (form encoded); none when
 // the address does not parse.
 [[nodiscard]] std::optional<std::string> new_issue_link(std::string_view web_address, std::string_view repo,

@@ -9,8 +9,8 @@ namespace kelvoranth::diagnose {
 // default and multiarch folders put it.
 RuntimeDepsReport check_runtime_dlls(const std::optional<std::filesystem::path>& program) {
     static const std::array<std::filesystem::path, 7> library_folders{
-        "/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu", "/lib64", "/usr/lib64",
-        "/lib", "/usr/lib", "/usr/local/lib",
+        "/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu", "/lib64", "/usr/lib64", "/lib", "/usr/lib",
+        "/usr/local/lib",
     };
     return check_linux_libraries(library_folders, program);
 }

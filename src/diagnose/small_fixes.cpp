@@ -38,8 +38,7 @@ FixResult open_driver_page(const std::optional<std::string>& maker, const LinkOp
                            bool has_windows_update) {
     const DriverPage page = driver_page_for(maker, pages);
     if (page.host == nullptr && !has_windows_update)
-        return std::unexpected(
-            std::string("Could not open the link: Windows Update is not available on this system."));
+        return std::unexpected(std::string("Could not open the link: Windows Update is not available on this system."));
     const std::string address =
         fmt::format("https://{}{}", page.host != nullptr ? *page.host : pages.windows_update_host, page.path);
     if (auto opened = open(address); !opened) return std::unexpected(std::move(opened.error()));
@@ -63,8 +62,7 @@ FixResult clear_cache_folder(std::string_view repo, Guarded<jobs::Job>& job, std
     return std::unexpected(fmt::format("{} is still not empty.", cache.string()));
 }
 
-FixResult make_folders_writable(std::string_view repo, std::string_view game_dir,
-                                const workspace::Workspace& workspace) {
+FixResult make_folders_writable(std::string_view repo, std::string_view game_dir, const workspace::Workspace& workspace) {
     const fs::path saves = workspace.project_saves_dir(repo);
     const fs::path cache = workspace.choose_shader_cache_dir(repo, game_dir);
     workspace::clear_readonly_tree(saves);

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "diagnose/fix_result.h"
 #include "base/guarded.h"
+#include "diagnose/fix_result.h"
 #include "launcher/jobs/job.h"
 #include "launcher/workspace/folder_removal.h"
 #include "launcher/workspace/workspace.h"

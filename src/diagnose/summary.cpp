@@ -26,7 +26,8 @@ bool is_plain_value_char(char c) {
 }
 
 bool is_runtime_switch(std::string_view name) {
-    const bool prefixed = (name.starts_with("QUASTEL_") && name.size() > 8) || (name.starts_with("ZOVK_") && name.size() > 5);
+    const bool prefixed =
+        (name.starts_with("QUASTEL_") && name.size() > 8) || (name.starts_with("ZOVK_") && name.size() > 5);
     // The launcher marks its own starts with ZOVK_LAUNCHER; it says nothing
     // about the project.
     return prefixed && name != "ZOVK_LAUNCHER" && std::ranges::all_of(name, is_switch_name_char);
@@ -46,7 +47,8 @@ std::vector<std::string> summary_switch_lines(std::string_view switches) {
     std::size_t from = 0;
     while (from <= switches.size()) {
         const std::size_t feed = switches.find('\n', from);
-        const std::string_view raw = switches.substr(from, feed == std::string_view::npos ? std::string_view::npos : feed - from);
+        const std::string_view raw =
+            switches.substr(from, feed == std::string_view::npos ? std::string_view::npos : feed - from);
         from = feed == std::string_view::npos ? switches.size() + 1 : feed + 1;
 
         const std::string_view line = platform::trim_white_space(raw);

@@ -159,7 +159,8 @@ std::expected<StreamedResponse, std::string> open_stream(const http::Agent& agen
     request.body_sink = [channel](const http::Response& head, std::string_view chunk) {
         return channel->push(head, chunk);
     };
-    std::thread transfer([channel, agent, request = std::move(request)] { channel->finish(http::fetch(agent, request)); });
+    std::thread transfer(
+        [channel, agent, request = std::move(request)] { channel->finish(http::fetch(agent, request)); });
 
     std::unique_lock lock(channel->mutex);
     channel->changed.wait(lock, [&] { return channel->head.has_value() || channel->result.has_value(); });

@@ -31,8 +31,8 @@ constexpr std::array<MakerPrefixes, 3> library_prefixes{{
 constexpr std::array<std::string_view, 4> nvidia_note_words{"nvidia", "geforce", "rtx", "dlss"};
 constexpr std::array<std::string_view, 3> amd_note_words{"amd", "radeon", "rdna"};
 
-constexpr std::array<std::string_view, 8> cargo_skip_keys{"description", "authors", "repository", "homepage",
-                                                          "documentation", "keywords", "license", "readme"};
+constexpr std::array<std::string_view, 8> cargo_skip_keys{"description",   "authors",  "repository", "homepage",
+                                                          "documentation", "keywords", "license",    "readme"};
 
 std::string ascii_lower(std::string_view text) {
     std::string lowered(text);
@@ -135,7 +135,8 @@ void add_entry_name_clues(std::vector<Clue>& clues, std::span<const std::string>
         const std::string_view file = after_last_slash(path);
         const std::string lowered = ascii_lower(file);
         if (lowered.ends_with(".dll") || lowered.ends_with(".so"))
-            if (const auto maker = gpu_vendor_of_dll(file)) add_vendor_file(clues, *maker, ClueKind::dll, std::string(file));
+            if (const auto maker = gpu_vendor_of_dll(file))
+                add_vendor_file(clues, *maker, ClueKind::dll, std::string(file));
 
         // Every piece of the whole name before its last "/" is a folder.
         std::string_view rest = name;
@@ -161,15 +162,15 @@ void add_cargo_clues(std::vector<Clue>& clues, std::string_view manifest) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         line = trimmed(line.substr(0, line.find('#')));
         if (line.empty()) continue;
-        if (std::ranges::any_of(cargo_skip_keys, [&](std::string_view key) { return line.starts_with(key); }))
-            continue;
+        if (std::ranges::any_of(cargo_skip_keys, [&](std::string_view key) { return line.starts_with(key); })) continue;
         for (std::string& word : name_words(line))
             if (!contains(words, word)) words.push_back(std::move(word));
     }
     for (std::string& word : words) {
         // Too common in other crates' names and features to tell anything.
         if (word == "arc" || word == "ags") continue;
-        if (const auto maker = gpu_vendor_of_word(word)) add_vendor_file(clues, *maker, ClueKind::cargo, std::move(word));
+        if (const auto maker = gpu_vendor_of_word(word))
+            add_vendor_file(clues, *maker, ClueKind::cargo, std::move(word));
     }
 }
 

@@ -20,11 +20,10 @@
 namespace kelvoranth::download {
 
 // The vendor libraries a program's head is searched for, in this order.
-inline constexpr std::array<std::string_view, 8> known_vendor_dlls{
-    "nvngx_dlss.dll",  "nvapi64.dll",
-    "sl.interposer.dll", "nvcuda.dll",
-    "amd_ags_x64.dll", "amd_fidelityfx_dx12.dll",
-    "amd_fidelityfx_vk.dll", "libxess.dll"};
+inline constexpr std::array<std::string_view, 8> known_vendor_dlls{"nvngx_dlss.dll",        "nvapi64.dll",
+                                                                   "sl.interposer.dll",     "nvcuda.dll",
+                                                                   "amd_ags_x64.dll",       "amd_fidelityfx_dx12.dll",
+                                                                   "amd_fidelityfx_vk.dll", "libxess.dll"};
 
 // Note and Cargo-manifest entries read per archive, and the most of each.
 inline constexpr std::size_t most_archive_docs = 10;

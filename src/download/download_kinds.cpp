@@ -13,8 +13,8 @@ namespace kelvoranth::download {
 namespace {
 
 constexpr std::array<std::string_view, 3> setup_words{"setup", "install", "installer"};
-constexpr std::array<std::string_view, 7> helper_words{"pdb", "tools", "debug", "script", "scripts", "symbols",
-                                                       "launcher"};
+constexpr std::array<std::string_view, 7> helper_words{"pdb",     "tools",   "debug",   "script",
+                                                       "scripts", "symbols", "launcher"};
 
 std::string ascii_lower(std::string_view text) {
     std::string lowered(text);
@@ -44,9 +44,10 @@ char first_text_character(std::string_view head) {
 }  // namespace
 
 std::string archive_sentence(std::string_view name) {
-    return fmt::format("{} is a 7-Zip, RAR or tar archive, which the launcher cannot unpack. Use a ZIP, a program or "
-                       "a setup instead.",
-                       name);
+    return fmt::format(
+        "{} is a 7-Zip, RAR or tar archive, which the launcher cannot unpack. Use a ZIP, a program or "
+        "a setup instead.",
+        name);
 }
 
 std::expected<DownloadKind, std::string> classify_download(std::string_view name, std::string_view content_type,

@@ -29,9 +29,8 @@ inline constexpr std::size_t most_release_files = 12;
 // The kind, or the archive or not-a-file sentence. The first bytes decide
 // first, then the text they begin with and the content type, the extension
 // last.
-[[nodiscard]] std::expected<DownloadKind, std::string> classify_download(std::string_view name,
-                                                                         std::string_view content_type,
-                                                                         std::string_view head);
+[[nodiscard]] std::expected<DownloadKind, std::string> classify_download(
+    std::string_view name, std::string_view content_type, std::string_view head);
 
 // Some whole word of the text is pdb, tools, debug, script, scripts, symbols
 // or launcher.

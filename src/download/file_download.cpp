@@ -33,9 +33,8 @@ using DigestPtr = std::unique_ptr<EVP_MD_CTX, DigestFree>;
 char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lower_ascii(x) == lower_ascii(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower_ascii(x) == lower_ascii(y); });
 }
 
 std::string hex_of(std::span<const unsigned char> bytes) {
@@ -168,7 +167,8 @@ std::expected<std::string, std::string> download_to_file(BodyStream& body, const
         limit -= *read;
         total += *read;
         // The chunk that crosses the cap is neither hashed nor written.
-        if (total > download.cap) return std::unexpected(fmt::format("{} is larger than the launcher downloads", download.label));
+        if (total > download.cap)
+            return std::unexpected(fmt::format("{} is larger than the launcher downloads", download.label));
         const std::span<const char> chunk(buffer.data(), *read);
         if (EVP_DigestUpdate(digest.get(), chunk.data(), chunk.size()) != 1)
             return std::unexpected(std::string("SHA-256 is not available"));

@@ -48,8 +48,7 @@ inline constexpr std::string_view digest_mismatch_sentence = "The download does 
 // into the target; the SHA-256 of the bytes as 64 lower-case hex digits, or
 // the sentence saying why not. `progress` gets a line at most every 2 s
 // (none in the first 2 s), measured on the platform's steady clock.
-[[nodiscard]] std::expected<std::string, std::string> download_to_file(BodyStream& body, const FileDownload& download,
-                                                                       const fs::path& target,
-                                                                       const ProgressLine& progress);
+[[nodiscard]] std::expected<std::string, std::string> download_to_file(
+    BodyStream& body, const FileDownload& download, const fs::path& target, const ProgressLine& progress);
 
 }  // namespace kelvoranth::download

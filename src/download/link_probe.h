@@ -34,11 +34,9 @@ struct LinkProbeOptions {
 // or the English sentence the probe fails with. The pasted text is read once,
 // by the resolution's reading rules (`link_read_rules`).
 [[nodiscard]] std::expected<std::string, std::string> probe_link(std::string_view pasted,
-                                                                 const LinkProbeOptions& options,
-                                                                 net::NetServices& net);
+                                                                 const LinkProbeOptions& options, net::NetServices& net);
 // The same for a link already read: only a download link is asked of its server.
 [[nodiscard]] std::expected<std::string, std::string> probe_link(const links::PastedLink& link,
-                                                                 const LinkProbeOptions& options,
-                                                                 net::NetServices& net);
+                                                                 const LinkProbeOptions& options, net::NetServices& net);
 
 }  // namespace kelvoranth::download

@@ -47,8 +47,8 @@ std::expected<LinkProbe, std::string> probe_download_link(const DownloadAgent& a
 
     // The first kilobyte tells the kind of file; a server that ignores the
     // range is read no further than that either.
-    const auto first = agent.fetch(
-        {http::Method::get, std::string(link), {{"Range", std::string(probe_range)}}, probe_head_bytes, 0});
+    const auto first =
+        agent.fetch({http::Method::get, std::string(link), {{"Range", std::string(probe_range)}}, probe_head_bytes, 0});
     if (failed(first)) return std::unexpected(download_error_text(first));
     read_probe_headers(probe, *first);
     if (first->status == 206) {

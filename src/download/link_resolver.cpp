@@ -78,12 +78,12 @@ std::optional<Resolved> release_link(Resolution& r, const net::Url& target) {
         release = std::move(**outcome);
     } else {
         // The tag goes in as the link writes it, still percent-encoded.
-        auto body = r.net.code_host.api_get(r.net.hosts.api_base + "/repos/" + owner_repo + "/releases/tags/" +
-                                                pieces[4],
-                                            releases::release_answer_cap);
+        auto body = r.net.code_host.api_get(
+            r.net.hosts.api_base + "/repos/" + owner_repo + "/releases/tags/" + pieces[4], releases::release_answer_cap);
         if (!body) {
             const auto* status = std::get_if<github::Status>(&body.error());
-            if (status && status->code == 451) return Resolved(std::unexpected(std::string(releases::taken_down_sentence)));
+            if (status && status->code == 451)
+                return Resolved(std::unexpected(std::string(releases::taken_down_sentence)));
             return Resolved(std::unexpected(std::string(nothing_found_sentence)));
         }
         auto read = releases::release_from_json_text(*body, r.net.hosts.code_host);

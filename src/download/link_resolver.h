@@ -40,12 +40,10 @@ struct ResolveInputs {
 
 // A link already read: its download address, refused with the admission's
 // sentence; Git when that address names a repository by its path.
-[[nodiscard]] std::expected<ResolvedLink, std::string> resolve_and_download(const links::PastedLink& link,
-                                                                           const ResolveInputs& inputs,
-                                                                           net::NetServices& net);
+[[nodiscard]] std::expected<ResolvedLink, std::string> resolve_and_download(
+    const links::PastedLink& link, const ResolveInputs& inputs, net::NetServices& net);
 // A recorded link (a project's, an installed file's source), read as it is.
-[[nodiscard]] std::expected<ResolvedLink, std::string> resolve_and_download(std::string_view link,
-                                                                           const ResolveInputs& inputs,
-                                                                           net::NetServices& net);
+[[nodiscard]] std::expected<ResolvedLink, std::string> resolve_and_download(
+    std::string_view link, const ResolveInputs& inputs, net::NetServices& net);
 
 }  // namespace kelvoranth::download

@@ -58,8 +58,8 @@ net::Url rewrite_download_link(const net::Url& admitted, const ShareHosts& hosts
     if (is_host_setting(admitted, hosts.docs) || is_host_setting(admitted, hosts.drive_web)) {
         const std::optional<std::string> id = drive_identifier(admitted, pieces);
         if (id && is_drive_identifier(*id)) {
-            auto target = net::parse_url("https://" + hosts.drive_download + "/download?id=" + *id +
-                                         "&export=download&confirm=t");
+            auto target =
+                net::parse_url("https://" + hosts.drive_download + "/download?id=" + *id + "&export=download&confirm=t");
             if (target) return *target;
         }
     }

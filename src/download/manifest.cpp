@@ -35,7 +35,8 @@ const std::string* string_member(const Value& value, std::string_view key) {
 VersionKey read_date_and_version(const Value& version) {
     const std::string* date = string_member(version, "date");
     const std::string* label = string_member(version, "version");
-    return {date != nullptr ? *date : std::string(), label != nullptr ? version_numbers(*label) : std::vector<std::uint64_t>{}};
+    return {date != nullptr ? *date : std::string(),
+            label != nullptr ? version_numbers(*label) : std::vector<std::uint64_t>{}};
 }
 
 bool has_files(const Value& version) {

@@ -67,9 +67,8 @@ std::optional<std::string> sidecar_digest(std::string_view text) {
     return ascii_lower(word);
 }
 
-std::expected<DownloadOffer, std::string> finish_download_offer(std::vector<FileEntry> files,
-                                                                const OfferInputs& inputs, bool inspect_archives,
-                                                                const DownloadAgent& agent) {
+std::expected<DownloadOffer, std::string> finish_download_offer(std::vector<FileEntry> files, const OfferInputs& inputs,
+                                                                bool inspect_archives, const DownloadAgent& agent) {
     if (files.empty()) return std::unexpected(std::string(no_offered_file_sentence));
     for (const FileEntry& file : files)
         if (file.size && *file.size > max_download_bytes) return std::unexpected(size_limit_sentence(*file.size));

@@ -27,9 +27,7 @@ inline constexpr std::uint64_t smallest_archive_bytes = 23;
 // The offer, or "The link offers no file…" for no files, or the size
 // sentence for the first file over the limit. Archives are opened only when
 // `inspect_archives` is set and several files are offered.
-[[nodiscard]] std::expected<DownloadOffer, std::string> finish_download_offer(std::vector<FileEntry> files,
-                                                                             const OfferInputs& inputs,
-                                                                             bool inspect_archives,
-                                                                             const DownloadAgent& agent);
+[[nodiscard]] std::expected<DownloadOffer, std::string> finish_download_offer(
+    std::vector<FileEntry> files, const OfferInputs& inputs, bool inspect_archives, const DownloadAgent& agent);
 
 }  // namespace kelvoranth::download

@@ -79,7 +79,9 @@ std::expected<std::vector<std::string>, std::string> PrivateAddressResolver::res
     for (const std::string& address : addresses) {
         const std::optional<net::Host> parsed = as_address(address);
         // An answer that is no address cannot be judged, nor connected to.
-        if (!parsed) return std::unexpected("Could not resolve host: " + std::string(written) + " (the lookup gave \"" + address + "\")");
+        if (!parsed)
+            return std::unexpected("Could not resolve host: " + std::string(written) + " (the lookup gave \"" +
+                                   address + "\")");
         if (is_private_address(*parsed)) return std::unexpected(std::string(private_address_refusal));
     }
     return addresses;

@@ -118,7 +118,8 @@ void read_probe_headers(LinkProbe& probe, const net::http::Response& response) {
         if (auto name = content_disposition_file_name(*disposition)) probe.file_name = std::move(name);
     if (response.status == 200)
         if (const auto length = response.header("content-length"))
-            if (const auto size = platform::parse_unsigned(*length, std::numeric_limits<std::uint64_t>::max())) probe.size = size;
+            if (const auto size = platform::parse_unsigned(*length, std::numeric_limits<std::uint64_t>::max()))
+                probe.size = size;
     if (const auto ranges = response.header("accept-ranges"); ranges && ranges->find("bytes") != std::string_view::npos)
         probe.accepts_ranges = true;
     if (const auto modified = response.header("last-modified"))

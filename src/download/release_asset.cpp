@@ -18,12 +18,13 @@ http::Agent release_asset_agent() {
 }
 
 std::expected<void, std::string> download_release_asset(const releases::ReleaseAsset& asset, const fs::path& target,
-                                                         const ProgressLine& progress, const net::ServiceHosts& hosts,
-                                                         const http::Agent& agent) {
+                                                        const ProgressLine& progress, const net::ServiceHosts& hosts,
+                                                        const http::Agent& agent) {
     if (!asset.url.starts_with(hosts.web_prefix()))
         return std::unexpected(fmt::format("{} is not a GitHub download", asset.url));
     if (asset.size > max_download_bytes)
-        return std::unexpected(fmt::format("{} is {} bytes, outside what the launcher downloads", asset.name, asset.size));
+        return std::unexpected(
+            fmt::format("{} is {} bytes, outside what the launcher downloads", asset.name, asset.size));
 
     // A 2xx body is streamed to the file; the cap bounds only what any other
     // answer may keep in memory.

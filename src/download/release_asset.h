@@ -24,10 +24,8 @@ namespace kelvoranth::download {
 // The asset in `target` (which holds whatever it held before on failure), or
 // the sentence saying why not. `agent` is `release_asset_agent()` but for
 // tests, which add their own authority.
-[[nodiscard]] std::expected<void, std::string> download_release_asset(const releases::ReleaseAsset& asset,
-                                                                      const fs::path& target,
-                                                                      const ProgressLine& progress,
-                                                                      const net::ServiceHosts& hosts,
-                                                                      const net::http::Agent& agent);
+[[nodiscard]] std::expected<void, std::string> download_release_asset(
+    const releases::ReleaseAsset& asset, const fs::path& target, const ProgressLine& progress,
+    const net::ServiceHosts& hosts, const net::http::Agent& agent);
 
 }  // namespace kelvoranth::download

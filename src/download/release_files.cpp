@@ -46,9 +46,9 @@ bool holds(std::string_view line, std::string_view part) { return line.find(part
 constexpr std::size_t installer_scan_bytes = 4'194'304;
 
 // Words that name a platform, a processor or a way of installing, not a program.
-constexpr std::array<std::string_view, 14> non_distinctive_words{
-    "win",   "x64",   "x86",   "msvc",    "win32",    "win64", "win10",
-    "win11", "amd64", "arm64", "setup",   "windows",  "portable", "installer"};
+constexpr std::array<std::string_view, 14> non_distinctive_words{"win",   "x64",     "x86",      "msvc",     "win32",
+                                                                 "win64", "win10",   "win11",    "amd64",    "arm64",
+                                                                 "setup", "windows", "portable", "installer"};
 
 constexpr std::array<std::string_view, 6> foreign_platform_words{"linux", "macos", "darwin", "osx", "arm64", "aarch64"};
 
@@ -153,7 +153,8 @@ std::optional<fs::path> find_release_program(const fs::path& folder, std::string
     }
     if (candidates.empty()) return std::nullopt;
     if (candidates.size() == 1) return candidates.front().path;
-    std::ranges::sort(candidates, [](const Candidate& a, const Candidate& b) { return a.path.native() < b.path.native(); });
+    std::ranges::sort(candidates,
+                      [](const Candidate& a, const Candidate& b) { return a.path.native() < b.path.native(); });
 
     const std::string key = program_key(asset_name);
     std::vector<const Candidate*> all;

@@ -46,7 +46,7 @@ enum class InstallerKind : unsigned char { nullsoft, inno_setup, unknown };
 // `start`, or when the result does not begin, part by part, with `base`.
 // Callers refuse wildcard paths before asking.
 [[nodiscard]] std::optional<fs::path> resolve_inside_folder(const fs::path& base, const fs::path& start,
-                                                           std::string_view relative);
+                                                            std::string_view relative);
 
 // The desktop-app bundler whose failures the build log is searched for, by
 // the name it prints in lower case.
@@ -55,7 +55,6 @@ inline constexpr std::string_view app_bundler_name = "tauri";
 // Some line shows a failed bundle step: the bundler's "<name> build script
 // failed", or a "resource path" / "frontendDist" that "doesn't exist".
 // Case-sensitive, as the bundler prints them.
-[[nodiscard]] bool is_app_bundle_failure(std::span<const std::string> lines,
-                                         std::string_view bundler = app_bundler_name);
+[[nodiscard]] bool is_app_bundle_failure(std::span<const std::string> lines, std::string_view bundler = app_bundler_name);
 
 }  // namespace kelvoranth::download

@@ -100,8 +100,7 @@ bool is_cloud_share_host(const net::Url& link, const ShareHosts& hosts) {
     std::ranges::transform(host, host.begin(), ascii_lower);
     const std::string_view h = host;
     return (!hosts.dropbox.empty() && (h == hosts.dropbox || h.ends_with("." + hosts.dropbox))) ||
-           (!hosts.docs.empty() && h == hosts.docs) ||
-           (!hosts.drive_web.empty() && h.ends_with(hosts.drive_web));
+           (!hosts.docs.empty() && h == hosts.docs) || (!hosts.drive_web.empty() && h.ends_with(hosts.drive_web));
 }
 
 }  // namespace kelvoranth::download

@@ -1,8 +1,8 @@
 #include "download/system_resolver.h"
 
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
-#include <arpa/inet.h>
 
 #include <array>
 #include <atomic>

@@ -17,12 +17,28 @@ constexpr char32_t pop_directional_isolate = U'\u2069';
 // Characters that may stand inside a run between strong ones.
 [[nodiscard]] bool is_joiner(char32_t c) noexcept {
     switch (c) {
-        case U' ': case U'.': case U'_': case U':': case U'/': case U'\\': case U'%':
-        case U'+': case U',': case U'#': case U'@': case U'&': case U'=': case U'?':
-        case U';': case U'~': case U'$': case U'|': case U'\'': case U'\u2019': case U'-':
-            return true;
-        default:
-            return false;
+        case U' ':
+        case U'.':
+        case U'_':
+        case U':':
+        case U'/':
+        case U'\\':
+        case U'%':
+        case U'+':
+        case U',':
+        case U'#':
+        case U'@':
+        case U'&':
+        case U'=':
+        case U'?':
+        case U';':
+        case U'~':
+        case U'$':
+        case U'|':
+        case U'\'':
+        case U'\u2019':
+        case U'-': return true;
+        default: return false;
     }
 }
 

@@ -11,7 +11,7 @@ namespace kelvoranth::i18n {
 namespace {
 
 constexpr std::array<std::string_view, Language::count> tags{"en", "de", "zh-TW", "zh-CN", "fr", "hu",
-                                                              "es", "ru", "pt-BR", "pl", "tr", "fa"};
+                                                             "es", "ru", "pt-BR", "pl",    "tr", "fa"};
 
 // The current language is one byte that is only ever read or written whole, so an atomic byte does
 // what a reader-writer lock around it would, and a translation never waits behind a writer.
@@ -20,9 +20,7 @@ std::atomic<std::uint8_t>& current_language_byte() noexcept {
     return byte;
 }
 
-[[nodiscard]] char ascii_lower(char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+[[nodiscard]] char ascii_lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 [[nodiscard]] bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
@@ -53,8 +51,14 @@ std::atomic<std::uint8_t>& current_language_byte() noexcept {
     }
     if (primary == "pt") return Language::pt_BR;  // the one Portuguese catalogue serves every variant
     static constexpr std::array<std::pair<std::string_view, Language::Id>, 9> simple{{
-        {"en", Language::en}, {"de", Language::de}, {"fr", Language::fr}, {"hu", Language::hu},
-        {"es", Language::es}, {"ru", Language::ru}, {"pl", Language::pl}, {"tr", Language::tr},
+        {"en", Language::en},
+        {"de", Language::de},
+        {"fr", Language::fr},
+        {"hu", Language::hu},
+        {"es", Language::es},
+        {"ru", Language::ru},
+        {"pl", Language::pl},
+        {"tr", Language::tr},
         {"fa", Language::fa},
     }};
     for (const auto& [code, id] : simple)

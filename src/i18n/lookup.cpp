@@ -40,9 +40,9 @@ std::optional<std::string> translate_exact_or_template(const TranslationTables& 
         Captures captures;
         if (!match_template(entry.source, text, captures)) continue;
         const std::size_t length = literal_length(entry.source);
-        const bool better = candidate == nullptr || length > candidate_length ||
-                            (length == candidate_length && starts_with_literal(entry.source) &&
-                             !starts_with_literal(candidate->source));
+        const bool better =
+            candidate == nullptr || length > candidate_length ||
+            (length == candidate_length && starts_with_literal(entry.source) && !starts_with_literal(candidate->source));
         // Filling has no effect besides the rendering, so a template that cannot win is not filled.
         if (!better) continue;
         Captures filled;
@@ -61,8 +61,7 @@ std::optional<std::string> translate_exact_or_template(const TranslationTables& 
     return rendered;
 }
 
-std::string translate_text(const TranslationTables& tables, Language language, std::string_view text,
-                           unsigned depth) {
+std::string translate_text(const TranslationTables& tables, Language language, std::string_view text, unsigned depth) {
     if (std::optional<std::string> whole = translate_exact_or_template(tables, language, text, depth))
         return std::move(*whole);
     if (text.find('\n') == std::string_view::npos || depth >= max_depth) return std::string{text};
@@ -73,7 +72,8 @@ std::string translate_text(const TranslationTables& tables, Language language, s
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
-        const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         result += translate_text(tables, language, line, depth + 1);
         if (end == std::string_view::npos) break;
         result += '\n';

@@ -16,13 +16,12 @@ inline constexpr unsigned max_depth = 4;
 
 // The exact entry's translation, else the rendering of the best matching template, else none.
 // `language` decides only whether filled values are wrapped as isolates (Persian).
-[[nodiscard]] std::optional<std::string> translate_exact_or_template(const TranslationTables& tables,
-                                                                     Language language, std::string_view text,
-                                                                     unsigned depth);
+[[nodiscard]] std::optional<std::string> translate_exact_or_template(const TranslationTables& tables, Language language,
+                                                                     std::string_view text, unsigned depth);
 
 // The whole-text translation, else the line-by-line one, else the text unchanged.
-[[nodiscard]] std::string translate_text(const TranslationTables& tables, Language language,
-                                         std::string_view text, unsigned depth);
+[[nodiscard]] std::string translate_text(const TranslationTables& tables, Language language, std::string_view text,
+                                         unsigned depth);
 
 // What translate() does once the language is read: look up in the language's tables (when it
 // has any) and, for Persian, isolate the left-to-right runs of the result.

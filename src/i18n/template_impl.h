@@ -39,7 +39,6 @@ using Captures = std::map<std::string, std::string, std::less<>>;
 // Whether the text is the source's literals in order with something in each placeholder's place.
 // A placeholder takes the shortest text for which the rest still matches; `captures` receives
 // the values only on success.
-[[nodiscard]] bool match_template(std::span<const TemplateSegment> source, std::string_view text,
-                                  Captures& captures);
+[[nodiscard]] bool match_template(std::span<const TemplateSegment> source, std::string_view text, Captures& captures);
 
 }  // namespace kelvoranth::i18n::detail

@@ -56,11 +56,10 @@ constexpr std::string_view msvc_libs_message =
     "Installer (Modify, Individual components), then press Install again.";
 
 constexpr std::array<std::string_view, 20> windows_sdk_libraries{
-    "kernel32.lib", "dbghelp.lib", "advapi32.lib",     "ntdll.lib",   "ws2_32.lib",  "bcrypt.lib",  "userenv.lib",
-    "user32.lib",   "gdi32.lib",   "ole32.lib",        "oleaut32.lib", "shell32.lib", "uuid.lib",    "synchronization.lib",
-    "crypt32.lib",  "secur32.lib", "winmm.lib",        "d3d12.lib",   "dxgi.lib",    "dxguid.lib"};
-constexpr std::array<std::string_view, 4> c_runtime_libraries{"msvcrt.lib", "vcruntime.lib", "libcmt.lib",
-                                                              "msvcprt.lib"};
+    "kernel32.lib", "dbghelp.lib", "advapi32.lib", "ntdll.lib",    "ws2_32.lib",  "bcrypt.lib", "userenv.lib",
+    "user32.lib",   "gdi32.lib",   "ole32.lib",    "oleaut32.lib", "shell32.lib", "uuid.lib",   "synchronization.lib",
+    "crypt32.lib",  "secur32.lib", "winmm.lib",    "d3d12.lib",    "dxgi.lib",    "dxguid.lib"};
+constexpr std::array<std::string_view, 4> c_runtime_libraries{"msvcrt.lib", "vcruntime.lib", "libcmt.lib", "msvcprt.lib"};
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -84,7 +83,8 @@ bool mentions_linker_code_with(std::span<const std::string> lines, std::string_v
 
 bool mentions_cargo_folder_refused(std::span<const std::string> lines) {
     return any_line(lines, [](const std::string& line) { return mentions_os_error(line, OsErrorClass::refused); }) &&
-           any_line(lines, [](const std::string& line) { return contains(line, ".cargo") || contains(line, "cargo-home"); });
+           any_line(lines,
+                    [](const std::string& line) { return contains(line, ".cargo") || contains(line, "cargo-home"); });
 }
 
 }  // namespace
@@ -108,7 +108,8 @@ bool mentions_msvc_libs_missing(std::span<const std::string> lines) {
 
 bool mentions_cargo_access_denied(std::span<const std::string> lines) {
     return any_line(lines, [](const std::string& line) {
-        return mentions_os_error(line, OsErrorClass::refused) && (contains(line, ".cargo") || contains(line, "registry"));
+        return mentions_os_error(line, OsErrorClass::refused) &&
+               (contains(line, ".cargo") || contains(line, "registry"));
     });
 }
 

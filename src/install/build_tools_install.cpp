@@ -29,7 +29,9 @@ void set_step(const JobTools& tools, std::string_view text) {
     (void)jobs::set_job_step(*tools.target.job, tools.target.changed, text);
 }
 
-std::string installing_step(std::string_view label) { return fmt::format("Installing {} (this can take a while)", label); }
+std::string installing_step(std::string_view label) {
+    return fmt::format("Installing {} (this can take a while)", label);
+}
 
 std::string installer_reason(std::int64_t code) {
     switch (code) {
@@ -42,11 +44,9 @@ std::string installer_reason(std::int64_t code) {
         case 1618:
             return "another installation is running. Let it finish (or restart Windows), then press Fix and verify "
                    "again.";
-        case 1001:
-            return "the Visual Studio Installer is already open. Close it, then press Fix and verify again.";
+        case 1001: return "the Visual Studio Installer is already open. Close it, then press Fix and verify again.";
         case 1003:
-        case 8006:
-            return "Visual Studio is open. Close it, then press Fix and verify again.";
+        case 8006: return "Visual Studio is open. Close it, then press Fix and verify again.";
         case 5007:
             return "it refused the change because this PC does not meet one of its requirements (a restart Windows is "
                    "still waiting for can cause this). Restart Windows, then press Fix and verify again. If it refuses "
@@ -101,15 +101,16 @@ std::expected<StepVerdict, std::string> tools_install_step(const JobTools& tools
             log_line(tools, fmt::format("{} is installed; Windows asks for a restart to finish ({}).", label, error));
             return StepVerdict::done;
         case InstallExitKind::Cancelled:
-            return std::unexpected(fmt::format("{}: the install was cancelled, or Windows' permission prompt was "
-                                               "declined ({}). Press Install again and choose Yes when Windows asks.",
-                                               label, error));
+            return std::unexpected(
+                fmt::format("{}: the install was cancelled, or Windows' permission prompt was "
+                            "declined ({}). Press Install again and choose Yes when Windows asks.",
+                            label, error));
         case InstallExitKind::Busy:
-            return std::unexpected(fmt::format("{}: another installation is running, or Windows needs a restart first "
-                                               "({}). Let it finish (or restart Windows), then press Install again.",
-                                               label, error));
-        case InstallExitKind::Other:
-            break;
+            return std::unexpected(
+                fmt::format("{}: another installation is running, or Windows needs a restart first "
+                            "({}). Let it finish (or restart Windows), then press Install again.",
+                            label, error));
+        case InstallExitKind::Other: break;
     }
     return StepVerdict::retry;
 }
@@ -137,7 +138,8 @@ Outcome install_item(const JobTools& tools, const ToolsInstallSystem& system, co
 
     log_line(tools, fmt::format("{}: winget failed ({}); retrying once.", item.label, first.error()));
     set_step(tools, "Resetting winget's package list, then trying again");
-    if (!system.run_logged(winget({"source", "update"}))) (void)system.run_logged(winget({"source", "reset", "--force"}));
+    if (!system.run_logged(winget({"source", "update"})))
+        (void)system.run_logged(winget({"source", "reset", "--force"}));
     const runner::RunOutcome second = system.run_logged(item.command);
     if (second) return {};
     verdict = tools_install_step(tools, item.label, second.error());
@@ -195,14 +197,16 @@ Outcome install_build_tools(const JobTools& tools, const ToolsInstallSystem& sys
     // toolchain repair still gets its turn.
     if (!plan.empty()) {
         if (!system.has_package_manager)
-            return std::unexpected(fmt::format("Installing {} is not available on this system: install them by hand, "
-                                               "then press Install missing tools again.",
-                                               fmt::join(labels_of(plan), ", ")));
+            return std::unexpected(
+                fmt::format("Installing {} is not available on this system: install them by hand, "
+                            "then press Install missing tools again.",
+                            fmt::join(labels_of(plan), ", ")));
         if (!system.winget_runs())
-            return std::unexpected(fmt::format("winget (the Windows package manager) is not on this PC. Install them "
-                                               "by hand: {}, {} and the Visual Studio Build Tools (Desktop development "
-                                               "with C++).",
-                                               system.pages.git_site, system.pages.rust_site));
+            return std::unexpected(
+                fmt::format("winget (the Windows package manager) is not on this PC. Install them "
+                            "by hand: {}, {} and the Visual Studio Build Tools (Desktop development "
+                            "with C++).",
+                            system.pages.git_site, system.pages.rust_site));
     }
     for (const ToolInstallStep& item : plan) {
         if (auto installed = install_item(tools, system, item); !installed) return installed;
@@ -215,10 +219,11 @@ Outcome install_build_tools(const JobTools& tools, const ToolsInstallSystem& sys
     if (auto repaired = repair_when_rustup_only(found, system); !repaired) return repaired;
     const std::vector<std::string> parts = system.missing_msvc_parts();
     if (parts.empty() || system.discover().build_tools_ready) return {};
-    return std::unexpected(fmt::format("The C++ build tools are still missing {}. Open the Visual Studio Installer, "
-                                       "press Modify on your Visual Studio, add them under Individual components, then "
-                                       "press Install missing tools again.",
-                                       fmt::join(parts, ", ")));
+    return std::unexpected(
+        fmt::format("The C++ build tools are still missing {}. Open the Visual Studio Installer, "
+                    "press Modify on your Visual Studio, add them under Individual components, then "
+                    "press Install missing tools again.",
+                    fmt::join(parts, ", ")));
 }
 
 ToolsInstallSystem system_tools_install(const JobTools& tools) {

@@ -69,7 +69,7 @@ bool folder_matches_maker(std::string_view folder_name, GpuMaker maker) {
 }
 
 std::expected<std::string, std::string> choose_version_folder(const std::vector<std::string>& sorted_names,
-                                                             GpuMaker maker) {
+                                                              GpuMaker maker) {
     const std::string* chosen = nullptr;
     std::size_t matches = 0;
     for (const std::string& name : sorted_names) {

@@ -38,7 +38,7 @@ enum class GpuMaker : std::uint8_t { Nvidia = 0, Amd = 1, Intel = 2, Unknown = 2
 // with none or several, the sentence that asks the player to add the link to
 // a folder, listing every name and using the first in its example links.
 [[nodiscard]] std::expected<std::string, std::string> choose_version_folder(const std::vector<std::string>& sorted_names,
-                                                                           GpuMaker maker);
+                                                                            GpuMaker maker);
 
 // Why the clone cannot be built here, as a lower-case sentence part, or none
 // when nothing stands in the way: no Cargo.toml at its top or one real folder

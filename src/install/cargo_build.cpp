@@ -16,14 +16,14 @@
 
 #include "install/build_errors.h"
 #include "install/cargo_home.h"
-#include "launcher/project_files/readme_scripts.h"
 #include "install/toolchain_repair.h"
 #include "launcher/jobs/job_steps.h"
+#include "launcher/project_files/readme_scripts.h"
 #include "platform/child_process.h"
+#include "platform/file_tests.h"
 #include "platform/utf8_text.h"
 #include "records/rust_install.h"
 #include "records/text_path.h"
-#include "platform/file_tests.h"
 
 namespace kelvoranth::install {
 namespace {
@@ -65,9 +65,8 @@ Outcome log_line(const JobTools& tools, std::string_view line) {
 
 // Whether a line logged since `position` says cargo refused a stale lock file.
 bool refused_stale_lock(const JobTools& tools, std::uint64_t position) {
-    return std::ranges::any_of(jobs::lines_since(*tools.target.job, position), [](const std::string& line) {
-        return line.find(stale_lock_mark) != std::string::npos;
-    });
+    return std::ranges::any_of(jobs::lines_since(*tools.target.job, position),
+                               [](const std::string& line) { return line.find(stale_lock_mark) != std::string::npos; });
 }
 
 // One build, and once more without --locked when cargo refused only because
@@ -117,8 +116,7 @@ Outcome build_runtime_package(const JobTools& tools, const CargoBuildParams& par
     return {};
 }
 
-Outcome build_workspace(const JobTools& tools, const CargoBuildParams& params, const json::Value& metadata,
-                        bool locked) {
+Outcome build_workspace(const JobTools& tools, const CargoBuildParams& params, const json::Value& metadata, bool locked) {
     const runner::CargoArtifacts artifacts = std::make_shared<Guarded<std::vector<json::Value>>>();
     if (auto built = build_retrying_unlocked(
             tools, locked, [&](bool lock) { return read_cargo_diagnostics(tools, artifacts, params, lock); });
@@ -164,9 +162,9 @@ std::expected<void, std::string> cargo_build_project(const JobTools& tools, cons
     const bool locked = platform::is_file(*project_folder / "Cargo.lock");
 
     if (params.diagnostics)
-        if (auto noted = log_line(
-                tools, fmt::format("Developer mode: diagnostics build (--profile {} --features diagnostics).",
-                                   params.profile));
+        if (auto noted =
+                log_line(tools, fmt::format("Developer mode: diagnostics build (--profile {} --features diagnostics).",
+                                            params.profile));
             !noted)
             return noted;
 

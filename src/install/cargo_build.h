@@ -20,8 +20,8 @@
 #include "install/tools.h"
 #include "json/value.h"
 #include "platform/command.h"
-#include "records/project.h"
 #include "records/found_tools.h"
+#include "records/project.h"
 #include "runner/runner.h"
 
 namespace kelvoranth::install {
@@ -30,21 +30,19 @@ namespace fs = std::filesystem;
 
 // What every cargo build command of one build shares.
 struct CargoBuildParams {
-    fs::path project_folder;            // where cargo runs, and where a toolchain file is looked for
+    fs::path project_folder;               // where cargo runs, and where a toolchain file is looked for
     std::optional<std::string> toolchain;  // forced through RUSTUP_TOOLCHAIN
-    std::string profile = "release";    // "release" or "diag"
-    fs::path build_folder;              // --target-dir
-    bool verbose = false;               // "-v" and RUST_BACKTRACE=full
-    bool diagnostics = false;           // "--features diagnostics"; exactly with "diag"
+    std::string profile = "release";       // "release" or "diag"
+    fs::path build_folder;                 // --target-dir
+    bool verbose = false;                  // "-v" and RUST_BACKTRACE=full
+    bool diagnostics = false;              // "--features diagnostics"; exactly with "diag"
 };
 
 // The whole build. The project's `repo` names nothing here: `build_folder`
 // is its build folder. Fails with one sentence (see the .cpp for the list).
-[[nodiscard]] std::expected<void, std::string> cargo_build_project(const JobTools& tools,
-                                                                   const records::Project& project,
-                                                                   const fs::path& clone_folder,
-                                                                   const fs::path& build_folder, bool verbose,
-                                                                   bool diagnostics);
+[[nodiscard]] std::expected<void, std::string> cargo_build_project(
+    const JobTools& tools, const records::Project& project, const fs::path& clone_folder, const fs::path& build_folder,
+    bool verbose, bool diagnostics);
 
 // cargo build --profile <p> --target-dir <d> [--locked] [-v] [--features
 // diagnostics], in the project folder. Starts nothing.
@@ -63,14 +61,13 @@ struct CargoBuildParams {
 // "Could not run Cargo metadata: …", cargo's own trimmed error output (empty
 // when it wrote none), or "Could not read Cargo metadata: …".
 [[nodiscard]] std::expected<json::Value, std::string> read_cargo_metadata(const records::ToolState& state,
-                                                                        const fs::path& project_folder);
+                                                                          const fs::path& project_folder);
 
 // The runtime package's program name, as the build goes by it: a custom
 // project's runtime counts only when its sources sit in one of the runtime's
 // folders or the workspace has a companion package.
-[[nodiscard]] std::optional<std::string> runtime_package_for(const records::Project& project,
-                                                             const fs::path& project_folder,
-                                                             const json::Value& metadata);
+[[nodiscard]] std::optional<std::string> runtime_package_for(
+    const records::Project& project, const fs::path& project_folder, const json::Value& metadata);
 // "diag" when diagnostics are asked for, a runtime package is built, the
 // project's Cargo.toml has a "[profile.diag]" line and the "quastel"
 // package has a "diagnostics" feature; else "release".

@@ -8,8 +8,8 @@
 #include "install/cargo_build.h"
 #include "platform/captured_run.h"
 #include "platform/child_process.h"
-#include "platform/utf8_text.h"
 #include "platform/file_tests.h"
+#include "platform/utf8_text.h"
 #include "records/replace_file.h"
 
 namespace kelvoranth::install {

@@ -48,9 +48,8 @@ struct BinaryCandidate {
 
 // The candidate a build message describes, or none when it names no built
 // binary of a listed package.
-[[nodiscard]] std::optional<BinaryCandidate> cargo_package_fields(const json::Value& packages,
-                                                                  const json::Value& default_members,
-                                                                  const json::Value& message);
+[[nodiscard]] std::optional<BinaryCandidate> cargo_package_fields(
+    const json::Value& packages, const json::Value& default_members, const json::Value& message);
 
 // `folder`/quastel, whether or not it exists.
 [[nodiscard]] fs::path runtime_program_in(const fs::path& folder);

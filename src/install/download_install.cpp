@@ -127,8 +127,8 @@ std::expected<std::string, std::string> take_source(const InstallRun& run, const
         .tag = label,
         .asset = file.name,
         .kind = release::InstallKind::source,
-        .source = release::Source{.link = run.project.repo, .host = host, .file = file.name, .key = file.key,
-                                  .sha256 = digest}};
+        .source = release::Source{
+            .link = run.project.repo, .host = host, .file = file.name, .key = file.key, .sha256 = digest}};
     if (auto written = release::write_record_file(run.build, record); !written)
         return std::unexpected(std::move(written.error()));
     run.log("The download is source: building it.");
@@ -141,10 +141,11 @@ std::expected<LinkInstall, std::string> install_from_link(const InstallRun& run,
     const jobs::JobSettings& settings = run.context.settings;
     const std::optional<CardMaker> pc_maker = download::card_maker_of(settings.gpu_vendor);
     const std::optional<std::string>& choice = run.project.download;
-    const download::ResolveInputs inputs{
-        .card_maker = pc_maker,
-        .windows_build = settings.pc_summary.probed_on_windows ? settings.pc_summary.os_build : std::nullopt,
-        .inspect_archives = !choice || choice->empty()};
+    const download::ResolveInputs inputs{.card_maker = pc_maker,
+                                         .windows_build = settings.pc_summary.probed_on_windows
+                                                              ? settings.pc_summary.os_build
+                                                              : std::nullopt,
+                                         .inspect_archives = !choice || choice->empty()};
     auto resolved = download::resolve_and_download(run.project.repo, inputs, net);
     if (!resolved) return std::unexpected(std::move(resolved.error()));
     const auto* offer = std::get_if<download::DownloadOffer>(&*resolved);
@@ -166,9 +167,9 @@ std::expected<LinkInstall, std::string> install_from_link(const InstallRun& run,
     if (file.size) {
         const std::uint64_t need = *file.size * (file.format == download::InstallFormat::zip ? 3 : 2);
         if (const auto free = platform::drive_free_bytes(folder); free && *free < need)
-            return std::unexpected(fmt::format(
-                "There is not enough free disk space for the download: it needs {} GB and {} GB is free.",
-                gigabytes(need), gigabytes(*free)));
+            return std::unexpected(
+                fmt::format("There is not enough free disk space for the download: it needs {} GB and {} GB is free.",
+                            gigabytes(need), gigabytes(*free)));
     }
 
     // The file's name was checked as one plain name when the link was read.
@@ -201,12 +202,9 @@ std::expected<LinkInstall, std::string> install_from_link(const InstallRun& run,
                                        .project = run.project,
                                        .is_update = run.context.update,
                                        .build_folder = run.build};
-    auto installed = install_download(install_target, {.file = target,
-                                                       .asset_name = file.name,
-                                                       .address = file.url,
-                                                       .kind = kind,
-                                                       .tag = label,
-                                                       .source = source});
+    auto installed = install_download(
+        install_target,
+        {.file = target, .asset_name = file.name, .address = file.url, .kind = kind, .tag = label, .source = source});
     if (!installed) return std::unexpected(std::move(installed.error()));
     // Unpacked, the archive is only a second copy of the build: it goes with
     // the incoming folder. Any other file stays beside the build.

@@ -26,8 +26,8 @@ std::string full_lower(const std::string& name) {
 
 bool is_skipped_name(const std::string& name) {
     static constexpr std::array<std::string_view, 10> system_folders = {
-        "system",       "windows",      "appdata",      "library",       "private",
-        "volumes",      "programdata",  "applications", "program files", "program files (x86)",
+        "system",  "windows",     "appdata",      "library",       "private",
+        "volumes", "programdata", "applications", "program files", "program files (x86)",
     };
     const std::string lower = full_lower(name);
     if (lower.starts_with('$') || lower.starts_with('.')) return true;

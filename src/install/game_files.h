@@ -20,8 +20,14 @@ inline constexpr std::string_view game_program_file = "game_zoridivt_master.exe"
 
 // In the order of every result list.
 inline constexpr std::array<std::string_view, 8> required_game_files = {
-    "game_zoridivt_master.exe", "MicrosoftGame.Config", "common.rpf",  "data.rpf",
-    "levels.rpf",               "script.rpf",           "shaders.rpf", "textures.rpf",
+    "game_zoridivt_master.exe",
+    "MicrosoftGame.Config",
+    "common.rpf",
+    "data.rpf",
+    "levels.rpf",
+    "script.rpf",
+    "shaders.rpf",
+    "textures.rpf",
 };
 
 // The required files that are not a file (links followed) in `folder`.

@@ -10,8 +10,7 @@
 namespace kelvoranth::install {
 namespace {
 
-constexpr std::string_view clone_link_sentence =
-    "Enter an HTTPS, HTTP, SSH or Git clone link without a password in it.";
+constexpr std::string_view clone_link_sentence = "Enter an HTTPS, HTTP, SSH or Git clone link without a password in it.";
 constexpr std::string_view branch_sentence = "The project's branch name is not one git accepts.";
 
 std::string_view trim_ascii(std::string_view text) {

@@ -22,14 +22,12 @@ std::expected<platform::CapturedRun, std::string> run_git_raw_in(const records::
 }
 
 std::expected<std::string, std::string> run_git_bytes_in(const records::ToolState& state, const GitAccess& access,
-                                                         const fs::path& folder,
-                                                         const std::vector<std::string>& args) {
+                                                         const fs::path& folder, const std::vector<std::string>& args) {
     auto run = run_git_raw_in(state, access, folder, args);
     if (!run) return std::unexpected(std::move(run.error()));
     if (!run->succeeded()) {
         const std::string error = platform::lossy_utf8(run->error);
-        return std::unexpected(
-            fmt::format("git {} failed: {}", fmt::join(args, " "), platform::trim_white_space(error)));
+        return std::unexpected(fmt::format("git {} failed: {}", fmt::join(args, " "), platform::trim_white_space(error)));
     }
     return std::move(run->output);
 }

@@ -22,15 +22,13 @@ namespace fs = std::filesystem;
 // `git_command` with `args` (at least one) in `folder`, no input, both
 // outputs captured. Fails only when git cannot be run: "could not run git
 // {args joined by spaces}: {reason}".
-[[nodiscard]] std::expected<platform::CapturedRun, std::string> run_git_raw_in(const records::ToolState& state,
-                                                                               const GitAccess& access,
-                                                                               const fs::path& folder,
-                                                                               const std::vector<std::string>& args);
+[[nodiscard]] std::expected<platform::CapturedRun, std::string> run_git_raw_in(
+    const records::ToolState& state, const GitAccess& access, const fs::path& folder,
+    const std::vector<std::string>& args);
 // Standard output of a run that exited with code 0; otherwise "git {args}
 // failed: {git's error output, trimmed}".
 [[nodiscard]] std::expected<std::string, std::string> run_git_bytes_in(const records::ToolState& state,
-                                                                       const GitAccess& access,
-                                                                       const fs::path& folder,
+                                                                       const GitAccess& access, const fs::path& folder,
                                                                        const std::vector<std::string>& args);
 
 // The pieces between NUL bytes, empty ones dropped, each read as UTF-8 with

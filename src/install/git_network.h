@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "install/tools.h"
 #include "base/guarded.h"
+#include "install/tools.h"
 #include "launcher/jobs/job.h"
 #include "platform/command.h"
 #include "records/project.h"
@@ -50,8 +50,7 @@ struct GitStepOutcome {
 // A first install: a shallow clone of `address` into `clone` ("--sparse"
 // when the project's link names a sub-folder, its branch when it has one).
 // Between tries a half-made `clone` is removed, unless it `existed_before`.
-[[nodiscard]] std::expected<void, std::string> clone_with_retries(const JobTools& tools,
-                                                                  const records::Project& project,
+[[nodiscard]] std::expected<void, std::string> clone_with_retries(const JobTools& tools, const records::Project& project,
                                                                   std::string_view address, const fs::path& clone,
                                                                   bool existed_before);
 // An update: a shallow fetch of `ref` from `remote` ("origin", or the

@@ -35,8 +35,7 @@ std::expected<std::string, std::string> run_git_output(platform::Command command
     command.input = platform::ChildInput::null_device;
     const auto run = platform::run_captured(command, {.output = true, .error = true, .time_limit = limit});
     if (!run)
-        return std::unexpected("could not run git: " +
-                               std::string(platform::start_failure_reason(command, run.error())));
+        return std::unexpected("could not run git: " + std::string(platform::start_failure_reason(command, run.error())));
     if (run->succeeded()) return trimmed_text(run->output);
     if (std::string error = trimmed_text(run->error); !error.empty()) return std::unexpected(std::move(error));
     return std::unexpected("git ended with " + platform::exit_status_text(run->exit));

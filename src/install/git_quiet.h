@@ -36,16 +36,13 @@ using QuietLimit = std::optional<std::chrono::nanoseconds>;
                                                                const fs::path& folder, QuietLimit limit = {});
 // True when tracked files differ from the last commit; untracked files do
 // not count.
-[[nodiscard]] std::expected<bool, std::string> git_has_uncommitted_changes(const records::ToolState& state,
-                                                                           const GitAccess& access,
-                                                                           const fs::path& folder,
-                                                                           QuietLimit limit = {});
+[[nodiscard]] std::expected<bool, std::string> git_has_uncommitted_changes(
+    const records::ToolState& state, const GitAccess& access, const fs::path& folder, QuietLimit limit = {});
 // The full commit id the project's branch (else the remote's HEAD) points at
 // on its clone address; none on any failure, an address git may not be
 // pointed at and a branch name git would not accept included.
-[[nodiscard]] std::optional<std::string> git_remote_head(const records::ToolState& state,
-                                                         const records::Project& project, bool allow_file,
-                                                         QuietLimit limit = {},
-                                                         const links::KnownHosts& hosts = links::default_hosts());
+[[nodiscard]] std::optional<std::string> git_remote_head(
+    const records::ToolState& state, const records::Project& project, bool allow_file, QuietLimit limit = {},
+    const links::KnownHosts& hosts = links::default_hosts());
 
 }  // namespace kelvoranth::install

@@ -39,9 +39,8 @@ std::expected<BuildCheck, std::string> check_buildable(const InstallRun& run) {
             return run_git_in(*run.tools.state, clone_access(run.tools, run.clone), run.clone, {"rev-parse", "HEAD"})
                 .value_or(std::string());
         };
-        if (auto installed = install_repo_program(*run.context.job, run.context.changed, run.project,
-                                                  run.context.update, run.clone, run.build, *program, commit,
-                                                  *run.context.services->help);
+        if (auto installed = install_repo_program(*run.context.job, run.context.changed, run.project, run.context.update,
+                                                  run.clone, run.build, *program, commit, *run.context.services->help);
             !installed)
             return std::unexpected(installed.error());
         return BuildCheck{.reason = std::nullopt, .installed_otherwise = true};

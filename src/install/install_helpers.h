@@ -23,9 +23,8 @@ namespace fs = std::filesystem;
 // runtime's own program (by the install record in `build_folder`, or when
 // that record cannot be read), else only for a program that loads the
 // Agility SDK files from its folder. None when no program was given.
-[[nodiscard]] std::optional<fs::path> keep_dir_if_program_found(const std::optional<fs::path>& program,
-                                                                const records::Project& project,
-                                                                const fs::path& build_folder);
+[[nodiscard]] std::optional<fs::path> keep_dir_if_program_found(
+    const std::optional<fs::path>& program, const records::Project& project, const fs::path& build_folder);
 
 // The run when it ended with exit code 0, else none.
 [[nodiscard]] std::optional<platform::CapturedRun> keep_output_if_success(std::optional<platform::CapturedRun> run);

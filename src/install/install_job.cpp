@@ -103,8 +103,8 @@ jobs::Outcome install_job(jobs::JobContext& context) {
     const bool update = context.update;
 
     if (update && context.settings.save_protection) {
-        if (auto backed = saves::backup_saves_before_change(*context.job, context.changed, run.project, "update",
-                                                            run.workspace);
+        if (auto backed =
+                saves::backup_saves_before_change(*context.job, context.changed, run.project, "update", run.workspace);
             !backed)
             return backed;
     }

@@ -20,9 +20,10 @@ std::array<WingetPackage, 3> winget_packages() {
     return {WingetPackage{"Git", "Git.Git", {"--silent"}},
             WingetPackage{"C++ build tools",
                           "Microsoft.VisualStudio.2022.BuildTools",
-                          {"--override", "--wait --passive --norestart --add Microsoft.VisualStudio.Workload.VCTools "
-                                         "--add Microsoft.VisualStudio.Component.VC.Tools.x86.x64 "
-                                         "--includeRecommended"}},
+                          {"--override",
+                           "--wait --passive --norestart --add Microsoft.VisualStudio.Workload.VCTools "
+                           "--add Microsoft.VisualStudio.Component.VC.Tools.x86.x64 "
+                           "--includeRecommended"}},
             WingetPackage{"Rust", "Rustlang.Rustup", {"--silent"}}};
 }
 

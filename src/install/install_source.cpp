@@ -35,9 +35,10 @@ jobs::Outcome save_player_edits(const InstallRun& run) {
     const fs::path patches = run.data / "patches";
     auto saved = save_local_changes(run.tools, run.clone, patches, run.project.repo);
     if (!saved)
-        return std::unexpected("The update stopped before the project folder was changed, because your uncommitted "
-                               "changes could not be saved to " +
-                               patches.string() + ": " + saved.error());
+        return std::unexpected(
+            "The update stopped before the project folder was changed, because your uncommitted "
+            "changes could not be saved to " +
+            patches.string() + ": " + saved.error());
     if (!*saved) return {};
     run.log("Your uncommitted changes were saved to " + (*saved)->file.string() + " before the update.");
     for (const UnreadableFile& file : (*saved)->unreadable)

@@ -57,7 +57,8 @@ std::optional<std::string> switch_to_msvc_toolchain(const JobTools& tools, const
     const runner::RunOutcome outcome = runner::run_logged(tools.target, install);
     if (outcome) return msvc;
     (void)jobs::append_job_line_and_signal(
-        job, tools.target.changed, fmt::format("Could not install {} ({}); building with {}.", msvc, outcome.error(), active));
+        job, tools.target.changed,
+        fmt::format("Could not install {} ({}); building with {}.", msvc, outcome.error(), active));
     return std::nullopt;
 }
 

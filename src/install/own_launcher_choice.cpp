@@ -67,7 +67,7 @@ bool is_own_launcher_name(std::string_view name) {
 }
 
 std::optional<releases::ReleaseAsset> pick_own_launcher_asset(std::span<const releases::ReleaseAsset> assets,
-                                                             std::optional<std::string_view> pass_over) {
+                                                              std::optional<std::string_view> pass_over) {
     const releases::ReleaseAsset* first = nullptr;
     for (const releases::ReleaseAsset& asset : assets) {
         if (pass_over && asset.name == *pass_over) continue;
@@ -80,7 +80,7 @@ std::optional<releases::ReleaseAsset> pick_own_launcher_asset(std::span<const re
 }
 
 std::optional<releases::ReleaseAsset> offered_own_launcher(std::span<const releases::ReleaseAsset> assets,
-                                                         const fs::path& build_folder) {
+                                                           const fs::path& build_folder) {
     const std::optional<release::Record> installed = release::read_record_file(build_folder);
     if (!installed) return pick_own_launcher_asset(assets, std::nullopt);
     return pick_own_launcher_asset(assets, installed->asset);
@@ -125,7 +125,8 @@ std::string own_launcher_label(std::string_view text) {
     if (name.empty()) return {};
     const std::size_t dot = name.rfind('.');
     const bool whole = name == ".." || dot == std::string::npos || dot == 0;
-    const std::string stem = platform::lossy_utf8(whole ? std::string_view(name) : std::string_view(name).substr(0, dot));
+    const std::string stem =
+        platform::lossy_utf8(whole ? std::string_view(name) : std::string_view(name).substr(0, dot));
     const std::size_t cut = stem.find_first_of(" -_");
     if (cut != std::string::npos && contains(ascii_lower(stem.substr(0, cut)), "launcher")) return stem.substr(0, cut);
     return stem;

@@ -32,14 +32,14 @@ namespace fs = std::filesystem;
 
 // The launcher a release offers a build folder: the asset the build itself
 // came from (named by the folder's release.json) is passed over.
-[[nodiscard]] std::optional<releases::ReleaseAsset> offered_own_launcher(
-    std::span<const releases::ReleaseAsset> assets, const fs::path& build_folder);
+[[nodiscard]] std::optional<releases::ReleaseAsset> offered_own_launcher(std::span<const releases::ReleaseAsset> assets,
+                                                                         const fs::path& build_folder);
 
 // The launcher program in the build folder: the recorded one while it is a
 // file inside the folder, else the shallowest launcher-named ".exe" of the
 // walk below (ties go to the smaller path). `game` is never the answer.
 [[nodiscard]] std::optional<fs::path> find_own_launcher_program(const fs::path& build_folder,
-                                                               const std::optional<fs::path>& game);
+                                                                const std::optional<fs::path>& game);
 
 struct OwnLauncherCandidate {
     std::size_t depth = 0;

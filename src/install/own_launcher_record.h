@@ -15,8 +15,8 @@
 namespace kelvoranth::install {
 
 struct OwnLauncherRecord {
-    std::string tag;           // the release the launcher came from
-    std::string asset;         // the release asset that was placed
+    std::string tag;            // the release the launcher came from
+    std::string asset;          // the release asset that was placed
     records::TextPath program;  // the launcher program, relative to the build folder
     friend bool operator==(const OwnLauncherRecord&, const OwnLauncherRecord&) = default;
 };

@@ -75,9 +75,8 @@ bool is_native_program(const fs::path& file, std::string_view lowered_name) {
 }
 
 // One folder's programs; its own folders (links never) go to `sub_folders`.
-void read_folder(const fs::path& top, const fs::path& folder, int in_sub_folder,
-                 const std::vector<std::string>& hints, std::vector<Candidate>& candidates,
-                 std::vector<fs::path>* sub_folders) {
+void read_folder(const fs::path& top, const fs::path& folder, int in_sub_folder, const std::vector<std::string>& hints,
+                 std::vector<Candidate>& candidates, std::vector<fs::path>* sub_folders) {
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error) return;
@@ -150,7 +149,7 @@ bool is_runtime_program(const fs::path& clone, const fs::path& program, help_cac
 }
 
 std::expected<RepoProgramRecords, std::string> repo_program_records(std::string_view repo, const fs::path& program,
-                                                                  std::string commit, bool quastel) {
+                                                                    std::string commit, bool quastel) {
     auto executable = records::TextPath::from_path(fs::path("..") / ".." / "repos" / workspace::slug(repo) / program);
     if (!executable) return std::unexpected(std::move(executable.error()));
     auto asset = records::TextPath::from_path(program.filename());
@@ -162,17 +161,15 @@ std::expected<RepoProgramRecords, std::string> repo_program_records(std::string_
     return records;
 }
 
-std::expected<void, std::string> install_repo_program(Guarded<jobs::Job>& job, const jobs::ChangeSignal& changed,
-                                                      const records::Project& project, bool is_update,
-                                                      const fs::path& clone, const fs::path& build_folder,
-                                                      const fs::path& program, const CommitReader& commit,
-                                                      help_cache::HelpCache& help) {
+std::expected<void, std::string> install_repo_program(
+    Guarded<jobs::Job>& job, const jobs::ChangeSignal& changed, const records::Project& project, bool is_update,
+    const fs::path& clone, const fs::path& build_folder, const fs::path& program, const CommitReader& commit,
+    help_cache::HelpCache& help) {
     (void)jobs::set_job_step(job, changed, repo_program_step);
     // Nothing of the clone is copied: the program is started where it is.
-    (void)jobs::append_job_line_and_signal(
-        job, changed,
-        fmt::format("Installing {} from the program in its repository: {}.", project.name,
-                    platform::path_display_text(program)));
+    (void)jobs::append_job_line_and_signal(job, changed,
+                                           fmt::format("Installing {} from the program in its repository: {}.",
+                                                       project.name, platform::path_display_text(program)));
     std::error_code error;
     fs::create_directories(build_folder, error);
     if (error) return std::unexpected(error.message());
@@ -186,7 +183,8 @@ std::expected<void, std::string> install_repo_program(Guarded<jobs::Job>& job, c
     auto noted = write_text(build_folder / activity::built_from_file, records->built_from);
     if (noted) noted = activity::record_build(build_folder, is_update);
     if (!noted)
-        (void)jobs::append_job_line_and_signal(job, changed, fmt::format("Could not record the install: {}", noted.error()));
+        (void)jobs::append_job_line_and_signal(job, changed,
+                                               fmt::format("Could not record the install: {}", noted.error()));
     return {};
 }
 

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 // Runtimes, redistributable installers, setups and uninstallers: never the
 // project's own program.
 inline constexpr std::array<std::string_view, 15> program_skip_words{
-    "redist", "vcredist", "vc_redist", "directx", "dxsetup", "dxwebsetup", "dotnet",   "ndp",
-    "windowsdesktop", "webview2", "uninstall", "unins", "setup", "install", "installer"};
+    "redist",         "vcredist", "vc_redist", "directx", "dxsetup", "dxwebsetup", "dotnet",   "ndp",
+    "windowsdesktop", "webview2", "uninstall", "unins",   "setup",   "install",    "installer"};
 
 inline constexpr std::string_view repo_program_step = "Installing the program in the project's files";
 
@@ -50,9 +50,8 @@ struct RepoProgramRecords {
 // `program` is relative to the clone; `commit` may be empty; `quastel`
 // marks the runtime's own program. Fails only for a program path that is no
 // valid UTF-8.
-[[nodiscard]] std::expected<RepoProgramRecords, std::string> repo_program_records(std::string_view repo,
-                                                                                const fs::path& program,
-                                                                                std::string commit, bool quastel);
+[[nodiscard]] std::expected<RepoProgramRecords, std::string> repo_program_records(
+    std::string_view repo, const fs::path& program, std::string commit, bool quastel);
 
 // The program in the clone is the runtime's own: by its name ("quastel"),
 // or it loads the D3D12 Agility SDK (both exports) and answers the
@@ -67,12 +66,9 @@ using CommitReader = std::function<std::string()>;
 // project's installed program: install record, release record, then
 // "built-from.txt" and the build activity, whose failure is only logged.
 // The error is the system's or a record writer's text.
-[[nodiscard]] std::expected<void, std::string> install_repo_program(Guarded<jobs::Job>& job,
-                                                                    const jobs::ChangeSignal& changed,
-                                                                    const records::Project& project, bool is_update,
-                                                                    const fs::path& clone, const fs::path& build_folder,
-                                                                    const fs::path& program,
-                                                                    const CommitReader& commit,
-                                                                    help_cache::HelpCache& help);
+[[nodiscard]] std::expected<void, std::string> install_repo_program(
+    Guarded<jobs::Job>& job, const jobs::ChangeSignal& changed, const records::Project& project, bool is_update,
+    const fs::path& clone, const fs::path& build_folder, const fs::path& program, const CommitReader& commit,
+    help_cache::HelpCache& help);
 
 }  // namespace kelvoranth::install

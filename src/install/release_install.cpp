@@ -68,8 +68,8 @@ FoundProgram install_zip(const InstallTarget& target, const DownloadedFile& down
     if (!imported) return std::unexpected(std::move(imported.error()));
     if (!*imported) {
         if (!download.source)
-            return std::unexpected(fmt::format(
-                "{} holds source, not a program, so there is nothing ready to install.", download.asset_name));
+            return std::unexpected(fmt::format("{} holds source, not a program, so there is nothing ready to install.",
+                                               download.asset_name));
         unpacked.hand_on();
         return std::optional<fs::path>();
     }
@@ -99,7 +99,7 @@ FoundProgram copy_program(const InstallTarget& target, const DownloadedFile& dow
 
 // The quiet switches as one argument text, placed on the command line as it is.
 std::expected<std::pair<std::string, std::string>, std::string> quiet_command(const DownloadedFile& download,
-                                                                               const fs::path& folder) {
+                                                                              const fs::path& folder) {
     const std::string into = folder.string();
     if (download.kind == InstallKind::msi)
         return std::pair{std::string("msiexec"),
@@ -132,7 +132,8 @@ FoundProgram run_setup(const InstallTarget& target, const DownloadedFile& downlo
                                            static_cast<std::int32_t>(*ended)));
     const std::optional<fs::path> program = download::find_release_program(folder, download.asset_name);
     if (!program)
-        return std::unexpected(fmt::format("{} finished, but no program is in {}.", download.asset_name, folder.string()));
+        return std::unexpected(
+            fmt::format("{} finished, but no program is in {}.", download.asset_name, folder.string()));
     return std::optional<fs::path>(program->filename());
 }
 
@@ -178,7 +179,8 @@ std::expected<bool, std::string> install_download(const InstallTarget& target, c
         case InstallKind::setup:
         case InstallKind::msi: found = run_setup(target, download, folder); break;
         case InstallKind::repo:
-        case InstallKind::source: return std::unexpected(std::string("a release download is never the repo's own files"));
+        case InstallKind::source:
+            return std::unexpected(std::string("a release download is never the repo's own files"));
     }
     if (!found) return std::unexpected(std::move(found.error()));
     if (auto recorded = record_install(target, download, **found); !recorded)
@@ -199,9 +201,7 @@ std::expected<void, std::string> install_from_release(const InstallTarget& targe
     const fs::path file = incoming->file(chosen.asset.name);
 
     set_step(target, "Downloading the project's release");
-    auto progress = [&](std::string text) {
-        (void)jobs::append_job_line_and_signal(target.job, target.changed, text);
-    };
+    auto progress = [&](std::string text) { (void)jobs::append_job_line_and_signal(target.job, target.changed, text); };
     if (auto fetched = download::download_release_asset(chosen.asset, file, progress, net.hosts, asset_agent); !fetched)
         return fetched;
     const DownloadedFile download{.file = file,

@@ -64,7 +64,7 @@ struct DownloadedFile {
 };
 
 inline constexpr std::string_view release_app_folder = "app";
-[[nodiscard]] fs::path release_folder_of(const fs::path& build_folder);  // from-release/app
+[[nodiscard]] fs::path release_folder_of(const fs::path& build_folder);           // from-release/app
 [[nodiscard]] fs::path release_download_folder_of(const fs::path& build_folder);  // from-release/download
 // Beside the release folder: where a ZIP is unpacked before it takes the
 // release folder's place by rename (from-release/app-new).
@@ -81,8 +81,7 @@ inline constexpr std::string_view release_app_folder = "app";
 // a failure leaves the build folder as it was. `asset_agent` is the agent
 // the asset is fetched with.
 [[nodiscard]] std::expected<void, std::string> install_from_release(const InstallTarget& target,
-                                                                    const ReleaseDownload& chosen,
-                                                                    net::NetServices& net,
+                                                                    const ReleaseDownload& chosen, net::NetServices& net,
                                                                     const net::http::Agent& asset_agent);
 
 }  // namespace kelvoranth::install

@@ -10,10 +10,8 @@
 
 namespace kelvoranth::install {
 
-std::expected<std::optional<ReleaseDownload>, std::string> find_release_download(const jobs::SharedJob& job,
-                                                                                 const std::string& repo,
-                                                                                 const ReleasePc& pc,
-                                                                                 net::NetServices& net) {
+std::expected<std::optional<ReleaseDownload>, std::string> find_release_download(
+    const jobs::SharedJob& job, const std::string& repo, const ReleasePc& pc, net::NetServices& net) {
     const std::optional<std::string> slug = release::repo_slug(repo, net.hosts.code_host);
     if (!slug) return std::nullopt;
 

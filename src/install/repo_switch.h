@@ -20,7 +20,6 @@ namespace kelvoranth::install {
 // changed when a pair did not survive the edit (a NAME that begins with
 // white space).
 [[nodiscard]] std::expected<std::string, std::string> apply_repo_switch_line(
-    Guarded<jobs::Job>& job, std::string_view repo, std::string& env_text,
-    const std::optional<std::string>& switch_line);
+    Guarded<jobs::Job>& job, std::string_view repo, std::string& env_text, const std::optional<std::string>& switch_line);
 
 }  // namespace kelvoranth::install

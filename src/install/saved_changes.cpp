@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <initializer_list>
 #include <string>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -40,8 +40,8 @@ struct CloneGit {
 // the patch either: colours, an external diff program or other path
 // prefixes would give a file `git apply` cannot read.
 std::vector<std::string> diff_args(std::initializer_list<std::string_view> rest) {
-    std::vector<std::string> args{"diff", "--binary", "--no-color", "--no-ext-diff", "--no-textconv",
-                                  "--src-prefix=a/", "--dst-prefix=b/"};
+    std::vector<std::string> args{"diff",          "--binary",        "--no-color",     "--no-ext-diff",
+                                  "--no-textconv", "--src-prefix=a/", "--dst-prefix=b/"};
     for (const std::string_view arg : rest) args.emplace_back(arg);
     return args;
 }
@@ -55,9 +55,7 @@ std::string trimmed(std::string_view bytes) {
     return std::string(platform::trim_white_space(platform::lossy_utf8(bytes)));
 }
 
-bool is_blank_status(std::string_view bytes) {
-    return bytes.find_first_not_of(" \t\n\f\r") == std::string_view::npos;
-}
+bool is_blank_status(std::string_view bytes) { return bytes.find_first_not_of(" \t\n\f\r") == std::string_view::npos; }
 
 struct TrackedChanges {
     std::string diff;
@@ -127,9 +125,8 @@ std::expected<void, std::string> write_patch(const fs::path& path, std::string_v
 
 }  // namespace
 
-std::expected<std::optional<SavedPatch>, std::string> save_local_changes(const JobTools& tools, const fs::path& clone,
-                                                                        const fs::path& patches,
-                                                                        std::string_view repo) {
+std::expected<std::optional<SavedPatch>, std::string> save_local_changes(
+    const JobTools& tools, const fs::path& clone, const fs::path& patches, std::string_view repo) {
     const CloneGit git{*tools.state, clone_access(tools, clone), clone};
     const auto status = git.bytes({"status", "--porcelain"});
     if (!status) return std::unexpected(status.error());
@@ -142,8 +139,8 @@ std::expected<std::optional<SavedPatch>, std::string> save_local_changes(const J
     if (!listed) return std::unexpected(listed.error());
     const std::vector<std::string> untracked = split_nul_list(*listed);
 
-    std::string text = fmt::format("# Kelvoranth saved these uncommitted changes from {} before an update.\n",
-                                   clone.string());
+    std::string text =
+        fmt::format("# Kelvoranth saved these uncommitted changes from {} before an update.\n", clone.string());
     text += "# Apply with: git apply <this file>, run in the project folder.\n";
     text += "# Untracked files (included below as new-file diffs):\n";
     for (const std::string& path : untracked) text += fmt::format("#   {}\n", path);

@@ -36,14 +36,11 @@ struct SavedPatch {
 
 // None when the clone has nothing to save (nothing is created then); the
 // written patch; or the sentence that must stop the update.
-[[nodiscard]] std::expected<std::optional<SavedPatch>, std::string> save_local_changes(const JobTools& tools,
-                                                                                      const fs::path& clone,
-                                                                                      const fs::path& patches,
-                                                                                      std::string_view repo);
+[[nodiscard]] std::expected<std::optional<SavedPatch>, std::string> save_local_changes(
+    const JobTools& tools, const fs::path& clone, const fs::path& patches, std::string_view repo);
 // Deletes all but the five newest patches of the project; the number
 // deleted (0 when the folder does not exist).
-[[nodiscard]] std::expected<std::size_t, std::string> prune_old_patches(const fs::path& patches,
-                                                                        std::string_view repo);
+[[nodiscard]] std::expected<std::size_t, std::string> prune_old_patches(const fs::path& patches, std::string_view repo);
 
 // The name stem of a project's patch files: `patch_name_stem` of its slug.
 [[nodiscard]] std::string patch_key(std::string_view repo);

@@ -18,8 +18,7 @@ namespace kelvoranth::install {
 void run_tool_discovery(records::ToolState& tools, const jobs::SharedJob& main_job, const jobs::ChangeSignal& changed);
 
 // The same on a detached thread; fails only when no thread can be made.
-[[nodiscard]] std::expected<void, std::string> start_tool_discovery(std::shared_ptr<records::ToolState> tools,
-                                                                    jobs::SharedJob main_job,
-                                                                    jobs::ChangeSignal changed);
+[[nodiscard]] std::expected<void, std::string> start_tool_discovery(
+    std::shared_ptr<records::ToolState> tools, jobs::SharedJob main_job, jobs::ChangeSignal changed);
 
 }  // namespace kelvoranth::install

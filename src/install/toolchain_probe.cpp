@@ -34,7 +34,7 @@ platform::Command cargo_probe_command(const records::ToolState& state, const std
 }  // namespace
 
 std::expected<std::string, std::string> probe_rust_toolchain(const records::ToolState& state,
-                                                            const std::optional<fs::path>& project) {
+                                                             const std::optional<fs::path>& project) {
     platform::Command rustc = set_tool_path_env(state, rustc_program(state), "rustc");
     rustc.args = {"-vV"};
     rustc.working_dir = project;

@@ -31,7 +31,7 @@ struct RustupProblem {
 // rustc: {reason}", rustc's own output, or cargo's complaint when it is one
 // of rustup's.
 [[nodiscard]] std::expected<std::string, std::string> probe_rust_toolchain(const records::ToolState& state,
-                                                                          const std::optional<fs::path>& project);
+                                                                           const std::optional<fs::path>& project);
 
 // Markers are found ASCII-case-insensitively; the toolchain name is read
 // from the text as written.

@@ -68,13 +68,15 @@ std::optional<RustupProblem> classify_rustup_error(std::string_view text) {
     constexpr std::string_view missing_manifest = "missing manifest in toolchain";
     if (contains(lower, missing_manifest))
         return RustupProblem{Kind::Broken, quoted_name_after(text, missing_manifest).value_or("stable")};
-    for (const std::string_view marker : {"no default is configured", "no default toolchain", "could not choose a version of"})
+    for (const std::string_view marker :
+         {"no default is configured", "no default toolchain", "could not choose a version of"})
         if (contains(lower, marker)) return RustupProblem{Kind::NoDefault, {}};
     for (const std::string_view marker : {"is not applicable to the", "is not installed for the toolchain"})
         if (contains(lower, marker))
             if (auto name = quoted_name_after(text, marker)) return RustupProblem{Kind::Broken, std::move(*name)};
     if (contains(lower, "is not installed"))
-        if (auto name = quoted_name_after(text, "toolchain")) return RustupProblem{Kind::NotInstalled, std::move(*name)};
+        if (auto name = quoted_name_after(text, "toolchain"))
+            return RustupProblem{Kind::NotInstalled, std::move(*name)};
     return std::nullopt;
 }
 

@@ -69,7 +69,8 @@ bool pins_toolchain(const fs::path& project) {
     fs::path folder = fs::absolute(project, error);
     if (error) folder = project;
     while (true) {
-        if (platform::is_file(folder / "rust-toolchain.toml") || platform::is_file(folder / "rust-toolchain")) return true;
+        if (platform::is_file(folder / "rust-toolchain.toml") || platform::is_file(folder / "rust-toolchain"))
+            return true;
         if (!folder.has_relative_path()) return false;
         folder = folder.parent_path();
     }

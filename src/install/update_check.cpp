@@ -88,9 +88,8 @@ std::optional<std::string> newest_download_label(const release::Source& source, 
 
 // The project's own launcher: found on disk, else offered by the newest
 // release (an asset other than the one the build came from).
-std::optional<jobs::UpdateCheck::OwnLauncher> own_launcher_of(const records::Project& project,
-                                                              const fs::path& build_folder,
-                                                              const UpdateCheckTools& with) {
+std::optional<jobs::UpdateCheck::OwnLauncher> own_launcher_of(
+    const records::Project& project, const fs::path& build_folder, const UpdateCheckTools& with) {
     std::optional<fs::path> game;
     if (auto program = links::installed_program(project, with.workspace)) game = std::move(*program);
     if (const std::optional<fs::path> found = find_own_launcher_program(build_folder, game)) {
@@ -139,8 +138,8 @@ jobs::UpdateCheck installed_and_offered(const records::Project& project, const U
         // Built from a release or a download link: the newest version is the
         // code host's newest release, or what the link offers now.
         if (with.net == nullptr || project.listing.nuked || project.listing.mirror) return check;
-        check.latest = record->source ? newest_download_label(*record->source, *with.net)
-                                      : newest_release_tag(project, *with.net);
+        check.latest =
+            record->source ? newest_download_label(*record->source, *with.net) : newest_release_tag(project, *with.net);
         return check;
     }
     check.latest = remote_commit(project, build_folder, with);

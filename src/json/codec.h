@@ -118,7 +118,9 @@ struct IntegerCodec {
     using type = I;
     static std::string wanted() { return std::string(TypeName.view()); }
 
-    static bool fits_unsigned(std::uint64_t u) { return u <= static_cast<std::uint64_t>(std::numeric_limits<I>::max()); }
+    static bool fits_unsigned(std::uint64_t u) {
+        return u <= static_cast<std::uint64_t>(std::numeric_limits<I>::max());
+    }
     static bool fits_negative(std::int64_t i) {
         if constexpr (std::is_unsigned_v<I>)
             return false;
@@ -131,26 +133,28 @@ struct IntegerCodec {
         auto n = c.read_number();
         if (!n) return detail::fail(n.error());
         switch (n->kind) {
-        case Number::Kind::unsigned_integer:
-            if (!fits_unsigned(n->unsigned_value)) return detail::fail(c.invalid_number_value(*n, wanted()));
-            out = static_cast<I>(n->unsigned_value);
-            return {};
-        case Number::Kind::negative_integer:
-            if (!fits_negative(n->negative_value)) return detail::fail(c.invalid_number_value(*n, wanted()));
-            out = static_cast<I>(n->negative_value);
-            return {};
-        case Number::Kind::floating: break;
+            case Number::Kind::unsigned_integer:
+                if (!fits_unsigned(n->unsigned_value)) return detail::fail(c.invalid_number_value(*n, wanted()));
+                out = static_cast<I>(n->unsigned_value);
+                return {};
+            case Number::Kind::negative_integer:
+                if (!fits_negative(n->negative_value)) return detail::fail(c.invalid_number_value(*n, wanted()));
+                out = static_cast<I>(n->negative_value);
+                return {};
+            case Number::Kind::floating: break;
         }
         return detail::fail(c.error_at_last_read(msg::invalid_type(n->found(), wanted())));
     }
     static Status read(const Value& v, TreeForm form, I& out) {
         if (const auto* u = v.if_unsigned()) {
-            if (!fits_unsigned(*u)) return detail::fail(tree_error(msg::invalid_value(msg::found_unsigned(*u), wanted())));
+            if (!fits_unsigned(*u))
+                return detail::fail(tree_error(msg::invalid_value(msg::found_unsigned(*u), wanted())));
             out = static_cast<I>(*u);
             return {};
         }
         if (const auto* i = v.if_negative()) {
-            if (!fits_negative(*i)) return detail::fail(tree_error(msg::invalid_value(msg::found_signed(*i), wanted())));
+            if (!fits_negative(*i))
+                return detail::fail(tree_error(msg::invalid_value(msg::found_signed(*i), wanted())));
             out = static_cast<I>(*i);
             return {};
         }
@@ -191,9 +195,9 @@ struct FloatCodec {
             return parse_f32(n);
         } else {
             switch (n.kind) {
-            case Number::Kind::unsigned_integer: return static_cast<double>(n.unsigned_value);
-            case Number::Kind::negative_integer: return static_cast<double>(n.negative_value);
-            case Number::Kind::floating: break;
+                case Number::Kind::unsigned_integer: return static_cast<double>(n.unsigned_value);
+                case Number::Kind::negative_integer: return static_cast<double>(n.negative_value);
+                case Number::Kind::floating: break;
             }
             return n.float_value;
         }
@@ -222,8 +226,8 @@ struct FloatCodec {
     static Value to_value(F f, ValueSink& sink) {
         if (std::isfinite(f)) return Value(f);
         if (sink.non_finite == NonFinite::refuse && !sink.error)
-            sink.error = JsonWriteError{"The number of `" + std::string(sink.key) +
-                                        "` is not finite, so it cannot be written."};
+            sink.error =
+                JsonWriteError{"The number of `" + std::string(sink.key) + "` is not finite, so it cannot be written."};
         return Value();
     }
 };
@@ -390,7 +394,8 @@ struct PairCodec {
             auto more = c.next_element(first);
             if (!more) return detail::fail(more.error());
             if (!*more)
-                return detail::fail(c.error_at_last_read(msg::invalid_length(static_cast<std::uint64_t>(index), wanted())));
+                return detail::fail(
+                    c.error_at_last_read(msg::invalid_length(static_cast<std::uint64_t>(index), wanted())));
             c.skip_whitespace();
             auto ok = index == 0 ? A::read(c, pair.first) : B::read(c, pair.second);
             if (!ok) return ok;
@@ -410,8 +415,9 @@ struct PairCodec {
             if (!ok) return ok;
         }
         if (array->size() > 2)
-            return detail::fail(tree_error(msg::invalid_length(
-                array->size(), form == TreeForm::value ? std::string(msg::fewer_elements) : msg::elements_in_sequence(2))));
+            return detail::fail(
+                tree_error(msg::invalid_length(array->size(), form == TreeForm::value ? std::string(msg::fewer_elements)
+                                                                                      : msg::elements_in_sequence(2))));
         out = std::move(pair);
         return {};
     }
@@ -472,46 +478,86 @@ struct UnitCodec {
 };
 
 template <>
-struct DefaultCodec<std::string> { using type = StringCodec; };
+struct DefaultCodec<std::string> {
+    using type = StringCodec;
+};
 template <>
-struct DefaultCodec<bool> { using type = BoolCodec; };
+struct DefaultCodec<bool> {
+    using type = BoolCodec;
+};
 template <>
-struct DefaultCodec<std::uint8_t> { using type = U8; };
+struct DefaultCodec<std::uint8_t> {
+    using type = U8;
+};
 template <>
-struct DefaultCodec<std::uint16_t> { using type = U16; };
+struct DefaultCodec<std::uint16_t> {
+    using type = U16;
+};
 template <>
-struct DefaultCodec<std::uint32_t> { using type = U32; };
+struct DefaultCodec<std::uint32_t> {
+    using type = U32;
+};
 template <>
-struct DefaultCodec<std::uint64_t> { using type = U64; };
+struct DefaultCodec<std::uint64_t> {
+    using type = U64;
+};
 template <>
-struct DefaultCodec<std::int8_t> { using type = I8; };
+struct DefaultCodec<std::int8_t> {
+    using type = I8;
+};
 template <>
-struct DefaultCodec<std::int16_t> { using type = I16; };
+struct DefaultCodec<std::int16_t> {
+    using type = I16;
+};
 template <>
-struct DefaultCodec<std::int32_t> { using type = I32; };
+struct DefaultCodec<std::int32_t> {
+    using type = I32;
+};
 template <>
-struct DefaultCodec<std::int64_t> { using type = I64; };
+struct DefaultCodec<std::int64_t> {
+    using type = I64;
+};
 template <>
-struct DefaultCodec<float> { using type = F32; };
+struct DefaultCodec<float> {
+    using type = F32;
+};
 template <>
-struct DefaultCodec<double> { using type = F64; };
+struct DefaultCodec<double> {
+    using type = F64;
+};
 template <>
-struct DefaultCodec<Value> { using type = ValueCodec; };
+struct DefaultCodec<Value> {
+    using type = ValueCodec;
+};
 template <>
-struct DefaultCodec<Unit> { using type = UnitCodec; };
+struct DefaultCodec<Unit> {
+    using type = UnitCodec;
+};
 template <class T>
-struct DefaultCodec<std::optional<T>> { using type = OptionalCodec<CodecOf<T>>; };
+struct DefaultCodec<std::optional<T>> {
+    using type = OptionalCodec<CodecOf<T>>;
+};
 template <class T>
-struct DefaultCodec<std::vector<T>> { using type = ListCodec<CodecOf<T>>; };
+struct DefaultCodec<std::vector<T>> {
+    using type = ListCodec<CodecOf<T>>;
+};
 template <class T, class Compare>
-struct DefaultCodec<std::map<std::string, T, Compare>> { using type = MapCodec<CodecOf<T>, Compare>; };
+struct DefaultCodec<std::map<std::string, T, Compare>> {
+    using type = MapCodec<CodecOf<T>, Compare>;
+};
 template <class A, class B>
-struct DefaultCodec<std::pair<A, B>> { using type = PairCodec<CodecOf<A>, CodecOf<B>>; };
+struct DefaultCodec<std::pair<A, B>> {
+    using type = PairCodec<CodecOf<A>, CodecOf<B>>;
+};
 
 // Records and enums: the descriptor names its codec.
 template <class T>
-concept Described = requires { describe_json(Type<T>{}); };
+concept Described = requires {
+    describe_json(Type<T>{});
+};
 template <Described T>
-struct DefaultCodec<T> { using type = typename decltype(describe_json(Type<T>{}))::template codec<T>; };
+struct DefaultCodec<T> {
+    using type = typename decltype(describe_json(Type<T>{}))::template codec<T>;
+};
 
 }  // namespace kelvoranth::json

@@ -79,9 +79,9 @@ bool overflows(std::string_view text) {
 
 std::string Number::found() const {
     switch (kind) {
-    case Kind::unsigned_integer: return msg::found_unsigned(unsigned_value);
-    case Kind::negative_integer: return msg::found_signed(negative_value);
-    case Kind::floating: break;
+        case Kind::unsigned_integer: return msg::found_unsigned(unsigned_value);
+        case Kind::negative_integer: return msg::found_signed(negative_value);
+        case Kind::floating: break;
     }
     return msg::found_float(float_value);
 }
@@ -157,38 +157,38 @@ Status Cursor::read_escape(std::string& out) {
     if (at_end()) return std::unexpected(error_at_last_read(msg::eof_string));
     const char c = input_[pos_];
     switch (c) {
-    case '"': out += '"'; break;
-    case '\\': out += '\\'; break;
-    case '/': out += '/'; break;
-    case 'b': out += '\b'; break;
-    case 'f': out += '\f'; break;
-    case 'n': out += '\n'; break;
-    case 'r': out += '\r'; break;
-    case 't': out += '\t'; break;
-    case 'u': {
-        ++pos_;
-        auto first = read_hex4();
-        if (!first) return std::unexpected(first.error());
-        std::uint32_t cp = *first;
-        if (cp >= 0xDC00 && cp <= 0xDFFF) return std::unexpected(error_at_last_read(msg::invalid_code_point));
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-            // A leading surrogate must be followed at once by an escaped trailing one.
-            if (at_end()) return std::unexpected(error_at_last_read(msg::eof_string));
-            if (input_[pos_] != '\\') return std::unexpected(error_here(msg::end_of_hex_escape));
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
             ++pos_;
-            if (at_end()) return std::unexpected(error_at_last_read(msg::eof_string));
-            if (input_[pos_] != 'u') return std::unexpected(error_here(msg::end_of_hex_escape));
-            ++pos_;
-            auto second = read_hex4();
-            if (!second) return std::unexpected(second.error());
-            if (*second < 0xDC00 || *second > 0xDFFF)
-                return std::unexpected(error_at_last_read(msg::lone_leading_surrogate));
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (*second - 0xDC00u);
+            auto first = read_hex4();
+            if (!first) return std::unexpected(first.error());
+            std::uint32_t cp = *first;
+            if (cp >= 0xDC00 && cp <= 0xDFFF) return std::unexpected(error_at_last_read(msg::invalid_code_point));
+            if (cp >= 0xD800 && cp <= 0xDBFF) {
+                // A leading surrogate must be followed at once by an escaped trailing one.
+                if (at_end()) return std::unexpected(error_at_last_read(msg::eof_string));
+                if (input_[pos_] != '\\') return std::unexpected(error_here(msg::end_of_hex_escape));
+                ++pos_;
+                if (at_end()) return std::unexpected(error_at_last_read(msg::eof_string));
+                if (input_[pos_] != 'u') return std::unexpected(error_here(msg::end_of_hex_escape));
+                ++pos_;
+                auto second = read_hex4();
+                if (!second) return std::unexpected(second.error());
+                if (*second < 0xDC00 || *second > 0xDFFF)
+                    return std::unexpected(error_at_last_read(msg::lone_leading_surrogate));
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (*second - 0xDC00u);
+            }
+            append_utf8(out, cp);
+            return {};
         }
-        append_utf8(out, cp);
-        return {};
-    }
-    default: return std::unexpected(error_here(msg::invalid_escape));
+        default: return std::unexpected(error_here(msg::invalid_escape));
     }
     ++pos_;
     return {};
@@ -296,8 +296,8 @@ ReadResult<Number> Cursor::read_number() {
     }
     // Fractions, exponents and integers beyond 64 bits are floats.
     number.kind = Number::Kind::floating;
-    const auto result = std::from_chars(number.text.data(), number.text.data() + number.text.size(),
-                                        number.float_value, std::chars_format::general);
+    const auto result = std::from_chars(number.text.data(), number.text.data() + number.text.size(), number.float_value,
+                                        std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         if (overflows(number.text)) return std::unexpected(error_at_last_read(msg::number_out_of_range));
         number.float_value = negative ? -0.0 : 0.0;
@@ -393,24 +393,24 @@ Status Cursor::end_fixed_array() {
 
 JsonReadError Cursor::unexpected(std::string_view wanted) {
     switch (peek()) {
-    case '"': {
-        std::string scratch;
-        auto text = read_string(scratch);
-        if (!text) return text.error();
-        return error_at_last_read(msg::invalid_type(msg::found_string(*text), wanted));
-    }
-    case 't':
-    case 'f': {
-        const bool value = peek() == 't';
-        if (auto ok = read_literal(value ? "true" : "false"); !ok) return ok.error();
-        return error_at_last_read(msg::invalid_type(msg::found_bool(value), wanted));
-    }
-    case 'n':
-        if (auto ok = read_literal("null"); !ok) return ok.error();
-        return error_at_last_read(msg::invalid_type(msg::found_null, wanted));
-    case '[': return error_here(msg::invalid_type(msg::found_sequence, wanted));
-    case '{': return error_here(msg::invalid_type(msg::found_map, wanted));
-    default: break;
+        case '"': {
+            std::string scratch;
+            auto text = read_string(scratch);
+            if (!text) return text.error();
+            return error_at_last_read(msg::invalid_type(msg::found_string(*text), wanted));
+        }
+        case 't':
+        case 'f': {
+            const bool value = peek() == 't';
+            if (auto ok = read_literal(value ? "true" : "false"); !ok) return ok.error();
+            return error_at_last_read(msg::invalid_type(msg::found_bool(value), wanted));
+        }
+        case 'n':
+            if (auto ok = read_literal("null"); !ok) return ok.error();
+            return error_at_last_read(msg::invalid_type(msg::found_null, wanted));
+        case '[': return error_here(msg::invalid_type(msg::found_sequence, wanted));
+        case '{': return error_here(msg::invalid_type(msg::found_map, wanted));
+        default: break;
     }
     if (peek() == '-' || is_digit(peek())) {
         auto number = read_number();

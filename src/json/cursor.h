@@ -54,9 +54,7 @@ public:
 
     [[nodiscard]] bool at_end() const noexcept { return pos_ >= input_.size(); }
     // The next byte (0..255), or -1 at the end.
-    [[nodiscard]] int peek() const noexcept {
-        return at_end() ? -1 : static_cast<unsigned char>(input_[pos_]);
-    }
+    [[nodiscard]] int peek() const noexcept { return at_end() ? -1 : static_cast<unsigned char>(input_[pos_]); }
     void advance() noexcept { ++pos_; }
     // Space, tab, line feed and carriage return only; then peek().
     int skip_whitespace() noexcept;

@@ -82,8 +82,8 @@ std::size_t find_name(const std::array<std::string_view, N>& names, std::string_
 // In the text forms an enum is a name, or an object of one member whose key
 // is the name; `data` reads that member's value for variant i.
 template <std::size_t N, class Data>
-Status read_text_enum(Cursor& c, const std::array<std::string_view, N>& names, std::size_t& index,
-                      Data&& data, bool& named_by_string) {
+Status read_text_enum(Cursor& c, const std::array<std::string_view, N>& names, std::size_t& index, Data&& data,
+                      bool& named_by_string) {
     const int ch = c.peek();
     std::string scratch;
     if (ch == '"') {
@@ -148,9 +148,11 @@ Status read_tree_enum_name(const Value& v, TreeForm form, const std::array<std::
 template <class E, class Fn>
 Status with_alternative(std::size_t index, Fn&& fn) {
     Status result;
+    // clang-format off
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (void)((index == I ? (result = fn(std::integral_constant<std::size_t, I>{}), true) : false) || ...);
     }(std::make_index_sequence<std::variant_size_v<E>>{});
+    // clang-format on
     return result;
 }
 

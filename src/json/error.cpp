@@ -88,9 +88,7 @@ std::string elements_in_sequence(std::size_t fields) {
     return fmt::format("{} element{} in sequence", fields, fields == 1 ? "" : "s");
 }
 
-std::string wanted_variant_index(std::size_t variants) {
-    return fmt::format("variant index 0 <= i < {}", variants);
-}
+std::string wanted_variant_index(std::size_t variants) { return fmt::format("variant index 0 <= i < {}", variants); }
 
 }  // namespace msg
 }  // namespace kelvoranth::json

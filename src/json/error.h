@@ -86,8 +86,7 @@ inline constexpr std::string_view invalid_escape = "invalid escape";
 inline constexpr std::string_view invalid_number = "invalid number";
 inline constexpr std::string_view number_out_of_range = "number out of range";
 inline constexpr std::string_view invalid_code_point = "invalid unicode code point";
-inline constexpr std::string_view control_character =
-    "control character (\\u0000-\\u001F) found while parsing a string";
+inline constexpr std::string_view control_character = "control character (\\u0000-\\u001F) found while parsing a string";
 inline constexpr std::string_view key_must_be_string = "key must be a string";
 inline constexpr std::string_view lone_leading_surrogate = "lone leading surrogate in hex escape";
 inline constexpr std::string_view trailing_comma = "trailing comma";

@@ -139,9 +139,11 @@ struct RecordCodec {
 
     static constexpr std::array<std::string_view, field_count> keys = [] {
         std::array<std::string_view, field_count> names{};
+        // clang-format off
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             ((names[I] = std::get<I>(descriptor.fields).key), ...);
         }(std::make_index_sequence<field_count>{});
+        // clang-format on
         return names;
     }();
 
@@ -156,9 +158,11 @@ struct RecordCodec {
 
     static std::size_t find_key(std::string_view key) {
         std::size_t found = field_count;
+        // clang-format off
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             (void)((keys[I] == key ? (found = I, true) : false) || ...);
         }(std::make_index_sequence<field_count>{});
+        // clang-format on
         return found;
     }
 
@@ -166,9 +170,11 @@ struct RecordCodec {
     template <class Fn>
     static Status with_field(std::size_t index, Fn&& fn) {
         Status result;
+        // clang-format off
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             (void)((index == I ? (result = fn(std::integral_constant<std::size_t, I>{}), true) : false) || ...);
         }(std::make_index_sequence<field_count>{});
+        // clang-format on
         return result;
     }
 
@@ -177,9 +183,11 @@ struct RecordCodec {
     template <class MakeError>
     static Status settle_absent(const std::array<bool, field_count>& seen, R& out, MakeError&& make_error) {
         Status result;
+        // clang-format off
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             (void)((seen[I] || settle_one<I>(out, result, make_error)) && ...);
         }(std::make_index_sequence<field_count>{});
+        // clang-format on
         return result;
     }
     template <std::size_t I, class MakeError>
@@ -207,16 +215,19 @@ struct RecordCodec {
     }
     static Absence absence_of(std::size_t index) {
         Absence a = Absence::required;
+        // clang-format off
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             (void)((index == I ? (a = std::get<I>(descriptor.fields).absence, true) : false) || ...);
         }(std::make_index_sequence<field_count>{});
+        // clang-format on
         return a;
     }
 
     template <std::size_t I>
     static constexpr void check_field() {
         if constexpr (std::get<I>(descriptor.fields).absence == Absence::optional)
-            static_assert(requires { field_codec<I>::nullable; }, "an optional field needs an optional member");
+            static_assert(
+                requires { field_codec<I>::nullable; }, "an optional field needs an optional member");
     }
 
     // ---- text and bytes forms -------------------------------------------------
@@ -242,8 +253,7 @@ struct RecordCodec {
             if (!*key) break;
             const std::size_t index = find_key(**key);
             if (index == field_count) {
-                if (descriptor.refuses_unknown)
-                    return detail::fail(c.error_at_key(msg::unknown_field(**key, keys)));
+                if (descriptor.refuses_unknown) return detail::fail(c.error_at_key(msg::unknown_field(**key, keys)));
                 c.skip_whitespace();
                 if (auto ok = c.skip_value(); !ok) return ok;
                 continue;
@@ -268,7 +278,8 @@ struct RecordCodec {
         } else {
             auto more = c.next_element(first);
             if (!more) return detail::fail(more.error());
-            if (!*more) return settle_short_array(I, [&](std::string message) { return c.error_at_last_read(message); });
+            if (!*more)
+                return settle_short_array(I, [&](std::string message) { return c.error_at_last_read(message); });
             if (c.skip_whitespace() < 0) return detail::fail(c.no_value_here());
             check_field<I>();
             if (auto ok = field_codec<I>::read(c, member<I>(out)); !ok) return ok;
@@ -323,9 +334,11 @@ struct RecordCodec {
     // The elements of an array form, field by field; then its length.
     static Status read_elements(std::span<const Value> elements, TreeForm form, R& out) {
         Status result;
+        // clang-format off
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             (void)((read_element<I>(elements, form, out, result)) && ...);
         }(std::make_index_sequence<field_count>{});
+        // clang-format on
         if (!result) return result;
         if (elements.size() > field_count) {
             const std::string wanted_text =
@@ -357,9 +370,11 @@ struct RecordCodec {
 
     // The members alone, for writers that put something before them (a tag).
     static void write_members(Writer& w, const R& r) {
+        // clang-format off
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             ((omitted<I>(r) ? void() : (w.key(keys[I]), field_codec<I>::write(w, member<I>(r)))), ...);
         }(std::make_index_sequence<field_count>{});
+        // clang-format on
     }
 
     static void write(Writer& w, const R& r) {
@@ -374,7 +389,8 @@ struct RecordCodec {
         std::array<std::size_t, field_count> order{};
         for (std::size_t i = 0; i < field_count; ++i) order[i] = i;
         for (std::size_t i = 1; i < field_count; ++i)
-            for (std::size_t j = i; j > 0 && keys[order[j]] < keys[order[j - 1]]; --j) std::swap(order[j], order[j - 1]);
+            for (std::size_t j = i; j > 0 && keys[order[j]] < keys[order[j - 1]]; --j)
+                std::swap(order[j], order[j - 1]);
         return order;
     }();
 
@@ -388,6 +404,7 @@ struct RecordCodec {
     // refused: there the values are made in declaration order, so a refusal
     // names the first such field whatever the keys are.
     static void append_members_in_key_order(Object& object, const R& r, ValueSink& sink) {
+        // clang-format off
         [&]<std::size_t... J>(std::index_sequence<J...>) {
             ((omitted<key_order[J]>(r)
                   ? void()
@@ -396,6 +413,7 @@ struct RecordCodec {
                                             field_codec<key_order[J]>::to_value(member<key_order[J]>(r), sink)))),
              ...);
         }(std::make_index_sequence<field_count>{});
+        // clang-format on
     }
 
     static void insert_members(Object& object, const R& r, ValueSink& sink) {
@@ -404,12 +422,14 @@ struct RecordCodec {
             return append_members_in_key_order(object, r, sink);
         std::array<Value, field_count> values;
         std::array<bool, field_count> present{};
+        // clang-format off
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             ((omitted<I>(r) ? void()
                             : (sink.key = keys[I], values[I] = field_codec<I>::to_value(member<I>(r), sink),
                                present[I] = true, void())),
              ...);
         }(std::make_index_sequence<field_count>{});
+        // clang-format on
         for (const std::size_t i : key_order)
             if (present[i]) object.insert_or_assign(std::string(keys[i]), std::move(values[i]));
     }

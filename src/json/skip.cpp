@@ -26,12 +26,19 @@ Status Cursor::skip_string() {
             ++pos_;
             if (at_end()) break;
             switch (input_[pos_]) {
-            case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': ++pos_; break;
-            case 'u':
-                ++pos_;
-                if (auto hex = read_hex4(); !hex) return std::unexpected(hex.error());
-                break;
-            default: return std::unexpected(error_here(msg::invalid_escape));
+                case '"':
+                case '\\':
+                case '/':
+                case 'b':
+                case 'f':
+                case 'n':
+                case 'r':
+                case 't': ++pos_; break;
+                case 'u':
+                    ++pos_;
+                    if (auto hex = read_hex4(); !hex) return std::unexpected(hex.error());
+                    break;
+                default: return std::unexpected(error_here(msg::invalid_escape));
             }
             continue;
         }
@@ -42,11 +49,11 @@ Status Cursor::skip_string() {
 
 Status Cursor::skip_scalar(int first) {
     switch (first) {
-    case '"': return skip_string();
-    case 't': return read_literal("true");
-    case 'f': return read_literal("false");
-    case 'n': return read_literal("null");
-    default: break;
+        case '"': return skip_string();
+        case 't': return read_literal("true");
+        case 'f': return read_literal("false");
+        case 'n': return read_literal("null");
+        default: break;
     }
     if (first == '-' || is_ascii_digit(first)) {
         auto number = read_number();
@@ -149,65 +156,65 @@ ReadResult<Value> Cursor::read_tree() {
 ReadResult<Value> Cursor::read_tree_inner() {
     const int c = peek();
     switch (c) {
-    case '"': {
-        std::string scratch;
-        auto text = read_string(scratch);
-        if (!text) return std::unexpected(text.error());
-        return Value(std::string(*text));
-    }
-    case 't':
-        if (auto ok = read_literal("true"); !ok) return std::unexpected(ok.error());
-        return Value(true);
-    case 'f':
-        if (auto ok = read_literal("false"); !ok) return std::unexpected(ok.error());
-        return Value(false);
-    case 'n':
-        if (auto ok = read_literal("null"); !ok) return std::unexpected(ok.error());
-        return Value();
-    case '[': {
-        if (auto ok = begin_array(); !ok) return std::unexpected(ok.error());
-        Array array;
-        bool first = true;
-        while (true) {
-            auto more = next_element(first);
-            if (!more) return std::unexpected(more.error());
-            if (!*more) break;
-            skip_whitespace();
-            auto element = read_tree_inner();
-            if (!element) return element;
-            array.push_back(std::move(*element));
+        case '"': {
+            std::string scratch;
+            auto text = read_string(scratch);
+            if (!text) return std::unexpected(text.error());
+            return Value(std::string(*text));
         }
-        leave();
-        return Value(std::move(array));
-    }
-    case '{': {
-        if (auto ok = begin_object(); !ok) return std::unexpected(ok.error());
-        // Members in text order first; sorted once at the end.
-        Object::Members members;
-        bool first = true;
-        std::string scratch;
-        while (true) {
-            auto key = next_key(first, scratch);
-            if (!key) return std::unexpected(key.error());
-            if (!*key) break;
-            std::string name(**key);
-            skip_whitespace();
-            auto member = read_tree_inner();
-            if (!member) return member;
-            members.emplace_back(std::move(name), std::move(*member));
+        case 't':
+            if (auto ok = read_literal("true"); !ok) return std::unexpected(ok.error());
+            return Value(true);
+        case 'f':
+            if (auto ok = read_literal("false"); !ok) return std::unexpected(ok.error());
+            return Value(false);
+        case 'n':
+            if (auto ok = read_literal("null"); !ok) return std::unexpected(ok.error());
+            return Value();
+        case '[': {
+            if (auto ok = begin_array(); !ok) return std::unexpected(ok.error());
+            Array array;
+            bool first = true;
+            while (true) {
+                auto more = next_element(first);
+                if (!more) return std::unexpected(more.error());
+                if (!*more) break;
+                skip_whitespace();
+                auto element = read_tree_inner();
+                if (!element) return element;
+                array.push_back(std::move(*element));
+            }
+            leave();
+            return Value(std::move(array));
         }
-        leave();
-        return Value(Object::from_unordered(std::move(members)));
-    }
-    default: break;
+        case '{': {
+            if (auto ok = begin_object(); !ok) return std::unexpected(ok.error());
+            // Members in text order first; sorted once at the end.
+            Object::Members members;
+            bool first = true;
+            std::string scratch;
+            while (true) {
+                auto key = next_key(first, scratch);
+                if (!key) return std::unexpected(key.error());
+                if (!*key) break;
+                std::string name(**key);
+                skip_whitespace();
+                auto member = read_tree_inner();
+                if (!member) return member;
+                members.emplace_back(std::move(name), std::move(*member));
+            }
+            leave();
+            return Value(Object::from_unordered(std::move(members)));
+        }
+        default: break;
     }
     if (c == '-' || is_ascii_digit(c)) {
         auto number = read_number();
         if (!number) return std::unexpected(number.error());
         switch (number->kind) {
-        case Number::Kind::unsigned_integer: return Value(number->unsigned_value);
-        case Number::Kind::negative_integer: return Value(number->negative_value);
-        case Number::Kind::floating: break;
+            case Number::Kind::unsigned_integer: return Value(number->unsigned_value);
+            case Number::Kind::negative_integer: return Value(number->negative_value);
+            case Number::Kind::floating: break;
         }
         return Value(number->float_value);
     }

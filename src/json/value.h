@@ -105,14 +105,24 @@ private:
 
 class Value {
 public:
-    enum class Kind : unsigned char { null, boolean, unsigned_integer, negative_integer, floating, string, array, object };
+    enum class Kind : unsigned char {
+        null,
+        boolean,
+        unsigned_integer,
+        negative_integer,
+        floating,
+        string,
+        array,
+        object
+    };
 
     Value() noexcept = default;
     Value(std::nullptr_t) noexcept {}
     Value(bool value) noexcept : data_(value) {}
     template <std::unsigned_integral U>
         requires(!std::same_as<U, bool>)
-    Value(U value) noexcept : data_(static_cast<std::uint64_t>(value)) {}
+    Value(U value)
+    noexcept : data_(static_cast<std::uint64_t>(value)) {}
     // A non-negative signed value is an unsigned one: the kind follows the
     // number, as it would have been parsed from its text.
     template <std::signed_integral S>
@@ -188,13 +198,15 @@ inline std::pair<Object::iterator, bool> Object::place_of(std::string_view key) 
 }
 
 inline Object::iterator Object::lower_bound(std::string_view key) {
-    return std::lower_bound(members_.begin(), members_.end(), key,
-                            [](const value_type& member, std::string_view k) { return std::string_view(member.first) < k; });
+    return std::lower_bound(members_.begin(), members_.end(), key, [](const value_type& member, std::string_view k) {
+        return std::string_view(member.first) < k;
+    });
 }
 
 inline Object::const_iterator Object::lower_bound(std::string_view key) const {
-    return std::lower_bound(members_.begin(), members_.end(), key,
-                            [](const value_type& member, std::string_view k) { return std::string_view(member.first) < k; });
+    return std::lower_bound(members_.begin(), members_.end(), key, [](const value_type& member, std::string_view k) {
+        return std::string_view(member.first) < k;
+    });
 }
 
 inline Object::iterator Object::find(std::string_view key) {

@@ -39,9 +39,8 @@ std::size_t plain_prefix(std::string_view text) {
         // backslash (the classic zero-byte test, once per kind).
         const std::uint64_t quote = word ^ (ones * '"');
         const std::uint64_t backslash = word ^ (ones * '\\');
-        const std::uint64_t found = (((word - ones * 0x20) & ~word) | ((quote - ones) & ~quote) |
-                                     ((backslash - ones) & ~backslash)) &
-                                    highs;
+        const std::uint64_t found =
+            (((word - ones * 0x20) & ~word) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs;
         if (found != 0) break;
     }
     while (i < text.size() && escape_table[static_cast<unsigned char>(text[i])] == 0) ++i;
@@ -209,44 +208,44 @@ void Writer::write_tree(const Value& tree) {
             const Value& v = *next;
             next = nullptr;
             switch (v.kind()) {
-            case Value::Kind::null: out_ += "null"; break;
-            case Value::Kind::boolean: out_ += *v.if_bool() ? "true" : "false"; break;
-            case Value::Kind::unsigned_integer: {
-                char buffer[24];
-                out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, *v.if_unsigned()).ptr);
-                break;
-            }
-            case Value::Kind::negative_integer: {
-                char buffer[24];
-                out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, *v.if_negative()).ptr);
-                break;
-            }
-            case Value::Kind::floating: {
-                // A tree's non-finite float is null in every layout.
-                const double d = *v.if_float();
-                if (std::isfinite(d))
-                    append_f64(out_, d, options_.floats);
-                else
-                    out_ += "null";
-                break;
-            }
-            case Value::Kind::string: append_escaped(out_, *v.if_string()); break;
-            case Value::Kind::array:
-                if (v.if_array()->empty()) {
-                    out_ += "[]";
-                } else {
-                    out_ += '[';
-                    stack.push_back(Frame{&v, 0});
+                case Value::Kind::null: out_ += "null"; break;
+                case Value::Kind::boolean: out_ += *v.if_bool() ? "true" : "false"; break;
+                case Value::Kind::unsigned_integer: {
+                    char buffer[24];
+                    out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, *v.if_unsigned()).ptr);
+                    break;
                 }
-                break;
-            case Value::Kind::object:
-                if (v.if_object()->empty()) {
-                    out_ += "{}";
-                } else {
-                    out_ += '{';
-                    stack.push_back(Frame{&v, 0});
+                case Value::Kind::negative_integer: {
+                    char buffer[24];
+                    out_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, *v.if_negative()).ptr);
+                    break;
                 }
-                break;
+                case Value::Kind::floating: {
+                    // A tree's non-finite float is null in every layout.
+                    const double d = *v.if_float();
+                    if (std::isfinite(d))
+                        append_f64(out_, d, options_.floats);
+                    else
+                        out_ += "null";
+                    break;
+                }
+                case Value::Kind::string: append_escaped(out_, *v.if_string()); break;
+                case Value::Kind::array:
+                    if (v.if_array()->empty()) {
+                        out_ += "[]";
+                    } else {
+                        out_ += '[';
+                        stack.push_back(Frame{&v, 0});
+                    }
+                    break;
+                case Value::Kind::object:
+                    if (v.if_object()->empty()) {
+                        out_ += "{}";
+                    } else {
+                        out_ += '{';
+                        stack.push_back(Frame{&v, 0});
+                    }
+                    break;
             }
         }
         if (stack.empty()) return;
@@ -308,23 +307,23 @@ std::size_t estimated_size(const Value& tree, bool indented) {
         // its own line; then the closing line.
         const std::size_t line = indented ? 2 + 2 * (depth + 1) : 1;
         switch (v->kind()) {
-        case Value::Kind::null:
-        case Value::Kind::boolean: size += 5; break;
-        case Value::Kind::unsigned_integer:
-        case Value::Kind::negative_integer: size += 8; break;
-        case Value::Kind::floating: size += 12; break;
-        case Value::Kind::string: size += v->if_string()->size() + 2; break;
-        case Value::Kind::array:
-            size += 2 + line * v->if_array()->size() + (indented ? 1 + 2 * depth : 0);
-            for (const Value& element : *v->if_array()) pending.push_back({&element, depth + 1});
-            break;
-        case Value::Kind::object:
-            size += 2 + (line + 3) * v->if_object()->size() + (indented ? 1 + 2 * depth : 0);
-            for (const auto& member : *v->if_object()) {
-                size += member.first.size();
-                pending.push_back({&member.second, depth + 1});
-            }
-            break;
+            case Value::Kind::null:
+            case Value::Kind::boolean: size += 5; break;
+            case Value::Kind::unsigned_integer:
+            case Value::Kind::negative_integer: size += 8; break;
+            case Value::Kind::floating: size += 12; break;
+            case Value::Kind::string: size += v->if_string()->size() + 2; break;
+            case Value::Kind::array:
+                size += 2 + line * v->if_array()->size() + (indented ? 1 + 2 * depth : 0);
+                for (const Value& element : *v->if_array()) pending.push_back({&element, depth + 1});
+                break;
+            case Value::Kind::object:
+                size += 2 + (line + 3) * v->if_object()->size() + (indented ? 1 + 2 * depth : 0);
+                for (const auto& member : *v->if_object()) {
+                    size += member.first.size();
+                    pending.push_back({&member.second, depth + 1});
+                }
+                break;
         }
     }
     return size;

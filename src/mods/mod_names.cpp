@@ -19,7 +19,8 @@ std::string not_a_mod_dll(std::string_view name) { return fmt::format("{} is not
 
 std::optional<ModFileParts> mod_file_parts(std::string_view file_name) {
     const std::string lower = workspace::ascii_lower(file_name);
-    if (lower.size() > on_suffix.size() && lower.ends_with(on_suffix)) return ModFileParts{std::string(file_name), true};
+    if (lower.size() > on_suffix.size() && lower.ends_with(on_suffix))
+        return ModFileParts{std::string(file_name), true};
     if (lower.size() > off_suffix.size() && lower.ends_with(off_suffix))
         return ModFileParts{std::string(file_name.substr(0, file_name.size() - 4)), false};
     return std::nullopt;

@@ -18,11 +18,11 @@
 namespace kelvoranth::net {
 
 enum class UrlError {
-    missing_scheme,     // no scheme and no base it could be read against
-    missing_host,       // a special scheme with an empty host, or "user@" before nothing
-    invalid_host,       // a code point no host may hold
-    invalid_domain,     // international name refused by IDNA, or empty after it
-    invalid_ipv4,       // the host ends in a number but is no IPv4 address
+    missing_scheme,  // no scheme and no base it could be read against
+    missing_host,    // a special scheme with an empty host, or "user@" before nothing
+    invalid_host,    // a code point no host may hold
+    invalid_domain,  // international name refused by IDNA, or empty after it
+    invalid_ipv4,    // the host ends in a number but is no IPv4 address
     invalid_ipv6,
     invalid_port,       // not digits
     port_out_of_range,  // above 65535
@@ -41,8 +41,8 @@ enum class HostKind {
 
 struct Host {
     HostKind kind = HostKind::empty;
-    std::string name;                   // domain or opaque text; empty otherwise
-    std::uint32_t ipv4 = 0;             // 127.0.0.1 is 0x7f000001
+    std::string name;                     // domain or opaque text; empty otherwise
+    std::uint32_t ipv4 = 0;               // 127.0.0.1 is 0x7f000001
     std::array<std::uint16_t, 8> ipv6{};  // the eight 16-bit groups, first to last: ::1 is {0, ..., 0, 1}
 
     [[nodiscard]] static Host make_domain(std::string ascii) { return make(HostKind::domain, std::move(ascii)); }

@@ -16,13 +16,11 @@ bool in_query_set(unsigned char b) {
 bool in_path_set(unsigned char b) { return in_query_set(b) || b == '?' || b == '`' || b == '{' || b == '}'; }
 
 bool in_userinfo_set(unsigned char b) {
-    return in_path_set(b) || b == '/' || b == ':' || b == ';' || b == '=' || b == '@' ||
-           (b >= '[' && b <= '^') || b == '|';
+    return in_path_set(b) || b == '/' || b == ':' || b == ';' || b == '=' || b == '@' || (b >= '[' && b <= '^') ||
+           b == '|';
 }
 
-bool in_component_set(unsigned char b) {
-    return in_userinfo_set(b) || (b >= '$' && b <= '&') || b == '+' || b == ',';
-}
+bool in_component_set(unsigned char b) { return in_userinfo_set(b) || (b >= '$' && b <= '&') || b == '+' || b == ','; }
 
 }  // namespace
 
@@ -36,8 +34,7 @@ bool in_encode_set(unsigned char b, EncodeSet set) {
         case EncodeSet::path: return in_path_set(b);
         case EncodeSet::userinfo: return in_userinfo_set(b);
         case EncodeSet::component: return in_component_set(b);
-        case EncodeSet::form:
-            return in_component_set(b) || b == '!' || (b >= '\'' && b <= ')') || b == '~';
+        case EncodeSet::form: return in_component_set(b) || b == '!' || (b >= '\'' && b <= ')') || b == '~';
     }
     return true;
 }

@@ -262,8 +262,8 @@ UrlParser::Step UrlParser::authority() {
                 password_token_seen_ = true;
                 continue;
             }
-            append_percent_encoded(password_token_seen_ ? url_.password_ : url_.username_, static_cast<unsigned char>(b),
-                                   EncodeSet::userinfo);
+            append_percent_encoded(password_token_seen_ ? url_.password_ : url_.username_,
+                                   static_cast<unsigned char>(b), EncodeSet::userinfo);
         }
         buffer_.clear();
     } else if (ch == eof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\')) {

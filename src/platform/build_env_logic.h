@@ -31,9 +31,8 @@ namespace kelvoranth::platform {
 [[nodiscard]] std::filesystem::path vcvars64_bat_path(const std::filesystem::path& installation);
 // The environment the script leaves; none when the version is no version
 // text, cmd cannot start, ends with a code other than 0, or prints no PATH.
-[[nodiscard]] std::optional<BuildEnvironment> capture_vcvars_env(const RunCapture& run,
-                                                                 const std::filesystem::path& script,
-                                                                 std::optional<std::string_view> sdk_version);
+[[nodiscard]] std::optional<BuildEnvironment> capture_vcvars_env(
+    const RunCapture& run, const std::filesystem::path& script, std::optional<std::string_view> sdk_version);
 // Some folder of the LIB value holds kernel32.lib.
 [[nodiscard]] bool lib_dirs_have_kernel32(std::string_view lib);
 

@@ -55,8 +55,7 @@ struct ChildExit {
 // gets; a name with a separator is used as it is. Fails with the sentence
 // "could not start {program}: {reason}", the program in its debug form and
 // the reason "program not found" or the system's message with "(os error N)".
-[[nodiscard]] std::expected<StartedChild, std::string> start_child(const Command& command,
-                                                                   ChildStreams streams = {});
+[[nodiscard]] std::expected<StartedChild, std::string> start_child(const Command& command, ChildStreams streams = {});
 
 // The environment the child of `command` gets, sorted by name.
 [[nodiscard]] std::vector<std::pair<std::string, std::string>> child_environment(const Command& command);

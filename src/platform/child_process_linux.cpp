@@ -71,7 +71,7 @@ int make_pipe(Pipe& pipe) {
 bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 bool is_runnable_file(const fs::path& candidate) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0;
 }
 
@@ -129,8 +129,8 @@ std::optional<std::string> invalid_text(const Command& command,
 std::vector<std::pair<std::string, std::string>> child_environment(const Command& command) {
     std::vector<std::pair<std::string, std::string>> environment = env_vars();
     for (const EnvChange& change : command.env()) {
-        const auto at = std::ranges::lower_bound(environment, change.name, {},
-                                                 &std::pair<std::string, std::string>::first);
+        const auto at =
+            std::ranges::lower_bound(environment, change.name, {}, &std::pair<std::string, std::string>::first);
         const bool present = at != environment.end() && at->first == change.name;
         if (change.value && present)
             at->second = *change.value;
@@ -149,8 +149,8 @@ std::expected<StartedChild, std::string> start_child(const Command& command, Chi
     fs::path program = command.program;
     if (!program.empty() && program.native().find('/') == std::string::npos) {
         std::optional<std::string> path_value;
-        const auto path_entry = std::ranges::lower_bound(environment, std::string("PATH"), {},
-                                                         &std::pair<std::string, std::string>::first);
+        const auto path_entry =
+            std::ranges::lower_bound(environment, std::string("PATH"), {}, &std::pair<std::string, std::string>::first);
         if (path_entry != environment.end() && path_entry->first == "PATH") path_value = path_entry->second;
         auto found = find_on_path(program.native(), path_value, command.working_dir);
         if (!found) return std::unexpected(start_failure(command, "program not found"));
@@ -158,9 +158,9 @@ std::expected<StartedChild, std::string> start_child(const Command& command, Chi
     }
 
     Pipe input, output, error;
-    for (auto [wanted, pipe] : {std::pair{command.input == ChildInput::pipe, &input},
-                                std::pair{streams.output == ChildStream::pipe, &output},
-                                std::pair{streams.error == ChildStream::pipe, &error}})
+    for (auto [wanted, pipe] :
+         {std::pair{command.input == ChildInput::pipe, &input}, std::pair{streams.output == ChildStream::pipe, &output},
+          std::pair{streams.error == ChildStream::pipe, &error}})
         if (wanted)
             if (const int failed = make_pipe(*pipe); failed != 0)
                 return std::unexpected(start_failure(command, os_error_text(failed)));

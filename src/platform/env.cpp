@@ -42,8 +42,7 @@ std::vector<std::pair<std::string, std::string>> env_vars() {
         all.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
     }
     std::vector<const EnvOverride*> layers;
-    for (const EnvOverride* layer = innermost.load(std::memory_order_acquire); layer != nullptr;
-         layer = layer->previous_)
+    for (const EnvOverride* layer = innermost.load(std::memory_order_acquire); layer != nullptr; layer = layer->previous_)
         layers.push_back(layer);
     // Outermost first, so that an inner layer has the last word.
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {

@@ -27,8 +27,8 @@ public:
     // folder) when it is missing. None when another open file holds a lock
     // that this one cannot stand beside; the system's words when the file
     // cannot be opened or locked.
-    [[nodiscard]] static std::expected<std::optional<FileLock>, std::string> try_take(
-        const std::filesystem::path& file, LockKind kind);
+    [[nodiscard]] static std::expected<std::optional<FileLock>, std::string> try_take(const std::filesystem::path& file,
+                                                                                      LockKind kind);
 
     FileLock(FileLock&&) noexcept;
     FileLock& operator=(FileLock&&) noexcept;

@@ -39,8 +39,7 @@ FileLock::FileLock(FileLock&&) noexcept = default;
 FileLock& FileLock::operator=(FileLock&&) noexcept = default;
 FileLock::~FileLock() = default;
 
-std::expected<std::optional<FileLock>, std::string> FileLock::try_take(const std::filesystem::path& file,
-                                                                       LockKind kind) {
+std::expected<std::optional<FileLock>, std::string> FileLock::try_take(const std::filesystem::path& file, LockKind kind) {
     UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!fd) return std::unexpected(failure("could not open", file, errno));
     struct flock range = whole_file(kind == LockKind::shared ? F_RDLCK : F_WRLCK);

@@ -24,8 +24,8 @@ struct HandleClose {
 using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleClose>;
 
 UniqueHandle open_for(const std::filesystem::path& file, DWORD access, DWORD disposition) {
-    HANDLE handle = ::CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = ::CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
@@ -49,8 +49,7 @@ FileLock::FileLock(FileLock&&) noexcept = default;
 FileLock& FileLock::operator=(FileLock&&) noexcept = default;
 FileLock::~FileLock() = default;
 
-std::expected<std::optional<FileLock>, std::string> FileLock::try_take(const std::filesystem::path& file,
-                                                                       LockKind kind) {
+std::expected<std::optional<FileLock>, std::string> FileLock::try_take(const std::filesystem::path& file, LockKind kind) {
     UniqueHandle handle = open_for(file, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     if (!handle) return std::unexpected(failure("could not open", file, ::GetLastError()));
     if (!lock_whole(handle.get(), kind == LockKind::exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0)) {

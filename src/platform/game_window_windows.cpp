@@ -30,8 +30,8 @@ public:
     void fit_to_monitor(WindowId window) const override {
         const HWND handle = window_handle(window);
         const auto style = static_cast<std::uint64_t>(GetWindowLongPtrW(handle, GWL_STYLE));
-        const std::uint64_t popup = (style & ~std::uint64_t{WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW}) |
-                                    WS_POPUP | WS_VISIBLE;
+        const std::uint64_t popup =
+            (style & ~std::uint64_t{WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW}) | WS_POPUP | WS_VISIBLE;
         SetWindowLongPtrW(handle, GWL_STYLE, static_cast<LONG_PTR>(popup));
         const auto extended = static_cast<std::uint64_t>(GetWindowLongPtrW(handle, GWL_EXSTYLE));
         const std::uint64_t edges = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE;

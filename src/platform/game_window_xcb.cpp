@@ -58,7 +58,8 @@ std::optional<MotifHints> motif_hints(const xcb_get_property_reply_t* reply) {
 }
 
 bool holds_atom(const xcb_get_property_reply_t* reply, xcb_atom_t wanted) {
-    if (reply == nullptr || wanted == XCB_ATOM_NONE || reply->type != XCB_ATOM_ATOM || reply->format != 32) return false;
+    if (reply == nullptr || wanted == XCB_ATOM_NONE || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+        return false;
     const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply)) / sizeof(xcb_atom_t);
     std::vector<xcb_atom_t> atoms(count);
     if (count > 0) std::memcpy(atoms.data(), xcb_get_property_value(reply), count * sizeof(xcb_atom_t));
@@ -78,7 +79,8 @@ std::vector<ScreenRect> monitors_of(const Display& display) {
                              ? reply_of(c, xcb_randr_query_version_reply, xcb_randr_query_version(c, 1, 5))
                              : xcb::Reply<xcb_randr_query_version_reply_t>();
     const auto at_least = [&](std::uint32_t minor) {
-        return version && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= minor));
+        return version &&
+               (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= minor));
     };
     if (at_least(5)) {
         if (const auto reply = reply_of(c, xcb_randr_get_monitors_reply, xcb_randr_get_monitors(c, root, 1))) {
@@ -88,8 +90,8 @@ std::vector<ScreenRect> monitors_of(const Display& display) {
         }
     }
     if (monitors.empty() && at_least(3)) {
-        const auto resources = reply_of(c, xcb_randr_get_screen_resources_current_reply,
-                                        xcb_randr_get_screen_resources_current(c, root));
+        const auto resources =
+            reply_of(c, xcb_randr_get_screen_resources_current_reply, xcb_randr_get_screen_resources_current(c, root));
         if (resources) {
             const xcb_randr_crtc_t* crtcs = xcb_randr_get_screen_resources_current_crtcs(resources.get());
             const int count = xcb_randr_get_screen_resources_current_crtcs_length(resources.get());
@@ -100,8 +102,7 @@ std::vector<ScreenRect> monitors_of(const Display& display) {
             }
         }
     }
-    if (monitors.empty())
-        monitors.push_back({0, 0, display.screen->width_in_pixels, display.screen->height_in_pixels});
+    if (monitors.empty()) monitors.push_back({0, 0, display.screen->width_in_pixels, display.screen->height_in_pixels});
     return monitors;
 }
 
@@ -110,8 +111,8 @@ std::vector<ScreenRect> monitors_of(const Display& display) {
 std::optional<ScreenRect> window_rect(const Display& display, xcb_window_t window) {
     xcb_connection_t* const c = display.c();
     const auto geometry = reply_of(c, xcb_get_geometry_reply, xcb_get_geometry(c, window));
-    const auto origin = reply_of(c, xcb_translate_coordinates_reply,
-                                 xcb_translate_coordinates(c, window, display.screen->root, 0, 0));
+    const auto origin =
+        reply_of(c, xcb_translate_coordinates_reply, xcb_translate_coordinates(c, window, display.screen->root, 0, 0));
     if (!geometry || !origin) return std::nullopt;
     return ScreenRect{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
 }
@@ -126,7 +127,8 @@ void bring_forward(const Display& display, xcb_window_t window) {
                              ? xcb::Reply<xcb_get_property_reply_t>()
                              : reply_of(c, xcb_get_property_reply,
                                         xcb_get_property(c, 0, display.screen->root, wm_check, XCB_ATOM_WINDOW, 0, 1));
-    const bool managed = checked && checked->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(checked.get()) == 4;
+    const bool managed =
+        checked && checked->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(checked.get()) == 4;
     if (managed && active != XCB_ATOM_NONE) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;

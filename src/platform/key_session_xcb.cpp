@@ -62,42 +62,41 @@ void KeySession::begin() {
 void KeySession::handle(const xcb_generic_event_t& event) {
     const auto* bytes = &event;
     switch (event.response_type & 0x7F) {
-    case XCB_KEY_PRESS:
-    case XCB_KEY_RELEASE: {
-        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(bytes);
-        on_core_key(key->detail, key->sequence, key->time, (event.response_type & 0x7F) == XCB_KEY_PRESS);
-        break;
-    }
-    case XCB_PROPERTY_NOTIFY: {
-        const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(bytes);
-        if (changed->window == root_ && changed->atom == atoms_.active_window) refresh_front();
-        break;
-    }
-    case XCB_DESTROY_NOTIFY:
-        if (reinterpret_cast<const xcb_destroy_notify_event_t*>(bytes)->window == watched_) {
-            watched_ = XCB_WINDOW_NONE;  // gone: nothing left to stop watching
-            refresh_front();
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE: {
+            const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(bytes);
+            on_core_key(key->detail, key->sequence, key->time, (event.response_type & 0x7F) == XCB_KEY_PRESS);
+            break;
         }
-        break;
-    case XCB_UNMAP_NOTIFY:
-        if (reinterpret_cast<const xcb_unmap_notify_event_t*>(bytes)->window == watched_) refresh_front();
-        break;
-    case XCB_MAPPING_NOTIFY:
-        if (reinterpret_cast<const xcb_mapping_notify_event_t*>(bytes)->request == XCB_MAPPING_KEYBOARD) {
-            ungrab_all();
-            load_keymap();
-            refresh_front();
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(bytes);
+            if (changed->window == root_ && changed->atom == atoms_.active_window) refresh_front();
+            break;
         }
-        break;
-    case XCB_GE_GENERIC: {
-        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(bytes);
-        if (generic->extension != xinput_opcode_ || generic->event_type != XCB_INPUT_RAW_KEY_RELEASE) break;
-        const auto* raw = reinterpret_cast<const xcb_input_raw_key_release_event_t*>(bytes);
-        on_raw_release(static_cast<xcb_keycode_t>(raw->detail), raw->sequence, raw->time);
-        break;
-    }
-    default:
-        break;  // errors too: a window that went away mid-question
+        case XCB_DESTROY_NOTIFY:
+            if (reinterpret_cast<const xcb_destroy_notify_event_t*>(bytes)->window == watched_) {
+                watched_ = XCB_WINDOW_NONE;  // gone: nothing left to stop watching
+                refresh_front();
+            }
+            break;
+        case XCB_UNMAP_NOTIFY:
+            if (reinterpret_cast<const xcb_unmap_notify_event_t*>(bytes)->window == watched_) refresh_front();
+            break;
+        case XCB_MAPPING_NOTIFY:
+            if (reinterpret_cast<const xcb_mapping_notify_event_t*>(bytes)->request == XCB_MAPPING_KEYBOARD) {
+                ungrab_all();
+                load_keymap();
+                refresh_front();
+            }
+            break;
+        case XCB_GE_GENERIC: {
+            const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(bytes);
+            if (generic->extension != xinput_opcode_ || generic->event_type != XCB_INPUT_RAW_KEY_RELEASE) break;
+            const auto* raw = reinterpret_cast<const xcb_input_raw_key_release_event_t*>(bytes);
+            on_raw_release(static_cast<xcb_keycode_t>(raw->detail), raw->sequence, raw->time);
+            break;
+        }
+        default: break;  // errors too: a window that went away mid-question
     }
 }
 

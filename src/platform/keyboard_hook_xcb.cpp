@@ -57,8 +57,8 @@ std::optional<Display> open_display() {
     const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(display.c(), &xcb_test_id);
     const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(display.c(), &xcb_input_id);
     if (xtest == nullptr || xtest->present == 0 || xinput == nullptr || xinput->present == 0) return std::nullopt;
-    const auto version = reply_of(display.c(), xcb_input_xi_query_version_reply,
-                                  xcb_input_xi_query_version(display.c(), 2, 2));
+    const auto version =
+        reply_of(display.c(), xcb_input_xi_query_version_reply, xcb_input_xi_query_version(display.c(), 2, 2));
     if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 2))
         return std::nullopt;
     display.xinput_opcode = xinput->major_opcode;

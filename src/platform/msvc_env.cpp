@@ -45,8 +45,8 @@ std::optional<BuildEnvironment> capture_vcvars_env(const RunCapture& run, const 
                                                    std::optional<std::string_view> sdk_version) {
     auto arguments = vcvars_command_arguments(script, sdk_version);
     if (!arguments) return std::nullopt;
-    const auto output = run({.program = "cmd", .arguments = {}, .verbatim_arguments = std::move(arguments),
-                             .added_environment = {}});
+    const auto output =
+        run({.program = "cmd", .arguments = {}, .verbatim_arguments = std::move(arguments), .added_environment = {}});
     if (!output || output->exit_code != 0) return std::nullopt;
     BuildEnvironment environment = vcvars_env_pairs(output_lines(output->standard_output));
     if (!has_path_variable(environment)) return std::nullopt;

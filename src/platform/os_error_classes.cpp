@@ -36,11 +36,9 @@ constexpr std::array refused{5};          // ERROR_ACCESS_DENIED
 constexpr std::array not_found{2, 3};     // ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND
 }  // namespace windows
 
-constexpr ClassNumbers this_system = is_windows_system
-                                         ? ClassNumbers{windows::drive_gone, windows::disk_full, windows::refused,
-                                                        windows::not_found}
-                                         : ClassNumbers{posix::drive_gone, posix::disk_full, posix::refused,
-                                                        posix::not_found};
+constexpr ClassNumbers this_system =
+    is_windows_system ? ClassNumbers{windows::drive_gone, windows::disk_full, windows::refused, windows::not_found}
+                      : ClassNumbers{posix::drive_gone, posix::disk_full, posix::refused, posix::not_found};
 
 }  // namespace
 

@@ -136,12 +136,12 @@ std::optional<std::string> udev_name(const fs::path& root, const std::string& ad
 std::string device_number_name(std::uint16_t vendor, std::uint16_t device) {
     std::string maker = "0x" + hex4(vendor);
     switch (vendor) {
-    case 0x10de: maker = "NVIDIA"; break;
-    case 0x1002:
-    case 0x1022: maker = "AMD"; break;
-    case 0x8086: maker = "Intel"; break;
-    case 0x106b: maker = "Apple"; break;
-    default: break;
+        case 0x10de: maker = "NVIDIA"; break;
+        case 0x1002:
+        case 0x1022: maker = "AMD"; break;
+        case 0x8086: maker = "Intel"; break;
+        case 0x106b: maker = "Apple"; break;
+        default: break;
     }
     return maker + " Graphics Card 0x" + hex4(device);
 }

@@ -60,9 +60,9 @@ inline constexpr std::size_t table_file_limit = 16 * 1024 * 1024;
 
 // One display adapter (PCI class 0x03) of the DRM cards, in card order.
 struct DisplayGpu {
-    std::string name;                        // well-formed UTF-8, never empty
-    std::optional<std::uint64_t> vram_bytes; // the card's own memory, when the driver tells it
-    std::optional<std::string> address;      // PCI address, lower case ("0000:01:00.0")
+    std::string name;                         // well-formed UTF-8, never empty
+    std::optional<std::uint64_t> vram_bytes;  // the card's own memory, when the driver tells it
+    std::optional<std::string> address;       // PCI address, lower case ("0000:01:00.0")
     bool is_nvidia = false;
 };
 

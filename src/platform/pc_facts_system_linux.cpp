@@ -85,12 +85,17 @@ std::string shell_value(std::string_view raw) {
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
         if (quote == '\'') {
-            if (c == '\'') quote = 0;
-            else value += c;
+            if (c == '\'')
+                quote = 0;
+            else
+                value += c;
         } else if (c == '\'' || c == '"') {
-            if (quote == c) quote = 0;
-            else if (quote == 0) quote = c;
-            else value += c;
+            if (quote == c)
+                quote = 0;
+            else if (quote == 0)
+                quote = c;
+            else
+                value += c;
         } else if (c == '\\' && i + 1 < raw.size()) {
             // Inside double quotes only $ ` " \ are escaped; outside, any character.
             const char next = raw[i + 1];

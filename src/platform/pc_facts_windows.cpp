@@ -23,8 +23,8 @@
 
 #include "platform/clock.h"
 #include "platform/env.h"
-#include "platform/utf8_text.h"
 #include "platform/pc_probe_script.h"
+#include "platform/utf8_text.h"
 
 namespace kelvoranth::platform {
 namespace {

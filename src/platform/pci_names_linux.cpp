@@ -37,8 +37,7 @@ std::optional<std::string> name_in_table(std::string_view table, std::string_vie
 
 }  // namespace
 
-std::optional<std::string> pci_ids_name(const std::filesystem::path& root, std::uint16_t vendor,
-                                        std::uint16_t device) {
+std::optional<std::string> pci_ids_name(const std::filesystem::path& root, std::uint16_t vendor, std::uint16_t device) {
     const std::string vendor_hex = hex4(vendor);
     const std::string device_hex = hex4(device);
     constexpr std::array<std::string_view, 2> tables{"usr/share/misc/pci.ids", "usr/share/hwdata/pci.ids"};

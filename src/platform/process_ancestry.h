@@ -15,8 +15,7 @@ class HeldProcess;
 // the /proc/<pid>/stat files under `proc_root` lead from it to the root.
 // A walk that meets an unreadable process, process 0 or 1, a loop, or more
 // generations than any real tree has, answers false.
-[[nodiscard]] bool is_in_process_tree(ProcessId pid, ProcessId root,
-                                      const std::filesystem::path& proc_root = "/proc");
+[[nodiscard]] bool is_in_process_tree(ProcessId pid, ProcessId root, const std::filesystem::path& proc_root = "/proc");
 
 // The same for a held root: false once it has ended, so a reused id never
 // passes for the program that had it.

@@ -50,7 +50,7 @@ std::optional<std::uint64_t> peak_working_set(HANDLE process) {
 
 struct ProcessTreeSampler::Native {
     ProcessId root = 0;
-    HANDLE process = nullptr;  // the root, opened once; null when it could not be opened
+    HANDLE process = nullptr;    // the root, opened once; null when it could not be opened
     PDH_HQUERY query = nullptr;  // null when the counter could not be set up
     PDH_HCOUNTER counter = nullptr;
 

@@ -13,12 +13,14 @@ ProgramKind program_kind_of(std::string_view bytes) noexcept {
     if (bytes.size() >= 2 && bytes.starts_with("MZ")) return ProgramKind::Windows;
     if (bytes.size() >= 2 && bytes.starts_with("#!")) return ProgramKind::Script;
     if (bytes.size() != 4) return ProgramKind::Other;
-    static constexpr std::array<std::string_view, 6> mach_o{
-        "\xFE\xED\xFA\xCE", "\xFE\xED\xFA\xCF", "\xCE\xFA\xED\xFE",
-        "\xCF\xFA\xED\xFE", "\xCA\xFE\xBA\xBE", "\xBE\xBA\xFE\xCA"};
+    static constexpr std::array<std::string_view, 6> mach_o{"\xFE\xED\xFA\xCE", "\xFE\xED\xFA\xCF", "\xCE\xFA\xED\xFE",
+                                                            "\xCF\xFA\xED\xFE", "\xCA\xFE\xBA\xBE", "\xBE\xBA\xFE\xCA"};
     for (std::string_view magic : mach_o)
         if (bytes == magic) return ProgramKind::MachO;
-    if (bytes == "\x7F" "ELF") return ProgramKind::Elf;
+    if (bytes ==
+        "\x7F"
+        "ELF")
+        return ProgramKind::Elf;
     return ProgramKind::Other;
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/env.h"
-#include "platform/xcb_handles.h"
 #include "platform/screen_size.h"
+#include "platform/xcb_handles.h"
 
 namespace kelvoranth::platform {
 namespace {
@@ -63,8 +63,8 @@ std::optional<ScreenSize> primary_screen_size_of(std::string_view display_name) 
     const xcb_window_t root = root_of_screen(c, screen_number);
     if (root == XCB_WINDOW_NONE) return std::nullopt;
 
-    const auto resources = reply_of(c, xcb_randr_get_screen_resources_current_reply,
-                                    xcb_randr_get_screen_resources_current(c, root));
+    const auto resources =
+        reply_of(c, xcb_randr_get_screen_resources_current_reply, xcb_randr_get_screen_resources_current(c, root));
     if (!resources) return std::nullopt;
     const xcb_timestamp_t config_time = resources->config_timestamp;
 

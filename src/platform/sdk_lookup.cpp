@@ -12,8 +12,10 @@ namespace {
 namespace fs = std::filesystem;
 
 std::optional<fs::path> registry_lib_folder(const RunCapture& run) {
-    const auto output = run({.program = "reg", .arguments = reg_kits_root_arguments(),
-                             .verbatim_arguments = std::nullopt, .added_environment = {}});
+    const auto output = run({.program = "reg",
+                             .arguments = reg_kits_root_arguments(),
+                             .verbatim_arguments = std::nullopt,
+                             .added_environment = {}});
     if (!output) return std::nullopt;
     const auto root = kits_root_from_reg_output(output->standard_output);
     if (!root) return std::nullopt;
@@ -26,7 +28,8 @@ std::optional<fs::path> registry_lib_folder(const RunCapture& run) {
 std::vector<fs::path> candidate_lib_folders(const RunCapture& run) {
     std::vector<fs::path> folders;
     for (const char* variable : {"ProgramFiles(x86)", "ProgramFiles"})
-        if (const auto root = env_var(variable)) folders.push_back(path_from_utf8(*root) / "Windows Kits" / "10" / "Lib");
+        if (const auto root = env_var(variable))
+            folders.push_back(path_from_utf8(*root) / "Windows Kits" / "10" / "Lib");
     if (auto registry = registry_lib_folder(run)) folders.push_back(std::move(*registry));
     return folders;
 }

@@ -65,8 +65,7 @@ std::string stop_folder_text(const std::filesystem::path& folder) {
 }
 
 ChildCommand direct_setup_command(const std::string& program, const std::string& arguments) {
-    return {.program = path_from_utf8(program), .arguments = {}, .verbatim_arguments = arguments,
-            .added_environment = {}};
+    return {.program = path_from_utf8(program), .arguments = {}, .verbatim_arguments = arguments, .added_environment = {}};
 }
 
 namespace {
@@ -92,8 +91,8 @@ ChildCommand stop_programs_command(const std::filesystem::path& folder) {
 // The system's messages end with a line break and some with trailing spaces.
 std::string start_error_text(std::string_view system_message, std::uint32_t code) {
     std::string_view message = system_message;
-    while (!message.empty() && (message.back() == ' ' || message.back() == '\t' || message.back() == '\r' ||
-                                message.back() == '\n'))
+    while (!message.empty() &&
+           (message.back() == ' ' || message.back() == '\t' || message.back() == '\r' || message.back() == '\n'))
         message.remove_suffix(1);
     return std::string(message) + " (os error " + std::to_string(code) + ")";
 }

@@ -31,8 +31,7 @@ inline constexpr std::string_view signed_file_variable = "KV_SIGNED_FILE";
 
 // powershell.exe under `system_root`, its switches, the script, and the file
 // in `signed_file_variable`.
-[[nodiscard]] ChildCommand signature_command(const std::filesystem::path& system_root,
-                                             const std::filesystem::path& file);
+[[nodiscard]] ChildCommand signature_command(const std::filesystem::path& system_root, const std::filesystem::path& file);
 
 // Reads SystemRoot and runs `signature_command` without a console window.
 [[nodiscard]] std::expected<std::string, SignatureRunFailure> run_signature_script(const std::filesystem::path& file);

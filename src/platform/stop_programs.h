@@ -84,7 +84,6 @@ inline constexpr std::chrono::seconds process_tree_grace{8};
 void stop_process_tree(pid_t pid);
 // The held program's tree on a detached thread; returns at once. A thread
 // that cannot start leaves the program running.
-void stop_process_tree(std::shared_ptr<const HeldProcess> process,
-                       std::chrono::nanoseconds grace = process_tree_grace);
+void stop_process_tree(std::shared_ptr<const HeldProcess> process, std::chrono::nanoseconds grace = process_tree_grace);
 
 }  // namespace kelvoranth::platform

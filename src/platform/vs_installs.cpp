@@ -38,8 +38,10 @@ std::optional<std::uint32_t> locator_major_version(const RunCapture& run, const 
     if (!folder) return std::nullopt;
     const fs::path locator = *folder / "vswhere.exe";
     if (!is_existing_file(locator)) return std::nullopt;
-    const auto output = run({.program = locator, .arguments = vswhere_version_arguments(installation),
-                             .verbatim_arguments = std::nullopt, .added_environment = {}});
+    const auto output = run({.program = locator,
+                             .arguments = vswhere_version_arguments(installation),
+                             .verbatim_arguments = std::nullopt,
+                             .added_environment = {}});
     if (!output) return std::nullopt;
     return major_version_from_locator(output->standard_output);
 }
@@ -58,8 +60,10 @@ std::vector<fs::path> find_visual_studio_installs(const RunCapture& run) {
         const fs::path vswhere = *folder / "vswhere.exe";
         if (is_existing_file(vswhere)) {
             // The exit status is not looked at: what it printed still counts.
-            const auto output = run({.program = vswhere, .arguments = vswhere_install_paths_arguments(),
-                                     .verbatim_arguments = std::nullopt, .added_environment = {}});
+            const auto output = run({.program = vswhere,
+                                     .arguments = vswhere_install_paths_arguments(),
+                                     .verbatim_arguments = std::nullopt,
+                                     .added_environment = {}});
             if (output)
                 for (const std::string& line : vswhere_folder_lines(output->standard_output))
                     installs.push_back(path_from_utf8(line));

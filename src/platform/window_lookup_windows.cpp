@@ -12,9 +12,7 @@ namespace {
 // A window handle keeps only 32 significant bits, so 32- and 64-bit
 // programs can hand handles to each other; the system widens them with sign
 // extension, and so does the caller that turns a WindowId back into a handle.
-WindowId window_id(HWND window) {
-    return static_cast<WindowId>(reinterpret_cast<std::uintptr_t>(window));
-}
+WindowId window_id(HWND window) { return static_cast<WindowId>(reinterpret_cast<std::uintptr_t>(window)); }
 
 // A signed 32-bit difference that wraps instead of overflowing, as the
 // rectangle's coordinates are differenced on the system itself.
@@ -32,8 +30,8 @@ BOOL CALLBACK consider_top_level_window(HWND window, LPARAM search_address) {
     // A failed read leaves the zeroed rectangle: an area of 0, which never wins.
     RECT rectangle{};
     GetWindowRect(window, &rectangle);
-    const std::int64_t area = std::int64_t{span(rectangle.left, rectangle.right)} *
-                              std::int64_t{span(rectangle.top, rectangle.bottom)};
+    const std::int64_t area =
+        std::int64_t{span(rectangle.left, rectangle.right)} * std::int64_t{span(rectangle.top, rectangle.bottom)};
     consider_window(search, WindowFacts{window_id(window), std::uint32_t{owner}, true, area});
     return TRUE;
 }

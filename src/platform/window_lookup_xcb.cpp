@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/env.h"
-#include "platform/xcb_handles.h"
 #include "platform/window_lookup.h"
+#include "platform/xcb_handles.h"
 
 namespace kelvoranth::platform {
 namespace {

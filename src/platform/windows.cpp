@@ -62,8 +62,8 @@ std::wstring environment_block(const std::vector<EnvPair>& added) {
     }
     std::ranges::stable_sort(entries, [](const std::wstring& a, const std::wstring& b) {
         const std::wstring_view x = variable_name(a), y = variable_name(b);
-        return CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(), static_cast<int>(y.size()),
-                                    TRUE) == CSTR_LESS_THAN;
+        return CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(), static_cast<int>(y.size()), TRUE) ==
+               CSTR_LESS_THAN;
     });
     std::wstring block;
     for (const std::wstring& entry : entries) {
@@ -111,8 +111,8 @@ std::expected<Started, DWORD> start(const ChildCommand& command, DWORD flags, st
         std::vector<unsigned char> storage(size);
         auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
         if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size)) return std::unexpected(GetLastError());
-        const bool listed = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                                      handles.data(), handles.size() * sizeof(HANDLE), nullptr, nullptr);
+        const bool listed = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles.data(),
+                                                      handles.size() * sizeof(HANDLE), nullptr, nullptr);
         STARTUPINFOEXW startup{};
         startup.StartupInfo.cb = sizeof(startup);
         startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
@@ -120,9 +120,9 @@ std::expected<Started, DWORD> start(const ChildCommand& command, DWORD flags, st
         startup.StartupInfo.hStdOutput = redirect->output;
         startup.StartupInfo.hStdError = redirect->error;
         startup.lpAttributeList = attributes;
-        const bool created = listed && CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                                                      flags | EXTENDED_STARTUPINFO_PRESENT, environment_arg, nullptr,
-                                                      &startup.StartupInfo, &info);
+        const bool created =
+            listed && CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags | EXTENDED_STARTUPINFO_PRESENT,
+                                     environment_arg, nullptr, &startup.StartupInfo, &info);
         const DWORD error = GetLastError();
         DeleteProcThreadAttributeList(attributes);
         if (!created) return std::unexpected(error);
@@ -164,7 +164,8 @@ std::optional<ChildOutput> run_captured(const ChildCommand& command) {
     ChildOutput output;
     char chunk[4096];
     DWORD got = 0;
-    while (ReadFile(read_end, chunk, sizeof(chunk), &got, nullptr) && got > 0) output.standard_output.append(chunk, got);
+    while (ReadFile(read_end, chunk, sizeof(chunk), &got, nullptr) && got > 0)
+        output.standard_output.append(chunk, got);
     output.exit_code = wait_for_exit(*started);
     return output;
 }
@@ -199,7 +200,8 @@ std::expected<std::string, SignatureRunFailure> run_signature_script(const std::
     const std::optional<std::string> system_root = env_var("SystemRoot");
     if (!system_root) return std::unexpected(SignatureRunFailure{SignatureRunFailure::Kind::system_folder_unknown, {}});
     std::optional<ChildOutput> output = run_captured(signature_command(path_from_utf8(*system_root), file));
-    if (!output) return std::unexpected(SignatureRunFailure{SignatureRunFailure::Kind::not_run, system_message(GetLastError())});
+    if (!output)
+        return std::unexpected(SignatureRunFailure{SignatureRunFailure::Kind::not_run, system_message(GetLastError())});
     return std::move(output->standard_output);
 }
 

@@ -5,9 +5,7 @@
 namespace kelvoranth::platform {
 namespace {
 
-bool needs_quotes(const std::string& arg) {
-    return arg.empty() || arg.find_first_of(" \t\"") != std::string::npos;
-}
+bool needs_quotes(const std::string& arg) { return arg.empty() || arg.find_first_of(" \t\"") != std::string::npos; }
 
 void append_quoted(std::string& out, const std::string& arg) {
     out.push_back('"');

@@ -48,10 +48,10 @@ inline constexpr std::string_view missing_sdk_text = "a Windows 11 SDK";
 inline constexpr std::string_view missing_sdk_libraries_text = "the libraries of a Windows 11 SDK (kernel32.lib)";
 
 struct MsvcFacts {
-    bool has_linker = false;           // some install has a version folder with the x64 link.exe
-    bool has_crt = false;              // some version folder has link.exe and msvcrt.lib together
-    bool has_sdk = false;              // some SDK version has the x64 libraries
-    bool env_lacks_kernel32 = false;   // a build environment was had, its LIB lacks kernel32.lib
+    bool has_linker = false;          // some install has a version folder with the x64 link.exe
+    bool has_crt = false;             // some version folder has link.exe and msvcrt.lib together
+    bool has_sdk = false;             // some SDK version has the x64 libraries
+    bool env_lacks_kernel32 = false;  // a build environment was had, its LIB lacks kernel32.lib
 };
 // At most one toolset text, then at most one SDK text.
 [[nodiscard]] std::vector<std::string> missing_parts_texts(const MsvcFacts& facts);

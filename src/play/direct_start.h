@@ -26,12 +26,10 @@ namespace kelvoranth::play {
 // "--set" pairs, then `extra_args` (what `translate_play_args` gave), working
 // in `project_folder` (which holds the project's scripts and nvidia-sdk
 // folders). Missing or unreadable files only leave out what they would give.
-[[nodiscard]] platform::Command direct_start_command(const std::filesystem::path& program,
-                                                     const std::filesystem::path& project_folder,
-                                                     std::string_view repo, const jobs::JobSettings& plan,
-                                                     const std::vector<std::string>& extra_args,
-                                                     const workspace::Workspace& workspace,
-                                                     const presets::ScreenQuery& screen = presets::real_screen());
+[[nodiscard]] platform::Command direct_start_command(
+    const std::filesystem::path& program, const std::filesystem::path& project_folder, std::string_view repo,
+    const jobs::JobSettings& plan, const std::vector<std::string>& extra_args, const workspace::Workspace& workspace,
+    const presets::ScreenQuery& screen = presets::real_screen());
 
 // The NAME=value pairs of a runtime settings text, in line order with
 // duplicates kept: NAME is QUASTEL_ and A-Z, 0-9, _ only (nothing trimmed

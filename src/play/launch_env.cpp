@@ -167,7 +167,8 @@ std::optional<SwitchPair> bat_default_line(std::string_view line) {
 void build_launch_env(platform::Command& command, const records::Project& project, const jobs::JobSettings& plan,
                       const workspace::Workspace& workspace, const presets::ScreenQuery& screen) {
     std::optional<fs::path> program_folder;
-    if (const std::optional<fs::path> program = project_program(project, workspace); program && program->has_parent_path())
+    if (const std::optional<fs::path> program = project_program(project, workspace);
+        program && program->has_parent_path())
         program_folder = program->parent_path();
     if (program_folder) command.working_dir = *program_folder;
 

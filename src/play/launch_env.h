@@ -34,9 +34,7 @@ inline constexpr std::uintmax_t launch_file_limit = 131072;
 
 // The plan's mark that the project keeps its own switches and script
 // options: the launch files and the play script are then left alone.
-[[nodiscard]] inline bool saved_switches(const jobs::JobSettings& plan) noexcept {
-    return plan.switches_and_options;
-}
+[[nodiscard]] inline bool saved_switches(const jobs::JobSettings& plan) noexcept { return plan.switches_and_options; }
 
 // Sets the command's working folder (the program's folder) and its
 // environment. Never fails: a file that cannot be listed, read or decoded is

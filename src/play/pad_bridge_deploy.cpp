@@ -12,8 +12,8 @@
 
 #include "bridge/bridge_image.h"
 #include "launcher/jobs/job_steps.h"
-#include "launcher/workspace/workspace.h"
 #include "launcher/pad_bridge/pad_bridge_folders.h"
+#include "launcher/workspace/workspace.h"
 #include "platform/handles.h"
 
 namespace kelvoranth::play {
@@ -113,7 +113,8 @@ void deploy_pad_bridge(Guarded<jobs::Job>& job, bool bridge_on, const fs::path& 
     const pad_bridge::BridgeFile present = pad_bridge::read_bridge_file(target);
     if (present.kind == pad_bridge::BridgeFile::Kind::foreign ||
         (present.kind == pad_bridge::BridgeFile::Kind::read && !pad_bridge::holds_bridge_marker(present.bytes))) {
-        log(job, std::string("PS4/PS5 controllers: this program already has its own ") + std::string(pad_bridge::pad_bridge_file) +
+        log(job, std::string("PS4/PS5 controllers: this program already has its own ") +
+                     std::string(pad_bridge::pad_bridge_file) +
                      ", so it is left as it is and the launcher's controller bridge is not used.");
         return;
     }

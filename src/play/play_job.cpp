@@ -5,25 +5,25 @@
 
 #include <system_error>
 
-#include "launcher/project_files/cargo_folders.h"
-#include "records/known_problems.h"
 #include "install/program_lookup.h"
 #include "install/tools.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/jobs/services.h"
 #include "launcher/links/links.h"
 #include "launcher/other_system/program_runner.h"
+#include "launcher/project_files/cargo_folders.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
+#include "platform/file_tests.h"
+#include "platform/program_kind.h"
 #include "play/fix_facts.h"
 #include "play/pad_bridge_deploy.h"
 #include "play/play_run.h"
 #include "play/problem_finder.h"
 #include "play/session_end.h"
 #include "play/warm_up.h"
-#include "platform/program_kind.h"
+#include "records/known_problems.h"
 #include "records/rust_install.h"
-#include "platform/file_tests.h"
 
 namespace kelvoranth::play {
 namespace {
@@ -48,7 +48,8 @@ void add_game_dir_run(const PlayRun& run, const StartAnswer& start, platform::Co
     }
     command.args.insert(command.args.end(), {"run", "--game-dir", run.plan.game_dir});
     if (start.console && run.plan.graphics.series_s) command.args.insert(command.args.end(), {"--console", "series-s"});
-    if (start.takes_repo && manifest_folder) command.args.insert(command.args.end(), {"--repo", manifest_folder->string()});
+    if (start.takes_repo && manifest_folder)
+        command.args.insert(command.args.end(), {"--repo", manifest_folder->string()});
 
     const records::ToolState& tools = *run.context.services->tools;
     const std::optional<records::FoundTools> found = tools.cached_tools();
@@ -102,9 +103,7 @@ void PlayRun::mark_game_starting() const {
     fs::remove(workspace.project_data_dir(project.repo) / "last-run.txt", ignored);
 }
 
-bool PlayRun::pads_switch_on() const {
-    return context.services != nullptr && context.services->ps_pads->load();
-}
+bool PlayRun::pads_switch_on() const { return context.services != nullptr && context.services->ps_pads->load(); }
 
 bool PlayRun::mark_game_ended() const {
     std::shared_ptr<const platform::HeldProcess> game;

@@ -4,11 +4,11 @@
 #include <system_error>
 
 #include "launcher/workspace/text.h"
-#include "play/launch_env.h"
-#include "play/play_records.h"
 #include "platform/captured_run.h"
 #include "platform/clock.h"
 #include "platform/file_tests.h"
+#include "play/launch_env.h"
+#include "play/play_records.h"
 #include "records/replace_file.h"
 
 namespace kelvoranth::play {

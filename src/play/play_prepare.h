@@ -19,8 +19,7 @@ namespace kelvoranth::play {
 
 // Each succeeds, fails only with "stopped" or a sentence that ends the job;
 // other failures are log lines and the play goes on.
-[[nodiscard]] jobs::Outcome translate_shaders_ahead(const PlayRun& run, const fs::path& program,
-                                                    const fs::path& cache);
+[[nodiscard]] jobs::Outcome translate_shaders_ahead(const PlayRun& run, const fs::path& program, const fs::path& cache);
 [[nodiscard]] jobs::Outcome warm_known_pipelines(const PlayRun& run, const fs::path& program, const fs::path& cache);
 
 }  // namespace kelvoranth::play

@@ -20,7 +20,7 @@ namespace kelvoranth::play {
 namespace {
 
 struct LastRunCopy {
-    std::vector<std::string> newest;  // the log's newest lines
+    std::vector<std::string> newest;               // the log's newest lines
     std::optional<std::vector<std::string>> kept;  // the run telemetry's kept lines
 };
 
@@ -61,8 +61,7 @@ std::vector<std::string_view> run_output_lines(const std::vector<std::string>& l
 
 // What the game's output shows, one log line per finding.
 void log_output_findings(const jobs::SharedJob& job, const workspace::Workspace& workspace,
-                         const records::Project& project, const std::vector<std::string>& lines,
-                         bool script_switches) {
+                         const records::Project& project, const std::vector<std::string>& lines, bool script_switches) {
     // The Agility SDK file check cannot run in this build, so the flag stays
     // false unless a check says otherwise.
     const diagnose::agility::CheckedAgilityFiles agility;
@@ -82,8 +81,8 @@ std::string last_run_text(const std::vector<std::string>& log, const std::vector
     return fmt::format("{}", fmt::join(run_output_lines(log, kept_lines), "\n"));
 }
 
-void keep_last_run(const jobs::SharedJob& job, const workspace::Workspace& workspace,
-                   const records::Project& project, bool script_switches) {
+void keep_last_run(const jobs::SharedJob& job, const workspace::Workspace& workspace, const records::Project& project,
+                   bool script_switches) {
     // Only the copy is made under the job's lock: the window's view takes the
     // state lock and then this one, so slow work here would freeze it.
     const std::optional<LastRunCopy> copy = copy_last_run(job);
@@ -101,20 +100,21 @@ void keep_last_run(const jobs::SharedJob& job, const workspace::Workspace& works
     if (!written) (void)jobs::append_job_line(*job, fmt::format("Could not keep the last output: {}", written.error()));
 
     const std::vector<std::string_view> viewed = run_output_lines(copy->newest, copy->kept ? &*copy->kept : nullptr);
-    log_output_findings(job, workspace, project, std::vector<std::string>(viewed.begin(), viewed.end()),
-                        script_switches);
+    log_output_findings(job, workspace, project, std::vector<std::string>(viewed.begin(), viewed.end()), script_switches);
 }
 
 std::expected<void, std::string> ensure_pipeline_cache_folder(const platform::Command& command) {
     const auto& env = command.env();
-    const auto found =
-        std::find_if(env.rbegin(), env.rend(), [](const platform::EnvChange& change) { return change.name == "QUASTEL_CACHE_DIR"; });
+    const auto found = std::find_if(
+        env.rbegin(), env.rend(), [](const platform::EnvChange& change) { return change.name == "QUASTEL_CACHE_DIR"; });
     if (found == env.rend() || !found->value || found->value->empty()) return {};
     const fs::path base = command.working_dir.value_or(fs::path("."));
     const fs::path folder = base / *found->value / "pipelines";
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) return std::unexpected(fmt::format("Could not create the pipeline cache folder {}: {}", folder.string(), ec.message()));
+    if (ec)
+        return std::unexpected(
+            fmt::format("Could not create the pipeline cache folder {}: {}", folder.string(), ec.message()));
     return {};
 }
 

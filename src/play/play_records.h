@@ -32,12 +32,11 @@ inline constexpr std::size_t last_run_lines = 400;
 // are copied under the job's lock; the file and the diagnosis are done after
 // it is released. Failures become log lines ("Could not keep the last
 // output: {}").
-void keep_last_run(const jobs::SharedJob& job, const workspace::Workspace& workspace,
-                   const records::Project& project, bool script_switches);
+void keep_last_run(const jobs::SharedJob& job, const workspace::Workspace& workspace, const records::Project& project,
+                   bool script_switches);
 
 // The text "last-run.txt" gets from a log and the run's kept lines.
-[[nodiscard]] std::string last_run_text(const std::vector<std::string>& log,
-                                        const std::vector<std::string>* kept_lines);
+[[nodiscard]] std::string last_run_text(const std::vector<std::string>& log, const std::vector<std::string>* kept_lines);
 
 // Creates "pipelines" in the folder the command's own QUASTEL_CACHE_DIR names
 // (relative to its working folder, else to the current folder); nothing

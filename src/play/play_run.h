@@ -65,6 +65,6 @@ struct PlayRun {
 
 // A Windows program goes through the player's runner (Wine); others as they are.
 [[nodiscard]] std::expected<platform::Command, std::string> for_this_system(const PlayRun& run,
-                                                                           platform::Command command);
+                                                                            platform::Command command);
 
 }  // namespace kelvoranth::play

@@ -8,11 +8,15 @@
 #include <system_error>
 
 #include "diagnose/agility/build_version.h"
-#include "launcher/project_files/cargo_folders.h"
 #include "install/program_lookup.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/links/installed_program.h"
+#include "launcher/project_files/cargo_folders.h"
 #include "launcher/workspace/workspace.h"
+#include "platform/child_process.h"
+#include "platform/file_tests.h"
+#include "platform/handles.h"
+#include "platform/utf8_text.h"
 #include "play/direct_start.h"
 #include "play/launch_env.h"
 #include "play/pad_bridge_deploy.h"
@@ -21,10 +25,6 @@
 #include "play/play_run.h"
 #include "play/streamline/play_with_streamline.h"
 #include "play/warm_up.h"
-#include "platform/child_process.h"
-#include "platform/file_tests.h"
-#include "platform/handles.h"
-#include "platform/utf8_text.h"
 #include "records/replace_file.h"
 #include "saves/save_profile.h"
 
@@ -99,14 +99,15 @@ GameStart choose_game_start(const PlayRun& run, const StartAnswer& start, const 
     if (auto help = keep_args_with_launch_flags(run.help.subcommand_help(program, "play"))) {
         auto translated = presets::translate_play_args(run.plan, *help, run.screen);
         if (!translated) {
-            run.log("Not starting through this build's own play, so the F1 menu's saved choices do not apply this "
-                    "time: " +
-                    translated.error() + ". Remove it from Launch options to use them.");
+            run.log(
+                "Not starting through this build's own play, so the F1 menu's saved choices do not apply this "
+                "time: " +
+                translated.error() + ". Remove it from Launch options to use them.");
         } else {
             for (const std::string& note : translated->notes) run.log(note);
             run.log("Using native NVIDIA Play for saved F1 settings.");
-            return {direct_start_command(program, folder, run.project.repo, run.plan, translated->args,
-                                         run.workspace, run.screen),
+            return {direct_start_command(program, folder, run.project.repo, run.plan, translated->args, run.workspace,
+                                         run.screen),
                     true};
         }
     }

@@ -21,11 +21,10 @@ public:
     std::vector<std::string> lines_problem_ids(const std::vector<std::string>& lines) const override {
         return ids_of(diagnose::scan_game_log(lines, false, false));
     }
-    std::vector<const known_problems::Entry*> matching_symptoms(const telemetry::KnownProblems& entries,
-                                                                std::string_view project_key,
-                                                                const std::optional<std::string>& gpu_vendor,
-                                                                const std::vector<std::string>& lines,
-                                                                std::string_view run_env) const override {
+    std::vector<const known_problems::Entry*> matching_symptoms(
+        const telemetry::KnownProblems& entries, std::string_view project_key,
+        const std::optional<std::string>& gpu_vendor, const std::vector<std::string>& lines,
+        std::string_view run_env) const override {
         std::vector<const known_problems::Entry*> matches;
         for (const known_problems::Entry& entry :
              known_problems::match_known_problem_symptoms(entries, project_key, gpu_vendor, lines, run_env))

@@ -12,10 +12,10 @@
 #include "platform/utf8_text.h"
 #include "play/play_stats_session.h"
 #include "play/session_end_impl.h"
-#include "telemetry/fps_stats.h"
-#include "telemetry/session_figures.h"
 #include "records/integrated_gpu.h"
 #include "records/rust_install.h"
+#include "telemetry/fps_stats.h"
+#include "telemetry/session_figures.h"
 
 namespace kelvoranth::play {
 namespace {
@@ -75,8 +75,8 @@ std::optional<TakenFromJob> take_from_job(const jobs::SharedJob& job, const Sess
     taken.stop_requested = record.stop_requested;
     taken.through_runner = record.through_runner;
     records::SessionRecord& out = taken.record;
-    out.cfg = launch_config(record.run_env, record.run_args, record.menu_text, request.mac_runner,
-                            request.memory_mode, request.preset);
+    out.cfg = launch_config(record.run_env, record.run_args, record.menu_text, request.mac_runner, request.memory_mode,
+                            request.preset);
     // Lines still in flight find no scan from here on.
     taken.scan = std::exchange(session->telemetry, std::nullopt);
     out.b = records::built_from_label(request.build_folder);
@@ -119,8 +119,8 @@ void finish_record(records::SessionRecord& record, const StatsPlaySession& sessi
     record.mem.vram = gib_one_decimal(session.peak_vram);
     if (record.mem.vram && record.vram && *record.vram > 0)
         record.mem.vlim = *record.mem.vram >= 0.95 * static_cast<double>(*record.vram);
-    for (std::optional<std::string>* text : {&record.b, &record.osb, &record.run, &record.gpu, &record.drv,
-                                             &record.cpu, &record.cfg.up, &record.cfg.preset, &record.cfg.msav})
+    for (std::optional<std::string>* text : {&record.b, &record.osb, &record.run, &record.gpu, &record.drv, &record.cpu,
+                                             &record.cfg.up, &record.cfg.preset, &record.cfg.msav})
         drop_blank(*text);
     if (record.tel) drop_blank(record.tel->rv);
     if (record.diag) drop_blank(record.diag->agi);
@@ -132,9 +132,8 @@ std::string one_decimal_or_dash(const std::optional<double>& value) {
 
 // Characters as code points: every byte but the continuation bytes.
 std::size_t code_points(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
 }
 
 std::string joined_or_none(const std::optional<std::vector<std::string>>& list) {
@@ -179,8 +178,7 @@ void finish_play_session(const jobs::SharedJob& job, const SessionEndRequest& re
         }
     }
 
-    if (record.tel && record.diag)
-        (void)jobs::append_job_line(*job, build_telemetry_line(*record.tel, *record.diag));
+    if (record.tel && record.diag) (void)jobs::append_job_line(*job, build_telemetry_line(*record.tel, *record.diag));
 }
 
 std::vector<std::string> known_problem_list(std::vector<std::string> ids) {
@@ -201,10 +199,9 @@ std::string build_telemetry_line(const records::Telemetry& tel, const records::D
         "library rejected {}, refused for memory {}, memory guard {}, device lost {}, dips {}; known problems {}; "
         "fixes {}; Agility {}; switches {}",
         1, one_decimal_or_dash(tel.ttff), one_decimal_or_dash(tel.shp), optional_number_or_dash(tel.pmade),
-        optional_number_or_dash(tel.ploaded), optional_number_or_dash(tel.prej),
-        optional_number_or_dash(tel.prefused), optional_number_or_dash(tel.mguard),
-        optional_number_or_dash(tel.devrm), optional_number_or_dash(tel.dips), joined_or_none(diag.kp),
-        joined_or_none(diag.fix), diag.agi.value_or("-"), optional_number_or_dash(diag.sw));
+        optional_number_or_dash(tel.ploaded), optional_number_or_dash(tel.prej), optional_number_or_dash(tel.prefused),
+        optional_number_or_dash(tel.mguard), optional_number_or_dash(tel.devrm), optional_number_or_dash(tel.dips),
+        joined_or_none(diag.kp), joined_or_none(diag.fix), diag.agi.value_or("-"), optional_number_or_dash(diag.sw));
 }
 
 }  // namespace kelvoranth::play

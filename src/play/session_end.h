@@ -57,10 +57,9 @@ void finish_play_session(const jobs::SharedJob& job, const SessionEndRequest& re
 // there is a menu text or the first argument is "play", else from the
 // environment. `menu_text` is the job's menu text; `mac_runner` whether a
 // runner with MetalFX is in use.
-[[nodiscard]] records::LaunchCfg launch_config(const SwitchPairs& env, const std::vector<std::string>& args,
-                                               const std::optional<std::string>& menu_text, bool mac_runner,
-                                               records::MemorySaver memory_mode,
-                                               const std::optional<std::string>& preset);
+[[nodiscard]] records::LaunchCfg launch_config(
+    const SwitchPairs& env, const std::vector<std::string>& args, const std::optional<std::string>& menu_text,
+    bool mac_runner, records::MemorySaver memory_mode, const std::optional<std::string>& preset);
 
 // The problem ids a session keeps: distinct, in byte order, those longer
 // than 64 characters left out, at most the first 15.

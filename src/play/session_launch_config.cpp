@@ -161,7 +161,8 @@ bool is_truthy(std::string_view value) {
 }
 
 const std::string* last_value(const SwitchPairs& pairs, std::string_view name) {
-    const auto found = std::find_if(pairs.rbegin(), pairs.rend(), [name](const auto& pair) { return pair.first == name; });
+    const auto found =
+        std::find_if(pairs.rbegin(), pairs.rend(), [name](const auto& pair) { return pair.first == name; });
     return found == pairs.rend() ? nullptr : &found->second;
 }
 

@@ -23,8 +23,8 @@ std::uint64_t wall_clock_seconds() {
 
 }  // namespace
 
-void open_play_session(const jobs::SharedJob& job, std::string_view project_key,
-                       const runner::StartedProgram& started, std::optional<telemetry::TelemetryScan> telemetry) {
+void open_play_session(const jobs::SharedJob& job, std::string_view project_key, const runner::StartedProgram& started,
+                       std::optional<telemetry::TelemetryScan> telemetry) {
     auto held = job->lock();
     if (!held) return;
     jobs::Job& record = **held;

@@ -20,8 +20,7 @@ namespace kelvoranth::play {
 // job's fresh record; later starts pass none). A further start counts one
 // more start and resumes the session's clock. Without a statistics handle
 // the job gets no session.
-void open_play_session(const jobs::SharedJob& job, std::string_view project_key,
-                       const runner::StartedProgram& started,
+void open_play_session(const jobs::SharedJob& job, std::string_view project_key, const runner::StartedProgram& started,
                        std::optional<telemetry::TelemetryScan> telemetry = std::nullopt);
 
 }  // namespace kelvoranth::play

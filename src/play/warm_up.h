@@ -22,8 +22,8 @@ namespace kelvoranth::play {
 inline constexpr const char* stopped_text = "stopped";
 
 // The game files a warm-up hands the build, in this order.
-inline constexpr const char* warm_up_game_files[] = {"shaders.rpf", "game_zoridivt_master.exe",
-                                                     "XboxBvhBuilder.dll", "amd_fidelityfx_upscaler_xbox.dll"};
+inline constexpr const char* warm_up_game_files[] = {"shaders.rpf", "game_zoridivt_master.exe", "XboxBvhBuilder.dll",
+                                                     "amd_fidelityfx_upscaler_xbox.dll"};
 
 // What the build's help texts offer for warming up, and the commands made
 // of them (before the launch environment is added).
@@ -42,7 +42,6 @@ struct WarmUpPlan {
 // Success, "stopped" after the player's Stop, or the sentence that failed it.
 [[nodiscard]] std::expected<void, std::string> warm_up_job(const runner::RunTarget& target,
                                                            const records::Project& project,
-                                                           const jobs::JobSettings& plan,
-                                                           help_cache::HelpCache& help);
+                                                           const jobs::JobSettings& plan, help_cache::HelpCache& help);
 
 }  // namespace kelvoranth::play

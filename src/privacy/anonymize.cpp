@@ -121,7 +121,8 @@ std::optional<std::string> hardware_address(const detail::PassMatch& match) {
 
 std::optional<unsigned> ascii_number(std::string_view digits) {
     unsigned value = 0;
-    if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     return value;
@@ -142,7 +143,8 @@ bool follows_version_word(std::string_view before) {
     auto trim_end_space = [](std::string_view text) {
         const std::string_view trimmed = platform::trim_white_space(text);
         // Only the end is trimmed: keep what leads the text.
-        return trimmed.empty() ? std::string_view() : text.substr(0, static_cast<std::size_t>(trimmed.data() - text.data()) + trimmed.size());
+        return trimmed.empty() ? std::string_view()
+                               : text.substr(0, static_cast<std::size_t>(trimmed.data() - text.data()) + trimmed.size());
     };
     context = trim_end_space(context);
     while (!context.empty() && (context.back() == '=' || context.back() == ':')) context.remove_suffix(1);
@@ -220,7 +222,8 @@ std::optional<std::string> serial(const detail::PassMatch& match) {
 
 const std::array<detail::PassDecision, 9>& pass_decisions() {
     static const std::array<detail::PassDecision, 9> decisions = {
-        user_folder, user_setting, user_setting, mail_address, hardware_address, ipv4_address, ipv6_address, uuid, serial,
+        user_folder,  user_setting, user_setting, mail_address, hardware_address,
+        ipv4_address, ipv6_address, uuid,         serial,
     };
     return decisions;
 }
@@ -255,6 +258,8 @@ std::string anonymize_log_within(std::string_view text, std::uint32_t match_limi
 
 }  // namespace detail
 
-std::string anonymize_log(std::string_view text) { return detail::anonymize_log_within(text, detail::default_match_limit); }
+std::string anonymize_log(std::string_view text) {
+    return detail::anonymize_log_within(text, detail::default_match_limit);
+}
 
 }  // namespace kelvoranth::privacy

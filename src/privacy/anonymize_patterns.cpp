@@ -55,9 +55,8 @@ constexpr std::array<std::string_view, 9> pattern_texts = {
     // 8. a UUID
     KV_BOUNDARY "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}" KV_BOUNDARY,
     // 9. a serial number or hardware id
-    "(?i)" KV_BOUNDARY
-    "((?:serial(?:[ _-]?(?:number|no))?|s/n|hwid|hardware[ _-]?id|machine[ _-]?id|uuid)" KV_SPACE "*[:=#]" KV_SPACE
-    "*)([A-Za-z0-9_.-]{6,})",
+    "(?i)" KV_BOUNDARY "((?:serial(?:[ _-]?(?:number|no))?|s/n|hwid|hardware[ _-]?id|machine[ _-]?id|uuid)" KV_SPACE
+    "*[:=#]" KV_SPACE "*)([A-Za-z0-9_.-]{6,})",
 };
 
 #undef KV_WORD
@@ -113,7 +112,8 @@ std::optional<std::string> run_pass(int pass, std::string_view input, const Pass
     while (offset <= input.size()) {
         // The input was checked once by the caller; a check per search would
         // read the rest of a long line again for every match.
-        const int found = pcre2_match(code, subject, input.size(), offset, PCRE2_NO_UTF_CHECK, data.get(), context.get());
+        const int found =
+            pcre2_match(code, subject, input.size(), offset, PCRE2_NO_UTF_CHECK, data.get(), context.get());
         if (found == PCRE2_ERROR_NOMATCH) break;
         if (found <= 0) return std::nullopt;  // a limit, or anything else the engine could not finish
 

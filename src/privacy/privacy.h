@@ -60,9 +60,8 @@ struct Machine {
 // are a plain number or a word such as "false": the game inherits them and
 // may print them.
 // Never fails: what cannot be read is skipped.
-[[nodiscard]] std::vector<std::string> redact_personal_values(const std::filesystem::path& data_dir,
-                                                              std::span<const std::string> extra,
-                                                              const Machine& machine);
+[[nodiscard]] std::vector<std::string> redact_personal_values(
+    const std::filesystem::path& data_dir, std::span<const std::string> extra, const Machine& machine);
 
 // The names of a folder's entries in listing order, as text (bytes that are
 // no UTF-8 become U+FFFD); an empty list when the folder cannot be listed.
@@ -88,7 +87,7 @@ public:
 
 private:
     struct SearchForm {
-        std::string lower;                 // the form with ASCII letters lower-cased
+        std::string lower;                  // the form with ASCII letters lower-cased
         std::vector<std::size_t> fallback;  // per prefix: the longest proper border
     };
     std::vector<SearchForm> forms_;  // longest first

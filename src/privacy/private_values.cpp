@@ -21,11 +21,10 @@ namespace fs = std::filesystem;
 
 // Folders every profile has: their names tell nothing about the user.
 constexpr std::array<std::string_view, 28> ordinary_profile_folders = {
-    "3d objects", "appdata",  "application data", "applications", "contacts",    "cookies",
-    "desktop",    "documents", "downloads",       "favorites",    "library",     "links",
-    "local settings", "movies", "music",          "my documents", "nethood",     "pictures",
-    "printhood",  "public",   "recent",           "saved games",  "searches",    "sendto",
-    "snap",       "start menu", "templates",      "videos",
+    "3d objects",  "appdata",      "application data", "applications", "contacts",   "cookies",        "desktop",
+    "documents",   "downloads",    "favorites",        "library",      "links",      "local settings", "movies",
+    "music",       "my documents", "nethood",          "pictures",     "printhood",  "public",         "recent",
+    "saved games", "searches",     "sendto",           "snap",         "start menu", "templates",      "videos",
 };
 
 // A name holding one of these (in any ASCII case) may carry a credential.
@@ -61,7 +60,8 @@ HomeEntry classify_home_entry(std::string_view lower) {
     // nothing about who the user is.
     if (lower.starts_with('.')) return HomeEntry::ordinary;
     if (lower.size() >= 6 && lower.starts_with("ntuser")) return HomeEntry::ordinary;
-    if (std::ranges::find(ordinary_profile_folders, lower) != ordinary_profile_folders.end()) return HomeEntry::ordinary;
+    if (std::ranges::find(ordinary_profile_folders, lower) != ordinary_profile_folders.end())
+        return HomeEntry::ordinary;
     return HomeEntry::telling;
 }
 
@@ -109,7 +109,8 @@ std::vector<std::string> proxy_values(const Machine& machine) {
 // hold no secret, and hiding their values would hide every "false" and every
 // such number in a log.
 bool is_plain_setting(std::string_view value) {
-    static constexpr std::array<std::string_view, 8> flags = {"true", "false", "yes", "no", "on", "off", "none", "null"};
+    static constexpr std::array<std::string_view, 8> flags = {"true", "false", "yes",  "no",
+                                                              "on",   "off",   "none", "null"};
     const std::string lower = detail::ascii_lower(detail::trim_white_space(value));
     return std::ranges::all_of(lower, [](char c) { return c >= '0' && c <= '9'; }) ||
            std::ranges::find(flags, lower) != flags.end();

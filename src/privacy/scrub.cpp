@@ -76,9 +76,7 @@ std::vector<std::size_t> hits_of(std::string_view lower, std::string_view form, 
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool is_word(char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == ':';
-}
+bool is_word(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == ':'; }
 
 // The length of the identifier that starts at `p`, or 0.
 std::size_t identifier_at(std::string_view text, std::size_t p) {
@@ -189,7 +187,8 @@ std::string strip_ansi_escapes(std::string_view text) {
             // A control sequence runs to its final letter; unterminated, it
             // takes the rest of the text with it.
             std::size_t end = i + 2;
-            while (end < text.size() && !((text[end] >= 'a' && text[end] <= 'z') || (text[end] >= 'A' && text[end] <= 'Z'))) {
+            while (end < text.size() &&
+                   !((text[end] >= 'a' && text[end] <= 'z') || (text[end] >= 'A' && text[end] <= 'Z'))) {
                 ++end;
             }
             i = end;

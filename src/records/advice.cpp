@@ -14,8 +14,8 @@ namespace {
 
 using ExternalCodec = json::ExternalEnumCodec<Condition>;
 
-constexpr std::array<std::string_view, 6> variant_names{"GpuVendor",     "GpuNameContains", "RamGbAtLeast",
-                                                        "RamGbAtMost",   "OsBuildAtLeast",  "WindowsOnly"};
+constexpr std::array<std::string_view, 6> variant_names{"GpuVendor",   "GpuNameContains", "RamGbAtLeast",
+                                                        "RamGbAtMost", "OsBuildAtLeast",  "WindowsOnly"};
 
 template <class T>
 json::ReadResult<T> read_one(json::Cursor& cursor) {
@@ -24,9 +24,7 @@ json::ReadResult<T> read_one(json::Cursor& cursor) {
     return out;
 }
 
-std::string unit_variant_error() {
-    return json::msg::invalid_type(json::msg::found_unit_variant, "newtype variant");
-}
+std::string unit_variant_error() { return json::msg::invalid_type(json::msg::found_unit_variant, "newtype variant"); }
 
 // A text as messages quote it: in double quotes, with backslash escapes for
 // the quote, the backslash, NUL, tab, CR, LF and other control characters.
@@ -44,17 +42,17 @@ void append_quoted(std::string& out, std::string_view text) {
             }
         }
         switch (byte) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\0': out += "\\0"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default:
-            if (byte < 0x20 || byte == 0x7F)
-                out += fmt::format("\\u{{{:x}}}", byte);
-            else
-                out += static_cast<char>(byte);
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\0': out += "\\0"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            default:
+                if (byte < 0x20 || byte == 0x7F)
+                    out += fmt::format("\\u{{{:x}}}", byte);
+                else
+                    out += static_cast<char>(byte);
         }
         ++i;
     }
@@ -75,8 +73,8 @@ void append_number(std::string& out, double value) {
     std::array<char, 64> buffer{};
     const double magnitude = std::fabs(value);
     if (magnitude >= 1e16 || (magnitude != 0.0 && magnitude < 1e-4)) {
-        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::scientific).ptr;
+        const auto end =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific).ptr;
         const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
         const std::size_t e = text.find('e');
         out += text.substr(0, e);
@@ -92,8 +90,7 @@ void append_number(std::string& out, double value) {
         out += exponent;
         return;
     }
-    const auto end =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed).ptr;
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed).ptr;
     const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
     out += text;
     if (text.find('.') == std::string_view::npos) out += ".0";
@@ -108,16 +105,16 @@ bool is_switch_value_char(char c) noexcept {
 
 bool has_good_value(const Condition& condition) {
     switch (kind_of(condition)) {
-    case ConditionKind::gpu_vendor: {
-        const std::string& vendor = std::get<0>(condition);
-        return vendor == "nvidia" || vendor == "amd" || vendor == "intel";
-    }
-    case ConditionKind::gpu_name_contains:
-        return !records::remote_text::trim_white_space(std::get<1>(condition)).empty();
-    case ConditionKind::ram_gb_at_least: return std::isfinite(std::get<2>(condition)) && std::get<2>(condition) > 0;
-    case ConditionKind::ram_gb_at_most: return std::isfinite(std::get<3>(condition)) && std::get<3>(condition) > 0;
-    case ConditionKind::os_build_at_least: return std::get<4>(condition) > 0;
-    case ConditionKind::windows_only: return std::get<5>(condition);
+        case ConditionKind::gpu_vendor: {
+            const std::string& vendor = std::get<0>(condition);
+            return vendor == "nvidia" || vendor == "amd" || vendor == "intel";
+        }
+        case ConditionKind::gpu_name_contains:
+            return !records::remote_text::trim_white_space(std::get<1>(condition)).empty();
+        case ConditionKind::ram_gb_at_least: return std::isfinite(std::get<2>(condition)) && std::get<2>(condition) > 0;
+        case ConditionKind::ram_gb_at_most: return std::isfinite(std::get<3>(condition)) && std::get<3>(condition) > 0;
+        case ConditionKind::os_build_at_least: return std::get<4>(condition) > 0;
+        case ConditionKind::windows_only: return std::get<5>(condition);
     }
     return false;
 }
@@ -160,19 +157,19 @@ std::string condition_text(const Condition& condition) {
 
 std::string_view evidence_text(Evidence evidence) noexcept {
     switch (evidence) {
-    case Evidence::single_run_report:
-        return "possible setting, not verified on your hardware (reported in a single run)";
-    case Evidence::self_reported: return "possible setting, not verified on your hardware (self-reported)";
-    case Evidence::two_machine_ab: return "recommended (checked on two machines)";
+        case Evidence::single_run_report:
+            return "possible setting, not verified on your hardware (reported in a single run)";
+        case Evidence::self_reported: return "possible setting, not verified on your hardware (self-reported)";
+        case Evidence::two_machine_ab: return "recommended (checked on two machines)";
     }
     return {};
 }
 
 std::string_view status_text(IssueStatus status) noexcept {
     switch (status) {
-    case IssueStatus::single_run_report: return "reported in a single run";
-    case IssueStatus::confirmed: return "confirmed";
-    case IssueStatus::retired: return "retired";
+        case IssueStatus::single_run_report: return "reported in a single run";
+        case IssueStatus::confirmed: return "confirmed";
+        case IssueStatus::retired: return "retired";
     }
     return {};
 }
@@ -264,6 +261,8 @@ json::Status ConditionCodec::read(const json::Value& v, json::TreeForm form, Con
 
 void ConditionCodec::write(json::Writer& w, const Condition& c) { ExternalCodec::write(w, c); }
 
-json::Value ConditionCodec::to_value(const Condition& c, json::ValueSink& sink) { return ExternalCodec::to_value(c, sink); }
+json::Value ConditionCodec::to_value(const Condition& c, json::ValueSink& sink) {
+    return ExternalCodec::to_value(c, sink);
+}
 
 }  // namespace kelvoranth::known_problems

@@ -32,7 +32,9 @@ enum class ConditionKind : std::size_t {
     windows_only,
 };
 
-[[nodiscard]] inline ConditionKind kind_of(const Condition& c) noexcept { return static_cast<ConditionKind>(c.index()); }
+[[nodiscard]] inline ConditionKind kind_of(const Condition& c) noexcept {
+    return static_cast<ConditionKind>(c.index());
+}
 
 // The condition as messages name it: the variant name and the value in
 // parentheses, as `RamGbAtMost(16.0)` or `GpuVendor("intel")`.
@@ -126,8 +128,7 @@ constexpr auto describe_json(json::Type<Advice>) {
 namespace kelvoranth::json {
 // The variant's own descriptor lives where lookup on std::variant finds it.
 constexpr auto describe_json(Type<known_problems::Condition>) {
-    return external_enum<known_problems::Condition>("Condition",
-                                                    {"gpu_vendor", "gpu_name_contains", "ram_gb_at_least",
-                                                     "ram_gb_at_most", "os_build_at_least", "windows_only"});
+    return external_enum<known_problems::Condition>("Condition", {"gpu_vendor", "gpu_name_contains", "ram_gb_at_least",
+                                                                  "ram_gb_at_most", "os_build_at_least", "windows_only"});
 }
 }  // namespace kelvoranth::json

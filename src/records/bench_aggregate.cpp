@@ -55,7 +55,8 @@ json::Status IqrCodec::read(const json::Value& v, json::TreeForm form, type& out
     if (array == nullptr) return std::unexpected(json::tree_unexpected(v, form, wanted()));
     type pair{};
     for (std::size_t index = 0; index < pair.size(); ++index) {
-        if (index >= array->size()) return std::unexpected(json::tree_error(json::msg::invalid_length(index, wanted())));
+        if (index >= array->size())
+            return std::unexpected(json::tree_error(json::msg::invalid_length(index, wanted())));
         if (auto ok = json::F64::read((*array)[index], form, pair[index]); !ok) return ok;
     }
     if (array->size() > pair.size()) {

@@ -164,16 +164,15 @@ constexpr auto describe_json(json::Type<BucketCfg>) {
 
 constexpr auto describe_json(json::Type<BucketFps>) {
     return json::record<BucketFps>("BucketFps", json::required("med", &BucketFps::med),
-                                   json::required("iqr", &BucketFps::iqr),
-                                   json::required("p1", &BucketFps::p1), json::defaulted("n", &BucketFps::n));
+                                   json::required("iqr", &BucketFps::iqr), json::required("p1", &BucketFps::p1),
+                                   json::defaulted("n", &BucketFps::n));
 }
 
 constexpr auto describe_json(json::Type<BucketMem>) {
-    return json::record<BucketMem>("BucketMem", json::defaulted("ram_med", &BucketMem::ram_med),
-                                   json::defaulted("ram_p90", &BucketMem::ram_p90),
-                                   json::defaulted("vram_med", &BucketMem::vram_med),
-                                   json::defaulted("vram_p90", &BucketMem::vram_p90),
-                                   json::defaulted("vram_limit_share", &BucketMem::vram_limit_share));
+    return json::record<BucketMem>(
+        "BucketMem", json::defaulted("ram_med", &BucketMem::ram_med), json::defaulted("ram_p90", &BucketMem::ram_p90),
+        json::defaulted("vram_med", &BucketMem::vram_med), json::defaulted("vram_p90", &BucketMem::vram_p90),
+        json::defaulted("vram_limit_share", &BucketMem::vram_limit_share));
 }
 
 constexpr auto describe_json(json::Type<BucketTel>) {
@@ -187,10 +186,10 @@ constexpr auto describe_json(json::Type<BucketTel>) {
 constexpr auto describe_json(json::Type<Bucket>) {
     return json::record<Bucket>(
         "Bucket", json::defaulted("cfg", &Bucket::cfg), json::defaulted("gpu", &Bucket::gpu),
-        json::defaulted("n", &Bucket::n), json::defaulted("pcs", &Bucket::pcs), json::defaulted("level", &Bucket::level),
-        json::defaulted("fps", &Bucket::fps), json::defaulted("hours", &Bucket::hours),
-        json::defaulted("crashes_per_hour", &Bucket::crashes_per_hour), json::defaulted("mem", &Bucket::mem),
-        json::defaulted("tel", &Bucket::tel), json::defaulted("kp", &Bucket::kp));
+        json::defaulted("n", &Bucket::n), json::defaulted("pcs", &Bucket::pcs),
+        json::defaulted("level", &Bucket::level), json::defaulted("fps", &Bucket::fps),
+        json::defaulted("hours", &Bucket::hours), json::defaulted("crashes_per_hour", &Bucket::crashes_per_hour),
+        json::defaulted("mem", &Bucket::mem), json::defaulted("tel", &Bucket::tel), json::defaulted("kp", &Bucket::kp));
 }
 
 constexpr auto describe_json(json::Type<BuildData>) {
@@ -208,11 +207,10 @@ constexpr auto describe_json(json::Type<Threshold>) {
 }
 
 constexpr auto describe_json(json::Type<Aggregate>) {
-    return json::record<Aggregate>("Aggregate", json::defaulted("v", &Aggregate::v),
-                                   json::defaulted("generated", &Aggregate::generated),
-                                   json::defaulted("threshold", &Aggregate::threshold),
-                                   json::defaulted("tiers", &Aggregate::tiers),
-                                   json::defaulted("projects", &Aggregate::projects));
+    return json::record<Aggregate>(
+        "Aggregate", json::defaulted("v", &Aggregate::v), json::defaulted("generated", &Aggregate::generated),
+        json::defaulted("threshold", &Aggregate::threshold), json::defaulted("tiers", &Aggregate::tiers),
+        json::defaulted("projects", &Aggregate::projects));
 }
 
 }  // namespace kelvoranth::bench

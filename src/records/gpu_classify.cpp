@@ -10,9 +10,9 @@ namespace kelvoranth::records {
 namespace {
 
 // Virtual and remote adapters: no game runs on them, so they never count.
-constexpr std::array<std::string_view, 8> virtual_adapter_phrases{
-    "virtual",  "indirect display", "remote display", "basic display",
-    "basic render", "hyper-v",      "mirror driver",  "paravirtual"};
+constexpr std::array<std::string_view, 8> virtual_adapter_phrases{"virtual",       "indirect display", "remote display",
+                                                                  "basic display", "basic render",     "hyper-v",
+                                                                  "mirror driver", "paravirtual"};
 
 bool is_virtual_adapter(std::string_view key) {
     return std::ranges::any_of(virtual_adapter_phrases,

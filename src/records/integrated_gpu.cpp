@@ -41,11 +41,11 @@ bool is_integrated_gpu(const GpuInfo& gpu) {
     if (lowered.find("graphics card 0x") != std::string::npos) return false;
     const Words words = gpu_name_words(lowered);
     switch (gpu.vendor) {
-    case GpuVendorKind::Intel: return is_integrated_intel(words);
-    case GpuVendorKind::AMD: return is_integrated_amd(words);
-    case GpuVendorKind::NVIDIA:
-    case GpuVendorKind::Apple:
-    case GpuVendorKind::Other: break;
+        case GpuVendorKind::Intel: return is_integrated_intel(words);
+        case GpuVendorKind::AMD: return is_integrated_amd(words);
+        case GpuVendorKind::NVIDIA:
+        case GpuVendorKind::Apple:
+        case GpuVendorKind::Other: break;
     }
     return false;
 }

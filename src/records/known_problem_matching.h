@@ -35,7 +35,6 @@ using EntryRefs = std::vector<std::reference_wrapper<const Entry>>;
 
 [[nodiscard]] EntryRefs match_known_problem_symptoms(const std::vector<Entry>& entries, std::string_view project,
                                                      const std::optional<std::string>& gpu_vendor,
-                                                     const std::vector<std::string>& texts,
-                                                     std::string_view launch_env);
+                                                     const std::vector<std::string>& texts, std::string_view launch_env);
 
 }  // namespace kelvoranth::known_problems

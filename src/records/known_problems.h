@@ -42,10 +42,9 @@ struct KnownProblemsManifest {
 constexpr auto describe_json(json::Type<Entry>) {
     return json::record<Entry>("Entry", json::required("id", &Entry::id), json::required("project", &Entry::project),
                                json::optional("gpu_vendor", &Entry::gpu_vendor),
-                               json::optional("symptom", &Entry::symptom),
-                               json::required("switch", &Entry::switch_text), json::required("summary", &Entry::summary),
-                               json::required("source", &Entry::source), json::required("status", &Entry::status),
-                               json::optional("advice", &Entry::advice))
+                               json::optional("symptom", &Entry::symptom), json::required("switch", &Entry::switch_text),
+                               json::required("summary", &Entry::summary), json::required("source", &Entry::source),
+                               json::required("status", &Entry::status), json::optional("advice", &Entry::advice))
         .refusing_unknown();
 }
 

@@ -32,9 +32,7 @@ json::ReadResult<FeedEntry> FeedEntry::from_value(const json::Value& value) {
 
 Delivery FeedEntry::delivery() const noexcept { return artifacts.empty() ? Delivery::source : Delivery::files; }
 
-std::uint64_t FeedEntry::size() const noexcept {
-    return artifacts.empty() ? 0 : artifacts.front().size.value_or(0);
-}
+std::uint64_t FeedEntry::size() const noexcept { return artifacts.empty() ? 0 : artifacts.front().size.value_or(0); }
 
 std::optional<std::string> repo_slug(std::string_view link, std::string_view code_host_prefix) {
     std::string_view text = records::remote_text::trim_white_space(link);
@@ -52,7 +50,8 @@ std::optional<std::string> repo_slug(std::string_view link, std::string_view cod
 }
 
 std::optional<FeedEntry> listable_feed_entry(const json::Value& value, std::span<const std::string> listed_slugs,
-                                             std::span<const std::string> index_slugs, std::string_view code_host_prefix) {
+                                             std::span<const std::string> index_slugs,
+                                             std::string_view code_host_prefix) {
     auto read = FeedEntry::from_value(value);
     if (!read) return std::nullopt;
     FeedEntry& entry = *read;
@@ -60,7 +59,8 @@ std::optional<FeedEntry> listable_feed_entry(const json::Value& value, std::span
     if (records::remote_text::trim_white_space(entry.name).empty()) return std::nullopt;
     if (entry.status != "verified") return std::nullopt;
     if (!is_trust_grade(entry.trust)) return std::nullopt;
-    const bool for_pc = std::ranges::any_of(entry.targets, [](const std::string& t) { return t == "pc-port" || t == "pc"; });
+    const bool for_pc =
+        std::ranges::any_of(entry.targets, [](const std::string& t) { return t == "pc-port" || t == "pc"; });
     if (!for_pc) return std::nullopt;
     if (std::ranges::find(unlisted_kinds, entry.kind) != unlisted_kinds.end()) return std::nullopt;
     if (names_known_repo(entry.repo, listed_slugs, index_slugs, code_host_prefix)) return std::nullopt;

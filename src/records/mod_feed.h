@@ -58,10 +58,9 @@ struct FeedEntry {
 // that is neither the repository of a listed project or runtime
 // (`listed_slugs`) nor of a curated entry (`index_slugs`). None when any
 // test fails or the entry cannot be read.
-[[nodiscard]] std::optional<FeedEntry> listable_feed_entry(const json::Value& value,
-                                                           std::span<const std::string> listed_slugs,
-                                                           std::span<const std::string> index_slugs,
-                                                           std::string_view code_host_prefix);
+[[nodiscard]] std::optional<FeedEntry> listable_feed_entry(
+    const json::Value& value, std::span<const std::string> listed_slugs, std::span<const std::string> index_slugs,
+    std::string_view code_host_prefix);
 
 // Only `id` and `name` are needed; every other field may be left off the end
 // of the array form (optional ones included).

@@ -73,9 +73,7 @@ std::string_view File::installed_name() const noexcept {
 
 bool File::has_safe_name() const noexcept { return records::remote_text::is_plain_path_part(installed_name()); }
 
-std::string_view delivery_word(Delivery delivery) noexcept {
-    return delivery == Delivery::files ? "files" : "source";
-}
+std::string_view delivery_word(Delivery delivery) noexcept { return delivery == Delivery::files ? "files" : "source"; }
 
 bool Entry::is_listed() const {
     if (id.empty() || records::remote_text::trim_white_space(name).empty()) return false;
@@ -103,7 +101,8 @@ Delivery Entry::delivery() const noexcept {
 std::uint64_t Entry::total_size() const noexcept {
     std::uint64_t total = 0;
     for (const File& file : files) {
-        if (file.size > std::numeric_limits<std::uint64_t>::max() - total) return std::numeric_limits<std::uint64_t>::max();
+        if (file.size > std::numeric_limits<std::uint64_t>::max() - total)
+            return std::numeric_limits<std::uint64_t>::max();
         total += file.size;
     }
     return total;
@@ -114,8 +113,8 @@ bool Entry::is_installed(std::span<const std::string> mods_folder_names) const {
     return std::ranges::any_of(files, [&](const File& file) {
         const std::string lowered = ascii_lower(file.installed_name());
         if (!lowered.ends_with(".dll")) return false;
-        return std::ranges::any_of(mods_folder_names,
-                                   [&](const std::string& present) { return equal_ignoring_ascii_case(lowered, present); });
+        return std::ranges::any_of(
+            mods_folder_names, [&](const std::string& present) { return equal_ignoring_ascii_case(lowered, present); });
     });
 }
 

@@ -192,9 +192,8 @@ struct FeedArtifact {
 // form like the defaulted ones: only records with required fields have a
 // length error.
 constexpr auto describe_json(json::Type<Runtime>) {
-    return json::record<Runtime>("Runtime", json::required("id", &Runtime::id),
-                                 json::defaulted("name", &Runtime::name), json::defaulted("repos", &Runtime::repos),
-                                 json::defaulted("kinds", &Runtime::kinds));
+    return json::record<Runtime>("Runtime", json::required("id", &Runtime::id), json::defaulted("name", &Runtime::name),
+                                 json::defaulted("repos", &Runtime::repos), json::defaulted("kinds", &Runtime::kinds));
 }
 
 constexpr auto describe_json(json::Type<Index>) {

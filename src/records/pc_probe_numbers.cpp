@@ -55,8 +55,10 @@ bool is_too_large(std::string_view text) noexcept {
     }
     if (at < text.size() && text[at] == '.') {
         for (++at; at < text.size() && is_digit(text[at]) && !significant; ++at) {
-            if (text[at] != '0') significant = true;
-            else --order;
+            if (text[at] != '0')
+                significant = true;
+            else
+                --order;
         }
         while (at < text.size() && is_digit(text[at])) ++at;
     }

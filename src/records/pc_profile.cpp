@@ -6,22 +6,22 @@ namespace kelvoranth::records {
 
 std::string_view vendor_name(GpuVendorKind vendor) noexcept {
     switch (vendor) {
-    case GpuVendorKind::NVIDIA: return "NVIDIA";
-    case GpuVendorKind::AMD: return "AMD";
-    case GpuVendorKind::Intel: return "Intel";
-    case GpuVendorKind::Apple: return "Apple";
-    case GpuVendorKind::Other: break;
+        case GpuVendorKind::NVIDIA: return "NVIDIA";
+        case GpuVendorKind::AMD: return "AMD";
+        case GpuVendorKind::Intel: return "Intel";
+        case GpuVendorKind::Apple: return "Apple";
+        case GpuVendorKind::Other: break;
     }
     return "Other";
 }
 
 std::optional<std::string_view> vendor_word(GpuVendorKind vendor) noexcept {
     switch (vendor) {
-    case GpuVendorKind::NVIDIA: return "nvidia";
-    case GpuVendorKind::AMD: return "amd";
-    case GpuVendorKind::Intel: return "intel";
-    case GpuVendorKind::Apple:
-    case GpuVendorKind::Other: break;
+        case GpuVendorKind::NVIDIA: return "nvidia";
+        case GpuVendorKind::AMD: return "amd";
+        case GpuVendorKind::Intel: return "intel";
+        case GpuVendorKind::Apple:
+        case GpuVendorKind::Other: break;
     }
     return std::nullopt;
 }

@@ -34,12 +34,12 @@ struct PcProfile {
     std::optional<double> ram_gb;
     std::optional<std::string> cpu;
     std::optional<std::uint32_t> cpu_cores;
-    bool translated = false;                 // nothing sets it on this platform
-    std::optional<double> commit_limit_gb;   // filled by the probe thread, not the probe
-    std::optional<double> commit_used_gb;    // filled by the probe thread, not the probe
+    bool translated = false;                // nothing sets it on this platform
+    std::optional<double> commit_limit_gb;  // filled by the probe thread, not the probe
+    std::optional<double> commit_used_gb;   // filled by the probe thread, not the probe
     std::optional<std::string> os_version;
-    std::vector<GpuDriver> drivers;          // never shown
-    std::optional<std::uint32_t> os_build;   // never shown; never 0
+    std::vector<GpuDriver> drivers;         // never shown
+    std::optional<std::uint32_t> os_build;  // never shown; never 0
     friend bool operator==(const PcProfile&, const PcProfile&) = default;
 };
 

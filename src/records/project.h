@@ -56,14 +56,14 @@ struct Project {
 // listing and the last five may be left off.
 constexpr auto describe_json(json::Type<Project>) {
     using P = Project;
-    return json::record<P>(
-        "Project", json::defaulted("listing", &P::listing), json::required("name", &P::name),
-        json::required("repo", &P::repo), json::optional("branch", &P::branch), json::required("gpu", &P::gpu),
-        json::optional("fps", &P::fps), json::optional("render", &P::render), json::required("verified", &P::verified),
-        json::required("summary", &P::summary), json::required("custom", &P::custom),
-        json::defaulted("local_exe", &P::local_exe), json::defaulted("archive_exe", &P::archive_exe),
-        json::defaulted("download", &P::download).omitted_when_none(), json::defaulted("highlights", &P::highlights),
-        json::defaulted("blockers", &P::blockers));
+    return json::record<P>("Project", json::defaulted("listing", &P::listing), json::required("name", &P::name),
+                           json::required("repo", &P::repo), json::optional("branch", &P::branch),
+                           json::required("gpu", &P::gpu), json::optional("fps", &P::fps),
+                           json::optional("render", &P::render), json::required("verified", &P::verified),
+                           json::required("summary", &P::summary), json::required("custom", &P::custom),
+                           json::defaulted("local_exe", &P::local_exe), json::defaulted("archive_exe", &P::archive_exe),
+                           json::defaulted("download", &P::download).omitted_when_none(),
+                           json::defaulted("highlights", &P::highlights), json::defaulted("blockers", &P::blockers));
 }
 
 }  // namespace kelvoranth::records

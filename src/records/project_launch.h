@@ -23,8 +23,7 @@ struct Applied {
 
 constexpr auto describe_json(json::Type<Applied>) {
     return json::record<Applied>("Applied", json::required("original", &Applied::original),
-                                 json::required("branch", &Applied::branch),
-                                 json::defaulted("prior", &Applied::prior),
+                                 json::required("branch", &Applied::branch), json::defaulted("prior", &Applied::prior),
                                  json::defaulted("added_args", &Applied::added_args));
 }
 
@@ -45,15 +44,13 @@ struct ProjectLaunch {
 // Every field falls back to its default, in the object and the array form.
 constexpr auto describe_json(json::Type<ProjectLaunch>) {
     using P = ProjectLaunch;
-    return json::record<P>("ProjectLaunch", json::defaulted("args", &P::args),
-                           json::defaulted("switches", &P::switches),
-                           json::defaulted("script_options", &P::script_options),
-                           json::defaulted("selected_preset", &P::selected_preset),
-                           json::defaulted("preset_choice_confirmed", &P::preset_choice_confirmed),
-                           json::defaulted("confirmed_repo_script", &P::confirmed_repo_script),
-                           json::defaulted("graphics", &P::graphics), json::defaulted("notes", &P::notes),
-                           json::defaulted("keep_game_settings", &P::keep_game_settings),
-                           json::defaulted("addons", &P::addons).omitted_when_empty());
+    return json::record<P>(
+        "ProjectLaunch", json::defaulted("args", &P::args), json::defaulted("switches", &P::switches),
+        json::defaulted("script_options", &P::script_options), json::defaulted("selected_preset", &P::selected_preset),
+        json::defaulted("preset_choice_confirmed", &P::preset_choice_confirmed),
+        json::defaulted("confirmed_repo_script", &P::confirmed_repo_script), json::defaulted("graphics", &P::graphics),
+        json::defaulted("notes", &P::notes), json::defaulted("keep_game_settings", &P::keep_game_settings),
+        json::defaulted("addons", &P::addons).omitted_when_empty());
 }
 
 }  // namespace kelvoranth::records

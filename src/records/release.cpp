@@ -77,7 +77,8 @@ bool ManifestAsset::has_safe_name() const noexcept { return records::remote_text
 
 std::expected<Asset, std::string> pick_update_asset(std::span<const Asset> assets, std::string_view program_name) {
     const auto found = std::ranges::find_if(assets, [&](const Asset& a) { return a.name == program_name; });
-    if (found == assets.end()) return std::unexpected("This release has no " + std::string(program_name) + " download.");
+    if (found == assets.end())
+        return std::unexpected("This release has no " + std::string(program_name) + " download.");
     if (!found->digest || !found->digest->starts_with(digest_prefix))
         return std::unexpected(std::string("GitHub did not provide a SHA-256 checksum for the download."));
     if (found->size < 1 || found->size > max_update_size)
@@ -87,13 +88,12 @@ std::expected<Asset, std::string> pick_update_asset(std::span<const Asset> asset
 
 std::expected<void, std::string> check_update_download(const Asset& asset, std::uint64_t body_size,
                                                        std::string_view body_sha256_hex) {
-    const std::string_view wanted =
-        asset.digest && asset.digest->starts_with(digest_prefix) ? std::string_view(*asset.digest).substr(digest_prefix.size())
-                                                                 : std::string_view();
-    const bool same_digest =
-        !wanted.empty() && wanted.size() == body_sha256_hex.size() &&
-        std::equal(wanted.begin(), wanted.end(), body_sha256_hex.begin(),
-                   [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
+    const std::string_view wanted = asset.digest && asset.digest->starts_with(digest_prefix)
+                                        ? std::string_view(*asset.digest).substr(digest_prefix.size())
+                                        : std::string_view();
+    const bool same_digest = !wanted.empty() && wanted.size() == body_sha256_hex.size() &&
+                             std::equal(wanted.begin(), wanted.end(), body_sha256_hex.begin(),
+                                        [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
     if (body_size != asset.size || !same_digest)
         return std::unexpected(std::string("The download did not match GitHub\u2019s size and SHA-256 checksum."));
     return {};

@@ -12,7 +12,8 @@ namespace kelvoranth::records {
 enum class Kind : unsigned char { none, crossover, wine };
 
 constexpr auto describe_json(json::Type<Kind>) {
-    return json::unit_enum<Kind>("RunnerKind", {{"none", Kind::none}, {"crossover", Kind::crossover}, {"wine", Kind::wine}});
+    return json::unit_enum<Kind>("RunnerKind",
+                                 {{"none", Kind::none}, {"crossover", Kind::crossover}, {"wine", Kind::wine}});
 }
 
 struct Choice {
@@ -28,8 +29,7 @@ struct Choice {
 constexpr auto describe_json(json::Type<Choice>) {
     return json::record<Choice>("Choice", json::defaulted("kind", &Choice::kind),
                                 json::defaulted("bottle", &Choice::bottle), json::defaulted("wine", &Choice::wine),
-                                json::defaulted("prefix", &Choice::prefix),
-                                json::defaulted("metalfx", &Choice::metalfx),
+                                json::defaulted("prefix", &Choice::prefix), json::defaulted("metalfx", &Choice::metalfx),
                                 json::defaulted("streamline_dir", &Choice::streamline_dir));
 }
 

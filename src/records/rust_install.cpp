@@ -1,9 +1,9 @@
 #include "records/rust_install.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <array>
 #include <sstream>
 #include <system_error>
 

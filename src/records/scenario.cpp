@@ -16,8 +16,8 @@ Scenario Scenario::builtin(std::string name, std::string description, std::uint6
 }
 
 std::vector<Scenario> builtin_scenarios() {
-    Scenario smoke = Scenario::builtin(
-        "smoke", "The first frame (or a pass marker) within 5 minutes, with no crash.", 300, 0);
+    Scenario smoke =
+        Scenario::builtin("smoke", "The first frame (or a pass marker) within 5 minutes, with no crash.", 300, 0);
     // The second marker matches the runtime's frame-rate lines.
     smoke.pass_markers = {"first frame presented", R"(quastel_gpu::host.*\d fps, )"};
     return {Scenario::builtin("boot", "Still running after 60 s, with no crash.", 60, 60), std::move(smoke),

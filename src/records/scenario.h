@@ -56,9 +56,8 @@ struct ScenarioList {
 // optional fields may be left off.
 constexpr auto describe_json(json::Type<Scenario>) {
     using S = Scenario;
-    return json::record<S>("Scenario", json::required("name", &S::name),
-                           json::defaulted("description", &S::description), json::required("timeout_s", &S::timeout_s),
-                           json::defaulted("min_alive_s", &S::min_alive_s),
+    return json::record<S>("Scenario", json::required("name", &S::name), json::defaulted("description", &S::description),
+                           json::required("timeout_s", &S::timeout_s), json::defaulted("min_alive_s", &S::min_alive_s),
                            json::defaulted("pass_markers", &S::pass_markers),
                            json::defaulted("fail_markers", &S::fail_markers), json::defaulted("env", &S::env),
                            json::defaulted("args", &S::args))

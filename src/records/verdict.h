@@ -95,8 +95,7 @@ json::ReadResult<std::optional<StopCause>> visit_stopped_by(json::Cursor& cursor
 
 constexpr auto describe_json(json::Type<VerdictResult>) {
     return json::unit_enum<VerdictResult>(
-        "VerdictResult",
-        {{"pass", VerdictResult::pass}, {"fail", VerdictResult::fail}, {"error", VerdictResult::error}});
+        "VerdictResult", {{"pass", VerdictResult::pass}, {"fail", VerdictResult::fail}, {"error", VerdictResult::error}});
 }
 
 constexpr auto describe_json(json::Type<StopCause>) {
@@ -113,8 +112,8 @@ constexpr auto describe_json(json::Type<MarkerHit>) {
 
 constexpr auto describe_json(json::Type<Frames>) {
     return json::record<Frames>("Frames", json::required("readings", &Frames::readings),
-                                json::optional("fps_min", &Frames::fps_min), json::optional("fps_avg", &Frames::fps_avg),
-                                json::optional("fps_max", &Frames::fps_max),
+                                json::optional("fps_min", &Frames::fps_min),
+                                json::optional("fps_avg", &Frames::fps_avg), json::optional("fps_max", &Frames::fps_max),
                                 json::optional("first_frame_s", &Frames::first_frame_s));
 }
 

@@ -54,9 +54,10 @@ std::string verdict_file_name(std::string_view slug, std::chrono::system_clock::
     const auto day = floor<days>(seconds);
     const year_month_day date{day};
     const hh_mm_ss time{seconds - day};
-    return fmt::format("{}-{:04}{:02}{:02}T{:02}{:02}{:02}Z.json", verdict_file_prefix(slug), static_cast<int>(date.year()),
-                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), time.hours().count(),
-                       time.minutes().count(), time.seconds().count());
+    return fmt::format("{}-{:04}{:02}{:02}T{:02}{:02}{:02}Z.json", verdict_file_prefix(slug),
+                       static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                       static_cast<unsigned>(date.day()), time.hours().count(), time.minutes().count(),
+                       time.seconds().count());
 }
 
 std::optional<VerdictFileName> parse_verdict_file_name(std::string_view name) noexcept {
@@ -101,10 +102,9 @@ void scrub_strings(json::Value& tree, const Scrubber& scrub) {
     }
 }
 
-std::expected<std::filesystem::path, std::string> write_verdict_file(const std::filesystem::path& folder,
-                                                                     std::string_view slug, const Verdict& verdict,
-                                                                     std::chrono::system_clock::time_point written_at,
-                                                                     const Scrubber& scrub) {
+std::expected<std::filesystem::path, std::string> write_verdict_file(
+    const std::filesystem::path& folder, std::string_view slug, const Verdict& verdict,
+    std::chrono::system_clock::time_point written_at, const Scrubber& scrub) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return std::unexpected(ec.message());

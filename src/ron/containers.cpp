@@ -43,7 +43,8 @@ Result<std::vector<StringPair>> read_string_pairs(Reader& reader) {
         }
         auto pair = reader.nested([&]() -> Result<StringPair> {
             if (auto ws = reader.skip_ws(); !ws) return std::unexpected(std::move(ws.error()));
-            if (reader.peek() == ')') return std::unexpected(Reader::error_at(opening, RonErrorKind::wrong_pair_length));
+            if (reader.peek() == ')')
+                return std::unexpected(Reader::error_at(opening, RonErrorKind::wrong_pair_length));
             auto first = reader.string();
             if (!first) return std::unexpected(std::move(first.error()));
             auto comma = reader.comma_step();

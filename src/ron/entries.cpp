@@ -59,8 +59,7 @@ Result<std::vector<std::string>> ron_next_string_list(Reader& reader, bool& comm
 }
 
 Result<std::optional<std::vector<std::string>>> ron_next_opt_string_list(Reader& reader, bool& comma) {
-    return ron_next_value(reader, comma,
-                          [&] { return read_optional(reader, [&] { return read_string_list(reader); }); });
+    return ron_next_value(reader, comma, [&] { return read_optional(reader, [&] { return read_string_list(reader); }); });
 }
 
 Result<std::vector<std::uint32_t>> ron_next_u32_list(Reader& reader, bool& comma) {

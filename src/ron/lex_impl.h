@@ -9,9 +9,7 @@
 
 namespace kelvoranth::ron::lex {
 
-[[nodiscard]] constexpr bool is_letter(int c) noexcept {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+[[nodiscard]] constexpr bool is_letter(int c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 [[nodiscard]] constexpr bool is_digit(int c) noexcept { return c >= '0' && c <= '9'; }
 [[nodiscard]] constexpr bool is_ident_start(int c) noexcept { return is_letter(c) || c == '_'; }
 [[nodiscard]] constexpr bool is_ident_char(int c) noexcept { return is_ident_start(c) || is_digit(c); }
@@ -20,9 +18,7 @@ namespace kelvoranth::ron::lex {
 [[nodiscard]] constexpr bool is_raw_char(int c) noexcept {
     return is_ident_char(c) || c == '-' || c == '.' || c == '+';
 }
-[[nodiscard]] constexpr bool is_whitespace(int c) noexcept {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+[[nodiscard]] constexpr bool is_whitespace(int c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 [[nodiscard]] constexpr int hex_value(int c) noexcept {
     if (is_digit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;

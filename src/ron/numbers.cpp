@@ -41,7 +41,8 @@ Result<Unsigned> scan_unsigned(Reader& reader) {
     for (std::size_t i = 0; i < run.size(); ++i) {
         if (run[i] == '_') continue;
         const auto digit = static_cast<unsigned>(lex::hex_value(static_cast<unsigned char>(run[i])));
-        if (digit >= base) return std::unexpected(Reader::error_at(ahead_on_line(start, i), RonErrorKind::invalid_digit));
+        if (digit >= base)
+            return std::unexpected(Reader::error_at(ahead_on_line(start, i), RonErrorKind::invalid_digit));
         if (__builtin_mul_overflow(out.value, std::uint64_t{base}, &out.value) ||
             __builtin_add_overflow(out.value, std::uint64_t{digit}, &out.value)) {
             out.overflow = true;
@@ -75,7 +76,8 @@ bool is_decimal_float(std::string_view text) noexcept {
 
 std::size_t float_word_length(std::string_view text) noexcept {
     for (std::string_view word : {"inf", "+inf", "-inf", "NaN", "+NaN", "-NaN"}) {
-        if (text.starts_with(word) && (text.size() == word.size() || !lex::is_ident_char(static_cast<unsigned char>(text[word.size()])))) {
+        if (text.starts_with(word) &&
+            (text.size() == word.size() || !lex::is_ident_char(static_cast<unsigned char>(text[word.size()])))) {
             return word.size();
         }
     }
@@ -90,7 +92,8 @@ template <class T>
 [[nodiscard]] Result<T> read_unsigned(Reader& reader) {
     if (reader.at_end()) return std::unexpected(reader.error(RonErrorKind::end_of_text));
     const Position start = reader.position();
-    if (reader.peek() == '+' || reader.peek() == '-') return std::unexpected(reader.error(RonErrorKind::expected_integer));
+    if (reader.peek() == '+' || reader.peek() == '-')
+        return std::unexpected(reader.error(RonErrorKind::expected_integer));
     auto number = numbers::scan_unsigned(reader);
     if (!number) return std::unexpected(std::move(number.error()));
     if (number->overflow || number->value > std::numeric_limits<T>::max()) {
@@ -102,7 +105,7 @@ template <class T>
 // Whether a decimal text that from_chars found out of range is too large
 // (rather than too small): the power of ten of its first significant digit.
 [[nodiscard]] bool overflows(std::string_view text) noexcept {
-    long long point = 0;            // digits before the decimal point
+    long long point = 0;               // digits before the decimal point
     long long first_significant = -1;  // index among all mantissa digits
     long long index = 0;
     std::size_t i = 0;

@@ -33,8 +33,7 @@ using FieldSet = std::uint64_t;
 // White space, then the ")" closing a struct, consumed.
 [[nodiscard]] Status struct_end(Reader& reader);
 // Fails on the first field of `required` (in declaration order) not in `given`.
-[[nodiscard]] Status check_required(const Reader& reader, const FieldTable& table, FieldSet given,
-                                    FieldSet required);
+[[nodiscard]] Status check_required(const Reader& reader, const FieldTable& table, FieldSet given, FieldSet required);
 [[nodiscard]] RonError duplicate_field(const Position& key, const FieldTable& table, std::uint8_t field);
 
 // The entries of a struct body, up to the ")" that closes it (left for the
@@ -55,7 +54,8 @@ Result<FieldSet> read_struct_body(Reader& reader, const FieldTable& table, F&& o
         auto field = reader.nested([&] { return match_field(reader, table); });
         if (!field) return std::unexpected(std::move(field.error()));
         if (*field >= table.names.size()) {
-            if (auto skipped = ron_skip_entry(reader, comma); !skipped) return std::unexpected(std::move(skipped.error()));
+            if (auto skipped = ron_skip_entry(reader, comma); !skipped)
+                return std::unexpected(std::move(skipped.error()));
             continue;
         }
         if ((given & field_bit(*field)) != 0) return std::unexpected(duplicate_field(key, table, *field));

@@ -24,7 +24,8 @@ Status skip_number(Reader& reader) {
     const bool prefixed = body.size() >= 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'o' || body[1] == 'b');
     const std::size_t integer_run = numbers::run_length(body, lex::is_integer_run_char);
     const std::size_t float_run = numbers::run_length(body, lex::is_float_run_char);
-    const bool decimal_integer = numbers::run_length(body, is_decimal_run_char) == integer_run && integer_run >= float_run;
+    const bool decimal_integer =
+        numbers::run_length(body, is_decimal_run_char) == integer_run && integer_run >= float_run;
     if (prefixed || decimal_integer) {
         // A skipped integer has no type, hence no range to exceed.
         reader.advance(sign);
@@ -79,7 +80,8 @@ Status skip_parenthesised(Reader& reader) {
                 if (reader.peek() == ':') {
                     if (shape == Shape::tuple) return std::unexpected(reader.error(RonErrorKind::expected_comma));
                     // The name was a key, and a key takes a level while it is read.
-                    if (reader.budget() == 0) return std::unexpected(Reader::error_at(start, RonErrorKind::nesting_limit));
+                    if (reader.budget() == 0)
+                        return std::unexpected(Reader::error_at(start, RonErrorKind::nesting_limit));
                     shape = Shape::fields;
                     if (auto colon = reader.colon_step(); !colon) return colon;
                     if (auto value = reader.nested([&] { return skip_value(reader); }); !value) return value;

@@ -38,12 +38,15 @@ Status Reader::scan_escape(std::string* out) {
     char simple = 0;
     switch (c) {
         case -1: return std::unexpected(error(RonErrorKind::end_of_text));
-        case '"': case '\'': case '\\': simple = static_cast<char>(c); break;
+        case '"':
+        case '\'':
+        case '\\': simple = static_cast<char>(c); break;
         case 'n': simple = '\n'; break;
         case 'r': simple = '\r'; break;
         case 't': simple = '\t'; break;
         case '0': simple = '\0'; break;
-        case 'x': case 'u': break;
+        case 'x':
+        case 'u': break;
         default: return std::unexpected(error_at(start, RonErrorKind::invalid_escape));
     }
     if (c != 'x' && c != 'u') {

@@ -40,8 +40,7 @@ std::expected<DevRunFiles, std::string> record_dev_run(const fs::path& data_dir,
     fs::create_directories(folder, ec);
     if (ec) return std::unexpected(ec.message());
 
-    const std::string name =
-        jobs::log_file_stem(slug) + "-" + jobs::utc_file_stamp(platform::clock().system_now());
+    const std::string name = jobs::log_file_stem(slug) + "-" + jobs::utc_file_stamp(platform::clock().system_now());
     DevRunFiles files;
     files.script = folder / (name + ".ps1");
     files.record = folder / (name + ".json");

@@ -43,10 +43,8 @@ struct DevRunFiles {
 // same second share them). `personal_values` are scrubbed from the `.json`
 // only. The error is the system's message for the first step that failed;
 // files written before it stay.
-[[nodiscard]] std::expected<DevRunFiles, std::string> record_dev_run(const std::filesystem::path& data_dir,
-                                                                     std::string_view slug,
-                                                                     const platform::Command& command,
-                                                                     bool through_runner,
-                                                                     const std::vector<std::string>& personal_values);
+[[nodiscard]] std::expected<DevRunFiles, std::string> record_dev_run(
+    const std::filesystem::path& data_dir, std::string_view slug, const platform::Command& command, bool through_runner,
+    const std::vector<std::string>& personal_values);
 
 }  // namespace kelvoranth::runner

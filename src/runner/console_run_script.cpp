@@ -69,9 +69,7 @@ std::string shown_in_comment(std::string_view name) {
             out += name[at++];
             continue;
         }
-        const auto byte = [&](std::size_t i) {
-            return static_cast<unsigned>(static_cast<unsigned char>(name[at + i]));
-        };
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(name[at + i])); };
         unsigned code = byte(0);
         if (length == 2) code = ((byte(0) & 0x1FU) << 6) | (byte(1) & 0x3FU);
         if (length == 3) code = ((byte(0) & 0x0FU) << 12) | ((byte(1) & 0x3FU) << 6) | (byte(2) & 0x3FU);

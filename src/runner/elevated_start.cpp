@@ -20,9 +20,10 @@ std::string could_not_start(std::string_view display_name, std::string_view reas
 }
 
 std::string declined_text(std::string_view display_name, std::string_view again) {
-    return fmt::format("{} needs administrator rights, and Windows' prompt was answered No, so it was not started. "
-                       "{} again and choose Yes to start it.",
-                       display_name, again);
+    return fmt::format(
+        "{} needs administrator rights, and Windows' prompt was answered No, so it was not started. "
+        "{} again and choose Yes to start it.",
+        display_name, again);
 }
 
 // The sentence for a prompt that started nothing to wait on; none when it
@@ -33,12 +34,9 @@ std::optional<std::string> start_failure(const PromptOutcome& outcome, std::stri
         case PromptResult::started:
             if (outcome.process) return std::nullopt;
             return could_not_start(display_name, no_handle_text);
-        case PromptResult::started_without_handle:
-            return could_not_start(display_name, no_handle_text);
-        case PromptResult::declined:
-            return declined_text(display_name, again);
-        case PromptResult::failed:
-            break;
+        case PromptResult::started_without_handle: return could_not_start(display_name, no_handle_text);
+        case PromptResult::declined: return declined_text(display_name, again);
+        case PromptResult::failed: break;
     }
     return could_not_start(display_name, platform::start_error_text(outcome.error_message, outcome.error_code));
 }
@@ -85,8 +83,7 @@ std::string windows_exit_status_text(std::uint32_t exit_code) {
 
 std::expected<void, std::string> start_elevated(const jobs::SharedJob& job, const platform::Command& command,
                                                 std::string_view display_name, ElevationPrompt& prompt,
-                                                const OnElevatedStart& on_started,
-                                                const CloseElevatedRun& close_run) {
+                                                const OnElevatedStart& on_started, const CloseElevatedRun& close_run) {
     if (auto logged = append_log_line(*job, fmt::format("{} asks for administrator rights: starting it through "
                                                         "Windows' administrator prompt. Its output is not shown here.",
                                                         display_name));

@@ -39,8 +39,8 @@ inline constexpr std::string_view administrator_verb = "runas";
 // What the prompt is asked to start. The environment changes of the command
 // do not reach an elevated program: the prompt takes only these.
 struct PromptRequest {
-    std::filesystem::path program;  // as the caller gave it: a path or a bare name
-    std::string parameters;         // the arguments as one Windows command line
+    std::filesystem::path program;                     // as the caller gave it: a path or a bare name
+    std::string parameters;                            // the arguments as one Windows command line
     std::optional<std::filesystem::path> working_dir;  // none: no folder is passed
     friend bool operator==(const PromptRequest&, const PromptRequest&) = default;
 };
@@ -117,11 +117,9 @@ using CloseElevatedRun = std::function<void(jobs::Job& locked_job, std::int32_t 
 // `close_run` (when set) under the job lock. Success when the program ended
 // with exit code 0; else the sentence the runner reports. Blocks the job's
 // thread until the elevated program has ended.
-[[nodiscard]] std::expected<void, std::string> start_elevated(const jobs::SharedJob& job,
-                                                              const platform::Command& command,
-                                                              std::string_view display_name, ElevationPrompt& prompt,
-                                                              const OnElevatedStart& on_started,
-                                                              const CloseElevatedRun& close_run);
+[[nodiscard]] std::expected<void, std::string> start_elevated(
+    const jobs::SharedJob& job, const platform::Command& command, std::string_view display_name,
+    ElevationPrompt& prompt, const OnElevatedStart& on_started, const CloseElevatedRun& close_run);
 
 // The thread body of the own-launcher job's elevated start. Sends Started
 // once the program runs, or one error sentence, and keeps the channel open

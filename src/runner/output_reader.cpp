@@ -30,9 +30,9 @@ void deliver(ReaderContext& context, std::string bytes) {
     std::string line = decoded(std::move(bytes));
     if (context.console_run_log) context.console_run_log->write_line(line);
     if (context.watch) context.watch->scan_line(line);
-    std::optional<std::string> text =
-        context.handler && *context.handler ? (*context.handler)(std::move(line), context.is_stdout)
-                                            : std::optional<std::string>(std::move(line));
+    std::optional<std::string> text = context.handler && *context.handler
+                                          ? (*context.handler)(std::move(line), context.is_stdout)
+                                          : std::optional<std::string>(std::move(line));
     if (!text) return;
     {
         auto held = context.job->lock();

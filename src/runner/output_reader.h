@@ -53,7 +53,6 @@ void read_output(ReaderContext context) noexcept;
 // diagnostic's "rendered" text is logged in place of its JSON, other JSON
 // is dropped, and a line that is no JSON is logged unchanged. Standard
 // error's lines are all logged.
-[[nodiscard]] std::optional<std::string> cargo_line(const CargoArtifacts& artifacts, std::string line,
-                                                    bool is_stdout);
+[[nodiscard]] std::optional<std::string> cargo_line(const CargoArtifacts& artifacts, std::string line, bool is_stdout);
 
 }  // namespace kelvoranth::runner

@@ -57,8 +57,9 @@ void record_console_run(const RunTarget& target, const platform::Command& comman
     }
     const std::string log = platform::path_display_text(files->log);
     const std::string script = platform::path_display_text(files->script);
-    job.log.push_back(fmt::format("Developer run: the output goes to {} as it comes; the command is saved as {} (and {}).",
-                                  log, script, platform::path_display_text(files->record)));
+    job.log.push_back(
+        fmt::format("Developer run: the output goes to {} as it comes; the command is saved as {} (and {}).", log,
+                    script, platform::path_display_text(files->record)));
     if (job.harness_watch && job.stage == playing_stage) job.harness_watch->set_run_files(log, script);
     job.console_run_log = files->writer;
 }
@@ -96,15 +97,15 @@ struct RunThreads {
     bool is_missing_a_reader = false;
 };
 
-void start_readers(RunThreads& threads, const RunTarget& target, platform::StartedChild& child,
-                   LineHandler handler, const std::shared_ptr<jobs::HarnessWatch>& watch) {
+void start_readers(RunThreads& threads, const RunTarget& target, platform::StartedChild& child, LineHandler handler,
+                   const std::shared_ptr<jobs::HarnessWatch>& watch) {
     std::shared_ptr<jobs::LineSink> sink;
     if (auto held = target.job->lock()) sink = (*held)->console_run_log;
     const auto shared_handler = std::make_shared<const LineHandler>(std::move(handler));
     for (auto [stream, thread, is_stdout] : {std::tuple{&child.output, &threads.output_reader, true},
                                              std::tuple{&child.error, &threads.error_reader, false}}) {
-        auto context = std::make_shared<ReaderContext>(ReaderContext{std::move(*stream), shared_handler, target.job,
-                                                                     target.changed, sink, watch, is_stdout});
+        auto context = std::make_shared<ReaderContext>(
+            ReaderContext{std::move(*stream), shared_handler, target.job, target.changed, sink, watch, is_stdout});
         // A stream left unread would stop the child once its pipe is full;
         // closed (with the context), the child sees it gone instead.
         *thread = start_thread([context] { read_output(std::move(*context)); });
@@ -115,8 +116,8 @@ void start_readers(RunThreads& threads, const RunTarget& target, platform::Start
 RunOutcome result_of(const platform::Command& command, const std::expected<platform::ChildExit, std::string>& exit) {
     if (!exit) return std::unexpected(exit.error());
     if (exit->code == 0) return {};
-    return std::unexpected(
-        fmt::format("{} ended with {}", platform::program_debug_text(command.program), platform::exit_status_text(*exit)));
+    return std::unexpected(fmt::format("{} ended with {}", platform::program_debug_text(command.program),
+                                       platform::exit_status_text(*exit)));
 }
 
 }  // namespace
@@ -126,8 +127,8 @@ RunOutcome run_logged_with(const RunTarget& target, const platform::Command& com
     // A job asked to stop starts nothing more: its next step would only be
     // stopped again, or outlive the stop.
     if (jobs::stop_was_requested(*target.job))
-        return std::unexpected(
-            fmt::format("{} was not started: the job was asked to stop", platform::program_debug_text(command.program)));
+        return std::unexpected(fmt::format("{} was not started: the job was asked to stop",
+                                           platform::program_debug_text(command.program)));
     record_console_run(target, command);
 
     std::expected<platform::StartedChild, std::string> started = platform::start_child(command);
@@ -183,8 +184,7 @@ RunOutcome run_logged_with(const RunTarget& target, const platform::Command& com
     threads.sampler_stop.store(true, std::memory_order_release);
     join(threads.sampler);
     const platform::MemoryPeaks peaks = threads.peaks.value_or(platform::MemoryPeaks{});
-    if (auto held = target.job->lock())
-        record_run_end(**held, exit ? std::optional(*exit) : std::nullopt, peaks);
+    if (auto held = target.job->lock()) record_run_end(**held, exit ? std::optional(*exit) : std::nullopt, peaks);
     threads.watcher_stop.store(true, std::memory_order_release);
     join(threads.watcher);
     if (watch && exit) watch->record_exit(*exit, peaks.ram, peaks.vram);
@@ -231,12 +231,10 @@ RunOutcome run_logged(const RunTarget& target, const platform::Command& command)
     return run_logged_with(target, command, {}, {});
 }
 
-RunOutcome run_logged_cargo(const RunTarget& target, const platform::Command& command,
-                            const CargoArtifacts& artifacts) {
+RunOutcome run_logged_cargo(const RunTarget& target, const platform::Command& command, const CargoArtifacts& artifacts) {
     return run_logged_with(
         target, command,
-        [artifacts](std::string line, bool is_stdout) { return cargo_line(artifacts, std::move(line), is_stdout); },
-        {});
+        [artifacts](std::string line, bool is_stdout) { return cargo_line(artifacts, std::move(line), is_stdout); }, {});
 }
 
 RunOutcome run_logged_stoppable(const RunTarget& target, const platform::Command& command) {
@@ -252,13 +250,11 @@ RunOutcome run_logged_play(const RunTarget& target, const platform::Command& com
     return run_logged_with(target, command, {}, on_started);
 }
 
-RunOutcome run_logged_console(const RunTarget& target, const platform::Command& command,
-                              const OnStarted& on_started) {
+RunOutcome run_logged_console(const RunTarget& target, const platform::Command& command, const OnStarted& on_started) {
     return run_logged_with(target, command, {}, on_started);
 }
 
-RunOutcome run_logged_streamline(const RunTarget& target, const platform::Command& command,
-                                 const OnStarted& on_started) {
+RunOutcome run_logged_streamline(const RunTarget& target, const platform::Command& command, const OnStarted& on_started) {
     return run_logged_with(target, command, {}, on_started);
 }
 

@@ -21,8 +21,8 @@ namespace kelvoranth::runner {
 
 // The one runner; every instance is this with its own handler and hook
 // (either may be empty).
-[[nodiscard]] RunOutcome run_logged_with(const RunTarget& target, const platform::Command& command,
-                                         LineHandler handler, const OnStarted& on_started);
+[[nodiscard]] RunOutcome run_logged_with(const RunTarget& target, const platform::Command& command, LineHandler handler,
+                                         const OnStarted& on_started);
 
 // The hook of the stoppable and warm-up instances: the id and the held
 // process into the job.
@@ -43,8 +43,7 @@ void record_run_start(jobs::Job& job, const platform::Command& command, std::chr
 // At each end: the session is closed in the play statistics, takes the exit
 // code (absent when unknown or ended by a signal) and the launcher's own
 // ending (moved out of the job), and keeps the larger of each peak.
-void record_run_end(jobs::Job& job, const std::optional<platform::ChildExit>& exit,
-                    const platform::MemoryPeaks& peaks);
+void record_run_end(jobs::Job& job, const std::optional<platform::ChildExit>& exit, const platform::MemoryPeaks& peaks);
 
 // ---- Watcher threads ----
 

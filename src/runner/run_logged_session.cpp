@@ -29,13 +29,13 @@ void record_run_start(jobs::Job& job, const platform::Command& command, std::chr
     // Shown and stored as text: bytes that are no UTF-8 become U+FFFD.
     job.run_env.clear();
     for (const platform::EnvChange& change : command.env())
-        if (change.value) job.run_env.emplace_back(platform::lossy_utf8(change.name), platform::lossy_utf8(*change.value));
+        if (change.value)
+            job.run_env.emplace_back(platform::lossy_utf8(change.name), platform::lossy_utf8(*change.value));
     job.run_args.clear();
     for (const std::string& argument : command.args) job.run_args.push_back(platform::lossy_utf8(argument));
 }
 
-void record_run_end(jobs::Job& job, const std::optional<platform::ChildExit>& exit,
-                    const platform::MemoryPeaks& peaks) {
+void record_run_end(jobs::Job& job, const std::optional<platform::ChildExit>& exit, const platform::MemoryPeaks& peaks) {
     const bool ended_by_launcher = std::exchange(job.closed_by_launcher, false);
     if (!job.session) return;
     jobs::PlaySession& session = *job.session;

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "json/value.h"
 #include "base/guarded.h"
+#include "json/value.h"
 #include "launcher/jobs/job.h"
 #include "platform/command.h"
 #include "platform/stop_programs.h"

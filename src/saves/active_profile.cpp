@@ -39,7 +39,8 @@ SaveResult<fs::path> read_active_profile(const fs::path& workspace) {
     const std::string& id = **marker;
     if (!platform::is_valid_utf8(id))
         return std::unexpected(detail::invalid_data("stream did not contain valid UTF-8"));
-    const bool digits_only = !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool digits_only =
+        !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits_only) return std::unexpected(detail::invalid_data("Invalid active save profile"));
     fs::path profile = workspace / "profiles" / id;
     std::error_code ec;

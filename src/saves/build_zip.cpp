@@ -111,7 +111,8 @@ std::expected<std::uint64_t, std::string> copy_entry(zip_file_t* entry, std::uin
         if (got == 0) break;
         total += static_cast<std::uint64_t>(got);
         if (total > declared) return fail(longer_than_declared_text);
-        if (auto written = sink(buffer.data(), static_cast<std::size_t>(got)); !written) return Failure(written.error());
+        if (auto written = sink(buffer.data(), static_cast<std::size_t>(got)); !written)
+            return Failure(written.error());
     }
     return total;
 }
@@ -179,10 +180,11 @@ private:
     // its target is known to stay inside.
     std::expected<void, std::string> link(zip_file_t* entry, std::uint64_t declared, const fs::path& target) {
         std::string bytes;
-        auto read = copy_entry(entry, declared, declared == UINT64_MAX ? declared : declared + 1, [&](const char* data, std::size_t count) {
-            bytes.append(data, count);
-            return std::expected<void, std::string>();
-        });
+        auto read = copy_entry(entry, declared, declared == UINT64_MAX ? declared : declared + 1,
+                               [&](const char* data, std::size_t count) {
+                                   bytes.append(data, count);
+                                   return std::expected<void, std::string>();
+                               });
         if (!read) return Failure(read.error());
         if (!platform::is_valid_utf8(bytes)) return fail(link_not_utf8_text);
         const std::string_view link_target = platform::trim_white_space(bytes);
@@ -202,8 +204,7 @@ private:
         if (declared > budget_) return fail(too_large_text);
         if (auto made = make_folders(target.parent_path()); !made) return made;
         // Never through a link: nothing here makes one, and nothing may.
-        const platform::UniqueFd out(
-            ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+        const platform::UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!out) return fail_errno();
         // A later entry of the same name has replaced the earlier file.
         programs_.remove(path);
@@ -268,9 +269,8 @@ std::expected<void, std::string> make_runnable(const fs::path& program) {
 
 }  // namespace
 
-std::expected<std::optional<fs::path>, std::string> import_build_zip(const fs::path& zip, const fs::path& destination,
-                                                                    std::span<const std::string> hints,
-                                                                    const BuildZipLimits& limits) {
+std::expected<std::optional<fs::path>, std::string> import_build_zip(
+    const fs::path& zip, const fs::path& destination, std::span<const std::string> hints, const BuildZipLimits& limits) {
     const int fd = ::open(zip.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail_errno();
     // The archive owns the descriptor once it opens, and keeps the file open

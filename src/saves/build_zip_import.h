@@ -50,10 +50,9 @@ struct BuildZipImport {
 // main job with "Extracting build ZIP" and starts the import thread. Fails
 // only on a broken job record; when no thread can be made the claimed job
 // ends as a failed import.
-[[nodiscard]] std::expected<void, std::string> start_build_zip_import(state::LauncherState& state,
-                                                                      const jobs::ChangeSignal& changed,
-                                                                      const std::filesystem::path& zip,
-                                                                      const BuildZipLimits& limits = {});
+[[nodiscard]] std::expected<void, std::string> start_build_zip_import(
+    state::LauncherState& state, const jobs::ChangeSignal& changed, const std::filesystem::path& zip,
+    const BuildZipLimits& limits = {});
 
 // The import thread's whole body; ends the job once, whatever happens.
 void import_build_zip_job(BuildZipImport input) noexcept;

@@ -51,15 +51,14 @@ bool has_word_in(std::string_view path, std::span<const std::string_view> words)
                                [&](const std::string& word) { return is_one_of(word, words); });
 }
 
-constexpr std::array<std::string_view, 14> noise_words{"win",     "x64",   "x86",   "beta",    "win32",
-                                                       "win64",   "amd64", "arm64", "setup",   "build",
-                                                       "alpha",   "windows", "release", "portable"};
+constexpr std::array<std::string_view, 14> noise_words{"win",   "x64",     "x86",     "beta",    "win32",
+                                                       "win64", "amd64",   "arm64",   "setup",   "build",
+                                                       "alpha", "windows", "release", "portable"};
 
 constexpr std::array<std::string_view, 24> excluded_words{
-    "test",      "tests",     "bench",        "crash",         "setup",    "update",    "helper",     "redist",
-    "server",    "updater",   "install",      "dxsetup",       "elevate",  "unittest",  "crashpad",   "reporter",
-    "vcredist",  "benchmark", "installer",    "uninstall",     "dedicated", "uninstaller", "crashhandler",
-    "crashreporter"};
+    "test",     "tests",     "bench",     "crash",     "setup",     "update",      "helper",       "redist",
+    "server",   "updater",   "install",   "dxsetup",   "elevate",   "unittest",    "crashpad",     "reporter",
+    "vcredist", "benchmark", "installer", "uninstall", "dedicated", "uninstaller", "crashhandler", "crashreporter"};
 
 constexpr std::array<std::string_view, 3> front_words{"gui", "launcher", "frontend"};
 
@@ -84,9 +83,12 @@ std::string cleaned_reference(std::string_view reference) {
     std::ranges::replace(text, '\\', '/');
     std::string_view rest = text;
     while (true) {
-        if (rest.starts_with('/')) rest.remove_prefix(1);
-        else if (rest.starts_with("./")) rest.remove_prefix(2);
-        else break;
+        if (rest.starts_with('/'))
+            rest.remove_prefix(1);
+        else if (rest.starts_with("./"))
+            rest.remove_prefix(2);
+        else
+            break;
     }
     return std::string(rest);
 }
@@ -206,13 +208,17 @@ std::vector<std::string> hint_keys(std::span<const std::string> hints) {
         bool stopped = false;
         const auto take = [&] {
             if (piece.empty() || stopped) return;
-            if (is_noise_word(piece)) stopped = true;
-            else key += piece;
+            if (is_noise_word(piece))
+                stopped = true;
+            else
+                key += piece;
             piece.clear();
         };
         for (const char c : hint) {
-            if (is_ascii_alnum(c)) piece.push_back(ascii_lower(c));
-            else take();
+            if (is_ascii_alnum(c))
+                piece.push_back(ascii_lower(c));
+            else
+                take();
         }
         take();
         if (key.size() > 2) keys.push_back(std::move(key));

@@ -45,9 +45,8 @@ inline constexpr std::uintmax_t launch_script_size_limit = 131'072;
 [[nodiscard]] std::array<int, 3> launch_rank(std::string_view path, std::span<const std::string> keys);
 
 // One candidate's entry path, or none when no single program stands out.
-[[nodiscard]] std::optional<std::string> choose_launch_program(std::span<const std::string> candidates,
-                                                               std::span<const std::string> hints,
-                                                               const std::filesystem::path& unpacked,
-                                                               std::span<const std::string> launch_scripts);
+[[nodiscard]] std::optional<std::string> choose_launch_program(
+    std::span<const std::string> candidates, std::span<const std::string> hints, const std::filesystem::path& unpacked,
+    std::span<const std::string> launch_scripts);
 
 }  // namespace kelvoranth::saves

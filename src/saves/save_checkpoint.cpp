@@ -21,8 +21,8 @@ SaveResult<void> matches(const fs::path& folder, const SaveDigests& expected) {
 SaveResult<fs::path> create_checkpoint(const fs::path& checkpoints, std::string_view name, const fs::path& source) {
     const std::string_view trimmed = platform::trim_white_space(name);
     if (!detail::is_checkpoint_name(trimmed))
-        return std::unexpected(
-            SaveError{SaveErrorKind::invalid_input, "Use 1\u201360 letters, numbers, spaces, hyphens or underscores.", {}});
+        return std::unexpected(SaveError{
+            SaveErrorKind::invalid_input, "Use 1\u201360 letters, numbers, spaces, hyphens or underscores.", {}});
     std::error_code ec;
     fs::create_directories(checkpoints, ec);
     if (ec) return std::unexpected(SaveError::from_system(ec));

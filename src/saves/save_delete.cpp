@@ -47,10 +47,12 @@ struct DeletedName {
     bool shared = false;
 };
 
-SaveResult<DeletedName> deleted_name(const fs::path& data, const std::optional<fs::path>& shared, const fs::path& target) {
+SaveResult<DeletedName> deleted_name(const fs::path& data, const std::optional<fs::path>& shared,
+                                     const fs::path& target) {
     if (shared && detail::is_at_or_below(target, *shared)) {
         const fs::path relative = target.lexically_relative(*shared);
-        if (ends_with_game_saves(components_of(relative))) return DeletedName{fs::path("shared-saves") / relative, true};
+        if (ends_with_game_saves(components_of(relative)))
+            return DeletedName{fs::path("shared-saves") / relative, true};
     }
     if (!detail::is_at_or_below(target, data)) return std::unexpected(invalid_input(outside_text));
     const fs::path relative = target.lexically_relative(data);
@@ -70,9 +72,8 @@ std::error_code remove_whole_tree(const fs::path& folder) {
 
 namespace detail {
 
-std::expected<void, std::pair<MoveByCopyFailure, SaveError>> move_save_dir_by_copy(const fs::path& source,
-                                                                                   const fs::path& destination,
-                                                                                   const RemoveTree& remove_tree) {
+std::expected<void, std::pair<MoveByCopyFailure, SaveError>> move_save_dir_by_copy(
+    const fs::path& source, const fs::path& destination, const RemoveTree& remove_tree) {
     if (auto copied = copy_save_tree(source, destination); !copied)
         return std::unexpected(std::pair{MoveByCopyFailure::copy, copied.error()});
     if (const std::error_code removed = remove_tree(source); removed)

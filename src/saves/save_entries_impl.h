@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
-#include <string_view>
 
 #include "platform/handles.h"
 #include "saves/save_trees.h"
@@ -77,7 +77,8 @@ enum class MoveByCopyFailure { copy, removal };
     const fs::path& source, const fs::path& destination, const RemoveTree& remove_tree);
 
 // delete_save with the removal of the copy fallback given.
-[[nodiscard]] SaveResult<fs::path> delete_save_with(const fs::path& data_dir, const std::optional<fs::path>& shared_saves,
-                                                    const fs::path& target, const RemoveTree& remove_tree);
+[[nodiscard]] SaveResult<fs::path> delete_save_with(const fs::path& data_dir,
+                                                    const std::optional<fs::path>& shared_saves, const fs::path& target,
+                                                    const RemoveTree& remove_tree);
 
 }  // namespace kelvoranth::saves::detail

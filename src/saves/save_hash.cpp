@@ -59,10 +59,8 @@ SaveResult<void> hash_folder(const fs::path& root, const fs::path& folder, SaveD
                 digests.insert_or_assign(relative, *digest);
                 return {};
             }
-            case detail::EntryKind::link:
-                return std::unexpected(detail::invalid_data(detail::redirected_entry_text));
-            case detail::EntryKind::other:
-                return std::unexpected(detail::invalid_data(detail::unsupported_entry_text));
+            case detail::EntryKind::link: return std::unexpected(detail::invalid_data(detail::redirected_entry_text));
+            case detail::EntryKind::other: return std::unexpected(detail::invalid_data(detail::unsupported_entry_text));
         }
         return {};
     });

@@ -54,8 +54,7 @@ SaveResult<fs::path> begin_save_profile(const fs::path& workspace, const jobs::S
     const auto since_1970 = platform::clock().system_now().time_since_epoch();
     if (since_1970.count() < 0)
         return std::unexpected(SaveError{SaveErrorKind::system, "The system clock reads a time before 1970", {}});
-    const std::string id =
-        std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(since_1970).count());
+    const std::string id = std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(since_1970).count());
 
     std::error_code ec;
     fs::create_directories(workspace / "profiles", ec);

@@ -23,11 +23,9 @@ namespace kelvoranth::saves {
 // Before <label> <pid>-<ns>" in the data folder's "checkpoints". On failure
 // the caller leaves the build as it is and ends its job with the sentence.
 // Standalone projects and saves without files succeed without a checkpoint.
-[[nodiscard]] std::expected<void, std::string> backup_saves_before_change(Guarded<jobs::Job>& job,
-                                                                          const jobs::ChangeSignal& changed,
-                                                                          const records::Project& project,
-                                                                          std::string_view label,
-                                                                          const workspace::Workspace& workspace);
+[[nodiscard]] std::expected<void, std::string> backup_saves_before_change(
+    Guarded<jobs::Job>& job, const jobs::ChangeSignal& changed, const records::Project& project, std::string_view label,
+    const workspace::Workspace& workspace);
 
 // Whether the runtime keeps the project's saves in its save workspace: not
 // when its chosen program is not the runtime's, or its build record says so.

@@ -28,8 +28,8 @@ inline constexpr std::uint64_t save_zip_byte_limit = 134'217'728;  // 128 MiB
 [[nodiscard]] SaveResult<void> export_save_zip(const fs::path& save_folder, const fs::path& zip);
 
 struct ImportedSave {
-    std::string name;       // the ZIP's stem, trimmed
-    fs::path checkpoint;    // checkpoints/"Checkpoint - <name>"
+    std::string name;     // the ZIP's stem, trimmed
+    fs::path checkpoint;  // checkpoints/"Checkpoint - <name>"
 };
 
 // Unpacks the one save folder of `zip` into a work folder

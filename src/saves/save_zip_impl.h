@@ -11,7 +11,7 @@
 namespace kelvoranth::saves::detail {
 
 [[nodiscard]] SaveResult<ImportedSave> import_save_zip_with(const fs::path& checkpoints, const fs::path& zip,
-                                                           const std::function<void()>& before_final_rename);
+                                                            const std::function<void()>& before_final_rename);
 
 // A failure of the ZIP library as a save error: an I/O error keeps its
 // system kind, the rest by what went wrong; the words are the library's.

@@ -149,8 +149,7 @@ private:
         if (ec) return std::unexpected(SaveError::from_system(ec));
         // New only: a second entry of the same name fails here instead of
         // replacing the first, and nothing is written through a link.
-        const platform::UniqueFd out(
-            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        const platform::UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!out) return std::unexpected(detail::last_system_error());
         const zip::EntryPtr entry(zip_fopen_index(archive_, index, 0));
         if (!entry) return std::unexpected(detail::save_error_of(zip::failure_of(*zip_get_error(archive_))));
@@ -161,7 +160,8 @@ private:
         while (copied < cap) {
             const auto wanted = static_cast<zip_uint64_t>(std::min<std::uint64_t>(buffer.size(), cap - copied));
             const zip_int64_t got = zip_fread(entry.get(), buffer.data(), wanted);
-            if (got < 0) return std::unexpected(detail::save_error_of(zip::failure_of(*zip_file_get_error(entry.get()))));
+            if (got < 0)
+                return std::unexpected(detail::save_error_of(zip::failure_of(*zip_file_get_error(entry.get()))));
             if (got == 0) break;
             if (auto written = write_all(out.get(), buffer.data(), static_cast<std::size_t>(got)); !written)
                 return written;

@@ -47,7 +47,8 @@ std::expected<void, std::string> check_again(std::array<SwapFile, 2>& files) {
     for (SwapFile& file : files) {
         auto bytes = detail::read_at_most(file.update.path, file.update.size + 1);
         if (!bytes) {
-            if (!bytes.error().opened) return std::unexpected("Could not open the downloaded update: " + bytes.error().text);
+            if (!bytes.error().opened)
+                return std::unexpected("Could not open the downloaded update: " + bytes.error().text);
             return std::unexpected(bytes.error().text);
         }
         if (!matches_size_and_sha256(*bytes, file.update.size, file.update.sha256))
@@ -110,7 +111,8 @@ std::expected<pid_t, std::string> apply_update(const DownloadedUpdate& update, c
     std::error_code error;
     for (SwapFile& file : files) {
         fs::remove(file.backup, error);
-        if (error) return std::unexpected(undo(files, "Could not remove the previous update backup: " + error.message()));
+        if (error)
+            return std::unexpected(undo(files, "Could not remove the previous update backup: " + error.message()));
     }
     for (SwapFile& file : files) {
         // A program started without its window module (a headless copy) has

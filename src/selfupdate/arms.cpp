@@ -46,8 +46,7 @@ answers::ActionOutcome restart_to_update(Updater& updater, bool job_running, con
 }
 
 answers::ActionOutcome restart_to_update(Updater& updater, bool job_running) {
-    return restart_to_update(updater, job_running,
-                             [](const DownloadedUpdate& update) { return apply_update(update); });
+    return restart_to_update(updater, job_running, [](const DownloadedUpdate& update) { return apply_update(update); });
 }
 
 answers::ActionOutcome leave_update() { return answers::ShowMain{}; }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "net/services/net_services.h"
-#include "selfupdate/file_io.h"
 #include "selfupdate/agents.h"
+#include "selfupdate/file_io.h"
 #include "selfupdate/workers.h"
 
 namespace kelvoranth::selfupdate {
@@ -41,8 +41,9 @@ private:
     std::uint64_t signalled_ = 0;
 };
 
-std::expected<Fetched, WorkerResult> fetch_file(net::NetServices& net, const Release& release, const release::Asset& asset,
-                                                ProgressReport& report, const std::atomic<bool>& stop) {
+std::expected<Fetched, WorkerResult> fetch_file(net::NetServices& net, const Release& release,
+                                                const release::Asset& asset, ProgressReport& report,
+                                                const std::atomic<bool>& stop) {
     net::http::Request request;
     request.url = releases_page(net.hosts) + "/download/" + release.tag_name + "/" + asset.name;
     request.error_body_cap = 0;
@@ -52,7 +53,8 @@ std::expected<Fetched, WorkerResult> fetch_file(net::NetServices& net, const Rel
     request.body_sink = [&](const net::http::Response&, std::string_view chunk) {
         if (stop.load()) return false;
         const std::uint64_t room = asset.size + 1 - bytes.size();
-        const std::string_view taken = chunk.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(room, chunk.size())));
+        const std::string_view taken =
+            chunk.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(room, chunk.size())));
         bytes.append(taken);
         report.add(taken.size());
         return bytes.size() <= asset.size;
@@ -62,10 +64,11 @@ std::expected<Fetched, WorkerResult> fetch_file(net::NetServices& net, const Rel
     if (!answer && !too_long) return std::unexpected(WorkerResult(std::unexpected(std::move(answer.error()))));
     if (answer && answer->status >= 400) {
         if (auto until = detail::error_answer_horizon(*answer)) return std::unexpected(WorkerResult(Limited{*until}));
-        return std::unexpected(
-            WorkerResult(std::unexpected(answer->final_url + ": the server answered HTTP " + std::to_string(answer->status))));
+        return std::unexpected(WorkerResult(
+            std::unexpected(answer->final_url + ": the server answered HTTP " + std::to_string(answer->status))));
     }
-    if (answer && answer->body_error && !too_long) return std::unexpected(WorkerResult(std::unexpected(*answer->body_error)));
+    if (answer && answer->body_error && !too_long)
+        return std::unexpected(WorkerResult(std::unexpected(*answer->body_error)));
     if (auto same = release::check_update_download(asset, bytes.size(), sha256_hex(bytes)); !same)
         return std::unexpected(WorkerResult(std::unexpected(std::move(same.error()))));
     return Fetched{asset, std::move(bytes)};
@@ -81,7 +84,8 @@ WorkerResult fetch_update(net::NetServices& net, const Release& release, UpdateP
     auto module = release::pick_update_asset(release.assets, window_module_asset);
     if (!module) return std::unexpected(std::move(module.error()));
     // The tag names a folder: only a version text (a plain name) may.
-    if (!parse_version(release.tag_name)) return std::unexpected(std::string("The release tag is not a supported version."));
+    if (!parse_version(release.tag_name))
+        return std::unexpected(std::string("The release tag is not a supported version."));
 
     ProgressReport report(progress, changed, program->size + module->size);
     std::vector<Fetched> files;

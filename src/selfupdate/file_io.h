@@ -17,7 +17,7 @@ namespace kelvoranth::selfupdate::detail {
 // its module must start as the old ones did. `must_be_new`: fails when the
 // file exists; otherwise an existing file is truncated.
 [[nodiscard]] std::expected<platform::UniqueFd, std::string> create_executable(const std::filesystem::path& file,
-                                                                              bool must_be_new);
+                                                                               bool must_be_new);
 // Writes all bytes and flushes them to the disk.
 [[nodiscard]] std::expected<void, std::string> write_and_flush(const platform::UniqueFd& fd, std::string_view bytes);
 

@@ -96,22 +96,18 @@ void Updater::start_download(const jobs::ChangeSignal& changed) {
     detail::Channel channel = detail::make_channel();
     channel_.emplace(std::move(channel.receiver));
     const std::filesystem::path updates_folder = workspace::default_data_dir() / "updates";
-    start_worker(*workers_, std::move(channel.sender), changed,
-                 [net = net_, release = std::move(*chosen), progress = progress_, changed, updates_folder,
-                  stopping = stopping_] {
-                     return fetch_update(*net, release, *progress, changed, updates_folder, *stopping);
-                 });
+    start_worker(
+        *workers_, std::move(channel.sender), changed,
+        [net = net_, release = std::move(*chosen), progress = progress_, changed, updates_folder,
+         stopping = stopping_] { return fetch_update(*net, release, *progress, changed, updates_folder, *stopping); });
 }
 
 void Updater::collect_result() {
     if (!channel_) return;
     std::optional<WorkerResult> result;
     switch (channel_->try_receive(result)) {
-        case detail::Received::nothing_yet:
-            return;
-        case detail::Received::sender_gone:
-            state_ = Failed{"Update task stopped unexpectedly."};
-            break;
+        case detail::Received::nothing_yet: return;
+        case detail::Received::sender_gone: state_ = Failed{"Update task stopped unexpectedly."}; break;
         case detail::Received::result:
             if (!*result) {
                 state_ = Failed{std::move(result->error())};

@@ -104,7 +104,8 @@ std::optional<FpsBucket> fps_stats(const std::vector<Reading>& readings) {
     for (const double v : values)
         if (const std::size_t band = band_of(v); band < BANDS.size()) ++bucket.band_counts[band];
     const double dip_below = bucket.med_raw * 0.5;
-    const auto dips = static_cast<std::size_t>(std::ranges::count_if(values, [dip_below](double v) { return v < dip_below; }));
+    const auto dips =
+        static_cast<std::size_t>(std::ranges::count_if(values, [dip_below](double v) { return v < dip_below; }));
     bucket.dips = static_cast<std::uint32_t>(std::min<std::size_t>(dips, std::numeric_limits<std::uint32_t>::max()));
     bucket.p5_raw = low_at(values, 0.05);
     bucket.p1_raw = low_at(values, 0.01);

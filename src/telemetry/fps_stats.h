@@ -24,14 +24,19 @@ struct FpsBand {
 };
 
 inline constexpr std::array<FpsBand, 6> BANDS = {{
-    {60, "60+"}, {30, "30-60"}, {20, "20-30"}, {10, "10-20"}, {5, "5-10"}, {0, "under 5 (freezes)"},
+    {60, "60+"},
+    {30, "30-60"},
+    {20, "20-30"},
+    {10, "10-20"},
+    {5, "5-10"},
+    {0, "under 5 (freezes)"},
 }};
 
 // Readings from this many seconds on describe the game once it has settled.
 inline constexpr double settled_after_s = 120.0;
 
 struct FpsBucket {
-    records::FpsStats stats;                  // the session record's figures, rounded
+    records::FpsStats stats;                     // the session record's figures, rounded
     std::array<std::uint64_t, 6> band_counts{};  // readings per band of BANDS
     double avg_raw = 0;
     double med_raw = 0;

@@ -190,8 +190,8 @@ bool is_device_lost_line(std::string_view line) {
     // Every mark begins with "d" or "0": one pass over the line looks for
     // those and compares the marks only there.
     static constexpr std::array<std::string_view, 6> marks = {
-        "dxgi_error_device_removed", "0x887a0005", "0x887a0007", "device removed", "dxgi_error_device_hung",
-        "0x887a0006"};
+        "dxgi_error_device_removed", "0x887a0005", "0x887a0007", "device removed",
+        "dxgi_error_device_hung",    "0x887a0006"};
     for (std::size_t at = 0; at < line.size(); ++at) {
         const char first = ascii_lower(line[at]);
         if (first != 'd' && first != '0') continue;
@@ -223,8 +223,9 @@ std::optional<std::uint64_t> refused_pipelines_in_line(std::string_view line) {
         const std::string_view item = list.substr(0, split);
         if (names_out_of_memory(item))
             if (const std::optional<std::uint64_t> count = whole_count(first_word(item)))
-                sum = *count > std::numeric_limits<std::uint64_t>::max() - sum ? std::numeric_limits<std::uint64_t>::max()
-                                                                               : sum + *count;
+                sum = *count > std::numeric_limits<std::uint64_t>::max() - sum
+                          ? std::numeric_limits<std::uint64_t>::max()
+                          : sum + *count;
         if (split == std::string_view::npos) break;
         list.remove_prefix(split + 2);
     }

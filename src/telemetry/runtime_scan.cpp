@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::string_view memory_guard_mark = "memory guard: a compile is put off";
 
-bool contains(std::string_view text, std::string_view part) noexcept { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) noexcept {
+    return text.find(part) != std::string_view::npos;
+}
 
 // Seconds from the session's first start to now; 0 before it, for a clock
 // that went back, or for a value that is not finite.

@@ -66,7 +66,8 @@ records::Diag session_diag(const TelemetryScan& scan) {
     std::vector<std::string> ids;
     if (scan.problems) ids = scan.problems->lines_problem_ids(scan.kept_lines);
     if (scan.known_problems)
-        for (std::string& id : findings_for_line(scan, *scan.known_problems, scan.kept_lines)) ids.push_back(std::move(id));
+        for (std::string& id : findings_for_line(scan, *scan.known_problems, scan.kept_lines))
+            ids.push_back(std::move(id));
     diag.kp = std::move(ids);
     diag.fix = scan.applied_fixes;
     switch (scan.agility.kind) {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records/session.h"
 #include "launcher/play_stats/play_stats_store.h"
+#include "records/session.h"
 
 namespace kelvoranth::play_stats {
 

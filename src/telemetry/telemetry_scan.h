@@ -14,10 +14,9 @@ namespace kelvoranth::telemetry {
 
 // The scan a play job starts with: the project's slug, the run's
 // environment text and GPU vendor word, the manifest and the finder.
-[[nodiscard]] TelemetryScan fresh_scan(std::string project_key, std::string run_env,
-                                       std::optional<std::string> gpu_vendor_word,
-                                       std::optional<KnownProblems> known_problems,
-                                       std::shared_ptr<const ProblemFinder> problems);
+[[nodiscard]] TelemetryScan fresh_scan(
+    std::string project_key, std::string run_env, std::optional<std::string> gpu_vendor_word,
+    std::optional<KnownProblems> known_problems, std::shared_ptr<const ProblemFinder> problems);
 
 // Adds a fix id (its first 64 characters) unless it is there already or 16
 // are kept.

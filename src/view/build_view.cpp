@@ -6,23 +6,23 @@
 #include "brand/brand.h"
 #include "i18n/i18n.h"
 #include "launcher/activity/build_activity.h"
-#include "view/background/background_tasks.h"
 #include "launcher/drives/drives.h"
 #include "launcher/jobs/job_view.h"
 #include "launcher/links/links.h"
 #include "launcher/state/job_slots.h"
-#include "view/status/project_queries.h"
 #include "launcher/storage/storage.h"
-#include "view/job_results.h"
-#include "view/project_row.h"
-#include "view/settings_view.h"
-#include "view/updater_view.h"
-#include "view/view.h"
 #include "launcher/workspace/text.h"
 #include "mods/backgrounds.h"
 #include "records/found_tools.h"
 #include "records/rust_install.h"
 #include "records/text_path.h"
+#include "view/background/background_tasks.h"
+#include "view/job_results.h"
+#include "view/project_row.h"
+#include "view/settings_view.h"
+#include "view/status/project_queries.h"
+#include "view/updater_view.h"
+#include "view/view.h"
 
 namespace kelvoranth::view {
 namespace {
@@ -41,16 +41,16 @@ ListCopy copy_project_list(const state::LauncherState& state) {
     auto held = state.project_list->lock();
     if (!held) return copy;
     switch ((*held)->status) {
-    case state::ProjectList::Status::NotFetched:
-    case state::ProjectList::Status::Loading: break;
-    case state::ProjectList::Status::Loaded:
-        copy.status = "ready";
-        copy.fetched = (*held)->items;
-        break;
-    case state::ProjectList::Status::Failed:
-        copy.status = "error";
-        copy.error = (*held)->error;
-        break;
+        case state::ProjectList::Status::NotFetched:
+        case state::ProjectList::Status::Loading: break;
+        case state::ProjectList::Status::Loaded:
+            copy.status = "ready";
+            copy.fetched = (*held)->items;
+            break;
+        case state::ProjectList::Status::Failed:
+            copy.status = "error";
+            copy.error = (*held)->error;
+            break;
     }
     return copy;
 }
@@ -166,10 +166,10 @@ void decide_autoplay(state::LauncherState& state, const View& view) {
 
 std::string_view bulk_word(records::BulkKind kind) {
     switch (kind) {
-    case records::BulkKind::install: return "install";
-    case records::BulkKind::update: return "update";
-    case records::BulkKind::warm: return "warm";
-    case records::BulkKind::uninstall: break;
+        case records::BulkKind::install: return "install";
+        case records::BulkKind::update: return "update";
+        case records::BulkKind::warm: return "warm";
+        case records::BulkKind::uninstall: break;
     }
     return "uninstall";
 }
@@ -314,8 +314,8 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     }
 
     const settings::Saved& saved = state.settings;
-    for (storage::OfflineDrive& drive :
-         storage::offline_drives(storage::FolderChoices{saved.install_dir, saved.cache_dir, saved.saves_dir, saved.game_dir}))
+    for (storage::OfflineDrive& drive : storage::offline_drives(
+             storage::FolderChoices{saved.install_dir, saved.cache_dir, saved.saves_dir, saved.game_dir}))
         view.offline.push_back(OfflineDriveView{std::move(drive.what), std::move(drive.path), std::move(drive.drive)});
     view.files = files_view(state);
     view.tools = tools_view(state);

@@ -7,27 +7,27 @@
 #include <system_error>
 
 #include "brand/brand.h"
-#include "records/known_problem_matching.h"
-#include "records/known_problems.h"
 #include "i18n/i18n.h"
-#include "records/rust_install.h"
 #include "launcher/activity/build_activity.h"
-#include "view/background/background_tasks.h"
 #include "launcher/jobs/job_queries.h"
 #include "launcher/jobs/job_view.h"
 #include "launcher/kept_build/kept_build.h"
 #include "launcher/links/links.h"
 #include "launcher/presets/launch_script.h"
 #include "launcher/state/job_slots.h"
+#include "launcher/workspace/slug.h"
+#include "launcher/workspace/workspace.h"
+#include "platform/clock.h"
+#include "platform/program_kind.h"
+#include "records/known_problem_matching.h"
+#include "records/known_problems.h"
+#include "records/rust_install.h"
+#include "telemetry/fps_stats.h"
+#include "telemetry/store_records.h"
+#include "view/background/background_tasks.h"
 #include "view/status/installed_cache.h"
 #include "view/status/project_queries.h"
 #include "view/status/project_status.h"
-#include "platform/clock.h"
-#include "platform/program_kind.h"
-#include "telemetry/fps_stats.h"
-#include "telemetry/store_records.h"
-#include "launcher/workspace/slug.h"
-#include "launcher/workspace/workspace.h"
 #include "view/view.h"
 
 namespace kelvoranth::view {
@@ -37,12 +37,12 @@ namespace fs = std::filesystem;
 
 std::string_view binary_word(platform::ProgramKind kind) {
     switch (kind) {
-    case platform::ProgramKind::Windows: return "windows";
-    // This system's own programs (ELF) count as native, as Mach-O does on a Mac.
-    case platform::ProgramKind::MachO:
-    case platform::ProgramKind::Elf: return "native";
-    case platform::ProgramKind::Script: return "script";
-    case platform::ProgramKind::Other: break;
+        case platform::ProgramKind::Windows: return "windows";
+        // This system's own programs (ELF) count as native, as Mach-O does on a Mac.
+        case platform::ProgramKind::MachO:
+        case platform::ProgramKind::Elf: return "native";
+        case platform::ProgramKind::Script: return "script";
+        case platform::ProgramKind::Other: break;
     }
     return "unknown";
 }
@@ -100,7 +100,8 @@ BuildActivityView activity_view(const jobs::UpdateCheck::Activity& activity) {
     view.updated_ago = i18n::translate((activity.new_install ? "Installed " : "Updated ") + age);
     view.updated_when = i18n::translate(age);
     if (!activity.ran)
-        view.pending = i18n::translate(activity.new_install ? "New install \u00b7 Not run yet" : "Updated \u00b7 Not run yet");
+        view.pending =
+            i18n::translate(activity.new_install ? "New install \u00b7 Not run yet" : "Updated \u00b7 Not run yet");
     view.new_install = activity.new_install;
     if (activity.last_run) view.last_run = local_minute_text(*activity.last_run);
     view.warm_up = !(activity.last_run && *activity.last_run >= activity.updated);
@@ -225,8 +226,8 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
     row.highlights = project.highlights;
     row.blockers = project.blockers;
     row.branch = project.branch;
-    row.branch_chosen = std::ranges::any_of(
-        saved.branches, [&](const auto& pair) { return links::repo_key(pair.first) == key; });
+    row.branch_chosen =
+        std::ranges::any_of(saved.branches, [&](const auto& pair) { return links::repo_key(pair.first) == key; });
     row.advice = advice_rows(state, project.repo, switch_text);
     row.custom = project.custom;
     if (row.kind == "git") {
@@ -236,7 +237,8 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
     row.listing = project.listing;
     if (check) {
         row.built = check->built;
-        if (check->own_launcher) row.own_launcher = OwnLauncherState{check->own_launcher->name, check->own_launcher->ready};
+        if (check->own_launcher)
+            row.own_launcher = OwnLauncherState{check->own_launcher->name, check->own_launcher->ready};
         if (check->activity) row.activity = activity_view(*check->activity);
     }
     row.update = status::installed_build_source(state, project);

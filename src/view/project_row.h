@@ -7,15 +7,15 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "launcher/state/launcher_state.h"
 #include "launcher/workspace/workspace.h"
+#include "records/project.h"
 #include "view/reported_needs.h"
 #include "view/row_records.h"
-#include "records/project.h"
 
 namespace kelvoranth::view {
 

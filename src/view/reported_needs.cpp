@@ -16,11 +16,12 @@ namespace {
 using Text = std::u32string;
 
 // Phrases that mark a clause as a description of the author's test machine.
-constexpr std::array<std::u32string_view, 9> machine_markers{
-    U"platform", U"tested on", U"test pc", U"test rig", U"test system", U"specs", U"ryzen", U"core i", U"windows 1"};
-constexpr std::array<std::u32string_view, 15> usage_verbs{U"use",      U"uses",     U"using",    U"used",   U"needs",
-                                                          U"need",     U"needed",   U"requires", U"require", U"required",
-                                                          U"takes",    U"consumes", U"peaks",    U"fills",  U"eats"};
+constexpr std::array<std::u32string_view, 9> machine_markers{U"platform", U"tested on",   U"test pc",
+                                                             U"test rig", U"test system", U"specs",
+                                                             U"ryzen",    U"core i",      U"windows 1"};
+constexpr std::array<std::u32string_view, 15> usage_verbs{U"use",   U"uses",     U"using",    U"used",    U"needs",
+                                                          U"need",  U"needed",   U"requires", U"require", U"required",
+                                                          U"takes", U"consumes", U"peaks",    U"fills",   U"eats"};
 constexpr std::array<std::u32string_view, 2> units{U"gib", U"gb"};
 
 enum class MemoryKind { ram, vram, commit };
@@ -46,8 +47,8 @@ constexpr std::array<Phrase, 15> memory_phrases{{{U"private commit", MemoryKind:
                                                  {U"memory", MemoryKind::ram}}};
 // A figure followed by one of these names a product or a setting ("an 8 GB
 // VRAM card"), not the memory the build used.
-constexpr std::array<std::u32string_view, 15> product_words{U"gpu",   U"fix",    U"kit",    U"card",   U"gpus",
-                                                            U"mode",  U"cards",  U"patch",  U"stick",  U"option",
+constexpr std::array<std::u32string_view, 15> product_words{U"gpu",    U"fix",    U"kit",    U"card",    U"gpus",
+                                                            U"mode",   U"cards",  U"patch",  U"stick",   U"option",
                                                             U"toggle", U"sticks", U"module", U"setting", U"modules"};
 
 bool is_word(char32_t c) {
@@ -59,7 +60,8 @@ bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 // Full Unicode lower-casing; the lengths may change, so the scan works on the result.
 Text lowered(std::string_view utf8) {
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())));
+    icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())));
     text.toLower(icu::Locale::getRoot());
     Text out;
     out.reserve(static_cast<std::size_t>(text.length()));
@@ -195,7 +197,7 @@ std::optional<MemoryKind> kind_after(const Text& clause, std::size_t at) {
 }
 
 void fold(ReportedNeeds& needs, MemoryKind kind, double value) {
-    std::optional<double>& slot = kind == MemoryKind::ram ? needs.ram_gb
+    std::optional<double>& slot = kind == MemoryKind::ram    ? needs.ram_gb
                                   : kind == MemoryKind::vram ? needs.vram_gb
                                                              : needs.commit_gb;
     slot = slot ? larger(*slot, value) : value;

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "view/row_records.h"
 #include "records/project.h"
+#include "view/row_records.h"
 
 namespace kelvoranth::view {
 

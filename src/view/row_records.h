@@ -16,9 +16,7 @@
 #include "records/release.h"
 #include "records/session.h"
 
-namespace kelvoranth::view {
-
-}  // namespace kelvoranth::view
+namespace kelvoranth::view {}  // namespace kelvoranth::view
 
 namespace kelvoranth::jobs {
 // A job as the page sees it: the snapshot's `job` and a row's `build_job`.
@@ -28,8 +26,7 @@ constexpr auto describe_json(json::Type<JobView>) {
                            json::required("generation", &J::generation), json::optional("repo", &J::repo),
                            json::required("stage", &J::stage), json::required("stage_kind", &J::stage_kind),
                            json::required("failed", &J::failed), json::required("stoppable", &J::stoppable),
-                           json::required("log_lines", &J::log_lines),
-                           json::optional("import_error", &J::import_error));
+                           json::required("log_lines", &J::log_lines), json::optional("import_error", &J::import_error));
 }
 }  // namespace kelvoranth::jobs
 
@@ -106,14 +103,12 @@ struct LaunchView {
 };
 constexpr auto describe_json(json::Type<LaunchView>) {
     using L = LaunchView;
-    return json::record<L>("LaunchView", json::optional("args", &L::args), json::optional("switches", &L::switches),
-                           json::optional("script_options", &L::script_options),
-                           json::required("script_state", &L::script_state),
-                           json::optional("selected_preset", &L::selected_preset),
-                           json::required("graphics", &L::graphics),
-                           json::required("graphics_override", &L::graphics_override),
-                           json::required("keep_game_settings", &L::keep_game_settings),
-                           json::required("notes", &L::notes));
+    return json::record<L>(
+        "LaunchView", json::optional("args", &L::args), json::optional("switches", &L::switches),
+        json::optional("script_options", &L::script_options), json::required("script_state", &L::script_state),
+        json::optional("selected_preset", &L::selected_preset), json::required("graphics", &L::graphics),
+        json::required("graphics_override", &L::graphics_override),
+        json::required("keep_game_settings", &L::keep_game_settings), json::required("notes", &L::notes));
 }
 
 struct ProjectRow {
@@ -166,15 +161,14 @@ constexpr auto describe_json(json::Type<ProjectRow>) {
         optional("playtime", &R::playtime), required("sessions", &R::sessions), optional("build_job", &R::build_job),
         optional("render", &R::render), required("verified", &R::verified), required("favorite", &R::favorite),
         required("watched", &R::watched), required("summary", &R::summary), required("highlights", &R::highlights),
-        required("blockers", &R::blockers), optional("branch", &R::branch),
-        required("branch_chosen", &R::branch_chosen), required("advice", &R::advice),
-        required("reported", &R::reported), optional("commit_short", &R::commit_short), required("custom", &R::custom),
-        required("kind", &R::kind), optional("binary", &R::binary), optional("web_url", &R::web_url),
-        required("listing", &R::listing), required("installed", &R::installed), required("checking", &R::checking),
-        optional("built", &R::built), optional("update", &R::update), optional("previous_build", &R::previous_build),
-        optional("release", &R::release), optional("own_launcher", &R::own_launcher),
-        required("standalone", &R::standalone), required("runnable", &R::runnable),
-        optional("activity", &R::activity), required("launch", &R::launch));
+        required("blockers", &R::blockers), optional("branch", &R::branch), required("branch_chosen", &R::branch_chosen),
+        required("advice", &R::advice), required("reported", &R::reported), optional("commit_short", &R::commit_short),
+        required("custom", &R::custom), required("kind", &R::kind), optional("binary", &R::binary),
+        optional("web_url", &R::web_url), required("listing", &R::listing), required("installed", &R::installed),
+        required("checking", &R::checking), optional("built", &R::built), optional("update", &R::update),
+        optional("previous_build", &R::previous_build), optional("release", &R::release),
+        optional("own_launcher", &R::own_launcher), required("standalone", &R::standalone),
+        required("runnable", &R::runnable), optional("activity", &R::activity), required("launch", &R::launch));
 }
 
 }  // namespace kelvoranth::view

@@ -96,8 +96,8 @@ constexpr auto describe_json(json::Type<HarnessLastView>) {
     using H = HarnessLastView;
     return json::record<H>("HarnessLastView", json::required("file", &H::file), json::required("repo", &H::repo),
                            json::required("scenario", &H::scenario), json::required("result", &H::result),
-                           json::required("finished_at", &H::finished_at),
-                           json::required("duration_s", &H::duration_s), json::required("reasons", &H::reasons));
+                           json::required("finished_at", &H::finished_at), json::required("duration_s", &H::duration_s),
+                           json::required("reasons", &H::reasons));
 }
 
 struct AgentView {
@@ -155,14 +155,13 @@ struct DeveloperView {
 };
 constexpr auto describe_json(json::Type<DeveloperView>) {
     using D = DeveloperView;
-    return json::record<D>("DeveloperView", json::required("on", &D::on),
-                           json::required("keep_log_history", &D::keep_log_history),
-                           json::required("verbose_builds", &D::verbose_builds),
-                           json::required("diagnostics_builds", &D::diagnostics_builds),
-                           json::required("logs_dir", &D::logs_dir), json::optional("kit_dir", &D::kit_dir),
-                           json::required("tools", &D::tools), json::required("harness_on", &D::harness_on),
-                           json::optional("harness_last", &D::harness_last),
-                           json::optional("agent_runner", &D::agent_runner));
+    return json::record<D>(
+        "DeveloperView", json::required("on", &D::on), json::required("keep_log_history", &D::keep_log_history),
+        json::required("verbose_builds", &D::verbose_builds),
+        json::required("diagnostics_builds", &D::diagnostics_builds), json::required("logs_dir", &D::logs_dir),
+        json::optional("kit_dir", &D::kit_dir), json::required("tools", &D::tools),
+        json::required("harness_on", &D::harness_on), json::optional("harness_last", &D::harness_last),
+        json::optional("agent_runner", &D::agent_runner));
 }
 
 struct ControlView {

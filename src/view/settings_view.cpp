@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "i18n/i18n.h"
-#include "launcher/other_system/program_runner.h"
 #include "launcher/answers/controls.h"
+#include "launcher/other_system/program_runner.h"
 #include "launcher/workspace/workspace.h"
 #include "mods/backgrounds.h"
 #include "mods/mods_folder.h"
@@ -40,19 +40,20 @@ NvidiaView nvidia_view(const state::LauncherState& state, play::StreamlineDigest
 
 std::string_view verdict_word(harness::VerdictResult result) {
     switch (result) {
-    case harness::VerdictResult::pass: return "pass";
-    case harness::VerdictResult::fail: return "fail";
-    case harness::VerdictResult::error: break;
+        case harness::VerdictResult::pass: return "pass";
+        case harness::VerdictResult::fail: return "fail";
+        case harness::VerdictResult::error: break;
     }
     return "error";
 }
 
 std::optional<HarnessLastView> harness_last(const fs::path& data_dir) {
     // Reads files only until one reads: this runs on every snapshot.
-    std::vector<harness::StoredVerdict> newest = harness::load_verdicts(harness::verdict_folder(data_dir), std::nullopt, 1);
+    std::vector<harness::StoredVerdict> newest =
+        harness::load_verdicts(harness::verdict_folder(data_dir), std::nullopt, 1);
     if (newest.empty()) return std::nullopt;
     const harness::Verdict& v = newest.front().verdict;
-    return HarnessLastView{newest.front().file, v.repo,        v.scenario, std::string(verdict_word(v.result)),
+    return HarnessLastView{newest.front().file, v.repo,       v.scenario, std::string(verdict_word(v.result)),
                            v.finished_at,       v.duration_s, v.reasons};
 }
 
@@ -88,7 +89,8 @@ ControllerKeysView controller_keys_view(const settings::Saved& saved) {
     for (const answers::ControllerControl& control : answers::controller_controls) {
         const auto bound = saved.controller_key_bindings.find(control.id);
         const std::uint16_t key = bound != saved.controller_key_bindings.end() ? bound->second : control.default_key;
-        view.controls.push_back(ControlView{std::string(control.id), std::string(control.label), control.default_key, key});
+        view.controls.push_back(
+            ControlView{std::string(control.id), std::string(control.label), control.default_key, key});
     }
     return view;
 }
@@ -165,9 +167,8 @@ SettingsView build_settings_view(const state::LauncherState& state, const ViewHo
     view.warm_pipelines = saved.warm_pipelines;
     view.launch_args = saved.launch_args;
     view.extra_env = saved.extra_env;
-    view.graphics = records::GraphicsSettings{saved.series_s,       saved.render_scale, saved.fix_8gb,
-                                              saved.bright_shadows, saved.fullscreen,   saved.output,
-                                              saved.memory};
+    view.graphics = records::GraphicsSettings{saved.series_s,   saved.render_scale, saved.fix_8gb, saved.bright_shadows,
+                                              saved.fullscreen, saved.output,       saved.memory};
     view.mac_runner = mac_runner_view(saved.mac_runner, *state.runner_slot);
     view.gpu_filter = std::min<std::uint64_t>(saved.gpu_filter, 2);
     view.show_nuked = saved.show_nuked;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "launcher/state/launcher_state.h"
+#include "play/streamline/streamline_files.h"
 #include "view/settings_records.h"
 #include "view/view.h"
-#include "play/streamline/streamline_files.h"
 
 namespace kelvoranth::view {
 

@@ -3,8 +3,8 @@
 // launcher's own update as the page shows it, sentences in the player's
 // language. Called by the view builder with the state lock held.
 
-#include "view/view_records.h"
 #include "selfupdate/updater.h"
+#include "view/view_records.h"
 
 namespace kelvoranth::view {
 

@@ -20,9 +20,9 @@
 
 #include "json/json.h"
 #include "launcher/state/launcher_state.h"
+#include "play/streamline/streamline_files.h"
 #include "view/reported_needs.h"
 #include "view/view_records.h"
-#include "play/streamline/streamline_files.h"
 
 namespace kelvoranth::view {
 
@@ -71,9 +71,8 @@ struct LogReply {
 
 // Without `repo` the main job; with it the project's build, else the main
 // job working on exactly that repository; no job: the empty reply.
-[[nodiscard]] std::expected<LogReply, InternalError> job_log_since(const state::LauncherState& state,
-                                                                   const std::optional<std::string>& repo,
-                                                                   std::uint64_t from);
+[[nodiscard]] std::expected<LogReply, InternalError> job_log_since(
+    const state::LauncherState& state, const std::optional<std::string>& repo, std::uint64_t from);
 // The kept lines joined by line feeds (none after the last); empty without a job.
 [[nodiscard]] std::expected<std::string, InternalError> job_log_text(const state::LauncherState& state,
                                                                      const std::optional<std::string>& repo);

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "json/json.h"
+#include "records/launch_choices.h"
 #include "view/row_records.h"
 #include "view/settings_records.h"
-#include "records/launch_choices.h"
 
 namespace kelvoranth::view {
 
@@ -159,12 +159,11 @@ struct SystemView {
 };
 constexpr auto describe_json(json::Type<SystemView>) {
     using S = SystemView;
-    return json::record<S>("PcProfile", json::required("gpus", &S::gpus), json::optional("ram_gb", &S::ram_gb),
-                           json::optional("cpu", &S::cpu), json::optional("cpu_cores", &S::cpu_cores),
-                           json::required("translated", &S::translated),
-                           json::optional("commit_limit_gb", &S::commit_limit_gb),
-                           json::optional("commit_used_gb", &S::commit_used_gb),
-                           json::optional("os_version", &S::os_version));
+    return json::record<S>(
+        "PcProfile", json::required("gpus", &S::gpus), json::optional("ram_gb", &S::ram_gb),
+        json::optional("cpu", &S::cpu), json::optional("cpu_cores", &S::cpu_cores),
+        json::required("translated", &S::translated), json::optional("commit_limit_gb", &S::commit_limit_gb),
+        json::optional("commit_used_gb", &S::commit_used_gb), json::optional("os_version", &S::os_version));
 }
 
 struct View {
@@ -200,9 +199,8 @@ constexpr auto describe_json(json::Type<View>) {
         required("custom", &V::custom), optional("selected", &V::selected), required("settings", &V::settings),
         required("files", &V::files), required("offline", &V::offline), optional("tools", &V::tools),
         required("job", &V::job), required("active_builds", &V::active_builds), optional("bulk", &V::bulk),
-        required("updater", &V::updater), optional("pending_move", &V::pending_move),
-        required("presets", &V::presets), required("backgrounds", &V::backgrounds), optional("system", &V::system),
-        optional("autoplay", &V::autoplay));
+        required("updater", &V::updater), optional("pending_move", &V::pending_move), required("presets", &V::presets),
+        required("backgrounds", &V::backgrounds), optional("system", &V::system), optional("autoplay", &V::autoplay));
 }
 
 }  // namespace kelvoranth::view

@@ -47,14 +47,13 @@ struct RemoteArchive::State {
                 return moved ? 0 : fail(ZIP_ER_SEEK, moved.error());
             }
             case ZIP_SOURCE_READ: {
-                const auto count = static_cast<std::size_t>(
-                    std::min<zip_uint64_t>(length, std::numeric_limits<zip_int64_t>::max()));
+                const auto count =
+                    static_cast<std::size_t>(std::min<zip_uint64_t>(length, std::numeric_limits<zip_int64_t>::max()));
                 const auto got = file.read(std::span(static_cast<char*>(data), count));
                 return got ? static_cast<zip_int64_t>(*got) : fail(ZIP_ER_READ, got.error());
             }
             case ZIP_SOURCE_CLOSE:
-            case ZIP_SOURCE_FREE:
-                return 0;
+            case ZIP_SOURCE_FREE: return 0;
             case ZIP_SOURCE_STAT: {
                 auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error);
                 if (stat == nullptr) return -1;
@@ -63,8 +62,7 @@ struct RemoteArchive::State {
                 stat->valid |= ZIP_STAT_SIZE;
                 return sizeof(zip_stat_t);
             }
-            case ZIP_SOURCE_ERROR:
-                return zip_error_to_data(&error, data, length);
+            case ZIP_SOURCE_ERROR: return zip_error_to_data(&error, data, length);
             case ZIP_SOURCE_SEEK: {
                 auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error);
                 if (args == nullptr) return -1;
@@ -81,9 +79,7 @@ struct RemoteArchive::State {
                 return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
                                                       ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
                                                       ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, -1);
-            default:
-                zip_error_set(&error, ZIP_ER_OPNOTSUPP, 0);
-                return -1;
+            default: zip_error_set(&error, ZIP_ER_OPNOTSUPP, 0); return -1;
         }
     }
 

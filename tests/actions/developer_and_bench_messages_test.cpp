@@ -61,7 +61,8 @@ constexpr MessageCase developer_and_bench_table[] = {
 
     {R"({"type":"install_dev_tool","id":"cmake"})", R"({"type":"install_dev_tool","id":"cmake"})"},
     {R"({"type":"install_dev_tool"})", "missing field `id`"},
-    {R"({"type":"open_dev_tool_page","id":"anything at all"})", R"({"type":"open_dev_tool_page","id":"anything at all"})"},
+    {R"({"type":"open_dev_tool_page","id":"anything at all"})",
+     R"({"type":"open_dev_tool_page","id":"anything at all"})"},
     {R"({"type":"install_agent_skill","id":"x"})", R"({"type":"install_agent_skill"})"},
 
     {R"({"type":"set_agent_runner"})", R"({"type":"set_agent_runner","on":null,"agent":null,"auto_approve":null})"},
@@ -122,6 +123,7 @@ constexpr MessageCase developer_and_bench_table[] = {
 
 std::span<const MessageCase> developer_and_bench_rows() { return developer_and_bench_table; }
 
-INSTANTIATE_TEST_SUITE_P(DeveloperAndBench, ActionMessages, ::testing::ValuesIn(developer_and_bench_rows()), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(DeveloperAndBench, ActionMessages, ::testing::ValuesIn(developer_and_bench_rows()),
+                         kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

@@ -6,7 +6,8 @@
 namespace kelvoranth::actions::testing_rows {
 namespace {
 
-#define KV_NO_PATCH R"("proxy_url":null,"warm_before_play":null,"play_on_open":null,"warm_pipelines":null,"launch_args":null,"extra_env":null)"
+#define KV_NO_PATCH \
+    R"("proxy_url":null,"warm_before_play":null,"play_on_open":null,"warm_pipelines":null,"launch_args":null,"extra_env":null)"
 #define KV_FIVE R"("series_s":true,"render_scale":0.5,"fix_8gb":false,"bright_shadows":true,"fullscreen":false)"
 
 constexpr MessageCase launch_table[] = {
@@ -26,7 +27,8 @@ constexpr MessageCase launch_table[] = {
     {R"({"type":"set_settings","patch":{"play_on_open":"true"}})", R"(invalid type: string "true", expected a boolean)"},
     {R"({"type":"set_settings","patch":{"proxy_url":7890}})", "invalid type: integer `7890`, expected a string"},
     {R"({"type":"set_settings","patch":null})", "invalid type: unit value, expected struct SettingsPatch"},
-    {R"({"type":"set_settings","patch":"proxy_url"})", R"(invalid type: string "proxy_url", expected struct SettingsPatch)"},
+    {R"({"type":"set_settings","patch":"proxy_url"})",
+     R"(invalid type: string "proxy_url", expected struct SettingsPatch)"},
     {R"({"type":"set_settings"})", "missing field `patch`"},
 
     // The graphics settings: five required members, `output` and `memory` defaulted.
@@ -34,7 +36,8 @@ constexpr MessageCase launch_table[] = {
      R"({"type":"set_default_graphics","graphics":{)" KV_FIVE R"(,"output":"Default","memory":"Normal"}})"},
     {R"({"type":"set_default_graphics","graphics":{"series_s":false,"render_scale":1,"fix_8gb":false,"bright_shadows":false,"fullscreen":true,"output":"Screen","memory":"VeryLight"}})",
      R"({"type":"set_default_graphics","graphics":{"series_s":false,"render_scale":1.0,"fix_8gb":false,"bright_shadows":false,"fullscreen":true,"output":"Screen","memory":"VeryLight"}})"},
-    {R"({"type":"set_default_graphics","graphics":{)" KV_FIVE R"(,"output":{"P1440":null},"memory":{"Light":{}},"extra":1}})",
+    {R"({"type":"set_default_graphics","graphics":{)" KV_FIVE
+     R"(,"output":{"P1440":null},"memory":{"Light":{}},"extra":1}})",
      R"({"type":"set_default_graphics","graphics":{)" KV_FIVE R"(,"output":"P1440","memory":"Light"}})"},
     {R"({"type":"set_default_graphics","graphics":{"series_s":true,"render_scale":0.5,"fix_8gb":false,"bright_shadows":true}})",
      "missing field `fullscreen`"},
@@ -61,7 +64,8 @@ constexpr MessageCase launch_table[] = {
     {R"({"type":"set_default_graphics","graphics":{"series_s":1,"render_scale":0.5,"fix_8gb":false,"bright_shadows":true,"fullscreen":false}})",
      "invalid type: integer `1`, expected a boolean"},
     {R"({"type":"set_default_graphics","graphics":null})", "invalid type: unit value, expected struct GraphicsSettings"},
-    {R"({"type":"set_default_graphics","graphics":"fast"})", R"(invalid type: string "fast", expected struct GraphicsSettings)"},
+    {R"({"type":"set_default_graphics","graphics":"fast"})",
+     R"(invalid type: string "fast", expected struct GraphicsSettings)"},
     {R"({"type":"set_default_graphics","graphics":[true,0.75,false,false,true]})",
      R"({"type":"set_default_graphics","graphics":{"series_s":true,"render_scale":0.75,"fix_8gb":false,"bright_shadows":false,"fullscreen":true,"output":"Default","memory":"Normal"}})"},
     {R"({"type":"set_default_graphics","graphics":[true,0.75,false,false,true,"P720"]})",
@@ -72,18 +76,23 @@ constexpr MessageCase launch_table[] = {
      "invalid length 8, expected 7 elements in sequence"},
     {R"({"type":"set_default_graphics"})", "missing field `graphics`"},
 
-    {R"({"type":"set_project_graphics","repo":"r","graphics":null})", R"({"type":"set_project_graphics","repo":"r","graphics":null})"},
+    {R"({"type":"set_project_graphics","repo":"r","graphics":null})",
+     R"({"type":"set_project_graphics","repo":"r","graphics":null})"},
     {R"({"type":"set_project_graphics","repo":"r"})", R"({"type":"set_project_graphics","repo":"r","graphics":null})"},
     {R"({"type":"set_project_graphics","repo":"r","graphics":{)" KV_FIVE "}}",
      R"({"type":"set_project_graphics","repo":"r","graphics":{)" KV_FIVE R"(,"output":"Default","memory":"Normal"}})"},
-    {R"({"type":"set_project_graphics","repo":"r","graphics":5})", "invalid type: integer `5`, expected struct GraphicsSettings"},
+    {R"({"type":"set_project_graphics","repo":"r","graphics":5})",
+     "invalid type: integer `5`, expected struct GraphicsSettings"},
     {R"({"type":"set_project_graphics","graphics":null})", "missing field `repo`"},
-    {R"(["set_project_graphics","r"])", "invalid length 1, expected struct variant Action::SetProjectGraphics with 2 elements"},
+    {R"(["set_project_graphics","r"])",
+     "invalid length 1, expected struct variant Action::SetProjectGraphics with 2 elements"},
 
     {R"({"type":"set_project_keep_game_settings","repo":"r","value":true})",
      R"({"type":"set_project_keep_game_settings","repo":"r","value":true})"},
-    {R"({"type":"set_project_keep_game_settings","repo":"r","value":null})", "invalid type: unit value, expected a boolean"},
-    {R"({"type":"set_project_keep_game_settings","repo":"r","value":1})", "invalid type: integer `1`, expected a boolean"},
+    {R"({"type":"set_project_keep_game_settings","repo":"r","value":null})",
+     "invalid type: unit value, expected a boolean"},
+    {R"({"type":"set_project_keep_game_settings","repo":"r","value":1})",
+     "invalid type: integer `1`, expected a boolean"},
     {R"({"type":"set_project_keep_game_settings","repo":"r"})", "missing field `value`"},
 
     // An empty text is not none.
@@ -92,7 +101,8 @@ constexpr MessageCase launch_table[] = {
     {R"({"type":"set_project_args","repo":"r","value":4})", "invalid type: integer `4`, expected a string"},
     {R"(["set_project_args","r"])", "invalid length 1, expected struct variant Action::SetProjectArgs with 2 elements"},
     {R"({"type":"set_project_branch","repo":"r"})", R"({"type":"set_project_branch","repo":"r","value":null})"},
-    {R"({"type":"set_project_branch","repo":"r","value":"dev"})", R"({"type":"set_project_branch","repo":"r","value":"dev"})"},
+    {R"({"type":"set_project_branch","repo":"r","value":"dev"})",
+     R"({"type":"set_project_branch","repo":"r","value":"dev"})"},
     {R"({"type":"set_project_switches","repo":"r","value":"QUASTEL_A=1"})",
      R"({"type":"set_project_switches","repo":"r","value":"QUASTEL_A=1"})"},
     {R"(["set_project_switches","r",null])", R"({"type":"set_project_switches","repo":"r","value":null})"},
@@ -107,7 +117,8 @@ constexpr MessageCase launch_table[] = {
     {R"({"type":"addon_set","repo":"r","id":"i","on":false})",
      R"({"type":"addon_set","repo":"r","id":"i","on":false,"confirmed":false})"},
     {R"({"type":"addon_set","repo":"r","id":"i"})", "missing field `on`"},
-    {R"({"type":"addon_set","repo":"r","id":"i","on":true,"confirmed":null})", "invalid type: unit value, expected a boolean"},
+    {R"({"type":"addon_set","repo":"r","id":"i","on":true,"confirmed":null})",
+     "invalid type: unit value, expected a boolean"},
     {R"(["addon_set","r","i",true])", R"({"type":"addon_set","repo":"r","id":"i","on":true,"confirmed":false})"},
     {R"(["addon_set","r","i"])", "invalid length 2, expected struct variant Action::AddonSet with 4 elements"},
     {R"(["addon_set","r","i",true,true,true])", "invalid length 5, expected 4 elements in sequence"},

@@ -37,7 +37,8 @@ constexpr MessageCase list_and_queue_table[] = {
     {R"(["set_list_options",false,0,0])", R"({"type":"set_list_options","show_nuked":false,"sort":0,"tier":0})"},
     {R"({"type":"set_list_options"})", "missing field `show_nuked`"},
     {R"({"type":"set_list_options","show_nuked":true,"sort":1})", "missing field `tier`"},
-    {R"(["set_list_options",true,2])", "invalid length 2, expected struct variant Action::SetListOptions with 3 elements"},
+    {R"(["set_list_options",true,2])",
+     "invalid length 2, expected struct variant Action::SetListOptions with 3 elements"},
 
     // f64: integers are taken as numbers too.
     {R"({"type":"set_spec"})", R"({"type":"set_spec","ram_gb":null,"vram_gb":null})"},
@@ -52,7 +53,8 @@ constexpr MessageCase list_and_queue_table[] = {
     {R"({"type":"report","repo":null})", "invalid type: unit value, expected a string"},
     {R"({"type":"diagnostic_summary","repo":"r"})", R"({"type":"diagnostic_summary","repo":"r"})"},
     {R"({"type":"diagnostic_summary"})", "missing field `repo`"},
-    {R"({"type":"open_link","url":"https://example.org/a b"})", R"({"type":"open_link","url":"https://example.org/a b"})"},
+    {R"({"type":"open_link","url":"https://example.org/a b"})",
+     R"({"type":"open_link","url":"https://example.org/a b"})"},
     {R"({"type":"open_link"})", "missing field `url`"},
     {R"({"type":"check_repo","repo":"r"})", R"({"type":"check_repo","repo":"r"})"},
     {R"({"type":"check_repo","repo":5})", "invalid type: integer `5`, expected a string"},
@@ -67,7 +69,8 @@ constexpr MessageCase list_and_queue_table[] = {
 
     // start_bulk: the kind by name or as a one-member map, the repos as a list of text.
     {R"({"type":"start_bulk","kind":"warm","repos":["a"]})", R"({"type":"start_bulk","kind":"warm","repos":["a"]})"},
-    {R"({"type":"start_bulk","kind":{"warm":null},"repos":["a"]})", R"({"type":"start_bulk","kind":"warm","repos":["a"]})"},
+    {R"({"type":"start_bulk","kind":{"warm":null},"repos":["a"]})",
+     R"({"type":"start_bulk","kind":"warm","repos":["a"]})"},
     {R"({"type":"start_bulk","kind":{"warm":{}},"repos":["a"]})", R"({"type":"start_bulk","kind":"warm","repos":["a"]})"},
     {R"(["start_bulk","uninstall",["a","b"]])", R"({"type":"start_bulk","kind":"uninstall","repos":["a","b"]})"},
     {R"({"type":"start_bulk","kind":"update","repos":[]})", R"({"type":"start_bulk","kind":"update","repos":[]})"},

@@ -126,6 +126,7 @@ constexpr MessageCase play_and_switch_table[] = {
 
 std::span<const MessageCase> play_and_switch_rows() { return play_and_switch_table; }
 
-INSTANTIATE_TEST_SUITE_P(PlayAndSwitches, ActionMessages, ::testing::ValuesIn(play_and_switch_rows()), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(PlayAndSwitches, ActionMessages, ::testing::ValuesIn(play_and_switch_rows()),
+                         kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

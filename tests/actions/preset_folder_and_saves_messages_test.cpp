@@ -10,14 +10,17 @@ constexpr MessageCase preset_folder_and_saves_table[] = {
     {R"({"type":"save_preset","repo":"r","name":" My preset ","include_switches":true})",
      R"({"type":"save_preset","repo":"r","name":" My preset ","include_switches":true})"},
     {R"({"type":"save_preset","repo":"r","name":"n"})", "missing field `include_switches`"},
-    {R"({"type":"save_preset","repo":"r","name":"n","include_switches":null})", "invalid type: unit value, expected a boolean"},
-    {R"({"type":"save_preset","repo":"r","name":"n","include_switches":0})", "invalid type: integer `0`, expected a boolean"},
+    {R"({"type":"save_preset","repo":"r","name":"n","include_switches":null})",
+     "invalid type: unit value, expected a boolean"},
+    {R"({"type":"save_preset","repo":"r","name":"n","include_switches":0})",
+     "invalid type: integer `0`, expected a boolean"},
     {R"({"type":"save_preset","repo":"r","name":"n","include_switches":"false"})",
      R"(invalid type: string "false", expected a boolean)"},
     {R"({"type":"save_preset"})", "missing field `repo`"},
     {R"({"type":"save_preset","repo":"r"})", "missing field `name`"},
     {R"({"type":"save_preset","repo":"r","name":"n","includeSwitches":true})", "missing field `include_switches`"},
-    {R"({"type":"save_preset","repo":"r","name":"n","Include_switches":true,"kind":"x"})", "missing field `include_switches`"},
+    {R"({"type":"save_preset","repo":"r","name":"n","Include_switches":true,"kind":"x"})",
+     "missing field `include_switches`"},
 
     {R"({"type":"apply_preset","repo":"r"})", R"({"type":"apply_preset","repo":"r","name":null})"},
     {R"({"type":"apply_preset","repo":"r","name":null})", R"({"type":"apply_preset","repo":"r","name":null})"},
@@ -38,7 +41,8 @@ constexpr MessageCase preset_folder_and_saves_table[] = {
      R"({"type":"export_preset","name":"Fast","path":"/p/launch-preset.json"})"},
     {R"(["export_preset","Fast","/p/launch-preset.json"])",
      R"({"type":"export_preset","name":"Fast","path":"/p/launch-preset.json"})"},
-    {R"({"type":"export_preset","name":"Fast","path":"/p","repo":"r"})", R"({"type":"export_preset","name":"Fast","path":"/p"})"},
+    {R"({"type":"export_preset","name":"Fast","path":"/p","repo":"r"})",
+     R"({"type":"export_preset","name":"Fast","path":"/p"})"},
     {R"({"type":"preset_text","name":""})", R"({"type":"preset_text","name":""})"},
     {R"({"type":"preset_text","name":"Fast","repo":"r"})", R"({"type":"preset_text","name":"Fast"})"},
     {R"({"type":"preset_text","name":null})", "invalid type: unit value, expected a string"},
@@ -68,7 +72,8 @@ constexpr MessageCase preset_folder_and_saves_table[] = {
     {R"({"type":"open","repo":"r"})", "missing field `what`"},
     {R"(["open","logs",null])", R"({"type":"open","what":"logs","repo":null})"},
     {R"(["open","logs"])", "invalid length 1, expected struct variant Action::Open with 2 elements"},
-    {R"({"type":"export_log","repo":"r","path":"/p/log.txt"})", R"({"type":"export_log","path":"/p/log.txt","repo":"r"})"},
+    {R"({"type":"export_log","repo":"r","path":"/p/log.txt"})",
+     R"({"type":"export_log","path":"/p/log.txt","repo":"r"})"},
     {R"(["export_log","/p/log.txt","r"])", R"({"type":"export_log","path":"/p/log.txt","repo":"r"})"},
     {R"(["export_log","/p/log.txt"])", "invalid length 1, expected struct variant Action::ExportLog with 2 elements"},
 
@@ -104,7 +109,8 @@ constexpr MessageCase preset_folder_and_saves_table[] = {
     {R"(["mod_catalog",true])", R"({"type":"mod_catalog","refresh":true})"},
     {R"(["mod_catalog",true,1])", "invalid length 2, expected 1 element in sequence"},
 
-    {R"({"type":"export_save","path":"/p/s.zip","source":"/s/1"})", R"({"type":"export_save","source":"/s/1","path":"/p/s.zip"})"},
+    {R"({"type":"export_save","path":"/p/s.zip","source":"/s/1"})",
+     R"({"type":"export_save","source":"/s/1","path":"/p/s.zip"})"},
     {R"(["export_save","/s/1","/p/s.zip"])", R"({"type":"export_save","source":"/s/1","path":"/p/s.zip"})"},
     {R"({"type":"delete_save","path":"/s/1"})", R"({"type":"delete_save","path":"/s/1"})"},
     {R"({"type":"delete_save","path":null})", "invalid type: unit value, expected a string"},
@@ -127,6 +133,7 @@ constexpr MessageCase preset_folder_and_saves_table[] = {
 
 std::span<const MessageCase> preset_folder_and_saves_rows() { return preset_folder_and_saves_table; }
 
-INSTANTIATE_TEST_SUITE_P(PresetsFoldersAndSaves, ActionMessages, ::testing::ValuesIn(preset_folder_and_saves_rows()), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(PresetsFoldersAndSaves, ActionMessages, ::testing::ValuesIn(preset_folder_and_saves_rows()),
+                         kv_test::RowName{});
 
 }  // namespace kelvoranth::actions::testing_rows

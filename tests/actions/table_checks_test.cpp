@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "actions/message_case.h"
 #include "actions/actions.h"
+#include "actions/message_case.h"
 
 namespace kelvoranth::actions::testing_rows {
 namespace {

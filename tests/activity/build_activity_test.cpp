@@ -33,7 +33,8 @@ private:
 void write(const fs::path& file, std::string_view text) { std::ofstream(file, std::ios::binary) << text; }
 
 void set_mtime(const fs::path& file, std::int64_t seconds) {
-    fs::last_write_time(file, fs::file_time_type::clock::from_sys(system_clock::time_point(std::chrono::seconds(seconds))));
+    fs::last_write_time(file,
+                        fs::file_time_type::clock::from_sys(system_clock::time_point(std::chrono::seconds(seconds))));
 }
 
 std::string stored(const fs::path& folder) {
@@ -59,21 +60,18 @@ TEST_F(BuildActivityFiles, WithoutRecordReadsOneDerivedFromBuiltFrom) {
 TEST_F(BuildActivityFiles, InstallThenRunsThenUpdateKeepLastRun) {
     write(build() / built_from_file, "one\n");
     ASSERT_TRUE(record_build(build(), false));
-    EXPECT_EQ(stored(build()),
-              R"({"updated":1700000000,"ran":false,"last_run":null,"new_install":true,"commit":"one"})");
+    EXPECT_EQ(stored(build()), R"({"updated":1700000000,"ran":false,"last_run":null,"new_install":true,"commit":"one"})");
 
     clock.set(1'700'000'100);
     ASSERT_TRUE(record_build_run(build()));
     clock.set(1'700'000'200);
     ASSERT_TRUE(record_build_run(build()));
-    EXPECT_EQ(read_build_activity(build()),
-              (BuildActivity{1'700'000'000, true, 1'700'000'200, true, "one"}));
+    EXPECT_EQ(read_build_activity(build()), (BuildActivity{1'700'000'000, true, 1'700'000'200, true, "one"}));
 
     write(build() / built_from_file, "two");
     clock.set(1'700'000'300);
     ASSERT_TRUE(record_build(build(), true));
-    EXPECT_EQ(read_build_activity(build()),
-              (BuildActivity{1'700'000'300, false, 1'700'000'200, false, "two"}));
+    EXPECT_EQ(read_build_activity(build()), (BuildActivity{1'700'000'300, false, 1'700'000'200, false, "two"}));
     for (const auto& entry : fs::directory_iterator(build()))
         EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
 }
@@ -132,17 +130,17 @@ TEST_P(RecordFileForms, UsableOnlyWhenWellFormed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, RecordFileForms,
-    ::testing::Values(FileCase{"Compact", R"({"updated":7,"ran":false,"last_run":null,"new_install":true,"commit":"c"})", true},
-                      FileCase{"AnyOrderExtraKey", R"( {"commit":"c","extra":[1,{}],"updated":7} )", true},
-                      FileCase{"OptionalKeysMissing", R"({"updated":7,"commit":"c"})", true},
-                      FileCase{"DuplicateKey", R"({"updated":7,"updated":7,"commit":"c"})", false},
-                      FileCase{"MissingCommit", R"({"updated":7})", false},
-                      FileCase{"MissingUpdated", R"({"commit":"c"})", false},
-                      FileCase{"NegativeUpdated", R"({"updated":-7,"commit":"c"})", false},
-                      FileCase{"FractionalUpdated", R"({"updated":7.5,"commit":"c"})", false},
-                      FileCase{"RanNotBool", R"({"updated":7,"ran":1,"commit":"c"})", false},
-                      FileCase{"TrailingText", R"({"updated":7,"commit":"c"} x)", false},
-                      FileCase{"Malformed", R"({"updated":7,"commit":"c")", false}),
+    ::testing::Values(
+        FileCase{"Compact", R"({"updated":7,"ran":false,"last_run":null,"new_install":true,"commit":"c"})", true},
+        FileCase{"AnyOrderExtraKey", R"( {"commit":"c","extra":[1,{}],"updated":7} )", true},
+        FileCase{"OptionalKeysMissing", R"({"updated":7,"commit":"c"})", true},
+        FileCase{"DuplicateKey", R"({"updated":7,"updated":7,"commit":"c"})", false},
+        FileCase{"MissingCommit", R"({"updated":7})", false}, FileCase{"MissingUpdated", R"({"commit":"c"})", false},
+        FileCase{"NegativeUpdated", R"({"updated":-7,"commit":"c"})", false},
+        FileCase{"FractionalUpdated", R"({"updated":7.5,"commit":"c"})", false},
+        FileCase{"RanNotBool", R"({"updated":7,"ran":1,"commit":"c"})", false},
+        FileCase{"TrailingText", R"({"updated":7,"commit":"c"} x)", false},
+        FileCase{"Malformed", R"({"updated":7,"commit":"c")", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct AgeCase {
@@ -153,10 +151,10 @@ struct AgeCase {
 TEST(BuildActivityNote, AgeTable) {
     FixedClock clock{1'000'000};
     platform::ClockOverride use_clock{clock};
-    const AgeCase cases[] = {{0, "just now"},         {59, "just now"},          {60, "1 minute ago"},
-                             {119, "1 minute ago"},   {120, "2 minutes ago"},    {3599, "59 minutes ago"},
-                             {3600, "1 hour ago"},    {7199, "1 hour ago"},      {7200, "2 hours ago"},
-                             {86399, "23 hours ago"}, {86400, "1 day ago"},      {172799, "1 day ago"},
+    const AgeCase cases[] = {{0, "just now"},         {59, "just now"},        {60, "1 minute ago"},
+                             {119, "1 minute ago"},   {120, "2 minutes ago"},  {3599, "59 minutes ago"},
+                             {3600, "1 hour ago"},    {7199, "1 hour ago"},    {7200, "2 hours ago"},
+                             {86399, "23 hours ago"}, {86400, "1 day ago"},    {172799, "1 day ago"},
                              {172800, "2 days ago"},  {999'999, "11 days ago"}};
     for (const auto& [age, text] : cases) EXPECT_EQ(build_activity_note(1'000'000 - age), text) << age;
     EXPECT_EQ(build_activity_note(2'000'000), "just now");

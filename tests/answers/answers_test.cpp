@@ -34,12 +34,13 @@ TEST(Answers, LinkProbeOfADownloadKeepsItsWritingOrderAndNulls) {
     plain.format = ProbeFormat::msi;
     plain.extra = true;
     probe.files = {file, plain};
-    EXPECT_EQ(link_probe_text(probe),
-              R"({"kind":"download","name":"Demo","version":null,"host":"host.example","link":"https://host.example/demo",)"
-              R"("files":[{"key":null,"name":"demo-nv.zip","url":"https://host.example/demo-nv.zip","size":10,"sha256":null,)"
-              R"("format":"zip","version":null,"extra":false,"clues":[{"vendor":"nvidia","kind":"dll","detail":"nvngx.dll"}],)"
-              R"("leans":"nvidia"},{"key":null,"name":"demo.msi","url":"u","size":null,"sha256":null,"format":"msi",)"
-              R"("version":null,"extra":true,"clues":[],"leans":null}],"chosen":null,"decision":"unsure","vendor":null})");
+    EXPECT_EQ(
+        link_probe_text(probe),
+        R"({"kind":"download","name":"Demo","version":null,"host":"host.example","link":"https://host.example/demo",)"
+        R"("files":[{"key":null,"name":"demo-nv.zip","url":"https://host.example/demo-nv.zip","size":10,"sha256":null,)"
+        R"("format":"zip","version":null,"extra":false,"clues":[{"vendor":"nvidia","kind":"dll","detail":"nvngx.dll"}],)"
+        R"("leans":"nvidia"},{"key":null,"name":"demo.msi","url":"u","size":null,"sha256":null,"format":"msi",)"
+        R"("version":null,"extra":true,"clues":[],"leans":null}],"chosen":null,"decision":"unsure","vendor":null})");
 }
 
 TEST(Answers, UpdateNotesWithoutCommitsWriteAnEmptyList) {

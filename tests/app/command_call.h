@@ -19,9 +19,8 @@
 
 namespace kelvoranth::app {
 
-inline std::pair<bool, std::string> call_command(CommandServices& services, std::string name,
-                                                 std::string_view args_json, std::string label = "main",
-                                                 bool bytes = false) {
+inline std::pair<bool, std::string> call_command(CommandServices& services, std::string name, std::string_view args_json,
+                                                 std::string label = "main", bool bytes = false) {
     struct Answer {
         std::mutex mutex;
         std::condition_variable ready;

@@ -41,8 +41,7 @@ TEST(EmbeddedPage, StartPageHasNoInlineCodeAndItsPolicyHashesEveryScript) {
         const PageResponse response = serve_page(table, request);
         EXPECT_EQ(response.key, "/index.html");
         EXPECT_EQ(response.content_type, "text/html");
-        EXPECT_EQ(response.content_security_policy,
-                  policy_text(content_security_policy()) + "; " + script_src);
+        EXPECT_EQ(response.content_security_policy, policy_text(content_security_policy()) + "; " + script_src);
     }
 }
 

@@ -2,9 +2,9 @@
 // real launcher state and dispatcher: the wordmark from the snapshot, the
 // window buttons and their maximised state, the language's direction after a
 // language change, and the browser mock never loaded inside the shell.
-#include <gtest/gtest.h>
 #include <brotli/encode.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,13 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "actions/dispatch.h"
 #include "app/app_context.h"
 #include "app/launcher_sink.h"
 #include "app/page_table.h"
 #include "app/shell.h"
-#include "page_calls.h"
-#include "actions/dispatch.h"
 #include "maximise_answerer.h"
+#include "page_calls.h"
 #include "platform/env.h"
 #include "support/virtual_display.h"
 
@@ -49,9 +49,9 @@ struct WatchedPage {
         blob.assign(page.blob, page.blob + end);
         std::vector<unsigned char> packed(BrotliEncoderMaxCompressedSize(marker.size()));
         std::size_t packed_size = packed.size();
-        const bool ok = BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, marker.size(),
-                                              reinterpret_cast<const std::uint8_t*>(marker.data()), &packed_size,
-                                              packed.data()) == BROTLI_TRUE;
+        const bool ok = BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT,
+                                              marker.size(), reinterpret_cast<const std::uint8_t*>(marker.data()),
+                                              &packed_size, packed.data()) == BROTLI_TRUE;
         const std::size_t offset = blob.size();
         if (ok) blob.insert(blob.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed_size));
         for (PageEntry entry : page.entries) {
@@ -82,23 +82,24 @@ protected:
         homes = fs::current_path() / ("frame-homes-" + own);
         remove_quietly(data);
         remove_quietly(homes);
-        env = std::make_unique<platform::EnvOverride>(platform::EnvValues{
-            {"APPDATA", (homes / "roaming").string()}, {"LOCALAPPDATA", (homes / "local").string()}});
+        env = std::make_unique<platform::EnvOverride>(platform::EnvValues{{"APPDATA", (homes / "roaming").string()},
+                                                                          {"LOCALAPPDATA", (homes / "local").string()}});
         page = std::make_unique<WatchedPage>(embedded_page());
         context = build_app_context(page->table);
         state::LauncherState state;
         state.main_job = jobs::make_job();
-        auto sink = std::make_shared<LauncherSink>(
-            std::make_shared<Shared>(std::move(state)), [](state::LauncherState& locked, const actions::Action& action) {
-                return actions::run_action(locked, action);
-            });
+        auto sink = std::make_shared<LauncherSink>(std::make_shared<Shared>(std::move(state)),
+                                                   [](state::LauncherState& locked, const actions::Action& action) {
+                                                       return actions::run_action(locked, action);
+                                                   });
         auto opened = Shell::open(context, ShellOptions{sink, nullptr, data});
         ASSERT_TRUE(opened) << opened.error();
         shell = std::move(*opened);
         ASSERT_TRUE(spin_until([&] { return shell->page_loaded(); })) << "the page did not load";
         // The frame is drawn once the first snapshot has named the product.
-        ASSERT_TRUE(spin_until([&] { return in_page("return document.querySelector('h1')?.textContent ?? '';") == "\"Kelvoranth\""; }))
-            << in_page("return document.body.innerHTML.slice(0, 400);");
+        ASSERT_TRUE(spin_until([&] {
+            return in_page("return document.querySelector('h1')?.textContent ?? '';") == "\"Kelvoranth\"";
+        })) << in_page("return document.body.innerHTML.slice(0, 400);");
     }
 
     void TearDown() override {
@@ -125,7 +126,8 @@ protected:
 
     // The label of the middle window button, as the page shows it now.
     std::string size_button_label() {
-        return in_page("return document.querySelector('[data-testid=window-controls] button:nth-child(2)')?.getAttribute('aria-label') ?? '';");
+        return in_page(
+            "return document.querySelector('[data-testid=window-controls] button:nth-child(2)')?.getAttribute('aria-label') ?? '';");
     }
 
     void save_picture(const std::string& name) {
@@ -158,7 +160,8 @@ TEST_F(FrameWindow, ShowsTheFrameOfTheRealSnapshotWithoutTheBrowserMock) {
     // a load would have been seen.
     ASSERT_FALSE(page->mock_chunks.empty()) << "the built page has no mock chunk to watch for";
     EXPECT_EQ(in_page("return String(globalThis.__kvMockChunkRan === true);"), "\"false\"");
-    EXPECT_EQ(in_page("await import('" + page->mock_chunks.front() + "'); return String(globalThis.__kvMockChunkRan === true);"),
+    EXPECT_EQ(in_page("await import('" + page->mock_chunks.front() +
+                      "'); return String(globalThis.__kvMockChunkRan === true);"),
               "\"true\"");
 
     save_picture("frame-window.png");
@@ -183,18 +186,21 @@ TEST_F(FrameWindow, MaximiseShowsRestoreOnceTheWindowHasResized) {
 // The language changes when the snapshot after the action says so; the frame
 // keeps its sides: the sidebar on the left, the window buttons at the right.
 TEST_F(FrameWindow, SetLanguageFarsiTurnsThePageRightToLeftAtTheNextSnapshot) {
-    EXPECT_EQ(in_page("return JSON.stringify(await window.kelvoranth.invoke('act', {action: {type: 'set_language', language: 'fa'}}));"),
-              "\"null\"");
+    EXPECT_EQ(
+        in_page(
+            "return JSON.stringify(await window.kelvoranth.invoke('act', {action: {type: 'set_language', language: 'fa'}}));"),
+        "\"null\"");
     // What the launcher's change notifier sends after every action.
     shell->emit("launcher://changed", "null");
     EXPECT_TRUE(spin_until([&] { return in_page("return document.documentElement.dir;") == "\"rtl\""; }));
     EXPECT_EQ(in_page("return document.documentElement.lang;"), "\"fa\"");
-    EXPECT_EQ(in_page("const side = document.querySelector('[data-testid=sidebar]').getBoundingClientRect();"
-                      "const main = document.querySelector('[data-testid=main-area]').getBoundingClientRect();"
-                      "const close = document.querySelector('[data-testid=window-controls] button:last-child').getBoundingClientRect();"
-                      "return JSON.stringify({sidebarLeft: side.left === 0, mainAfter: main.left >= side.right,"
-                      " closeAtRight: Math.round(close.right) === innerWidth});"),
-              R"("{\"sidebarLeft\":true,\"mainAfter\":true,\"closeAtRight\":true}")");
+    EXPECT_EQ(
+        in_page("const side = document.querySelector('[data-testid=sidebar]').getBoundingClientRect();"
+                "const main = document.querySelector('[data-testid=main-area]').getBoundingClientRect();"
+                "const close = document.querySelector('[data-testid=window-controls] button:last-child').getBoundingClientRect();"
+                "return JSON.stringify({sidebarLeft: side.left === 0, mainAfter: main.left >= side.right,"
+                " closeAtRight: Math.round(close.right) === innerWidth});"),
+        R"("{\"sidebarLeft\":true,\"mainAfter\":true,\"closeAtRight\":true}")");
     save_picture("frame-window-fa.png");
     // The language is the process's: give the next test English again.
     in_page("await window.kelvoranth.invoke('act', {action: {type: 'set_language', language: 'en'}}); return null;");

@@ -5,8 +5,8 @@
 // the open dialog; the steps wait for the page's answers, never for a time.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,18 +17,18 @@
 #include <string>
 #include <thread>
 
+#include "actions/bulk/bulk_pump.h"
+#include "actions/dispatch.h"
 #include "app/app_context.h"
 #include "app/background_loops.h"
 #include "app/job_bodies.h"
 #include "app/launcher_sink.h"
 #include "app/page_table.h"
 #include "app/shell.h"
-#include "page_calls.h"
 #include "install/git_fixture.h"
-#include "actions/dispatch.h"
-#include "actions/bulk/bulk_pump.h"
 #include "launcher/settings/settings.h"
 #include "net/portal/portal.h"
+#include "page_calls.h"
 #include "platform/env.h"
 #include "support/loopback_http.h"
 #include "support/virtual_display.h"
@@ -74,14 +74,14 @@ protected:
 
     void SetUp() override {
         homes = root() / "homes";
-        env = std::make_unique<platform::EnvOverride>(platform::EnvValues{
-            {"APPDATA", (homes / "roaming").string()},
-            {"LOCALAPPDATA", (homes / "local").string()},
-            {"XDG_DATA_HOME", (homes / "xdg").string()},
-            {"CARGO_HOME", (homes / "cargo-home").string()},
-            {"CARGO_NET_OFFLINE", "true"},
-            {"CARGO_TERM_COLOR", "never"},
-            {"RUSTUP_TOOLCHAIN", std::nullopt}});
+        env =
+            std::make_unique<platform::EnvOverride>(platform::EnvValues{{"APPDATA", (homes / "roaming").string()},
+                                                                        {"LOCALAPPDATA", (homes / "local").string()},
+                                                                        {"XDG_DATA_HOME", (homes / "xdg").string()},
+                                                                        {"CARGO_HOME", (homes / "cargo-home").string()},
+                                                                        {"CARGO_NET_OFFLINE", "true"},
+                                                                        {"CARGO_TERM_COLOR", "never"},
+                                                                        {"RUSTUP_TOOLCHAIN", std::nullopt}});
         data = settings::settings_dir();
         fs::create_directories(data);
         prepare_data_folder();
@@ -100,7 +100,8 @@ protected:
         feed->hosts.portal = feed->hosts.tracker = feed_host->host();
         feed->agent.trusted_authorities = feed_host->trusted_authorities();
         services.portal_feed = std::move(feed);
-        shared = std::make_shared<Shared>(state::LauncherState::load(changed, settings::load_settings(), std::move(services)));
+        shared = std::make_shared<Shared>(
+            state::LauncherState::load(changed, settings::load_settings(), std::move(services)));
         actions::DispatchServices dispatch;
         dispatch.allow_file_links = true;
         adjust_dispatch(dispatch);
@@ -110,12 +111,14 @@ protected:
                 on_action(action);
                 return actions::run_action(state, action, dispatch);
             },
-            view::ViewHooks{[dispatch](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters(dispatch)); }},
+            view::ViewHooks{
+                [dispatch](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters(dispatch)); }},
             nullptr, dispatch.allow_file_links);
         auto opened = Shell::open(context, ShellOptions{sink, nullptr, data});
         ASSERT_TRUE(opened) << opened.error();
         shell = std::move(*opened);
-        notifier = std::make_unique<ChangeNotifier>(changed, [window = shell.get()] { window->emit("launcher://changed", "null"); });
+        notifier = std::make_unique<ChangeNotifier>(
+            changed, [window = shell.get()] { window->emit("launcher://changed", "null"); });
         ASSERT_TRUE(spin_until([&] { return shell->page_loaded(); })) << "the page did not load";
     }
 
@@ -175,7 +178,8 @@ protected:
         const fs::path picture = fs::current_path() / name;
         std::optional<bool> saved;
         spin_until([] { return false; }, 1s);
-        shell->save_snapshot(picture, [&](bool ok) { saved = ok; }, label);
+        shell->save_snapshot(
+            picture, [&](bool ok) { saved = ok; }, label);
         ASSERT_TRUE(spin_until([&] { return saved.has_value(); }));
         EXPECT_TRUE(*saved);
         std::printf("window picture: %s\n", picture.c_str());

@@ -27,9 +27,10 @@ TEST_F(MainRoadWindow, PastedLinkIsAddedDownloadedBuiltAndPlayed) {
         "demo", {{"Cargo.toml", "[package]\nname = \"demo\"\nversion = \"0.1.0\"\nedition = \"2021\"\n"},
                  {".gitignore", "/Cargo.lock\n"},
                  // Written aside and renamed, so the marker never exists half written.
-                 {"src/main.rs", "fn main() { std::fs::write(r\"" + marker.string() + ".part\", \"played\").unwrap();"
-                                 " std::fs::rename(r\"" + marker.string() + ".part\", r\"" + marker.string() +
-                                     "\").unwrap(); }\n"},
+                 {"src/main.rs", "fn main() { std::fs::write(r\"" + marker.string() +
+                                     ".part\", \"played\").unwrap();"
+                                     " std::fs::rename(r\"" +
+                                     marker.string() + ".part\", r\"" + marker.string() + "\").unwrap(); }\n"},
                  // The build waits for the test's gate, so the running job is
                  // seen however slowly the page is polled.
                  {"build.rs", "fn main() { let gate = std::path::Path::new(r\"" + gate.string() +
@@ -78,14 +79,18 @@ TEST_F(MainRoadWindow, PastedLinkIsAddedDownloadedBuiltAndPlayed) {
     in_page(hero + "b.click(); return null;");
     // The hero while the job runs: the busy button names the stage, and the
     // status line under it repeats it beside "View log".
-    const std::string look = hero + "const st = document.querySelector('[data-testid=hero-status]');"
-                                    "return (b.getAttribute('aria-busy') ?? '') + '|' + b.textContent.trim() + '|' + (st?.textContent ?? '');";
+    const std::string look =
+        hero +
+        "const st = document.querySelector('[data-testid=hero-status]');"
+        "return (b.getAttribute('aria-busy') ?? '') + '|' + b.textContent.trim() + '|' + (st?.textContent ?? '');";
     std::vector<std::string> seen;
-    spin_until([&] {
-        const std::string now = in_page(look);
-        if (seen.empty() || seen.back() != now) seen.push_back(now);
-        return now.starts_with("\"true|") || now.starts_with("\"|Play|");
-    }, 600s);
+    spin_until(
+        [&] {
+            const std::string now = in_page(look);
+            if (seen.empty() || seen.back() != now) seen.push_back(now);
+            return now.starts_with("\"true|") || now.starts_with("\"|Play|");
+        },
+        600s);
     kv_test::write_text(gate, "");
     std::string seen_text;
     for (const std::string& s : seen) seen_text += s + "\n";
@@ -98,7 +103,8 @@ TEST_F(MainRoadWindow, PastedLinkIsAddedDownloadedBuiltAndPlayed) {
         << body_text();
 
     // Play: the program runs and leaves its marker.
-    ASSERT_EQ(wait_for(hero + "return b.textContent.trim();", answer_of("Play"), 600s), answer_of("Play")) << body_text();
+    ASSERT_EQ(wait_for(hero + "return b.textContent.trim();", answer_of("Play"), 600s), answer_of("Play"))
+        << body_text();
     in_page(hero + "b.click(); return null;");
     EXPECT_TRUE(spin_until([&] { return fs::exists(marker); }, 120s)) << body_text();
     EXPECT_EQ(kv_test::read_text(marker), "played");

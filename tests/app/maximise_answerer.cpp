@@ -21,8 +21,8 @@ struct Geometry {
 };
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return value;
@@ -51,7 +51,8 @@ struct MaximiseAnswerer::State {
 
     void maximise(xcb_window_t window) {
         if (restore_to.contains(window)) return;
-        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
         if (geometry == nullptr) return;
         restore_to[window] = Geometry{geometry->x, geometry->y, geometry->width, geometry->height};
         std::free(geometry);
@@ -71,10 +72,11 @@ struct MaximiseAnswerer::State {
     }
 
     void place(xcb_window_t window, Geometry g) {
-        const std::uint32_t values[] = {static_cast<std::uint32_t>(g.x), static_cast<std::uint32_t>(g.y), g.width, g.height};
-        xcb_configure_window(connection, window,
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                             values);
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(g.x), static_cast<std::uint32_t>(g.y), g.width,
+                                        g.height};
+        xcb_configure_window(
+            connection, window,
+            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
         xcb_flush(connection);
     }
 
@@ -83,7 +85,8 @@ struct MaximiseAnswerer::State {
     void answer(const xcb_client_message_event_t& message) {
         if (message.type != wm_state || message.format != 32) return;
         const std::uint32_t* data = message.data.data32;
-        const bool about_maximising = data[1] == max_vert || data[1] == max_horz || data[2] == max_vert || data[2] == max_horz;
+        const bool about_maximising =
+            data[1] == max_vert || data[1] == max_horz || data[2] == max_vert || data[2] == max_horz;
         if (!about_maximising) return;
         const bool maximised = restore_to.contains(message.window);
         const bool want = data[0] == 1 || (data[0] == 2 && !maximised);
@@ -111,7 +114,8 @@ struct MaximiseAnswerer::State {
 std::expected<std::unique_ptr<MaximiseAnswerer>, std::string> MaximiseAnswerer::start() {
     auto state = std::make_unique<State>();
     state->connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(state->connection) != 0) return std::unexpected(std::string("no connection to the display"));
+    if (xcb_connection_has_error(state->connection) != 0)
+        return std::unexpected(std::string("no connection to the display"));
     state->screen = xcb_setup_roots_iterator(xcb_get_setup(state->connection)).data;
     state->wm_state = atom(state->connection, "_NET_WM_STATE");
     state->max_vert = atom(state->connection, "_NET_WM_STATE_MAXIMIZED_VERT");

@@ -35,19 +35,18 @@ TEST_P(ServePage, AnswersFromTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ServePage,
-    ::testing::Values(ServeCase{"/", "/index.html", "text/html", 0}, ServeCase{"", "/index.html", "text/html", 0},
-                    ServeCase{"/index.html", "/index.html", "text/html", 0},
-                    ServeCase{"/library", "/index.html", "text/html", 3},
-                    ServeCase{"/library/shelf?x=1#top", "/index.html", "text/html", 3},
-                    ServeCase{"/docs", "/docs.html", "text/html", 1},
-                    ServeCase{"/guide/", "/guide/index.html", "text/html", 2},
-                    ServeCase{"/assets/main-1a2b3c4d.js", "/assets/main-1a2b3c4d.js", "text/javascript", 0},
-                    ServeCase{"/assets/index-9c0d1e2f.css", "/assets/index-9c0d1e2f.css", "text/css", 0},
-                    ServeCase{"/logo.svg", "/logo.svg", "image/svg+xml", 0},
-                    ServeCase{"/shot.webp", "/shot.webp", "image/webp", 0},
-                    ServeCase{"/assets/face.woff2", "/assets/face.woff2", "font/woff2", 0},
-                    ServeCase{"/read%20me.txt", "/read me.txt", "application/octet-stream", 0},
-                    ServeCase{"/read%2", "/index.html", "text/html", 3}), kv_test::row_name_by(&ServeCase::request));
+    ::testing::Values(
+        ServeCase{"/", "/index.html", "text/html", 0}, ServeCase{"", "/index.html", "text/html", 0},
+        ServeCase{"/index.html", "/index.html", "text/html", 0}, ServeCase{"/library", "/index.html", "text/html", 3},
+        ServeCase{"/library/shelf?x=1#top", "/index.html", "text/html", 3},
+        ServeCase{"/docs", "/docs.html", "text/html", 1}, ServeCase{"/guide/", "/guide/index.html", "text/html", 2},
+        ServeCase{"/assets/main-1a2b3c4d.js", "/assets/main-1a2b3c4d.js", "text/javascript", 0},
+        ServeCase{"/assets/index-9c0d1e2f.css", "/assets/index-9c0d1e2f.css", "text/css", 0},
+        ServeCase{"/logo.svg", "/logo.svg", "image/svg+xml", 0}, ServeCase{"/shot.webp", "/shot.webp", "image/webp", 0},
+        ServeCase{"/assets/face.woff2", "/assets/face.woff2", "font/woff2", 0},
+        ServeCase{"/read%20me.txt", "/read me.txt", "application/octet-stream", 0},
+        ServeCase{"/read%2", "/index.html", "text/html", 3}),
+    kv_test::row_name_by(&ServeCase::request));
 
 TEST(ServePage, LogsEachFallbackWithTheMissingAndTriedName) {
     const PageResponse response = serve_page(fixture_page(), "/guide/");
@@ -74,9 +73,12 @@ TEST(ServePage, HtmlPolicyListsScriptHashesInlineHashesAndNonces) {
               "img-src 'self' asset: http://asset.localhost https://github.com https://avatars.githubusercontent.com "
               "https://raw.githubusercontent.com https://opengraph.githubassets.com "
               "https://user-images.githubusercontent.com https://brannimore.github.io data: blob:; "
-              "style-src 'self' 'unsafe-inline' " + inline_style + "; "
-              "font-src 'self' data:; connect-src ipc: http://ipc.localhost; "
-              "script-src 'self' 'nonce-111' 'nonce-222' " + first + " " + second + " " + inline_script);
+              "style-src 'self' 'unsafe-inline' " +
+                  inline_style +
+                  "; "
+                  "font-src 'self' data:; connect-src ipc: http://ipc.localhost; "
+                  "script-src 'self' 'nonce-111' 'nonce-222' " +
+                  first + " " + second + " " + inline_script);
 }
 
 TEST(ServePage, InlineHashesBelongToTheirOwnPage) {

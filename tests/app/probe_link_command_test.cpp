@@ -54,8 +54,8 @@ std::shared_ptr<net::NetServices> loopback_services() {
 }
 
 std::shared_ptr<CommandSink> launcher_sink(bool allow_file_links, state::LauncherState state = {}) {
-    return std::make_shared<LauncherSink>(std::make_shared<Shared>(std::move(state)), ActionRunner{},
-                                          view::ViewHooks{}, loopback_services(), allow_file_links);
+    return std::make_shared<LauncherSink>(std::make_shared<Shared>(std::move(state)), ActionRunner{}, view::ViewHooks{},
+                                          loopback_services(), allow_file_links);
 }
 
 std::string link_args(std::string_view link) {
@@ -82,21 +82,20 @@ TEST_P(ProbeCommand, AnswersThroughTheChannel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, ProbeCommand,
-    ::testing::Values(
-        ProbeCase{"dot_git_on_any_host", "https://example.org/team/world.git/", false, git},
-        ProbeCase{"forge_owner_and_name", "https://github.com/owner/repo", false, git},
-        ProbeCase{"forge_tree_path", "https://gitlab.com/owner/repo/tree/main", false, git},
-        ProbeCase{"forge_src_path", "https://codeberg.org/owner/repo/src/branch/main", false, git},
-        ProbeCase{"forge_host_in_capitals", "HTTPS://GitHub.COM/owner/repo/", false, git},
-        ProbeCase{"download_file", "http://example.org/builds/game.zip", false, download},
-        ProbeCase{"forge_release_page", "http://github.com/owner/repo/releases/tag/latest", false, download},
-        ProbeCase{"ftp", "ftp://example.org/team/world.git", false, web},
-        ProbeCase{"ssh_host_read_as_an_option", "ssh://-oProxyCommand=touch%20x/a/b.git", false, web},
-        ProbeCase{"localhost", "http://localhost/team/world.git", false, local},
-        ProbeCase{"private_address", "http://10.0.0.1/team/world.git", false, local},
-        ProbeCase{"file_link_without_the_hook", "file:///srv/repos/game.git", false, web},
-        ProbeCase{"file_link_with_the_hook", "file:///srv/repos/game.git", true, git},
-        ProbeCase{"hook_keeps_private_hosts_refused", "http://10.0.0.1/team/world.git", true, local}),
+    ::testing::Values(ProbeCase{"dot_git_on_any_host", "https://example.org/team/world.git/", false, git},
+                      ProbeCase{"forge_owner_and_name", "https://github.com/owner/repo", false, git},
+                      ProbeCase{"forge_tree_path", "https://gitlab.com/owner/repo/tree/main", false, git},
+                      ProbeCase{"forge_src_path", "https://codeberg.org/owner/repo/src/branch/main", false, git},
+                      ProbeCase{"forge_host_in_capitals", "HTTPS://GitHub.COM/owner/repo/", false, git},
+                      ProbeCase{"download_file", "http://example.org/builds/game.zip", false, download},
+                      ProbeCase{"forge_release_page", "http://github.com/owner/repo/releases/tag/latest", false, download},
+                      ProbeCase{"ftp", "ftp://example.org/team/world.git", false, web},
+                      ProbeCase{"ssh_host_read_as_an_option", "ssh://-oProxyCommand=touch%20x/a/b.git", false, web},
+                      ProbeCase{"localhost", "http://localhost/team/world.git", false, local},
+                      ProbeCase{"private_address", "http://10.0.0.1/team/world.git", false, local},
+                      ProbeCase{"file_link_without_the_hook", "file:///srv/repos/game.git", false, web},
+                      ProbeCase{"file_link_with_the_hook", "file:///srv/repos/game.git", true, git},
+                      ProbeCase{"hook_keeps_private_hosts_refused", "http://10.0.0.1/team/world.git", true, local}),
     kv_test::RowName{});
 
 TEST(ProbeCommandOffer, CarriesThisPCsCardMakerOnceThePCIsProbed) {
@@ -116,8 +115,9 @@ TEST(ProbeCommandOffer, CarriesThisPCsCardMakerOnceThePCIsProbed) {
     pc.os_build = 19045;
     probed.pc = std::make_shared<Guarded<std::optional<records::PcProfile>>>(pc);
     const std::string answer = ask(launcher_sink(false, std::move(probed)), args);
-    EXPECT_THAT(answer, ::testing::StartsWith(R"(ok:{"kind":"download","name":"Game","version":null,)"
-                                              R"("host":"builds.example.test","link":"http://builds.example.test/Game.zip",)"));
+    EXPECT_THAT(answer,
+                ::testing::StartsWith(R"(ok:{"kind":"download","name":"Game","version":null,)"
+                                      R"("host":"builds.example.test","link":"http://builds.example.test/Game.zip",)"));
     EXPECT_THAT(answer, ::testing::EndsWith(R"("chosen":0,"decision":"only","vendor":"nvidia"})"));
 }
 

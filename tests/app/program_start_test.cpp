@@ -149,16 +149,17 @@ TEST_P(WindowStartWithoutModule, SaysSoAndFails) {
     const platform::CapturedRun done = copy.start_window();
     EXPECT_EQ(done.exit.code, 1);
     EXPECT_EQ(done.output, "");
-    const std::string sentence = "Kelvoranth could not start its window: the window module " +
-                                 (copy.bin() / "kelvoranth-window.so").native();
+    const std::string sentence =
+        "Kelvoranth could not start its window: the window module " + (copy.bin() / "kelvoranth-window.so").native();
     EXPECT_TRUE(done.error.starts_with(sentence)) << done.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, WindowStartWithoutModule,
-                         ::testing::Values(MissingModuleCase{"missing", std::nullopt},
-                                           MissingModuleCase{"foreign", fs::path(KV_STUB_NO_ENTRY)},
-                                           MissingModuleCase{"not_a_module", fs::path(KV_FIXTURES_DIR) / "app" / "page" / "index.html"}),
-                         kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Modules, WindowStartWithoutModule,
+    ::testing::Values(MissingModuleCase{"missing", std::nullopt},
+                      MissingModuleCase{"foreign", fs::path(KV_STUB_NO_ENTRY)},
+                      MissingModuleCase{"not_a_module", fs::path(KV_FIXTURES_DIR) / "app" / "page" / "index.html"}),
+    kv_test::RowName{});
 
 // Every start reads settings.json, the headless one included: a FIFO there
 // must neither block the start nor be replaced.

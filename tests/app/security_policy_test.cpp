@@ -9,8 +9,9 @@ TEST(SecurityPolicy, StoredPolicyHasNoScriptSource) {
     const std::string text = policy_text(content_security_policy());
     EXPECT_EQ(text.find("script-src"), std::string::npos);
     EXPECT_TRUE(text.starts_with("default-src 'self'; img-src 'self' asset: "));
-    EXPECT_TRUE(text.ends_with("; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
-                               "connect-src ipc: http://ipc.localhost"));
+    EXPECT_TRUE(
+        text.ends_with("; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
+                       "connect-src ipc: http://ipc.localhost"));
 }
 
 TEST(SecurityPolicy, NothingToAddLeavesThePolicyAlone) {

@@ -73,8 +73,9 @@ TEST_F(SettingsWindow, NetworkPaneSavesAnHttpProxyAndRefusesAnHttpsOne) {
     ASSERT_EQ(wait_settings(proxy + "return String(!!f);", answer_of("true")), answer_of("true")) << body_text();
 
     settings_page(proxy + "type(f, 'https://127.0.0.1:7890/'); return null;");
-    EXPECT_EQ(wait_settings("return String(document.body.innerText.includes('Enter an HTTP proxy URL with a host and port.'));",
-                            answer_of("true")),
+    EXPECT_EQ(wait_settings(
+                  "return String(document.body.innerText.includes('Enter an HTTP proxy URL with a host and port.'));",
+                  answer_of("true")),
               answer_of("true"))
         << body_text();
     settings_page("press('Save'); return null;");
@@ -82,8 +83,9 @@ TEST_F(SettingsWindow, NetworkPaneSavesAnHttpProxyAndRefusesAnHttpsOne) {
 
     settings_page(proxy + "type(f, 'http://127.0.0.1:7890/'); return null;");
     ASSERT_EQ(wait_settings("return press('Save');", answer_of("ok")), answer_of("ok")) << body_text();
-    EXPECT_TRUE(spin_until([&] { return saved_settings().find("\"proxy_url\": \"http://127.0.0.1:7890/\"") != std::string::npos; }))
-        << saved_settings();
+    EXPECT_TRUE(spin_until([&] {
+        return saved_settings().find("\"proxy_url\": \"http://127.0.0.1:7890/\"") != std::string::npos;
+    })) << saved_settings();
     save_picture("settings-network.png");
 }
 
@@ -119,7 +121,8 @@ TEST_F(SettingsWindow, StorageShowsTheReportAndClearsTheShaderCacheOnTheSecondCl
     kv_test::write_text(cache / "pipelines" / "one.bin", std::string(5000, 'p'));
 
     open_settings_pane("Storage");
-    const std::string clear = "const b = buttons().find((x) => x.textContent.startsWith('Clear shader cache') && x.offsetParent !== null);";
+    const std::string clear =
+        "const b = buttons().find((x) => x.textContent.startsWith('Clear shader cache') && x.offsetParent !== null);";
     ASSERT_EQ(wait_settings(clear + "return String(!!b && document.body.innerText.includes('Demo'));", answer_of("true")),
               answer_of("true"))
         << body_text();
@@ -131,7 +134,8 @@ TEST_F(SettingsWindow, StorageShowsTheReportAndClearsTheShaderCacheOnTheSecondCl
     // The armed button asks to confirm; the second click clears.
     ASSERT_EQ(wait_for("return press('Confirm');", answer_of("ok")), answer_of("ok")) << body_text();
     EXPECT_TRUE(spin_until([&] { return !fs::exists(cache / "pipelines" / "one.bin"); })) << body_text();
-    EXPECT_EQ(wait_settings("return String(toasts().includes('Shader cache cleared'));", answer_of("true")), answer_of("true"))
+    EXPECT_EQ(wait_settings("return String(toasts().includes('Shader cache cleared'));", answer_of("true")),
+              answer_of("true"))
         << body_text();
 }
 
@@ -143,8 +147,9 @@ TEST_F(SettingsWindow, WineRunnerComesBackReadyWithAProgramAndPrefixAndNamesWhat
     kv_test::write_text(wine, "#!/bin/sh\n");
     open_settings_pane("Game and tools");
 
-    const std::string send = "await act({ type: 'set_mac_runner', runner: { kind: 'wine', bottle: '', wine: " + js_text(wine.string()) +
-                             ", prefix: %PREFIX%, metalfx: false, streamline_dir: '' } }); return 'sent';";
+    const std::string send =
+        "await act({ type: 'set_mac_runner', runner: { kind: 'wine', bottle: '', wine: " + js_text(wine.string()) +
+        ", prefix: %PREFIX%, metalfx: false, streamline_dir: '' } }); return 'sent';";
     const auto with_prefix = [&](const std::string& value) {
         std::string body = send;
         body.replace(body.find("%PREFIX%"), 8, value);
@@ -155,7 +160,8 @@ TEST_F(SettingsWindow, WineRunnerComesBackReadyWithAProgramAndPrefixAndNamesWhat
                             answer_of("true")),
               answer_of("true"))
         << body_text();
-    const std::string problem = "const s = await window.kelvoranth.invoke('snapshot'); return String(s.settings.mac_runner.problem);";
+    const std::string problem =
+        "const s = await window.kelvoranth.invoke('snapshot'); return String(s.settings.mac_runner.problem);";
     EXPECT_EQ(settings_page(problem), answer_of("null"));
     save_picture("settings-wine.png");
 
@@ -169,14 +175,17 @@ TEST_F(SettingsWindow, WineRunnerComesBackReadyWithAProgramAndPrefixAndNamesWhat
 
 TEST_F(SettingsWindow, DeveloperModeIsAcknowledgedThenTurnedOn) {
     open_settings_pane("Developer");
-    const std::string toggle = "const s = [...document.querySelectorAll('[role=switch]')].find((x) => x.offsetParent !== null);";
+    const std::string toggle =
+        "const s = [...document.querySelectorAll('[role=switch]')].find((x) => x.offsetParent !== null);";
     ASSERT_EQ(wait_settings(toggle + "return String(!!s);", answer_of("true")), answer_of("true")) << body_text();
     settings_page(toggle + "s.click(); return null;");
     // The responsibility question first.
     ASSERT_EQ(wait_settings("return String(!!topDialog());", answer_of("true")), answer_of("true")) << body_text();
     in_page("const c = topDialog().querySelector('input[type=checkbox]'); if (c) c.click(); return null;");
-    ASSERT_EQ(wait_for("return press('Continue');", answer_of("ok")), answer_of("ok")) << in_page("return topDialog()?.textContent ?? '';");
-    EXPECT_TRUE(spin_until([&] { return saved_settings().find("\"dev-mode\"") != std::string::npos; })) << saved_settings();
+    ASSERT_EQ(wait_for("return press('Continue');", answer_of("ok")), answer_of("ok"))
+        << in_page("return topDialog()?.textContent ?? '';");
+    EXPECT_TRUE(spin_until([&] { return saved_settings().find("\"dev-mode\"") != std::string::npos; }))
+        << saved_settings();
     EXPECT_EQ(wait_settings(toggle + "return s.getAttribute('aria-checked');", answer_of("true")), answer_of("true"))
         << body_text();
     EXPECT_TRUE(spin_until([&] { return saved_settings().find("\"developer_mode\": true") != std::string::npos; }))

@@ -80,17 +80,16 @@ TEST_F(AssetScopeTest, ServesOnlyFilesInsideOnCanonicalPaths) {
     struct Case {
         std::string path, why;
     };
-    for (const Case& c : {Case{(base / "Kelvoranth/x.webp").string(), "beside the folder"},
-                          Case{(backgrounds / "../x.webp").string(), "dot-dot"},
-                          Case{(backgrounds / "sub/../sub/folder/x.webp").string(), "dot-dot that stays inside"},
-                          Case{(backgrounds / "./sub/folder/x.webp").string(), "dot segment"},
-                          Case{(backgrounds / "link.webp").string(), "file link leading out"},
-                          Case{(backgrounds / "escape/secret.txt").string(), "folder link leading out"},
-                          Case{(backgrounds / "sub").string(), "a folder"},
-                          Case{(backgrounds / "missing.webp").string(), "missing"},
-                          Case{backgrounds.string(), "the root itself"},
-                          Case{"sub/folder/x.webp", "relative"},
-                          Case{std::string(backgrounds.string() + "/sub/folder/x.webp\0", 1 + backgrounds.string().size() + 17), "NUL"}}) {
+    for (const Case& c :
+         {Case{(base / "Kelvoranth/x.webp").string(), "beside the folder"},
+          Case{(backgrounds / "../x.webp").string(), "dot-dot"},
+          Case{(backgrounds / "sub/../sub/folder/x.webp").string(), "dot-dot that stays inside"},
+          Case{(backgrounds / "./sub/folder/x.webp").string(), "dot segment"},
+          Case{(backgrounds / "link.webp").string(), "file link leading out"},
+          Case{(backgrounds / "escape/secret.txt").string(), "folder link leading out"},
+          Case{(backgrounds / "sub").string(), "a folder"}, Case{(backgrounds / "missing.webp").string(), "missing"},
+          Case{backgrounds.string(), "the root itself"}, Case{"sub/folder/x.webp", "relative"},
+          Case{std::string(backgrounds.string() + "/sub/folder/x.webp\0", 1 + backgrounds.string().size() + 17), "NUL"}}) {
         auto result = check_asset_path(scope, c.path);
         EXPECT_FALSE(result) << c.why;
         if (!result) {
@@ -110,12 +109,12 @@ TEST(AssetScopeFolders, FollowTheDataFoldersWithEmptyMeaningUnset) {
 }
 
 TEST(LinkPolicy, OpensWebMailAndTelephoneOnly) {
-    for (std::string_view yes : {"https://example.org/x", "HTTP://example.org", "http://user@host:8080/", "mailto:a@b.c",
-                                 "tel:+441234"})
+    for (std::string_view yes :
+         {"https://example.org/x", "HTTP://example.org", "http://user@host:8080/", "mailto:a@b.c", "tel:+441234"})
         EXPECT_TRUE(is_openable_externally(yes)) << yes;
-    for (std::string_view no : {"file:///etc/passwd", "smb://host/share", "javascript:alert(1)", "steam://run/1",
-                                "https:example.org", "https://", "https:///path", "mailto:", "https://a b",
-                                "kelvoranth://localhost/", "/home/x", ""})
+    for (std::string_view no :
+         {"file:///etc/passwd", "smb://host/share", "javascript:alert(1)", "steam://run/1", "https:example.org",
+          "https://", "https:///path", "mailto:", "https://a b", "kelvoranth://localhost/", "/home/x", ""})
         EXPECT_FALSE(is_openable_externally(no)) << no;
 }
 

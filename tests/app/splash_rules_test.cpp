@@ -40,9 +40,10 @@ ShellVisuals visuals(std::string picture, std::string media_type, std::string co
 INSTANTIATE_TEST_SUITE_P(
     Config, ShellVisualsReading,
     ::testing::Values(
-        VisualsCase{"upper_case_extension_and_backslash",
-                    R"(<Game><ShellVisuals DefaultDisplayName="G" SplashScreenImage="Splash\x.PNG" BackgroundColor="#a0B1c2"/></Game>)",
-                    visuals("Splash/x.PNG", "image/png", "#a0B1c2")},
+        VisualsCase{
+            "upper_case_extension_and_backslash",
+            R"(<Game><ShellVisuals DefaultDisplayName="G" SplashScreenImage="Splash\x.PNG" BackgroundColor="#a0B1c2"/></Game>)",
+            visuals("Splash/x.PNG", "image/png", "#a0B1c2")},
         VisualsCase{"jpg", R"(<ShellVisuals SplashScreenImage="art/s.jpg">)", visuals("art/s.jpg", "image/jpeg")},
         VisualsCase{"jpeg", R"(<ShellVisuals SplashScreenImage="s.JPEG">)", visuals("s.JPEG", "image/jpeg")},
         VisualsCase{"other_extension", R"(<ShellVisuals SplashScreenImage="s.gif">)", std::nullopt},
@@ -149,20 +150,17 @@ TEST_P(SplashAnswers, FollowTheTable) {
 }
 
 using Body = AnswerCase::Body;
-INSTANTIATE_TEST_SUITE_P(
-    Scheme, SplashAnswers,
-    ::testing::Values(AnswerCase{"/", true, 200, "text/html; charset=utf-8", Body::page},
-                    AnswerCase{"", true, 200, "text/html; charset=utf-8", Body::page},
-                    AnswerCase{"/?fresh=1", true, 200, "text/html; charset=utf-8", Body::page},
-                    AnswerCase{"/picture", true, 200, "image/jpeg", Body::picture},
-                    AnswerCase{"/picture?t=2", true, 200, "image/jpeg", Body::picture},
-                    AnswerCase{"/dismiss", true, 204, "text/plain", Body::empty, true},
-                    AnswerCase{"/dismiss", false, 204, "text/plain", Body::empty, true},
-                    AnswerCase{"/picture/", true},
-                    AnswerCase{"/index.html", true},
-                    AnswerCase{"/", false},
-                    AnswerCase{"/picture", false}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Scheme, SplashAnswers,
+                         ::testing::Values(AnswerCase{"/", true, 200, "text/html; charset=utf-8", Body::page},
+                                           AnswerCase{"", true, 200, "text/html; charset=utf-8", Body::page},
+                                           AnswerCase{"/?fresh=1", true, 200, "text/html; charset=utf-8", Body::page},
+                                           AnswerCase{"/picture", true, 200, "image/jpeg", Body::picture},
+                                           AnswerCase{"/picture?t=2", true, 200, "image/jpeg", Body::picture},
+                                           AnswerCase{"/dismiss", true, 204, "text/plain", Body::empty, true},
+                                           AnswerCase{"/dismiss", false, 204, "text/plain", Body::empty, true},
+                                           AnswerCase{"/picture/", true}, AnswerCase{"/index.html", true},
+                                           AnswerCase{"/", false}, AnswerCase{"/picture", false}),
+                         kv_test::RowName{});
 
 // A thread acts only while the generation is its own; its end drops the
 // picture, after which the scheme has nothing to serve.

@@ -129,17 +129,18 @@ std::string fetch_from_splash_origin(WebKitWebContext* web_context, const std::s
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, nullptr));
     g_object_ref_sink(view);
     bool loaded = false;
-    const gulong handler = g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                                                if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(data) = true;
-                                            }),
-                                            &loaded);
+    const gulong handler =
+        g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                             if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(data) = true;
+                         }),
+                         &loaded);
     // A path the scheme does not serve: an empty page of that origin.
     webkit_web_view_load_uri(view, "kvosplash://localhost/probe");
     spin_until([&] { return loaded; }, 30s);
     g_signal_handler_disconnect(view, handler);
-    const std::string answer =
-        call_async(view, "const r = await fetch('" + path +
-                             "'); return [r.status, r.headers.get('Content-Type'), r.headers.get('Cache-Control')].join(' | ');");
+    const std::string answer = call_async(
+        view, "const r = await fetch('" + path +
+                  "'); return [r.status, r.headers.get('Content-Type'), r.headers.get('Cache-Control')].join(' | ');");
     gtk_widget_destroy(GTK_WIDGET(view));
     g_object_unref(view);
     return answer;
@@ -193,9 +194,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(shell_);
         ASSERT_TRUE(platform::game_window_lookup_available());
-        play::testing_support::write_text(
-            game() / "MicrosoftGame.Config",
-            R"(<?xml version="1.0" encoding="utf-8"?>
+        play::testing_support::write_text(game() / "MicrosoftGame.Config",
+                                          R"(<?xml version="1.0" encoding="utf-8"?>
 <Game configVersion="1"><ShellVisuals DefaultDisplayName="Fake" SplashScreenImage="Art\Splash.PNG" BackgroundColor="#1E90C8"/></Game>)");
         write_picture(game() / "Art" / "Splash.PNG");
         // The runtime's run starts the fake game in its own place, so the
@@ -249,7 +249,7 @@ protected:
         const bool shown = spin_until(
             [&] {
                 splash = splash_window();
-                seen = splash == nullptr                  ? "no splash window"
+                seen = splash == nullptr                ? "no splash window"
                        : !gtk_widget_get_mapped(splash) ? "a splash window not mapped"
                                                         : expression + " is " + evaluate(view_of(splash), expression);
                 return seen == done;
@@ -265,8 +265,9 @@ protected:
         auto held = running_->lock();
         if (!held) return "the job record is broken";
         const jobs::Job& job = **held;
-        std::string text = std::string(job.running ? "the job runs" : "the job ended") + (job.failed ? ", failed" : "") +
-                           ", stage \"" + job.stage + "\"" + (job.pid ? ", pid " + std::to_string(*job.pid) : ", no pid");
+        std::string text = std::string(job.running ? "the job runs" : "the job ended") +
+                           (job.failed ? ", failed" : "") + ", stage \"" + job.stage + "\"" +
+                           (job.pid ? ", pid " + std::to_string(*job.pid) : ", no pid");
         const std::size_t from = job.log.size() > 6 ? job.log.size() - 6 : 0;
         for (std::size_t line = from; line < job.log.size(); ++line) text += "\n  " + job.log[line];
         return text;
@@ -303,8 +304,9 @@ TEST_F(SplashWindowTest, CoversTheScreenUntilTheGamesWindowHasBeenUp) {
               img.objectFit, img.transitionDuration, img.transitionTimingFunction,
               getComputedStyle(document.body).cursor].join(' | ');
     })())");
-    EXPECT_EQ(styles, "\"in | fixed | 0.7s | cubic-bezier(0.33, 0, 0.2, 1) | contain | 2.4s | "
-                      "cubic-bezier(0.16, 1, 0.3, 1) | none\"");
+    EXPECT_EQ(styles,
+              "\"in | fixed | 0.7s | cubic-bezier(0.33, 0, 0.2, 1) | contain | 2.4s | "
+              "cubic-bezier(0.16, 1, 0.3, 1) | none\"");
 
     spin_until([] { return false; }, 1s);  // let the last frame of the fade-in paint
     const ScreenPicture covered;

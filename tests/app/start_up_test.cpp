@@ -135,13 +135,15 @@ TEST(HeadlessFace, ParsedCommandsGoThroughTheCommandLineWithTheirCodes) {
     const std::vector<Case> cases{
         {{"kelvoranth", "cli", "bogus"}, "usage: unknown command \"bogus\". Run: Kelvoranth cli help\n", 2},
         {{"kelvoranth", "cli", "set", "developer_mode", "true"},
-         "refused: developer_mode can only be changed in the window, after its warning.\n", 1},
+         "refused: developer_mode can only be changed in the window, after its warning.\n",
+         1},
         {{"kelvoranth", "cli", "install", "x"}, "refused: " + std::string(cli::developer_mode_off_text) + "\n", 1},
     };
     for (const Case& c : cases) {
         int code = -1;
         const std::string err = captured(
-            [&](std::FILE* out, std::FILE* e) { return run_headless(cli::parse_arguments(c.args), c.args, out, e); }, code);
+            [&](std::FILE* out, std::FILE* e) { return run_headless(cli::parse_arguments(c.args), c.args, out, e); },
+            code);
         EXPECT_EQ(err, c.err) << c.args[2 % c.args.size()];
         EXPECT_EQ(code, c.code) << err;
     }
@@ -225,7 +227,8 @@ TEST_F(StateCommands, ActRefusesUndecodableActionsWithoutTouchingTheState) {
     EXPECT_FALSE(fs::exists(settings_file()));
     // Without a dispatcher a decodable action says so instead of succeeding.
     LauncherSink bare(shared);
-    EXPECT_EQ(bare.act(parsed(R"({"type":"install","repo":"a/b"})"), {}), std::unexpected(std::string(actions_unavailable)));
+    EXPECT_EQ(bare.act(parsed(R"({"type":"install","repo":"a/b"})"), {}),
+              std::unexpected(std::string(actions_unavailable)));
 }
 
 TEST_F(StateCommands, ActRunsUnderTheLockAndSavesSettingsEvenWhenTheActionFails) {
@@ -233,7 +236,8 @@ TEST_F(StateCommands, ActRunsUnderTheLockAndSavesSettingsEvenWhenTheActionFails)
         state.settings.proxy_url = "http://changed.local:1";
         return answers::ActionError{"That did not work."};
     });
-    EXPECT_EQ(sink.act(parsed(R"({"type":"install","repo":"a/b"})"), {}), std::unexpected(std::string("That did not work.")));
+    EXPECT_EQ(sink.act(parsed(R"({"type":"install","repo":"a/b"})"), {}),
+              std::unexpected(std::string("That did not work.")));
     EXPECT_NE(read_file(settings_file()).find("http://changed.local:1"), std::string::npos);
 }
 

@@ -17,7 +17,8 @@ using namespace window_testing;
 
 selfupdate::Release newer_release() {
     return {"v2.2.2",
-            {{"Kelvoranth", 10, "sha256:" + std::string(64, 'a')}, {"kelvoranth-window.so", 10, "sha256:" + std::string(64, 'b')}}};
+            {{"Kelvoranth", 10, "sha256:" + std::string(64, 'a')},
+             {"kelvoranth-window.so", 10, "sha256:" + std::string(64, 'b')}}};
 }
 
 selfupdate::DownloadedUpdate downloaded_files() {
@@ -68,8 +69,11 @@ TEST_F(UpdaterWindow, UpdateNowSwapsTheWindowsAndLeaveUpdateSwapsThemBack) {
     // The updater's own page, reading the snapshot's `updater` keys: a
     // download whose size is not known yet.
     std::string text;
-    spin_until([&] { return (text = in_updater("return document.body.innerText;")).find("Preparing update") != std::string::npos; },
-               30s);
+    spin_until(
+        [&] {
+            return (text = in_updater("return document.body.innerText;")).find("Preparing update") != std::string::npos;
+        },
+        30s);
     EXPECT_NE(text.find("Preparing update"), std::string::npos) << text;
     save_picture("updater-window-downloading.png", "updater");
 
@@ -100,7 +104,8 @@ TEST_F(UpdaterWindow, ADownloadedUpdateRestartsWithoutBringingTheMainWindowBack)
     EXPECT_EQ(act("update_now"), "\"null\"");
     ASSERT_TRUE(spin_until([&] { return shell->page_loaded("updater"); }));
     // The page waits a moment in its installing phase, then asks for the restart.
-    EXPECT_TRUE(spin_until([&] { return shell->exiting_for_update(); }, 30s)) << in_updater("return document.body.innerText;");
+    EXPECT_TRUE(spin_until([&] { return shell->exiting_for_update(); }, 30s))
+        << in_updater("return document.body.innerText;");
     EXPECT_EQ(applied.load(), 1);
     EXPECT_FALSE(shell->window_shown("main"));
 }

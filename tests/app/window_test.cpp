@@ -1,8 +1,8 @@
 // The real shell under a virtual display: the embedded page, the command
 // channel from page to handler and back, events, the grant check and the
 // navigation lock, driven through scripts evaluated in the page.
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -16,13 +16,13 @@
 #include <mutex>
 #include <thread>
 
+#include "actions/dispatch.h"
 #include "app/app_context.h"
+#include "app/background_loops.h"
 #include "app/command_sink.h"
+#include "app/launcher_sink.h"
 #include "app/page_table.h"
 #include "app/shell.h"
-#include "app/background_loops.h"
-#include "app/launcher_sink.h"
-#include "actions/dispatch.h"
 #include "platform/env.h"
 #include "support/virtual_display.h"
 
@@ -41,7 +41,9 @@ public:
     std::optional<std::string> last_repo;
     bool ran_on_gtk_thread = false;
 
-    CommandResult act(const json::Value&, const WindowRequests&) override { return std::unexpected(std::string(act_unavailable)); }
+    CommandResult act(const json::Value&, const WindowRequests&) override {
+        return std::unexpected(std::string(act_unavailable));
+    }
     CommandResult snapshot() override { return std::unexpected(std::string(snapshot_unavailable)); }
     CommandResult log(std::uint64_t from, const std::optional<std::string>& repo) override {
         std::lock_guard lock(mutex);
@@ -131,9 +133,12 @@ TEST_F(Window, ShowsTheEmbeddedPageUnderItsPolicy) {
     EXPECT_EQ(in_page("return document.title;"), "\"Kelvoranth\"");
     EXPECT_EQ(in_page("return location.origin;"), "\"kelvoranth://localhost\"");
     // The page script ran under the policy and rendered into #root.
-    EXPECT_TRUE(spin_until([&] { return in_page("return document.getElementById('root').childElementCount > 0;") == "true"; }));
+    EXPECT_TRUE(
+        spin_until([&] { return in_page("return document.getElementById('root').childElementCount > 0;") == "true"; }));
     // The style sheet loaded from our origin and applies.
-    EXPECT_TRUE(spin_until([&] { return in_page("return getComputedStyle(document.querySelector('main')).display;") == "\"flex\""; }, std::chrono::seconds(5)))
+    EXPECT_TRUE(spin_until(
+        [&] { return in_page("return getComputedStyle(document.querySelector('main')).display;") == "\"flex\""; },
+        std::chrono::seconds(5)))
         << "the style sheet did not apply";
     const fs::path picture = fs::current_path() / "window-test-page.png";
     std::optional<bool> saved;
@@ -229,8 +234,8 @@ TEST_F(Window, NoDragStartsAfterTheButtonIsReleased) {
     send_button(page.view, GDK_BUTTON_PRESS);
     send_button(page.view, GDK_BUTTON_RELEASE);
     ASSERT_EQ(invoke("'window.start_dragging'", "{}"), R"({"ok":null})");
-    EXPECT_FALSE(spin_until([&] { return gdk_display_device_is_grabbed(display, pointer) == TRUE; },
-                            std::chrono::seconds(1)))
+    EXPECT_FALSE(
+        spin_until([&] { return gdk_display_device_is_grabbed(display, pointer) == TRUE; }, std::chrono::seconds(1)))
         << "a drag began after the button was released";
 }
 
@@ -248,8 +253,10 @@ TEST_F(Window, RefusalsReachThePageAsTheirTexts) {
     };
     const std::vector<Case> cases{
         {"'Snapshot'", "{}", R"({"error":"Command Snapshot not found"})"},
-        {"'act'", "{}", R"({"error":"invalid args `action` for command `act`: command act missing required key action"})"},
-        {"'log'", "{from: -1}", R"({"error":"invalid args `from` for command `log`: invalid value: integer `-1`, expected u64"})"},
+        {"'act'", "{}",
+         R"({"error":"invalid args `action` for command `act`: command act missing required key action"})"},
+        {"'log'", "{from: -1}",
+         R"({"error":"invalid args `from` for command `log`: invalid value: integer `-1`, expected u64"})"},
         {"'snapshot'", "{}", R"({"error":"The launcher's state is not available yet."})"},
         {"'probe_link'", "{link: 'https://example.org/x'}", R"({"error":"Link checks are not available yet."})"},
         {"'window_look'", "{dark: true, glass: true, tint: [12, 10]}",
@@ -257,7 +264,8 @@ TEST_F(Window, RefusalsReachThePageAsTheirTexts) {
         {"'window_look'", "{dark: true, glass: false, tint: [12, 10, 18]}", R"({"ok":null})"},
         {"'agent_events'", "{from: 7}", R"({"ok":{"from":0,"events":[],"omitted":0}})"},
         // Known to the shell, outside the grant table.
-        {"'window.set_size'", "{width: 10, height: 10}", R"({"error":"Command window.set_size is not allowed for the window main"})"},
+        {"'window.set_size'", "{width: 10, height: 10}",
+         R"({"error":"Command window.set_size is not allowed for the window main"})"},
         {"'window.is_maximized'", "{}", R"({"ok":false})"},
         {"'opener.open_url'", "{url: 'file:///etc/passwd'}",
          R"({"error":"The address file:///etc/passwd is not a web, mail or telephone address."})"},
@@ -266,7 +274,8 @@ TEST_F(Window, RefusalsReachThePageAsTheirTexts) {
 }
 
 TEST_F(Window, EventsReachListenersAndQueueUntilTheyCan) {
-    in_page("window.seen = []; window.kelvoranth.listen('launcher://changed', (e) => window.seen.push(e.payload)); return null;");
+    in_page(
+        "window.seen = []; window.kelvoranth.listen('launcher://changed', (e) => window.seen.push(e.payload)); return null;");
     std::thread worker([&] {
         for (int i = 0; i < 3; ++i) shell->emit("launcher://changed", "null");
     });
@@ -280,16 +289,19 @@ TEST_F(Window, NavigationAwayFromOurOriginIsRefused) {
     EXPECT_EQ(in_page("return location.origin;"), "\"kelvoranth://localhost\"");
     // A path of our origin that names no file still shows the start page.
     in_page("location.href = 'kelvoranth://localhost/library'; return null;");
-    EXPECT_TRUE(spin_until([&] {
-        return try_in_page("return location.pathname;", std::chrono::seconds(2)) == "\"/library\"" &&
-               shell->page_loaded();
-    }, std::chrono::seconds(60)));
+    EXPECT_TRUE(spin_until(
+        [&] {
+            return try_in_page("return location.pathname;", std::chrono::seconds(2)) == "\"/library\"" &&
+                   shell->page_loaded();
+        },
+        std::chrono::seconds(60)));
     EXPECT_EQ(in_page("return typeof window.kelvoranth.invoke;"), "\"function\"");
 }
 
 
 TEST_F(Window, ChangeBurstsReachThePageCoalescedWithOneAfterTheLastRaise) {
-    in_page("window.changes = 0; window.kelvoranth.listen('launcher://changed', () => { window.changes += 1; }); return null;");
+    in_page(
+        "window.changes = 0; window.kelvoranth.listen('launcher://changed', () => { window.changes += 1; }); return null;");
     const jobs::ChangeSignal changed;
     std::atomic<int> raises{0};
     std::atomic<int> sends{0};
@@ -332,8 +344,8 @@ TEST_F(Window, ChangeBurstsReachThePageCoalescedWithOneAfterTheLastRaise) {
 class LauncherWindow : public Window {
 protected:
     fs::path homes = fs::current_path() / ("window-homes-" + std::to_string(getpid()));
-    platform::EnvOverride env{platform::EnvValues{{"APPDATA", (homes / "roaming").string()},
-                                                  {"LOCALAPPDATA", (homes / "local").string()}}};
+    platform::EnvOverride env{
+        platform::EnvValues{{"APPDATA", (homes / "roaming").string()}, {"LOCALAPPDATA", (homes / "local").string()}}};
 
     void TearDown() override {
         Window::TearDown();
@@ -362,7 +374,8 @@ TEST_F(LauncherWindow, StateCommandsAnswerThroughThePage) {
          R"({"error":"invalid args `action` for command `act`: missing field `repo`"})"},
         {"'act'", "{action: 5}",
          R"({"error":"invalid args `action` for command `act`: invalid type: integer `5`, expected internally tagged enum Action"})"},
-        {"'act'", "{action: {type: 'install', repo: 'a/b'}}", R"({"error":"Actions are not available in this build yet."})"},
+        {"'act'", "{action: {type: 'install', repo: 'a/b'}}",
+         R"({"error":"Actions are not available in this build yet."})"},
     };
     for (const Case& c : cases) EXPECT_EQ(invoke(c.command, c.args), c.expected) << c.command << " " << c.args;
 }
@@ -374,11 +387,10 @@ TEST_F(LauncherWindow, SnapshotReachesThePageAsTheView) {
         "const v = await window.kelvoranth.invoke('snapshot', {});"
         "return JSON.stringify({keys: Object.keys(v), job: v.job.log_lines, platform: v.brand.platform,"
         " settings: Object.keys(v.settings).length, list: typeof v.list.status});");
-    EXPECT_EQ(shape,
-              R"("{\"keys\":[\"version\",\"locale\",\"notice_accepted\",\"brand\",\"list\",\"custom\",)"
-              R"(\"selected\",\"settings\",\"files\",\"offline\",\"tools\",\"job\",\"active_builds\",)"
-              R"(\"bulk\",\"updater\",\"pending_move\",\"presets\",\"backgrounds\",\"system\",)"
-              R"(\"autoplay\"],\"job\":7,\"platform\":\"linux\",\"settings\":37,\"list\":\"string\"}")");
+    EXPECT_EQ(shape, R"("{\"keys\":[\"version\",\"locale\",\"notice_accepted\",\"brand\",\"list\",\"custom\",)"
+                     R"(\"selected\",\"settings\",\"files\",\"offline\",\"tools\",\"job\",\"active_builds\",)"
+                     R"(\"bulk\",\"updater\",\"pending_move\",\"presets\",\"backgrounds\",\"system\",)"
+                     R"(\"autoplay\"],\"job\":7,\"platform\":\"linux\",\"settings\":37,\"list\":\"string\"}")");
 }
 
 // The real dispatcher behind the page: a refusal comes back as its sentence
@@ -391,11 +403,10 @@ protected:
     std::shared_ptr<CommandSink> command_sink() override {
         state::LauncherState state;
         state.main_job = jobs::make_job();
-        return std::make_shared<LauncherSink>(
-            std::make_shared<Shared>(std::move(state)),
-            [](state::LauncherState& locked, const actions::Action& action) {
-                return actions::run_action(locked, action);
-            });
+        return std::make_shared<LauncherSink>(std::make_shared<Shared>(std::move(state)),
+                                              [](state::LauncherState& locked, const actions::Action& action) {
+                                                  return actions::run_action(locked, action);
+                                              });
     }
     void TearDown() override {
         Window::TearDown();
@@ -404,8 +415,7 @@ protected:
 };
 
 TEST_F(DispatchingWindow, ActRefusalsAndAnswersComeFromTheDispatcher) {
-    EXPECT_EQ(invoke("'act'", "{action: {type: 'set_language', language: 'xx'}}"),
-              R"({"error":"Unknown language: xx"})");
+    EXPECT_EQ(invoke("'act'", "{action: {type: 'set_language', language: 'xx'}}"), R"({"error":"Unknown language: xx"})");
     EXPECT_EQ(invoke("'act'", "{action: {type: 'set_language', language: 'de'}}"), R"({"ok":null})");
     EXPECT_TRUE(fs::exists(settings_home / "Kelvoranth" / "settings.json"));
 }

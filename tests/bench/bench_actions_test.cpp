@@ -11,10 +11,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "json/json.h"
 #include "actions/act_runner.h"
 #include "actions/bench_lookups.h"
 #include "actions/lookups.h"
+#include "json/json.h"
 #include "launcher/jobs/log_files.h"
 #include "launcher/settings/settings.h"
 #include "launcher/state/launcher_state.h"
@@ -79,8 +79,7 @@ public:
                                json::to_text(json::Value(repo)), at, log));
     }
     std::string save_log(std::string_view repo, std::uint64_t at) {
-        return act(
-            fmt::format(R"({{"type":"bench_save_log","repo":{},"at":{}}})", json::to_text(json::Value(repo)), at));
+        return act(fmt::format(R"({{"type":"bench_save_log","repo":{},"at":{}}})", json::to_text(json::Value(repo)), at));
     }
 
     // The project's play log, last written at `written` (seconds since 1970).
@@ -329,15 +328,13 @@ TEST(BenchActions, PickMainGpuTable) {
     using records::GpuVendorKind;
     const std::vector<GpuCase> cases{
         {"integrated 16 GB and dedicated 8 GB",
-         {{"Intel UHD Graphics 770", GpuVendorKind::Intel, 16.0},
-          {"NVIDIA GeForce RTX 3070", GpuVendorKind::NVIDIA, 8.0}},
+         {{"Intel UHD Graphics 770", GpuVendorKind::Intel, 16.0}, {"NVIDIA GeForce RTX 3070", GpuVendorKind::NVIDIA, 8.0}},
          "NVIDIA GeForce RTX 3070"},
         {"equal memory, AMD then NVIDIA",
          {{"AMD Radeon RX 6800", GpuVendorKind::AMD, 16.0}, {"NVIDIA GeForce RTX 4080", GpuVendorKind::NVIDIA, 16.0}},
          "NVIDIA GeForce RTX 4080"},
         {"more memory wins",
-         {{"NVIDIA GeForce RTX 3060", GpuVendorKind::NVIDIA, 12.0},
-          {"AMD Radeon RX 7900 XTX", GpuVendorKind::AMD, 24.0}},
+         {{"NVIDIA GeForce RTX 3060", GpuVendorKind::NVIDIA, 12.0}, {"AMD Radeon RX 7900 XTX", GpuVendorKind::AMD, 24.0}},
          "AMD Radeon RX 7900 XTX"},
         {"unknown memory counts as none",
          {{"NVIDIA GeForce GTX 1050", GpuVendorKind::NVIDIA, std::nullopt},

@@ -203,9 +203,7 @@ const PayloadCase payload_cases[] = {
     {"private cpu text",
      [](auto& s) { s.cpu = "CPU of zyxwuser on kv-host"; },
      {{"cpu", R"("CPU of <private> on <private>")"}}},
-    {"msav cut to 16",
-     [](auto& s) { s.cfg.msav = "Light and then some more"; },
-     {{"cfg.msav", R"("Light and then s")"}}},
+    {"msav cut to 16", [](auto& s) { s.cfg.msav = "Light and then some more"; }, {{"cfg.msav", R"("Light and then s")"}}},
 
     // Known-problem ids.
     {"ids cleaned and capped at 16",

@@ -177,10 +177,7 @@ const ValidateCase validate_cases[] = {
      ""},
     // 10: reading window.
     {"t1 601 in 600 s", {{"len", "600"}, {"fps.t1", "601"}}, "", ""},
-    {"t1 602 in 600 s",
-     {{"len", "600"}, {"fps.t1", "602"}},
-     "reading-window",
-     "fps.t0 / fps.t1 do not fit the session"},
+    {"t1 602 in 600 s", {{"len", "600"}, {"fps.t1", "602"}}, "reading-window", "fps.t0 / fps.t1 do not fit the session"},
     {"t0 after t1", {{"fps.t0", "500"}, {"fps.t1", "499"}}, "reading-window", "fps.t0 / fps.t1 do not fit the session"},
     // 11: reading count.
     {"n 1202", {{"fps.iv", "1"}, {"fps.n", "1202"}}, "", ""},
@@ -228,10 +225,10 @@ TEST_P(AverageBounds, MatchTheWorkedValues) {
 
 INSTANTIATE_TEST_SUITE_P(Worked, AverageBounds,
                          ::testing::Values(BoundsCase{"all 60 and more", {100, 0, 0, 0, 0, 0}, 59.4, 1000},
-                                         BoundsCase{"all 30 to 60", {0, 100, 0, 0, 0, 0}, 29.7, 69.4},
-                                         BoundsCase{"half and half", {50, 50, 0, 0, 0, 0}, 44.15, 539.4},
-                                         BoundsCase{"all under 5", {0, 0, 0, 0, 0, 100}, 0, 14.95},
-                                         BoundsCase{"a quarter in four", {25, 25, 25, 25, 0, 0}, 29.05, 287.6}),
+                                           BoundsCase{"all 30 to 60", {0, 100, 0, 0, 0, 0}, 29.7, 69.4},
+                                           BoundsCase{"half and half", {50, 50, 0, 0, 0, 0}, 44.15, 539.4},
+                                           BoundsCase{"all under 5", {0, 0, 0, 0, 0, 100}, 0, 14.95},
+                                           BoundsCase{"a quarter in four", {25, 25, 25, 25, 0, 0}, 29.05, 287.6}),
                          kv_test::RowName{});
 
 TEST(SchemaChecker, ConstKeepsNumberKindsWhileIntegerTypeTakesWholeFloats) {

@@ -216,11 +216,11 @@ TEST_P(AggregateRefreshFailure, KeepsTheAggregateAndItsTagAndRetriesAfterHalfAnH
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, AggregateRefreshFailure,
-    ::testing::Values(FailureCase{"server_error", Reply{500, {{"ETag", "\"a9\""}}, "{}"}},
-                      FailureCase{"not_an_aggregate", Reply{200, {{"ETag", "\"a9\""}}, R"({"threshold":{"early":1}})"}},
-                      FailureCase{"text_after_the_document", Reply{200, {{"ETag", "\"a9\""}}, "{} {}"}},
-                      FailureCase{"over_eight_million_bytes",
-                                  Reply{200, {{"ETag", "\"a9\""}}, "{}" + std::string(7'999'999, ' ')}}),
+    ::testing::Values(
+        FailureCase{"server_error", Reply{500, {{"ETag", "\"a9\""}}, "{}"}},
+        FailureCase{"not_an_aggregate", Reply{200, {{"ETag", "\"a9\""}}, R"({"threshold":{"early":1}})"}},
+        FailureCase{"text_after_the_document", Reply{200, {{"ETag", "\"a9\""}}, "{} {}"}},
+        FailureCase{"over_eight_million_bytes", Reply{200, {{"ETag", "\"a9\""}}, "{}" + std::string(7'999'999, ' ')}}),
     kv_test::RowName{});
 
 struct FilesCase {
@@ -245,10 +245,10 @@ TEST_P(AggregateRefreshTagWithoutBody, SendsNoIfNoneMatch) {
     EXPECT_EQ(meta_text(), R"({"etag":null,"checked":1700011600})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, AggregateRefreshTagWithoutBody,
-                         ::testing::Values(FilesCase{"body_missing", std::nullopt},
-                                           FilesCase{"body_refused", R"({"v":-1})"}),
-                         kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Files, AggregateRefreshTagWithoutBody,
+    ::testing::Values(FilesCase{"body_missing", std::nullopt}, FilesCase{"body_refused", R"({"v":-1})"}),
+    kv_test::RowName{});
 
 TEST_F(AggregateRefresh, TheFilesAreReadOnceAndAFreshCheckWaitsItsSixHours) {
     write_files(body, R"({"etag":"\"a0\"","checked":1699999900})");

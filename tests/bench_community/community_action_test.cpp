@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "community_fixture.h"
 #include "actions/act_runner.h"
+#include "community_fixture.h"
 #include "launcher/settings/settings.h"
 #include "launcher/state/shared.h"
 #include "net/manual_clock.h"

@@ -59,54 +59,101 @@ INSTANTIATE_TEST_SUITE_P(
         // Linux and macOS buckets never show; false frame generation counts as none.
         ViewCase{"no_session", game, {}, {}, {}, plain},
         ViewCase{"frame_generation_off", game, {}, {}, PlayerCfg{{}, {}, {}, false}, plain},
-        ViewCase{"rt_match_beats_up_match_with_fewer_players", game, {}, {}, PlayerCfg{"fsr", {}, true, {}},
+        ViewCase{"rt_match_beats_up_match_with_fewer_players",
+                 game,
+                 {},
+                 {},
+                 PlayerCfg{"fsr", {}, true, {}},
                  "ready - - - | Mid tier: git:ccc#16 git:bbb#12 | RTX 4070 class: git:bbb#10 git:ccc#15 git:aaa#1"
                  " | RX 580 class: git:aaa#6 | GTX 1660 Super class: git:aaa#8 | Entry tier: git:bbb#14"
                  " | Old tier: git:ccc#19 | RTX 3060 class: git:bbb#13"},
-        ViewCase{"up_match_beats_more_players", game, {}, {}, PlayerCfg{"fsr", {}, {}, {}},
+        ViewCase{"up_match_beats_more_players",
+                 game,
+                 {},
+                 {},
+                 PlayerCfg{"fsr", {}, {}, {}},
                  "ready - - - | RTX 4070 class: git:bbb#10 git:ccc#15 git:aaa#4 | Mid tier: git:ccc#16 git:bbb#12"
                  " | RX 580 class: git:aaa#6 | GTX 1660 Super class: git:aaa#8 | Entry tier: git:bbb#14"
                  " | Old tier: git:ccc#19 | RTX 3060 class: git:bbb#13"},
-        ViewCase{"runner_only_its_own", game, {}, {}, PlayerCfg{{}, "wine", {}, {}},
-                 "ready - - - | Arc A770 class: git:aaa#9"},
-        ViewCase{"frame_generation_only_its_own", game, {}, {}, PlayerCfg{{}, {}, {}, true},
+        ViewCase{
+            "runner_only_its_own", game, {}, {}, PlayerCfg{{}, "wine", {}, {}}, "ready - - - | Arc A770 class: git:aaa#9"},
+        ViewCase{"frame_generation_only_its_own",
+                 game,
+                 {},
+                 {},
+                 PlayerCfg{{}, {}, {}, true},
                  "ready - - - | GTX 1660 Super class: git:aaa#7"}),
     kv_test::RowName{});
 
 INSTANTIATE_TEST_SUITE_P(
     Builds, CommunityViewTable,
     ::testing::Values(
-        ViewCase{"yours_first_in_every_class", game, "git:bbb", {}, {},
+        ViewCase{"yours_first_in_every_class",
+                 game,
+                 "git:bbb",
+                 {},
+                 {},
                  "ready - - - | RTX 4070 class: *git:bbb#10 git:aaa#2 git:ccc#15 | Mid tier: *git:bbb#12 git:ccc#16"
                  " | RX 580 class: git:aaa#6 | GTX 1660 Super class: git:aaa#8 | Entry tier: *git:bbb#14"
                  " | Old tier: git:ccc#19 | RTX 3060 class: *git:bbb#13"},
-        ViewCase{"lent_by_the_first_project", game, "git:lent", {}, {},
+        ViewCase{"lent_by_the_first_project",
+                 game,
+                 "git:lent",
+                 {},
+                 {},
                  "ready - - - | RTX 4070 class: *git:lent#18 git:aaa#2 git:bbb#10 git:ccc#15"
                  " | Mid tier: git:ccc#16 git:bbb#12 | RX 580 class: git:aaa#6 | GTX 1660 Super class: git:aaa#8"
                  " | Entry tier: git:bbb#14 | Old tier: git:ccc#19 | RTX 3060 class: git:bbb#13"},
         ViewCase{"unknown_project", "nobody/none", {}, {}, {}, "ready - - -"},
-        ViewCase{"unknown_project_lent_build", "nobody/none", "git:only2", {}, {},
-                 "ready - - - | RX 580 class: *git:only2#21"}),
+        ViewCase{
+            "unknown_project_lent_build", "nobody/none", "git:only2", {}, {}, "ready - - - | RX 580 class: *git:only2#21"}),
     kv_test::RowName{});
 
 INSTANTIATE_TEST_SUITE_P(
     YourClass, CommunityViewTable,
-    ::testing::Values(
-        ViewCase{"model_with_data", game, {}, "NVIDIA GeForce RTX 4070", {},
-                 "ready RTX 4070 class model 0" + std::string(plain_classes)},
-        ViewCase{"model_only_none_tier_has_data", game, {}, "Radeon RX 580 Series", {},
-                 "ready RX 580 class tier 1" + std::string(plain_classes)},
-        ViewCase{"model_and_tier_only_none", game, {}, "NVIDIA GeForce RTX 3060", {},
-                 "ready RTX 3060 class model 6" + std::string(plain_classes)},
-        ViewCase{"no_model_class_tier_only_none", game, {}, "NVIDIA GeForce GTX 1060", {},
-                 "ready GTX 1060 class tier 5" + std::string(plain_classes)},
-        ViewCase{"tier_key_differs_in_case", game, {}, "NVIDIA GeForce GTX 1070", {},
-                 "ready GTX 1070 class - -" + std::string(plain_classes)},
-        ViewCase{"class_left_out_by_settings", game, {}, "Intel(R) Arc(TM) A770 Graphics", {},
-                 "ready Arc A770 class - -" + std::string(plain_classes)},
-        ViewCase{"empty_level_counts_as_data", "other/one", {}, "GeForce RTX 2070", {},
-                 "ready RTX 2070 class model 0 | RTX 2070 class: git:one#22 | RTX 4070 class: git:lent#18"
-                 " | Upper tier: git:one#23"}),
+    ::testing::Values(ViewCase{"model_with_data",
+                               game,
+                               {},
+                               "NVIDIA GeForce RTX 4070",
+                               {},
+                               "ready RTX 4070 class model 0" + std::string(plain_classes)},
+                      ViewCase{"model_only_none_tier_has_data",
+                               game,
+                               {},
+                               "Radeon RX 580 Series",
+                               {},
+                               "ready RX 580 class tier 1" + std::string(plain_classes)},
+                      ViewCase{"model_and_tier_only_none",
+                               game,
+                               {},
+                               "NVIDIA GeForce RTX 3060",
+                               {},
+                               "ready RTX 3060 class model 6" + std::string(plain_classes)},
+                      ViewCase{"no_model_class_tier_only_none",
+                               game,
+                               {},
+                               "NVIDIA GeForce GTX 1060",
+                               {},
+                               "ready GTX 1060 class tier 5" + std::string(plain_classes)},
+                      ViewCase{"tier_key_differs_in_case",
+                               game,
+                               {},
+                               "NVIDIA GeForce GTX 1070",
+                               {},
+                               "ready GTX 1070 class - -" + std::string(plain_classes)},
+                      ViewCase{"class_left_out_by_settings",
+                               game,
+                               {},
+                               "Intel(R) Arc(TM) A770 Graphics",
+                               {},
+                               "ready Arc A770 class - -" + std::string(plain_classes)},
+                      ViewCase{"empty_level_counts_as_data",
+                               "other/one",
+                               {},
+                               "GeForce RTX 2070",
+                               {},
+                               "ready RTX 2070 class model 0 | RTX 2070 class: git:one#22 | RTX 4070 class: git:lent#18"
+                               " | Upper tier: git:one#23"}),
     kv_test::RowName{});
 
 TEST(CommunityView, WithoutAnAggregateItIsMissingWithTheDefaultThresholdAndTheCardsClass) {
@@ -129,9 +176,8 @@ TEST(CommunityView, ReadyCopiesTheGenerationAndThresholdAndTheRowsFigures) {
         R"("run":null,"up":null},"crashes_per_hour":null,"fps":null,"gpu":"RTX 4070 class","hours":20.0,"kp":null,)"
         R"("level":"full","mem":null,"n":99,"pcs":49,"tel":null,"yours":false}]})"))
         << text;
-    EXPECT_TRUE(text.ends_with(
-        R"("fetching":false,"generated":"2026-12-01","matched":null,"status":"ready",)"
-        R"("threshold":{"accounts":4,"early":1,"pcs":2},"your_class":null,"yours":null})"))
+    EXPECT_TRUE(text.ends_with(R"("fetching":false,"generated":"2026-12-01","matched":null,"status":"ready",)"
+                               R"("threshold":{"accounts":4,"early":1,"pcs":2},"your_class":null,"yours":null})"))
         << text;
 }
 

@@ -101,8 +101,8 @@ std::string custom_row(std::string_view repo) {
 std::string fixture_settings(const std::vector<std::string>& repos, std::string_view more = "") {
     std::string rows;
     for (const std::string& repo : repos) rows += (rows.empty() ? "" : ",") + custom_row(repo);
-    return R"({"agent_access":true,"developer_mode":true,"harness_on":true,"notice_accepted":2,)" +
-           std::string(more) + R"("custom":[)" + rows + "]}";
+    return R"({"agent_access":true,"developer_mode":true,"harness_on":true,"notice_accepted":2,)" + std::string(more) +
+           R"("custom":[)" + rows + "]}";
 }
 
 std::vector<std::string> cli(std::initializer_list<std::string> words) {
@@ -251,8 +251,8 @@ TEST_F(ChangingProgram, ChangingCommands) {
              ASSERT_TRUE(value) << run.out.substr(0, 400);
              EXPECT_EQ(kelvoranth::json::to_text(*value->find("ok")), "true");
              EXPECT_EQ(kelvoranth::json::to_text(*value->find("command")), R"("play")");
-             EXPECT_EQ(kelvoranth::json::to_text(*value->find("repo")), kelvoranth::json::to_text(
-                                                                            kelvoranth::json::Value(game())));
+             EXPECT_EQ(kelvoranth::json::to_text(*value->find("repo")),
+                       kelvoranth::json::to_text(kelvoranth::json::Value(game())));
              const kelvoranth::json::Array* log = value->find("log")->if_array();
              ASSERT_NE(log, nullptr);
              EXPECT_EQ(log->size(), 400U);
@@ -310,8 +310,8 @@ TEST_F(ChangingProgram, ChangingCommands) {
 TEST_F(ChangingProgram, PlayAnsweredSavesContinuesThemAndStreams) {
     ProgramHome home;
     const fs::path game_files = home.home() / "game-files";
-    for (const char* name : {"game_zoridivt_master.exe", "MicrosoftGame.Config", "common.rpf", "data.rpf",
-                             "levels.rpf", "script.rpf", "shaders.rpf", "textures.rpf"})
+    for (const char* name : {"game_zoridivt_master.exe", "MicrosoftGame.Config", "common.rpf", "data.rpf", "levels.rpf",
+                             "script.rpf", "shaders.rpf", "textures.rpf"})
         write_bytes(game_files / name, std::string_view(name).ends_with(".exe") ? "MZ" : "x");
     const std::string game_dir = kelvoranth::json::to_text(kelvoranth::json::Value(game_files.string()));
     home.write_settings(fixture_settings({runtime()}, R"("game_dir":)" + game_dir + ","));
@@ -342,7 +342,8 @@ TEST_F(ChangingProgram, HarnessRunsBootToItsVerdict) {
     EXPECT_THAT(failed.out, HasSubstr("\n  Ended after 0 s, before the 60 s it must stay up.\n"));
     EXPECT_THAT(last_line(failed.out), StartsWith("Verdict file: <private>"));
 
-    const Outcome passed = home.run(program(), cli({"harness", game(), "--json"}), with(env, {{"KV_GAME_STAY_S", "600"}}));
+    const Outcome passed =
+        home.run(program(), cli({"harness", game(), "--json"}), with(env, {{"KV_GAME_STAY_S", "600"}}));
     EXPECT_EQ(passed.code, 0) << passed.out << passed.err;
     auto value = kelvoranth::json::parse_text(passed.out);
     ASSERT_TRUE(value) << passed.out;
@@ -398,7 +399,8 @@ TEST_F(ChangingProgram, InstallIntoHeadOfOneLine) {
 bool read_until(int fd, std::string& seen, std::string_view wanted, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (seen.find(wanted) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd entry{fd, POLLIN, 0};
         if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -510,7 +512,8 @@ std::optional<std::pair<pid_t, pid_t>> wait_for_build_script(const fs::path& pid
     for (int i = 0; i < 6000; ++i) {
         long pid = 0;
         long group = 0;
-        if (std::ifstream(pid_file) >> pid >> group) return std::pair{static_cast<pid_t>(pid), static_cast<pid_t>(group)};
+        if (std::ifstream(pid_file) >> pid >> group)
+            return std::pair{static_cast<pid_t>(pid), static_cast<pid_t>(group)};
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return std::nullopt;
@@ -586,7 +589,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
 
 struct SecondCommand {
     std::string_view name;
-    bool same_program;      // the first command's program file, else a copy of another name
+    bool same_program;  // the first command's program file, else a copy of another name
     bool other_data_folder;
     std::string_view words;  // after "cli", "LINK" standing for the slow project's link
     bool refused;

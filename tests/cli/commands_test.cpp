@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <expected>
 #include <cstdio>
+#include <expected>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,9 +36,9 @@ std::vector<RowCase> every_row() {
 // `cli <word>` and `count` arguments that the row's parser accepts.
 std::vector<std::string> line_for(const CommandRow& row, std::size_t count) {
     std::vector<std::string> args{"kelvoranth", "cli", std::string(row.usage.word)};
-    const std::vector<std::string> fitting =
-        row.usage.word == "set" ? std::vector<std::string>{"verbose_builds", "on"}
-                                : std::vector<std::string>{"owner/game", "owner/game", "owner/game"};
+    const std::vector<std::string> fitting = row.usage.word == "set"
+                                                 ? std::vector<std::string>{"verbose_builds", "on"}
+                                                 : std::vector<std::string>{"owner/game", "owner/game", "owner/game"};
     for (std::size_t i = 0; i < count; ++i) args.push_back(i < fitting.size() ? fitting[i] : "extra");
     return args;
 }
@@ -134,9 +134,8 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 
 TEST_P(EachRow, ItsLinesStandInHelpUnderItsSection) {
     const std::vector<std::string_view> help = lines_of(usage_text());
-    const auto changing = std::find_if(help.begin(), help.end(), [](std::string_view text) {
-        return text.starts_with("Changing (");
-    });
+    const auto changing =
+        std::find_if(help.begin(), help.end(), [](std::string_view text) { return text.starts_with("Changing ("); });
     ASSERT_NE(changing, help.end());
     const std::string synopsis = "  " + std::string(row().usage.synopsis);
     auto line = std::find_if(help.begin(), help.end(), [&](std::string_view text) {

@@ -73,8 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                  settings({{"developer_mode", on}, {"agent_access", on}}), Window::running, running, true},
         GateCase{"unreadable_window_lock_fails_before_the_switches", Job{"x", JobKind::fix}, json::Value(),
                  Window::unreadable,
-                 CliFailure{FailureKind::error, "could not check whether Kelvoranth is running (its window's lock "
-                                                "could not be read), so Fix was not started"},
+                 CliFailure{FailureKind::error,
+                            "could not check whether Kelvoranth is running (its window's lock "
+                            "could not be read), so Fix was not started"},
                  true},
         GateCase{"harness_list_refused_first_even_with_a_window", HarnessList{"x"},
                  settings({{"developer_mode", on}, {"agent_access", on}}), Window::running, harness_off, false},
@@ -120,16 +121,16 @@ TEST_P(DataFolderClaims, OnlyThisFoldersWindowAndCommandCount) {
     const Job first{"owner/game", JobKind::install};
     std::optional<platform::FileLock> held;
     switch (GetParam().holder) {
-    case Holder::nothing: break;
-    case Holder::window_here: held = hold_window_lock(here); break;
-    case Holder::window_elsewhere: held = hold_window_lock(elsewhere); break;
-    case Holder::command_here:
-    case Holder::command_ended:
-        if (auto claimed = claim_data_folder(here, first)) held = std::move(*claimed);
-        break;
-    case Holder::command_elsewhere:
-        if (auto claimed = claim_data_folder(elsewhere, first)) held = std::move(*claimed);
-        break;
+        case Holder::nothing: break;
+        case Holder::window_here: held = hold_window_lock(here); break;
+        case Holder::window_elsewhere: held = hold_window_lock(elsewhere); break;
+        case Holder::command_here:
+        case Holder::command_ended:
+            if (auto claimed = claim_data_folder(here, first)) held = std::move(*claimed);
+            break;
+        case Holder::command_elsewhere:
+            if (auto claimed = claim_data_folder(elsewhere, first)) held = std::move(*claimed);
+            break;
     }
     if (GetParam().holder != Holder::nothing) {
         ASSERT_TRUE(held.has_value());

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -102,8 +102,13 @@ private:
         if (port <= 0) return;
         kelvoranth::platform::Command command;
         command.program = "git";
-        command.args = {"daemon", "--reuseaddr", "--export-all", "--listen=127.0.0.1",
-                        "--port=" + std::to_string(port), "--base-path=" + root.string(), root.string()};
+        command.args = {"daemon",
+                        "--reuseaddr",
+                        "--export-all",
+                        "--listen=127.0.0.1",
+                        "--port=" + std::to_string(port),
+                        "--base-path=" + root.string(),
+                        root.string()};
         auto child = kelvoranth::platform::start_child(
             command, {kelvoranth::platform::ChildStream::null_device, kelvoranth::platform::ChildStream::null_device});
         if (!child) return;

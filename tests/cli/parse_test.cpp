@@ -33,36 +33,34 @@ TEST_P(ParsesCommand, GivesTheCommand) {
     EXPECT_EQ(std::get<CliCommand>(outcome), GetParam().expected) << GetParam().line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, ParsesCommand, ::testing::Values(
-    CommandCase{"cli", {Help{}, false}},
-    CommandCase{"cli --json", {Help{}, true}},
-    CommandCase{"cli -h", {Help{}, false}},
-    CommandCase{"cli --json status", {Status{}, true}},
-    CommandCase{"cli projects --installed", {Projects{true}, false}},
-    CommandCase{"cli --installed projects", {Projects{true}, false}},
-    CommandCase{"cli project a/b", {Project{"a/b"}, false}},
-    CommandCase{"cli logs a/b --tail 0", {Logs{"a/b", 0}, false}},
-    CommandCase{"cli logs a/b --tail +5", {Logs{"a/b", 5}, false}},
-    CommandCase{"cli logs a/b --tail 18446744073709551615", {Logs{"a/b", 18446744073709551615ULL}, false}},
-    CommandCase{"cli logs a/b --tail 3 --tail 7", {Logs{"a/b", 7}, false}},
-    CommandCase{"cli deps", {Deps{}, false}},
-    CommandCase{"cli deps a/b", {Deps{"a/b"}, false}},
-    CommandCase{"cli install -x", {Job{"-x", JobKind::install}, false}},
-    CommandCase{"cli dev-run a/b", {Job{"a/b", JobKind::dev_run}, false}},
-    CommandCase{"cli set verbose_builds on", {Set{SetOption::verbose_builds, true}, false}},
-    CommandCase{"cli set diagnostics_builds off", {Set{SetOption::diagnostics_builds, false}, false}},
-    CommandCase{"cli harness a/b --scenario '' --minutes 4294967295",
-                {Harness{"a/b", "", 4294967295U}, false}},
-    CommandCase{"cli harness a/b", {Harness{"a/b", std::nullopt, std::nullopt}, false}},
-    CommandCase{"cli harness-results a/b --last 1", {HarnessResults{"a/b", 1}, false}},
-    // The older flags: the first flag of the fixed order wins, whatever the position.
-    CommandCase{"--dev-run a --fix b", {Job{"b", JobKind::fix}, false}},
-    CommandCase{"--fix -x", {Job{"-x", JobKind::fix}, false}},
-    CommandCase{"--fix a --json", {Job{"a", JobKind::fix}, false}},
-    CommandCase{"--runtime-deps", {Deps{}, true}},
-    CommandCase{"--runtime-deps --json", {Deps{}, true}},
-    CommandCase{"--dump-snapshot --runtime-deps x", {Deps{"x"}, true}},
-    CommandCase{"--dump-snapshot", {Snapshot{}, false}}), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, ParsesCommand,
+    ::testing::Values(
+        CommandCase{"cli", {Help{}, false}}, CommandCase{"cli --json", {Help{}, true}},
+        CommandCase{"cli -h", {Help{}, false}}, CommandCase{"cli --json status", {Status{}, true}},
+        CommandCase{"cli projects --installed", {Projects{true}, false}},
+        CommandCase{"cli --installed projects", {Projects{true}, false}},
+        CommandCase{"cli project a/b", {Project{"a/b"}, false}},
+        CommandCase{"cli logs a/b --tail 0", {Logs{"a/b", 0}, false}},
+        CommandCase{"cli logs a/b --tail +5", {Logs{"a/b", 5}, false}},
+        CommandCase{"cli logs a/b --tail 18446744073709551615", {Logs{"a/b", 18446744073709551615ULL}, false}},
+        CommandCase{"cli logs a/b --tail 3 --tail 7", {Logs{"a/b", 7}, false}},
+        CommandCase{"cli deps", {Deps{}, false}}, CommandCase{"cli deps a/b", {Deps{"a/b"}, false}},
+        CommandCase{"cli install -x", {Job{"-x", JobKind::install}, false}},
+        CommandCase{"cli dev-run a/b", {Job{"a/b", JobKind::dev_run}, false}},
+        CommandCase{"cli set verbose_builds on", {Set{SetOption::verbose_builds, true}, false}},
+        CommandCase{"cli set diagnostics_builds off", {Set{SetOption::diagnostics_builds, false}, false}},
+        CommandCase{"cli harness a/b --scenario '' --minutes 4294967295", {Harness{"a/b", "", 4294967295U}, false}},
+        CommandCase{"cli harness a/b", {Harness{"a/b", std::nullopt, std::nullopt}, false}},
+        CommandCase{"cli harness-results a/b --last 1", {HarnessResults{"a/b", 1}, false}},
+        // The older flags: the first flag of the fixed order wins, whatever the position.
+        CommandCase{"--dev-run a --fix b", {Job{"b", JobKind::fix}, false}},
+        CommandCase{"--fix -x", {Job{"-x", JobKind::fix}, false}},
+        CommandCase{"--fix a --json", {Job{"a", JobKind::fix}, false}}, CommandCase{"--runtime-deps", {Deps{}, true}},
+        CommandCase{"--runtime-deps --json", {Deps{}, true}},
+        CommandCase{"--dump-snapshot --runtime-deps x", {Deps{"x"}, true}},
+        CommandCase{"--dump-snapshot", {Snapshot{}, false}}),
+    kv_test::RowName{});
 
 struct FailureCase {
     std::string_view line;
@@ -82,43 +80,46 @@ TEST_P(RefusesLine, GivesKindMessageAndCode) {
     EXPECT_EQ(exit_code(failure.kind), GetParam().kind == FailureKind::refused ? 1 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, RefusesLine, ::testing::Values(
-    FailureCase{"cli status --help", FailureKind::usage, "help takes 0 argument(s). Run: Kelvoranth cli help"},
-    FailureCase{"cli harness-results a --last 0", FailureKind::usage, "--last needs a number"},
-    FailureCase{"cli harness-results a --last 4294967296", FailureKind::usage, "--last needs a number"},
-    FailureCase{"cli harness a --minutes", FailureKind::usage, "--minutes needs a number"},
-    FailureCase{"cli logs a --tail -5", FailureKind::usage, "--tail needs a number"},
-    FailureCase{"cli logs a --tail +", FailureKind::usage, "--tail needs a number"},
-    FailureCase{"cli logs a --tail 18446744073709551616", FailureKind::usage, "--tail needs a number"},
-    FailureCase{"cli logs a --tail 1x", FailureKind::usage, "--tail needs a number"},
-    FailureCase{"cli harness a --scenario", FailureKind::usage, "--scenario needs a name"},
-    FailureCase{"cli harness a --scenario --json", FailureKind::usage, "--scenario needs a name"},
-    FailureCase{"cli --verbose status", FailureKind::usage, "unknown option --verbose"},
-    FailureCase{"cli status --", FailureKind::usage, "unknown option --"},
-    FailureCase{"cli -v", FailureKind::usage, "unknown command \"-v\". Run: Kelvoranth cli help"},
-    FailureCase{"cli Status", FailureKind::usage, "unknown command \"Status\". Run: Kelvoranth cli help"},
-    // A setting's name is no command: only `set` reads one.
-    FailureCase{"cli keep_log_history true", FailureKind::usage,
-                "unknown command \"keep_log_history\". Run: Kelvoranth cli help"},
-    FailureCase{"cli projects --tail 3", FailureKind::usage, "projects does not take --tail"},
-    FailureCase{"cli project x --installed", FailureKind::usage, "project does not take --installed"},
-    FailureCase{"cli harness x --last 2", FailureKind::usage, "harness does not take --last"},
-    FailureCase{"cli help --minutes 5", FailureKind::usage, "help does not take --scenario or --minutes"},
-    // Option checks come before the word is looked up.
-    FailureCase{"cli bogus --installed", FailureKind::usage, "bogus does not take --installed"},
-    FailureCase{"cli deps a b", FailureKind::usage, "deps takes 0 or 1 argument(s). Run: Kelvoranth cli help"},
-    FailureCase{"cli set keep_log_history", FailureKind::usage, "set takes 2 argument(s). Run: Kelvoranth cli help"},
-    FailureCase{"cli logs", FailureKind::usage, "logs takes 1 argument(s). Run: Kelvoranth cli help"},
-    FailureCase{"cli set agent_access yes", FailureKind::refused,
-                "agent_access can only be changed in the window, after its warning."},
-    FailureCase{"cli set developer_mode true", FailureKind::refused,
-                "developer_mode can only be changed in the window, after its warning."},
-    FailureCase{"cli set verbose_builds yes", FailureKind::usage, "yes is not true or false"},
-    FailureCase{"cli set verbose_builds True", FailureKind::usage, "True is not true or false"},
-    FailureCase{"cli set colour true", FailureKind::usage,
-                "unknown option colour: keep_log_history, verbose_builds or diagnostics_builds"},
-    FailureCase{"--fix", FailureKind::usage, "--fix needs a repo"},
-    FailureCase{"--dev-run --json", FailureKind::usage, "--dev-run needs a repo"}), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, RefusesLine,
+    ::testing::Values(
+        FailureCase{"cli status --help", FailureKind::usage, "help takes 0 argument(s). Run: Kelvoranth cli help"},
+        FailureCase{"cli harness-results a --last 0", FailureKind::usage, "--last needs a number"},
+        FailureCase{"cli harness-results a --last 4294967296", FailureKind::usage, "--last needs a number"},
+        FailureCase{"cli harness a --minutes", FailureKind::usage, "--minutes needs a number"},
+        FailureCase{"cli logs a --tail -5", FailureKind::usage, "--tail needs a number"},
+        FailureCase{"cli logs a --tail +", FailureKind::usage, "--tail needs a number"},
+        FailureCase{"cli logs a --tail 18446744073709551616", FailureKind::usage, "--tail needs a number"},
+        FailureCase{"cli logs a --tail 1x", FailureKind::usage, "--tail needs a number"},
+        FailureCase{"cli harness a --scenario", FailureKind::usage, "--scenario needs a name"},
+        FailureCase{"cli harness a --scenario --json", FailureKind::usage, "--scenario needs a name"},
+        FailureCase{"cli --verbose status", FailureKind::usage, "unknown option --verbose"},
+        FailureCase{"cli status --", FailureKind::usage, "unknown option --"},
+        FailureCase{"cli -v", FailureKind::usage, "unknown command \"-v\". Run: Kelvoranth cli help"},
+        FailureCase{"cli Status", FailureKind::usage, "unknown command \"Status\". Run: Kelvoranth cli help"},
+        // A setting's name is no command: only `set` reads one.
+        FailureCase{"cli keep_log_history true", FailureKind::usage,
+                    "unknown command \"keep_log_history\". Run: Kelvoranth cli help"},
+        FailureCase{"cli projects --tail 3", FailureKind::usage, "projects does not take --tail"},
+        FailureCase{"cli project x --installed", FailureKind::usage, "project does not take --installed"},
+        FailureCase{"cli harness x --last 2", FailureKind::usage, "harness does not take --last"},
+        FailureCase{"cli help --minutes 5", FailureKind::usage, "help does not take --scenario or --minutes"},
+        // Option checks come before the word is looked up.
+        FailureCase{"cli bogus --installed", FailureKind::usage, "bogus does not take --installed"},
+        FailureCase{"cli deps a b", FailureKind::usage, "deps takes 0 or 1 argument(s). Run: Kelvoranth cli help"},
+        FailureCase{"cli set keep_log_history", FailureKind::usage, "set takes 2 argument(s). Run: Kelvoranth cli help"},
+        FailureCase{"cli logs", FailureKind::usage, "logs takes 1 argument(s). Run: Kelvoranth cli help"},
+        FailureCase{"cli set agent_access yes", FailureKind::refused,
+                    "agent_access can only be changed in the window, after its warning."},
+        FailureCase{"cli set developer_mode true", FailureKind::refused,
+                    "developer_mode can only be changed in the window, after its warning."},
+        FailureCase{"cli set verbose_builds yes", FailureKind::usage, "yes is not true or false"},
+        FailureCase{"cli set verbose_builds True", FailureKind::usage, "True is not true or false"},
+        FailureCase{"cli set colour true", FailureKind::usage,
+                    "unknown option colour: keep_log_history, verbose_builds or diagnostics_builds"},
+        FailureCase{"--fix", FailureKind::usage, "--fix needs a repo"},
+        FailureCase{"--dev-run --json", FailureKind::usage, "--dev-run needs a repo"}),
+    kv_test::RowName{});
 
 TEST(FaceChoice, WindowStartsWithoutCliOrOlderFlag) {
     for (std::string_view line : {"", "--updated", "-psn_0_1", "status cli", "CLI status"})
@@ -142,8 +143,9 @@ TEST(FailureReport, PlainAndJsonForms) {
     int code = 0;
     EXPECT_EQ(reported("cli bogus", code), "usage: unknown command \"bogus\". Run: Kelvoranth cli help\n");
     EXPECT_EQ(code, 2);
-    EXPECT_EQ(reported("cli bogus --json", code),
-              "{\"error\":\"unknown command \\\"bogus\\\". Run: Kelvoranth cli help\",\"kind\":\"usage\",\"ok\":false}\n");
+    EXPECT_EQ(
+        reported("cli bogus --json", code),
+        "{\"error\":\"unknown command \\\"bogus\\\". Run: Kelvoranth cli help\",\"kind\":\"usage\",\"ok\":false}\n");
     // The parse stops at --tail, but --json anywhere shapes the report.
     EXPECT_EQ(reported("cli --tail x --json", code),
               "{\"error\":\"--tail needs a number\",\"kind\":\"usage\",\"ok\":false}\n");

@@ -75,7 +75,7 @@ public:
     }
 
     [[nodiscard]] Outcome run(const fs::path& program, std::vector<std::string> args,
-                          std::vector<std::pair<std::string, std::string>> extra_env = {}) const {
+                              std::vector<std::pair<std::string, std::string>> extra_env = {}) const {
         kelvoranth::platform::Command command;
         command.program = program;
         command.args = std::move(args);

@@ -80,8 +80,13 @@ TEST_P(MustShow, PrintsExactlyThisAndEndsWithItsCode) {
 INSTANTIATE_TEST_SUITE_P(
     RealProgram, MustShow,
     ::testing::Values(
-        Case{"unknown_command_as_json", {}, cli({"bogus", "--json"}), "",
-             R"({"error":"unknown command \"bogus\". Run: Kelvoranth cli help","kind":"usage","ok":false})" "\n", 2},
+        Case{"unknown_command_as_json",
+             {},
+             cli({"bogus", "--json"}),
+             "",
+             R"({"error":"unknown command \"bogus\". Run: Kelvoranth cli help","kind":"usage","ok":false})"
+             "\n",
+             2},
         Case{"bare_cli_prints_usage", {}, cli({}), std::string(kelvoranth::cli::usage_text()) + "\n", "", 0},
         Case{"version", {}, cli({"version"}), "Kelvoranth 2.2.1\n", "", 0},
         Case{"version_as_json", {}, cli({"version", "--json"}), "{\n  \"ok\": true,\n  \"version\": \"2.2.1\"\n}\n", "", 0},
@@ -105,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
              "Job:             none running\n"
              "Projects:        1 (0 installed, list error)\n",
              "", 0},
-        Case{"status_as_json", {}, cli({"status", "--json"}),
+        Case{"status_as_json",
+             {},
+             cli({"status", "--json"}),
              "{\n"
              "  \"agent_access\": false,\n"
              "  \"developer_mode\": false,\n"
@@ -123,15 +130,28 @@ INSTANTIATE_TEST_SUITE_P(
              "  \"version\": \"2.2.1\",\n"
              "  \"workspace\": \"default\"\n"
              "}\n",
-             "", 0},
+             "",
+             0},
         Case{"logs_tail", {}, cli({"logs", "owner/name", "--tail", "2"}), "second line\nthird line\n", "", 0},
-        Case{"logs_tail_as_json", {}, cli({"logs", "owner/name", "--tail", "+1", "--json"}),
-             "{\n  \"lines\": [\n    \"third line\"\n  ],\n  \"ok\": true,\n  \"repo\": \"owner/name\"\n}\n", "", 0},
-        Case{"logs_tail_zero", {}, cli({"logs", "owner/name", "--tail", "0", "--json"}),
-             "{\n  \"lines\": [],\n  \"ok\": true,\n  \"repo\": \"owner/name\"\n}\n", "", 0},
+        Case{"logs_tail_as_json",
+             {},
+             cli({"logs", "owner/name", "--tail", "+1", "--json"}),
+             "{\n  \"lines\": [\n    \"third line\"\n  ],\n  \"ok\": true,\n  \"repo\": \"owner/name\"\n}\n",
+             "",
+             0},
+        Case{"logs_tail_zero",
+             {},
+             cli({"logs", "owner/name", "--tail", "0", "--json"}),
+             "{\n  \"lines\": [],\n  \"ok\": true,\n  \"repo\": \"owner/name\"\n}\n",
+             "",
+             0},
         Case{"no_log", {}, cli({"logs", "other/name"}), "No job log for other/name yet.\n", "", 0},
-        Case{"no_log_as_json", {}, cli({"logs", "other/name", "--json"}),
-             "{\n  \"lines\": null,\n  \"ok\": true,\n  \"repo\": \"other/name\"\n}\n", "", 0},
+        Case{"no_log_as_json",
+             {},
+             cli({"logs", "other/name", "--json"}),
+             "{\n  \"lines\": null,\n  \"ok\": true,\n  \"repo\": \"other/name\"\n}\n",
+             "",
+             0},
         Case{"unlisted_project", {}, cli({"project", "x"}), "", "error: no project x in the list\n", 3},
         Case{"projects_lists_added_ones", agent_settings, cli({"projects"}),
              "Owner/Game                                   no    -            git    Owner Game\n", "", 0},
@@ -146,9 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"harness_list_of_an_unlisted_project", harness_on, cli({"harness-list", "x"}), "",
              "error: That project is no longer in the list.\n", 3},
         Case{"harness_results_of_an_unlisted_project", harness_on, cli({"harness-results", "x", "--json"}), "",
-             R"({"error":"That project is no longer in the list.","kind":"error","ok":false})" "\n", 3},
-        Case{"set_agent_access_is_refused", {}, cli({"set", "agent_access", "true"}), "",
-             "refused: agent_access can only be changed in the window, after its warning.\n", 1}),
+             R"({"error":"That project is no longer in the list.","kind":"error","ok":false})"
+             "\n",
+             3},
+        Case{"set_agent_access_is_refused",
+             {},
+             cli({"set", "agent_access", "true"}),
+             "",
+             "refused: agent_access can only be changed in the window, after its warning.\n",
+             1}),
     kv_test::RowName{});
 
 TEST(RealProgram, RuntimeNeedsAreReportedAsTextAndByTheOlderFlagAsJson) {
@@ -167,9 +193,11 @@ TEST(RealProgram, HelpAsJsonIsOneCompactObjectOfTheUsageLines) {
     ProgramHome home;
     const Outcome run = home.run(program, cli({"--json"}));
     EXPECT_THAT(run.out, StartsWith(R"({"help":["Usage: Kelvoranth cli <command> [arguments] [--json]","",)"));
-    EXPECT_THAT(run.out, EndsWith(R"("Exit codes: 0 ok, 1 refused, 2 usage error, 3 failure. Errors go to stderr."],"ok":true})"
-                                  "\n"));
-    EXPECT_THAT(run.out, HasSubstr(R"x("                                the newest test harness verdicts (harness on)")x"));
+    EXPECT_THAT(run.out,
+                EndsWith(R"("Exit codes: 0 ok, 1 refused, 2 usage error, 3 failure. Errors go to stderr."],"ok":true})"
+                         "\n"));
+    EXPECT_THAT(run.out,
+                HasSubstr(R"x("                                the newest test harness verdicts (harness on)")x"));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.code, 0);
 }
@@ -208,7 +236,7 @@ TEST(RealProgram, SnapshotHidesTheHomeFolderTheUserAndProxyAndTokenSecrets) {
     EXPECT_THAT(run.out, StartsWith("{\n  \"active_builds\": "));
     EXPECT_THAT(run.out, HasSubstr("<private>"));
     for (const std::string& secret : {std::string("pw-s3cret"), std::string("tok-s3cret"), std::string("proxyuser"),
-                                     std::string("kvtester"), home.home().native()})
+                                      std::string("kvtester"), home.home().native()})
         EXPECT_THAT(run.out, Not(HasSubstr(secret))) << secret;
 }
 
@@ -220,11 +248,18 @@ TEST(RealProgram, ReadOnlyCommandsLeaveSettingsByteForByte) {
         "\"Owner/Game\", \"gpu\": [], \"verified\": false, \"summary\": \"\", \"custom\": true}]}";
     home.write_settings(settings);
     home.write_log("owner_name", "a line\n");
-    const std::vector<std::vector<std::string>> commands{
-        cli({"help"}),           cli({"version"}),          cli({"status"}),
-        cli({"projects"}),       cli({"project", "Owner/Game"}), cli({"logs", "owner/name"}),
-        cli({"deps", "Owner/Game"}), cli({"snapshot"}),     cli({"settings", "--json"}),
-        cli({"harness-list", "Owner/Game"}), cli({"harness-results", "Owner/Game"}), {"--dump-snapshot"}};
+    const std::vector<std::vector<std::string>> commands{cli({"help"}),
+                                                         cli({"version"}),
+                                                         cli({"status"}),
+                                                         cli({"projects"}),
+                                                         cli({"project", "Owner/Game"}),
+                                                         cli({"logs", "owner/name"}),
+                                                         cli({"deps", "Owner/Game"}),
+                                                         cli({"snapshot"}),
+                                                         cli({"settings", "--json"}),
+                                                         cli({"harness-list", "Owner/Game"}),
+                                                         cli({"harness-results", "Owner/Game"}),
+                                                         {"--dump-snapshot"}};
     for (const auto& args : commands) {
         const Outcome run = home.run(program, args);
         EXPECT_EQ(read_bytes(home.settings_file()), settings) << args[1];
@@ -252,13 +287,18 @@ struct ParseFailure {
 TEST(RealProgram, EachParseFailureIsReportedWithItsCode) {
     const std::vector<ParseFailure> failures{
         {{"--fix"}, "usage: --fix needs a repo\n", 2},
-        {{"--dev-run", "--json"}, R"({"error":"--dev-run needs a repo","kind":"usage","ok":false})" "\n", 2},
+        {{"--dev-run", "--json"},
+         R"({"error":"--dev-run needs a repo","kind":"usage","ok":false})"
+         "\n",
+         2},
         {cli({"--verbose", "status"}), "usage: unknown option --verbose\n", 2},
         {cli({"logs", "a/b", "--tail", "-5"}), "usage: --tail needs a number\n", 2},
         {cli({"harness-results", "a/b", "--last", "0"}), "usage: --last needs a number\n", 2},
         {cli({"harness", "a/b", "--minutes", "4294967296"}), "usage: --minutes needs a number\n", 2},
         {cli({"harness", "a/b", "--scenario", "--json"}),
-         R"({"error":"--scenario needs a name","kind":"usage","ok":false})" "\n", 2},
+         R"({"error":"--scenario needs a name","kind":"usage","ok":false})"
+         "\n",
+         2},
         {cli({"project", "x", "--installed"}), "usage: project does not take --installed\n", 2},
         {cli({"projects", "--tail", "3"}), "usage: projects does not take --tail\n", 2},
         {cli({"help", "--minutes", "5"}), "usage: help does not take --scenario or --minutes\n", 2},
@@ -271,7 +311,10 @@ TEST(RealProgram, EachParseFailureIsReportedWithItsCode) {
         {cli({"set", "developer_mode", "yes"}),
          "refused: developer_mode can only be changed in the window, after its warning.\n", 1},
         {cli({"set", "verbose_builds", "yes"}), "usage: yes is not true or false\n", 2},
-        {cli({"--tail", "x", "--json"}), R"({"error":"--tail needs a number","kind":"usage","ok":false})" "\n", 2},
+        {cli({"--tail", "x", "--json"}),
+         R"({"error":"--tail needs a number","kind":"usage","ok":false})"
+         "\n",
+         2},
     };
     ProgramHome home;
     for (const ParseFailure& f : failures) {
@@ -326,9 +369,10 @@ TEST(RealProgram, AnOpenWindowIsReportedOnlyAfterTheSwitchGates) {
     EXPECT_EQ(running.err, window_open_refusal);
     EXPECT_EQ(running.code, 1);
     EXPECT_EQ(running.out, "");
-    EXPECT_EQ(home.run(program, cli({"update", "x", "--json"})).err,
-              R"({"error":"Kelvoranth is running. Close it first: it may hold the files, and it would overwrite the settings.","kind":"refused","ok":false})"
-              "\n");
+    EXPECT_EQ(
+        home.run(program, cli({"update", "x", "--json"})).err,
+        R"({"error":"Kelvoranth is running. Close it first: it may hold the files, and it would overwrite the settings.","kind":"refused","ok":false})"
+        "\n");
 }
 
 // The data folder as a small tmpfs filled to the last byte, for as long as
@@ -369,8 +413,8 @@ TEST(RealProgram, SetOnAFullDriveFailsWithTheReason) {
 
     const Outcome set = home.run(program, cli({"set", "verbose_builds", "on"}));
     EXPECT_EQ(set.out, "");
-    EXPECT_EQ(set.err, "error: The settings could not be saved in " + home.folder().string() +
-                           ": No space left on device.\n");
+    EXPECT_EQ(set.err,
+              "error: The settings could not be saved in " + home.folder().string() + ": No space left on device.\n");
     EXPECT_NE(set.code, 0);
     const Outcome shown = home.run(program, cli({"settings", "--json"}));
     EXPECT_NE(shown.out.find(R"("verbose_builds": false)"), std::string::npos) << shown.out;
@@ -403,16 +447,16 @@ TEST_P(ChangingBeside, OnlyThisDataFoldersWindowOrCommandRefuses) {
     std::optional<Decoy> decoy;
     std::optional<kelvoranth::platform::FileLock> held;
     switch (GetParam().beside) {
-    case Beside::nothing: break;
-    case Beside::same_named_program: decoy.emplace(fs::current_path() / (name + "-decoy"), name); break;
-    case Beside::window_here: held = kelvoranth::cli::hold_window_lock(home.folder()); break;
-    case Beside::window_elsewhere: held = kelvoranth::cli::hold_window_lock(other.folder()); break;
-    case Beside::command_here:
-        if (auto claimed = kelvoranth::cli::claim_data_folder(home.folder(), first)) held = std::move(*claimed);
-        break;
-    case Beside::command_elsewhere:
-        if (auto claimed = kelvoranth::cli::claim_data_folder(other.folder(), first)) held = std::move(*claimed);
-        break;
+        case Beside::nothing: break;
+        case Beside::same_named_program: decoy.emplace(fs::current_path() / (name + "-decoy"), name); break;
+        case Beside::window_here: held = kelvoranth::cli::hold_window_lock(home.folder()); break;
+        case Beside::window_elsewhere: held = kelvoranth::cli::hold_window_lock(other.folder()); break;
+        case Beside::command_here:
+            if (auto claimed = kelvoranth::cli::claim_data_folder(home.folder(), first)) held = std::move(*claimed);
+            break;
+        case Beside::command_elsewhere:
+            if (auto claimed = kelvoranth::cli::claim_data_folder(other.folder(), first)) held = std::move(*claimed);
+            break;
     }
     if (GetParam().beside != Beside::nothing && GetParam().beside != Beside::same_named_program) {
         ASSERT_TRUE(held.has_value());

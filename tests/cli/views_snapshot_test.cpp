@@ -144,7 +144,8 @@ protected:
         fs::create_directories(home);
         state::StartServices services;
         services.start_pc_probe = [](const jobs::SharedPc&, const jobs::ChangeSignal&) {};
-        state::LauncherState state = state::LauncherState::load(jobs::ChangeSignal{}, std::move(saved), std::move(services));
+        state::LauncherState state =
+            state::LauncherState::load(jobs::ChangeSignal{}, std::move(saved), std::move(services));
         set_list(state, ListStatus::Loaded);
         view::ViewMemory memory;
         const json::Value snapshot = cli_snapshot(state, memory, false);
@@ -152,8 +153,8 @@ protected:
         // home and user reach it through the environment seam instead.
         privacy::Machine machine = jobs::this_machine();
         machine.variable = [](std::string_view name) { return platform::env_var(name); };
-        const std::vector<std::string> personal = privacy::redact_personal_values(
-            state.workspace->data_dir(), state::redaction_extra_values(state), machine);
+        const std::vector<std::string> personal =
+            privacy::redact_personal_values(state.workspace->data_dir(), state::redaction_extra_values(state), machine);
 
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
         print_output(json, snapshot, {}, personal, out.get());

@@ -48,27 +48,29 @@ private:
 const std::vector<std::string> personal{"/home/kvtester", "kvtester", "S3cret"};
 
 TEST(PrintOutput, JsonIsPrettyScrubbedAndEndsWithOneLineBreak) {
-    const json::Value value = parse(R"({"ok":true,"path":"/home/kvtester/x","list":[],"deep":{"a":["kvtester é"]},"n":1.5,"e":{}})");
+    const json::Value value =
+        parse(R"({"ok":true,"path":"/home/kvtester/x","list":[],"deep":{"a":["kvtester é"]},"n":1.5,"e":{}})");
     Captured out;
     print_output(true, value, std::vector<std::string>{"never printed"}, personal, out.stream());
-    EXPECT_EQ(out.text(), "{\n"
-                          "  \"deep\": {\n"
-                          "    \"a\": [\n"
-                          "      \"<private> é\"\n"
-                          "    ]\n"
-                          "  },\n"
-                          "  \"e\": {},\n"
-                          "  \"list\": [],\n"
-                          "  \"n\": 1.5,\n"
-                          "  \"ok\": true,\n"
-                          "  \"path\": \"<private>/x\"\n"
-                          "}\n");
+    EXPECT_EQ(out.text(),
+              "{\n"
+              "  \"deep\": {\n"
+              "    \"a\": [\n"
+              "      \"<private> é\"\n"
+              "    ]\n"
+              "  },\n"
+              "  \"e\": {},\n"
+              "  \"list\": [],\n"
+              "  \"n\": 1.5,\n"
+              "  \"ok\": true,\n"
+              "  \"path\": \"<private>/x\"\n"
+              "}\n");
 }
 
 TEST(PrintOutput, TextPrintsEachLineScrubbedAndNeverTheValue) {
     Captured out;
-    print_output(false, parse(R"({"ok":true})"), std::vector<std::string>{"first KVTESTER", "", "pass S3cret!"}, personal,
-                 out.stream());
+    print_output(false, parse(R"({"ok":true})"), std::vector<std::string>{"first KVTESTER", "", "pass S3cret!"},
+                 personal, out.stream());
     EXPECT_EQ(out.text(), "first <private>\n\npass <private>!\n");
 
     Captured nothing;
@@ -139,10 +141,11 @@ TEST(ReadSettingsValue, AFolderNamedLikeTheFileIsNull) {
 }
 
 TEST(SettingsLines, OneLinePerMemberExceptOkPaddedToTwentyInKeyOrder) {
-    const json::Value object = parse(R"({"verbose_builds":false,"ok":true,"agent_access":true,"a_very_long_switch_name_here":null})");
-    EXPECT_EQ(settings_lines(object), (std::vector<std::string>{"a_very_long_switch_name_here null",
-                                                                "agent_access         true",
-                                                                "verbose_builds       false"}));
+    const json::Value object =
+        parse(R"({"verbose_builds":false,"ok":true,"agent_access":true,"a_very_long_switch_name_here":null})");
+    EXPECT_EQ(settings_lines(object),
+              (std::vector<std::string>{"a_very_long_switch_name_here null", "agent_access         true",
+                                        "verbose_builds       false"}));
     EXPECT_TRUE(settings_lines(parse("[true]")).empty());
 }
 
@@ -197,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
     Repos, FindProjectRow,
     ::testing::Values(FindCase{"exact in the list", "owner/name", "Lower"},
                       FindCase{"exact in custom beats a case match earlier", "OWNER/NAME", "Upper"},
-                      FindCase{"case only", "Owner/Name", "Lower"},
-                      FindCase{"case only in custom", "ME/MINE", "Mine"},
+                      FindCase{"case only", "Owner/Name", "Lower"}, FindCase{"case only in custom", "ME/MINE", "Mine"},
                       FindCase{"non ascii letters are not folded", "owner/nämé", std::nullopt},
                       FindCase{"a number repo never matches", "5", std::nullopt},
                       FindCase{"empty text matches no missing repo", "", std::nullopt},
@@ -274,7 +276,8 @@ TEST(ProjectSummary, MembersInKeyOrderWithTheVersionRules) {
                          R"({"installed":true,"kind":null,"name":null,"repo":"a/short","version":"abc"})"}));
 
     std::vector<std::string> installed;
-    for (const json::Value& summary : project_summary(refs, true)) installed.push_back(*summary.find("repo")->if_string());
+    for (const json::Value& summary : project_summary(refs, true))
+        installed.push_back(*summary.find("repo")->if_string());
     EXPECT_EQ(installed, (std::vector<std::string>{"a/built", "a/wide", "a/short"}));
 }
 

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <thread>
 
-#include "devmode/agent/run.h"
 #include "actions/dispatch/dispatch_bench.h"
+#include "devmode/agent/run.h"
 #include "launcher/workspace/slug.h"
 #include "platform/env.h"
 #include "support/fake_agents.h"
@@ -99,7 +99,10 @@ public:
     EventsPage events() { return agent_events_since(*act_.services.dev_mode.runs, 0); }
 
     // Waits (generously: a loaded machine is slow) until `done` is among the events.
-    bool wait_for_done() { return wait_until([&] { return !events().events.empty() && std::holds_alternative<DoneEvent>(events().events.back()); }); }
+    bool wait_for_done() {
+        return wait_until(
+            [&] { return !events().events.empty() && std::holds_alternative<DoneEvent>(events().events.back()); });
+    }
     template <class F>
     bool wait_until(F&& ready) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);

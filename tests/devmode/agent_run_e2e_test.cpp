@@ -41,12 +41,12 @@ TEST_P(AgentRunE2e, RunsTheAgentAsTheTablesSayAndPagesItsEvents) {
     // The request comes only once the output's events are in, as it would
     // after the agent has waited for its tool.
     const fs::path seen = bench.records() / "seen";
-    const std::string request_body =
-        R"({"tool":"patch_apply","args":{"file":")" + bench.clone().string() + R"(/x.patch"},"summary":"Apply x","detail":"diff --git"})";
+    const std::string request_body = R"({"tool":"patch_apply","args":{"file":")" + bench.clone().string() +
+                                     R"(/x.patch"},"summary":"Apply x","detail":"diff --git"})";
     bench.plan(c.agent, "[" + json::to_text(json::Object{{"out", with_clone(c.text_line, bench.clone())}}) + "," +
                             json::to_text(json::Object{{"out", std::string(c.tool_line)}}) + "," +
-                            json::to_text(json::Object{{"out", std::string(c.result_line)}}) +
-                            R"(,{"await_file":")" + seen.string() + R"("},{"request":"r1","body":)" + request_body +
+                            json::to_text(json::Object{{"out", std::string(c.result_line)}}) + R"(,{"await_file":")" +
+                            seen.string() + R"("},{"request":"r1","body":)" + request_body +
                             R"(},{"await_response":"r1"},{"err":"boom 1"},{"err":"boom 2"},{"exit":1}])");
     ASSERT_EQ(bench.act(R"({"type":"set_agent_runner","agent":")" + std::string(c.agent) + R"("})"), "null");
     ASSERT_EQ(bench.act(R"({"type":"agent_start","repo":"Owner/Game","prompt":"  It crashes.\n"})"), "null");
@@ -65,7 +65,8 @@ TEST_P(AgentRunE2e, RunsTheAgentAsTheTablesSayAndPagesItsEvents) {
     ASSERT_TRUE(bench.wait_for_done());
 
     // What the agent was given.
-    auto entry = json::parse_text(read_file(kelvoranth::testing::fake_record(bench.records(), c.agent, ".mcp-entry.json")));
+    auto entry =
+        json::parse_text(read_file(kelvoranth::testing::fake_record(bench.records(), c.agent, ".mcp-entry.json")));
     ASSERT_TRUE(entry) << "the agent found no MCP server entry";
     const fs::path approvals(*entry->find("env")->find("KELVORANTH_APPROVALS")->if_string());
     const std::string run_id = approvals.filename().string();
@@ -77,9 +78,10 @@ TEST_P(AgentRunE2e, RunsTheAgentAsTheTablesSayAndPagesItsEvents) {
     for (const Agent& a : dev_tools::coding_agents)
         if (a.id == c.agent) agent = &a;
     ASSERT_NE(agent, nullptr);
-    const AgentLaunch expected = build_launch(
-        c.agent, paths, agent_prompt("Owner/Game", bench.clone(), run_dir / "patches", *agent, testing_support::test_skill),
-        "It crashes.");
+    const AgentLaunch expected =
+        build_launch(c.agent, paths,
+                     agent_prompt("Owner/Game", bench.clone(), run_dir / "patches", *agent, testing_support::test_skill),
+                     "It crashes.");
     auto args = json::parse_text(read_file(kelvoranth::testing::fake_record(bench.records(), c.agent, ".args.json")));
     ASSERT_TRUE(args);
     json::Array expected_args;
@@ -92,7 +94,7 @@ TEST_P(AgentRunE2e, RunsTheAgentAsTheTablesSayAndPagesItsEvents) {
     // The approvals folder reaches only the MCP server.
     EXPECT_EQ(env->find("KELVORANTH_APPROVALS"), nullptr);
     for (const auto& [file, content] : expected.files) EXPECT_EQ(read_file(file), content) << file;
-    struct stat folder{};
+    struct stat folder {};
     ASSERT_EQ(::stat(run_dir.c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
 
@@ -133,11 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"type":"item.started","item":{"type":"command_execution","command":"cargo build"}})",
                   R"({"type":"item.completed","item":{"type":"command_execution","aggregated_output":"ok","exit_code":0}})",
                   ToolEvent{"shell", "cargo build"}, ResultEvent{"ok", false}},
-        AgentCase{"claude", false,
-                  R"({"type":"assistant","message":{"content":[{"type":"text","text":"Looking at @"}]}})",
-                  R"({"type":"assistant","message":{"content":[{"type":"tool_use","name":"mcp__kelvoranth__status","input":{"repo":"Owner/Game"}}]}})",
-                  R"({"type":"user","message":{"content":[{"type":"tool_result","content":[{"type":"text","text":"ok"}]}]}})",
-                  ToolEvent{"kelvoranth.status", R"({"repo":"Owner/Game"})"}, ResultEvent{"ok", false}},
+        AgentCase{
+            "claude", false, R"({"type":"assistant","message":{"content":[{"type":"text","text":"Looking at @"}]}})",
+            R"({"type":"assistant","message":{"content":[{"type":"tool_use","name":"mcp__kelvoranth__status","input":{"repo":"Owner/Game"}}]}})",
+            R"({"type":"user","message":{"content":[{"type":"tool_result","content":[{"type":"text","text":"ok"}]}]}})",
+            ToolEvent{"kelvoranth.status", R"({"repo":"Owner/Game"})"}, ResultEvent{"ok", false}},
         AgentCase{"gemini", true, R"({"type":"message","role":"assistant","content":"Looking at @","delta":true})",
                   R"({"type":"tool_use","tool_name":"run_shell_command","parameters":{"command":"cargo build"}})",
                   R"({"type":"tool_result","status":"success","output":"ok"})",
@@ -182,20 +184,22 @@ TEST(AgentRunInput, BadLinesAndRequestFilesBecomeWhatTheyShould) {
     AgentRunBench bench(true);
     const fs::path seen = bench.records() / "seen";
     const std::string big(1024 * 1024, 'z');
-    bench.plan("gemini",
-               R"([{"out":"not json at all"},{"out":"   "},{"out":")" + big + R"("},{"await_file":")" + seen.string() + R"("},)"
-               R"({"request":")" + std::string(65, 'a') + R"(","body":{"tool":"fix"}},{"request":"a_b","body":{"tool":"fix"}},)"
-               R"({"request":"half","text":"{\"tool\":\"fi"},{"sleep":1.2},{"request":"half","body":{"tool":"fix","summary":"s"}},)"
-               R"({"await_response":"half"},{"exit":0}])");
+    bench.plan(
+        "gemini",
+        R"([{"out":"not json at all"},{"out":"   "},{"out":")" + big + R"("},{"await_file":")" + seen.string() +
+            R"("},)"
+            R"({"request":")" +
+            std::string(65, 'a') +
+            R"(","body":{"tool":"fix"}},{"request":"a_b","body":{"tool":"fix"}},)"
+            R"({"request":"half","text":"{\"tool\":\"fi"},{"sleep":1.2},{"request":"half","body":{"tool":"fix","summary":"s"}},)"
+            R"({"await_response":"half"},{"exit":0}])");
     ASSERT_EQ(bench.act(R"({"type":"agent_start","repo":"Owner/Game","prompt":"look"})"), "null");
     ASSERT_TRUE(bench.wait_until([&] { return bench.events().events.size() >= 2; }));
     std::ofstream(seen) << "";
     ASSERT_TRUE(bench.wait_for_done());
-    const std::vector<AgentEvent> want{TextEvent{"not json at all"},
-                                       TextEvent{std::string(20000, 'z') + "..."},
+    const std::vector<AgentEvent> want{TextEvent{"not json at all"}, TextEvent{std::string(20000, 'z') + "..."},
                                        ApprovalEvent{"half", "fix", "", "s", std::nullopt},
-                                       AnswerEvent{"half", true, std::string("auto")},
-                                       DoneEvent{0, false}};
+                                       AnswerEvent{"half", true, std::string("auto")}, DoneEvent{0, false}};
     EXPECT_EQ(bench.events().events, want);
     const std::vector<std::string> log = bench.run_log();
     EXPECT_THAT(log, ::testing::Contains(R"({"line":"not json at all","type":"kelvoranth.stdout"})"));
@@ -214,8 +218,7 @@ TEST(AgentRunInput, PendingRequestsLapseWhenTheirFileOrTheFolderGoes) {
     const std::vector<AgentEvent> want{ApprovalEvent{"p1", "fix", "", "", std::nullopt},
                                        AnswerEvent{"p1", false, std::string("no answer in time")},
                                        ApprovalEvent{"p2", "test", "", "", std::nullopt},
-                                       AnswerEvent{"p2", false, std::string("no answer in time")},
-                                       DoneEvent{0, false}};
+                                       AnswerEvent{"p2", false, std::string("no answer in time")}, DoneEvent{0, false}};
     EXPECT_EQ(bench.events().events, want);
 }
 

@@ -155,7 +155,8 @@ TEST_F(DevActions, AgentStartGuardsAndRefusalsInOrder) {
     // A kit that cannot be written ends the start with the writer's sentence.
     bench.actions().services.dev_mode.kit = dev_kit::product_kit();
     std::ofstream(bench.workspace() / "agent") << "a file where the kit folder goes";
-    EXPECT_THAT(bench.act(R"({"type":"agent_start","repo":"Owner/Game","prompt":"x"})"), ::testing::StartsWith("ERROR: "));
+    EXPECT_THAT(bench.act(R"({"type":"agent_start","repo":"Owner/Game","prompt":"x"})"),
+                ::testing::StartsWith("ERROR: "));
     EXPECT_FALSE(fs::exists(bench.workspace() / "logs" / "agent-runs"));
 }
 
@@ -232,7 +233,8 @@ TEST_P(HarnessMinutes, SetTheScenarioLimits) {
     });
     ASSERT_EQ(bench.act(GetParam().message), "null");
     bench.actions().bench().open_gate();
-    ASSERT_TRUE(bench.actions().with_state([](state::LauncherState& s) { return state::testing_support::wait_ended(s.main_job); }));
+    ASSERT_TRUE(bench.actions().with_state(
+        [](state::LauncherState& s) { return state::testing_support::wait_ended(s.main_job); }));
     EXPECT_EQ(seen->timeout_s, GetParam().timeout_s);
     EXPECT_EQ(seen->min_alive_s, GetParam().min_alive_s);
 }
@@ -240,9 +242,12 @@ TEST_P(HarnessMinutes, SetTheScenarioLimits) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, HarnessMinutes,
     ::testing::Values(
-        MinutesCase{"boot_stays_up_the_whole_time", R"({"type":"harness_run","repo":"Owner/Game","scenario":"boot","minutes":3})", 180, 180},
-        MinutesCase{"zero_is_one_minute", R"({"type":"harness_run","repo":"Owner/Game","scenario":"smoke","minutes":0})", 60, 0},
-        MinutesCase{"at_most_a_day", R"({"type":"harness_run","repo":"Owner/Game","scenario":"soak","minutes":5000})", 86400, 86400},
+        MinutesCase{"boot_stays_up_the_whole_time",
+                    R"({"type":"harness_run","repo":"Owner/Game","scenario":"boot","minutes":3})", 180, 180},
+        MinutesCase{"zero_is_one_minute",
+                    R"({"type":"harness_run","repo":"Owner/Game","scenario":"smoke","minutes":0})", 60, 0},
+        MinutesCase{"at_most_a_day", R"({"type":"harness_run","repo":"Owner/Game","scenario":"soak","minutes":5000})",
+                    86400, 86400},
         MinutesCase{"as_written", R"({"type":"harness_run","repo":"Owner/Game","scenario":"smoke"})", 300, 0}),
     [](const ::testing::TestParamInfo<MinutesCase>& row) { return std::string(row.param.name); });
 
@@ -255,7 +260,8 @@ TEST_F(DevActions, HarnessListingsAnswerWithTheHarnessOff) {
     EXPECT_EQ(bench.act(R"({"type":"harness_results","repo":"not/listed"})"),
               "ERROR: That project is no longer in the list.");
     for (std::string_view file : {"a/b-20250101T000000Z.json", "..", "x-20250101T000000Z.json"})
-        EXPECT_EQ(bench.act(R"({"type":"harness_open","file":")" + std::string(file) + R"("})"), "ERROR: No such verdict.")
+        EXPECT_EQ(bench.act(R"({"type":"harness_open","file":")" + std::string(file) + R"("})"),
+                  "ERROR: No such verdict.")
             << file;
 }
 

@@ -129,13 +129,17 @@ std::vector<RunCase> run_cases() {
     Scenario panicking = builtin_named("smoke");
     panicking.fail_markers = {"panicked at"};
     return {
-        {"smoke_passes_on_the_first_frame", smoke,
+        {"smoke_passes_on_the_first_frame",
+         smoke,
          // One write, so the stop at the first pass marker cannot cut the lines after it.
          "echo \"$ZOVK_HARNESS_MARK\" > \"$(dirname \"$0\")/mark.txt\"\n"
          "printf 'first frame presented ms=1234\\nINFO quastel_gpu::host: 59.9 fps, 16.7 ms/frame\\n"
          "INFO quastel_gpu::host: 61.0 fps, 16.4 ms/frame\\n'\n" +
              stays_up,
-         "", VerdictResult::pass, StopCause::pass_marker, {},
+         "",
+         VerdictResult::pass,
+         StopCause::pass_marker,
+         {},
          [](const fs::path& release, const jobs::Job& job, const Verdict& verdict) {
              ASSERT_TRUE(verdict.frames.has_value());
              EXPECT_EQ(verdict.frames->first_frame_s, 1.2);
@@ -151,35 +155,57 @@ std::vector<RunCase> run_cases() {
              EXPECT_NE(kv_test::read_text(release / "calls.txt").find(" --harness-arg"), std::string::npos);
          }},
         // The scenario's own "panicked at" and the runtime's are one fail marker.
-        {"a_panic_fails_through_the_runtime_patterns", panicking,
-         "echo \"thread 'main' panicked at src/main.rs:3:5\"\n" + stays_up, "", VerdictResult::fail,
-         StopCause::fail_marker, {"Fail marker /panicked at/ at "},
+        {"a_panic_fails_through_the_runtime_patterns",
+         panicking,
+         "echo \"thread 'main' panicked at src/main.rs:3:5\"\n" + stays_up,
+         "",
+         VerdictResult::fail,
+         StopCause::fail_marker,
+         {"Fail marker /panicked at/ at "},
          [](const fs::path&, const jobs::Job&, const Verdict& verdict) {
              EXPECT_TRUE(verdict.reasons[0].ends_with(" s: thread 'main' panicked at src/main.rs:3:5"));
              EXPECT_FALSE(verdict.frames.has_value());
          }},
-        {"exit_3_after_staying_up", made("quick", 30, 1), "sleep 2\n", "3", VerdictResult::fail, std::nullopt,
+        {"exit_3_after_staying_up",
+         made("quick", 30, 1),
+         "sleep 2\n",
+         "3",
+         VerdictResult::fail,
+         std::nullopt,
          {"Ended with exit code 3 after "},
          [](const fs::path&, const jobs::Job&, const Verdict& verdict) {
              EXPECT_EQ(verdict.exit_code, 3);
              EXPECT_GE(verdict.duration_s, 2.0);
          }},
         // Here the runner hands the watch the signal that ended the program.
-        {"ended_by_a_signal", made("sig", 30, 0), "kill -KILL $PPID\n", "", VerdictResult::fail, std::nullopt,
+        {"ended_by_a_signal",
+         made("sig", 30, 0),
+         "kill -KILL $PPID\n",
+         "",
+         VerdictResult::fail,
+         std::nullopt,
          {"Ended by signal 9 after "},
          [](const fs::path&, const jobs::Job&, const Verdict& verdict) {
              EXPECT_EQ(verdict.signal, 9);
              EXPECT_FALSE(verdict.exit_code.has_value());
          }},
-        {"a_grown_crash_log", made("plain", 30, 0),
+        {"a_grown_crash_log",
+         made("plain", 30, 0),
          "printf 'boom one\\r\\n\\n  \\nboom two\\n' >> \"$(dirname \"$0\")/../../../data/owner_game/crashes/crashes.log\"\n",
-         "", VerdictResult::fail, std::nullopt,
+         "",
+         VerdictResult::fail,
+         std::nullopt,
          {"crashes.log grew during the run."},
          [](const fs::path&, const jobs::Job&, const Verdict& verdict) {
              EXPECT_EQ(verdict.crashes, (std::vector<std::string>{"crashes/crashes.log:", "boom one", "boom two"}));
          }},
-        {"two_seconds_without_pass_markers_pass_on_time", made("short", 2, 2), stays_up, "", VerdictResult::pass,
-         StopCause::timeout, {},
+        {"two_seconds_without_pass_markers_pass_on_time",
+         made("short", 2, 2),
+         stays_up,
+         "",
+         VerdictResult::pass,
+         StopCause::timeout,
+         {},
          [](const fs::path&, const jobs::Job& job, const Verdict& verdict) {
              EXPECT_GE(verdict.duration_s, 2.0);
              EXPECT_TRUE(log_has(job, "Test harness: stopping the program (its time is up)."));

@@ -67,24 +67,63 @@ std::vector<JudgeCase> judge_cases() {
     crashed.crashes = {"crashes/crashes.log:"};
     return {
         {"stop_wins_over_fail_lines", {}, 0, failed_twice, stopped, VerdictResult::error, {"Stopped by the player."}},
-        {"never_started_with_the_plays_text", {}, 0, WatchState{}, refused, VerdictResult::error,
+        {"never_started_with_the_plays_text",
+         {},
+         0,
+         WatchState{},
+         refused,
+         VerdictResult::error,
          {"The program did not start: this project is not installed yet: press Install"}},
-        {"never_started_without_a_text", {}, 0, WatchState{}, RunFacts{}, VerdictResult::error,
+        {"never_started_without_a_text",
+         {},
+         0,
+         WatchState{},
+         RunFacts{},
+         VerdictResult::error,
          {"The program did not start."}},
         {"timeout_without_markers_passes", {}, 60, timed_out, RunFacts{}, VerdictResult::pass, {}},
-        {"timeout_with_markers_unseen", marker, 0, timed_out, RunFacts{}, VerdictResult::fail,
+        {"timeout_with_markers_unseen",
+         marker,
+         0,
+         timed_out,
+         RunFacts{},
+         VerdictResult::fail,
          {"No pass marker within 60 s."}},
-        {"fail_lines_then_the_crash_log", {}, 0, failed_twice, crashed, VerdictResult::fail,
+        {"fail_lines_then_the_crash_log",
+         {},
+         0,
+         failed_twice,
+         crashed,
+         VerdictResult::fail,
          {"Fail marker /a/ at 3 s: a b", "Fail marker /b/ at 3 s: a b", "crashes.log grew during the run."}},
-        {"clean_exit_after_a_pass_marker_skips_min_alive", marker, 60, passed_then_clean, RunFacts{},
-         VerdictResult::pass, {}},
-        {"clean_exit_too_soon_without_markers", {}, 60, ended(0, std::nullopt, 5.4), RunFacts{}, VerdictResult::fail,
+        {"clean_exit_after_a_pass_marker_skips_min_alive", marker, 60, passed_then_clean, RunFacts{}, VerdictResult::pass, {}},
+        {"clean_exit_too_soon_without_markers",
+         {},
+         60,
+         ended(0, std::nullopt, 5.4),
+         RunFacts{},
+         VerdictResult::fail,
          {"Ended after 5 s, before the 60 s it must stay up."}},
-        {"exit_3_long_enough", {}, 10, ended(3, std::nullopt, 30.0), RunFacts{}, VerdictResult::fail,
+        {"exit_3_long_enough",
+         {},
+         10,
+         ended(3, std::nullopt, 30.0),
+         RunFacts{},
+         VerdictResult::fail,
          {"Ended with exit code 3 after 30 s."}},
-        {"exit_3_with_markers_unseen", marker, 10, ended(3, std::nullopt, 30.0), RunFacts{}, VerdictResult::fail,
+        {"exit_3_with_markers_unseen",
+         marker,
+         10,
+         ended(3, std::nullopt, 30.0),
+         RunFacts{},
+         VerdictResult::fail,
          {"Ended with exit code 3 after 30 s.", "Ended without a pass marker."}},
-        {"ended_by_a_signal", {}, 60, ended(std::nullopt, 11, 4.6), RunFacts{}, VerdictResult::fail,
+        {"ended_by_a_signal",
+         {},
+         60,
+         ended(std::nullopt, 11, 4.6),
+         RunFacts{},
+         VerdictResult::fail,
          {"Ended by signal 11 after 5 s.", "Ended after 5 s, before the 60 s it must stay up."}},
         {"no_exit_recorded", {}, 0, running, RunFacts{}, VerdictResult::fail, {"Ended with exit code unknown after 61 s."}},
     };
@@ -106,8 +145,8 @@ TEST(JudgeFill, CopiesTheWatchAndRoundsToTenths) {
     RunFacts facts;
     facts.repo = "owner/game";
     facts.commit = "abc123";
-    const Verdict verdict =
-        judge_run(scenario, watch, facts, t0, std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000)));
+    const Verdict verdict = judge_run(scenario, watch, facts, t0,
+                                      std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000)));
     EXPECT_EQ(verdict.result, VerdictResult::pass);
     EXPECT_EQ(verdict.duration_s, 600.3);
     EXPECT_EQ(verdict.finished_at, 1'800'000'000U);
@@ -125,7 +164,8 @@ TEST(JudgeFill, CopiesTheWatchAndRoundsToTenths) {
     const Verdict whole = judge_run(scenario, first_frame_only, facts, t0, {});
     EXPECT_EQ(whole.frames, (Frames{0, std::nullopt, std::nullopt, std::nullopt, 1.3}));
     EXPECT_EQ(verdict_log_lines(whole),
-              (std::vector<std::string>{"Test harness: FAIL (60 s).", "  Ended after 60 s, before the 600 s it must stay up."}));
+              (std::vector<std::string>{"Test harness: FAIL (60 s).",
+                                        "  Ended after 60 s, before the 600 s it must stay up."}));
     EXPECT_FALSE(judge_run(scenario, ended(0, std::nullopt, 1.0), facts, t0, {}).frames.has_value());
 }
 

@@ -17,8 +17,8 @@ using testing_support::read_file;
 namespace fs = std::filesystem;
 
 void run_git(const fs::path& folder, const std::string& args) {
-    const std::string command = "git -C '" + folder.native() + "' -c user.name=Kit -c user.email=kit@test.invalid " + args +
-                                " >/dev/null 2>&1";
+    const std::string command =
+        "git -C '" + folder.native() + "' -c user.name=Kit -c user.email=kit@test.invalid " + args + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
@@ -33,7 +33,8 @@ TEST(AgentKitEndToEnd, AnApprovedPatchApplyFromTheKitsServerChangesTheClone) {
     run_git(clone, "add README.md");
     run_git(clone, "commit -q -m first");
     const fs::path patch = bench.records() / "fix.patch";
-    std::ofstream(patch) << "diff --git a/README.md b/README.md\n--- a/README.md\n+++ b/README.md\n@@ -1 +1 @@\n-demo\n+demo, fixed\n";
+    std::ofstream(patch)
+        << "diff --git a/README.md b/README.md\n--- a/README.md\n+++ b/README.md\n@@ -1 +1 @@\n-demo\n+demo, fixed\n";
 
     // The agent tool finds its settings the launcher's way, here under a data
     // folder of the test's own that names the bench's workspace.
@@ -45,11 +46,13 @@ TEST(AgentKitEndToEnd, AnApprovedPatchApplyFromTheKitsServerChangesTheClone) {
     platform::EnvOverride env({{"PATH", path}, {"XDG_DATA_HOME", data_home.native()}});
 
     const std::string call = json::to_text(json::Object{
-        {"jsonrpc", "2.0"}, {"id", 2}, {"method", "tools/call"},
+        {"jsonrpc", "2.0"},
+        {"id", 2},
+        {"method", "tools/call"},
         {"params", json::Object{{"name", "patch_apply"},
                                 {"arguments", json::Object{{"repo", "Owner/Game"}, {"file", patch.string()}}}}}});
-    bench.plan("claude", R"([{"mcp":[{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}},)" + call +
-                             R"(]},{"exit":0}])");
+    bench.plan("claude",
+               R"([{"mcp":[{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}},)" + call + R"(]},{"exit":0}])");
     ASSERT_EQ(bench.act(R"({"type":"set_agent_runner","agent":"claude"})"), "null");
     ASSERT_EQ(bench.act(R"({"type":"agent_start","repo":"Owner/Game","prompt":"Fix the readme."})"), "null");
 

@@ -26,7 +26,8 @@ inline void write_bytes(const fs::path& file, std::string_view text) {
 inline std::map<std::string, fs::file_time_type> file_times(const fs::path& folder) {
     std::map<std::string, fs::file_time_type> times;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) times[fs::relative(entry.path(), folder).generic_string()] = entry.last_write_time();
+        if (entry.is_regular_file())
+            times[fs::relative(entry.path(), folder).generic_string()] = entry.last_write_time();
     return times;
 }
 

@@ -85,7 +85,8 @@ TEST(KitWriter, TheShimRunsTheProgramWithCliAndTheSameArguments) {
 }
 
 TEST(KitWriter, RecordEscapesAsJsonRequires) {
-    EXPECT_EQ(dev_kit::kit_record(fs::path("/a\\b\"c")), "{\n  \"launcher\": \"/a\\\\b\\\"c\",\n  \"version\": \"2.2.1\"\n}");
+    EXPECT_EQ(dev_kit::kit_record(fs::path("/a\\b\"c")),
+              "{\n  \"launcher\": \"/a\\\\b\\\"c\",\n  \"version\": \"2.2.1\"\n}");
 }
 
 TEST(KitWriter, SecondWriteTouchesNoFile) {

@@ -112,7 +112,7 @@ TEST(KnownAgents, AreTheInstalledOnesInTableOrder) {
         std::ofstream(bin.path() / name) << "#!/bin/sh\n";
         fs::permissions(bin.path() / name, fs::perms::owner_all);
     }
-    fs::create_directories(bin.path() / "claude" );  // a folder is no program
+    fs::create_directories(bin.path() / "claude");  // a folder is no program
     platform::EnvOverride env({{"PATH", bin.path().native()}});
     platform::ProgramLookups programs;
     const std::vector<Agent> agents = known_agents(programs);

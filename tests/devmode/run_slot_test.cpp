@@ -69,7 +69,8 @@ TEST(EventList, PendingTextLandsBeforeTheNextEventAndDeltasBreakAtTheLastLineFee
 TEST(EventForms, WindowFormKeepsTheFieldOrderAndNullsAbsentValues) {
     EXPECT_EQ(event_text(ApprovalEvent{"r1", "fix", "{}", "s", std::nullopt}),
               R"({"kind":"approval","id":"r1","tool":"fix","args":"{}","summary":"s","detail":null})");
-    EXPECT_EQ(event_text(AnswerEvent{"r1", true, std::nullopt}), R"({"kind":"answer","id":"r1","approved":true,"note":null})");
+    EXPECT_EQ(event_text(AnswerEvent{"r1", true, std::nullopt}),
+              R"({"kind":"answer","id":"r1","approved":true,"note":null})");
     EXPECT_EQ(event_text(DoneEvent{-1, false}), R"({"kind":"done","code":-1,"stopped":false})");
     EXPECT_EQ(event_text(ResultEvent{"t", true}), R"({"kind":"result","text":"t","error":true})");
     EXPECT_EQ(json::to_text(event_value(ToolEvent{"n", "a"})), R"({"args":"a","kind":"tool","name":"n"})");
@@ -77,8 +78,9 @@ TEST(EventForms, WindowFormKeepsTheFieldOrderAndNullsAbsentValues) {
 
 TEST(RequestFiles, OnlyWellNamedRequestsAreListed) {
     kelvoranth::testing::TempDir dir;
-    for (const std::string& name : std::vector<std::string>{"x.request.json", "y-2.request.json", std::string(65, 'a') + ".request.json",
-                             "a_b.request.json", "a.b.request.json", "z.response.json", ".request.json"})
+    for (const std::string& name :
+         std::vector<std::string>{"x.request.json", "y-2.request.json", std::string(65, 'a') + ".request.json",
+                                  "a_b.request.json", "a.b.request.json", "z.response.json", ".request.json"})
         std::ofstream(dir.path() / name) << "{}";
     std::vector<std::string> ids = list_request_ids(dir.path()).value();
     std::ranges::sort(ids);

@@ -22,7 +22,8 @@ using kv_test::write_text;
 // "name:source:timeout_s" for each listed scenario, in order.
 std::vector<std::string> listed(const ScenarioList& list) {
     std::vector<std::string> rows;
-    for (const Scenario& s : list.scenarios) rows.push_back(s.name + ":" + s.source + ":" + std::to_string(s.timeout_s));
+    for (const Scenario& s : list.scenarios)
+        rows.push_back(s.name + ":" + s.source + ":" + std::to_string(s.timeout_s));
     return rows;
 }
 
@@ -73,20 +74,32 @@ std::vector<FileCase> file_cases() {
         {"empty_array", "[]", builtins_only, {}},
         {"empty_scenarios", R"({"scenarios":[],"note":"ignored"})", builtins_only, {}},
         {"scenarios_not_a_list", R"({"scenarios":{}})", builtins_only, {repo_problem + "scenarios must be a list"}},
-        {"a_string", R"("boot")", builtins_only,
+        {"a_string",
+         R"("boot")",
+         builtins_only,
          {repo_problem + R"(expected a scenario, a list of them, or {"scenarios": [...]})"}},
         {"redefines_boot", redefined_boot, {"smoke:builtin:300", "soak:builtin:600", "boot:repo:120"}, {}},
-        {"one_faulty_scenario_drops_the_file", R"([{"name":"a","timeout_s":5},{"name":"b","timeout_s":0}])",
-         builtins_only, {repo_problem + "b: timeout_s must be 1 to 86400"}},
-        {"same_name_twice_keeps_the_later", R"({"scenarios":[{"name":"x","timeout_s":5},{"name":"x","timeout_s":7}]})",
-         {"boot:builtin:60", "smoke:builtin:300", "soak:builtin:600", "x:repo:7"}, {}},
-        {"syntax_fault_has_its_place", "[\n  {\"name\":", builtins_only,
+        {"one_faulty_scenario_drops_the_file",
+         R"([{"name":"a","timeout_s":5},{"name":"b","timeout_s":0}])",
+         builtins_only,
+         {repo_problem + "b: timeout_s must be 1 to 86400"}},
+        {"same_name_twice_keeps_the_later",
+         R"({"scenarios":[{"name":"x","timeout_s":5},{"name":"x","timeout_s":7}]})",
+         {"boot:builtin:60", "smoke:builtin:300", "soak:builtin:600", "x:repo:7"},
+         {}},
+        {"syntax_fault_has_its_place",
+         "[\n  {\"name\":",
+         builtins_only,
          {repo_problem + "EOF while parsing a value at line 2 column 10"}},
         {"trailing_value", "[] []", builtins_only, {repo_problem + "trailing characters at line 1 column 4"}},
         {"invalid_utf8", "[\"\xff\"]", builtins_only, {repo_problem + "stream did not contain valid UTF-8"}},
-        {"exactly_256_kib_is_read", padded_to(redefined_boot, max_scenario_file_bytes),
-         {"smoke:builtin:300", "soak:builtin:600", "boot:repo:120"}, {}},
-        {"one_byte_more_is_not", padded_to(redefined_boot, max_scenario_file_bytes + 1), builtins_only,
+        {"exactly_256_kib_is_read",
+         padded_to(redefined_boot, max_scenario_file_bytes),
+         {"smoke:builtin:300", "soak:builtin:600", "boot:repo:120"},
+         {}},
+        {"one_byte_more_is_not",
+         padded_to(redefined_boot, max_scenario_file_bytes + 1),
+         builtins_only,
          {repo_problem + "larger than 256 KB"}},
     };
 }
@@ -146,8 +159,8 @@ std::vector<CheckCase> check_cases() {
         {"timeout_zero", R"({"name":"t","timeout_s":0})", "t: timeout_s must be 1 to 86400"},
         {"min_alive_equal", with(R"(,"min_alive_s":60)"), ""},
         {"min_alive_one_more", with(R"(,"min_alive_s":61)"), "t: min_alive_s may not be more than timeout_s"},
-        {"markers_32_each", with(",\"pass_markers\":" + string_list(32, "p") + ",\"fail_markers\":" + string_list(32, "f")),
-         ""},
+        {"markers_32_each",
+         with(",\"pass_markers\":" + string_list(32, "p") + ",\"fail_markers\":" + string_list(32, "f")), ""},
         {"pass_markers_33", with(",\"pass_markers\":" + string_list(33, "p")), "t: at most 32 markers of each kind"},
         {"fail_markers_33", with(",\"fail_markers\":" + string_list(33, "f")), "t: at most 32 markers of each kind"},
         {"marker_of_500_two_byte_characters", with(",\"pass_markers\":[\"" + repeated("\u00e9", 500) + "\"]"), ""},
@@ -183,7 +196,8 @@ std::vector<CheckCase> check_cases() {
         {"markers_not_a_list", with(R"(,"pass_markers":"x")"), "invalid type: string \"x\", expected a sequence"},
         {"array_form_short", R"([["t","desc",60]])", ""},
         {"array_form_without_timeout", R"([["t"]])", "invalid length 2, expected struct Scenario with 8 elements"},
-        {"array_form_of_nine", R"([["t","",60,0,[],[],{},[],"repo"]])", "invalid length 9, expected fewer elements in array"},
+        {"array_form_of_nine", R"([["t","",60,0,[],[],{},[],"repo"]])",
+         "invalid length 9, expected fewer elements in array"},
         {"element_neither_object_nor_array", R"([7])", "invalid type: integer `7`, expected struct Scenario"},
     };
 }
@@ -203,11 +217,10 @@ TEST_F(ScenarioFolders, PlayerFilesOverrideInNameOrderAndBadOnesAddOneLineEach) 
     fs::create_directories(workspace() / "harness" / "folder.json");
 
     const ScenarioList list = load();
-    EXPECT_EQ(listed(list), (std::vector<std::string>{"boot:builtin:60", "soak:builtin:600", "smoke:repo:11",
-                                                      "mine:workspace:30"}));
-    EXPECT_EQ(list.problems,
-              (std::vector<std::string>{"harness/d.json: name \"Bad\": use 1 to 40 of a-z, 0-9, - and _",
-                                        "harness/e.json: larger than 256 KB"}));
+    EXPECT_EQ(listed(list),
+              (std::vector<std::string>{"boot:builtin:60", "soak:builtin:600", "smoke:repo:11", "mine:workspace:30"}));
+    EXPECT_EQ(list.problems, (std::vector<std::string>{"harness/d.json: name \"Bad\": use 1 to 40 of a-z, 0-9, - and _",
+                                                       "harness/e.json: larger than 256 KB"}));
 }
 
 TEST_F(ScenarioFolders, AProjectFileLinkedOutOfTheCloneIsNotRead) {

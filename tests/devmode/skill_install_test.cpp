@@ -29,8 +29,8 @@ TEST_P(SkillInstall, ReplacesTheUserSkillFolderWithExactlyTheTenFiles) {
     kelvoranth::testing::TempDir root;
     const fs::path home = root.path() / "home";
     const fs::path workspace = root.path() / "ws";
-    platform::EnvOverride env({{"USERPROFILE", place(GetParam().userprofile, home)},
-                               {"HOME", place(GetParam().home, home)}});
+    platform::EnvOverride env(
+        {{"USERPROFILE", place(GetParam().userprofile, home)}, {"HOME", place(GetParam().home, home)}});
     const fs::path user = home / ".claude" / "skills" / "kelvoranth";
     write_bytes(user / "old-reference.md", "from an older launcher");
     write_bytes(user / "references" / "gone.md", "gone");

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "actions/dispatch/dispatch_bench.h"
+#include "actions/job_start.h"
 #include "install/env_lines.h"
 #include "launcher/links/links.h"
-#include "actions/job_start.h"
 #include "launcher/state/job_slots.h"
 #include "view/view.h"
 
@@ -18,7 +18,8 @@ namespace {
 using testing_support::ActBench;
 
 constexpr std::string_view repo = "ostrel/Quastel-NVIDIA";
-constexpr std::string_view apply = R"({"type":"apply_advice","repo":"ostrel/Quastel-NVIDIA","id":"quastel-nvidia-commit-pipeline-workers"})";
+constexpr std::string_view apply =
+    R"({"type":"apply_advice","repo":"ostrel/Quastel-NVIDIA","id":"quastel-nvidia-commit-pipeline-workers"})";
 
 settings::Saved saved_with_project() {
     settings::Saved saved = state::testing_support::StateBench::default_saved();
@@ -62,9 +63,8 @@ TEST(ApplyAdvice, OfferedOnTheRowWrittenByTheActionThenNoLongerOffered) {
     EXPECT_EQ(bench.act(apply), "null");
     EXPECT_TRUE(bench.raised());
     // The line with a blank before "=" still sets the name: it goes, the new line comes last.
-    const auto switches = bench.with_state([](state::LauncherState& state) {
-        return state.settings.project_launch.at(links::repo_key(repo)).switches;
-    });
+    const auto switches = bench.with_state(
+        [](state::LauncherState& state) { return state.settings.project_launch.at(links::repo_key(repo)).switches; });
     EXPECT_EQ(switches, "QUASTEL_TRACE=1\nQUASTEL_PIPELINE_WORKERS=2");
     EXPECT_NE(bench.settings_text().find("QUASTEL_PIPELINE_WORKERS=2"), std::string::npos);
 
@@ -75,16 +75,20 @@ TEST(ApplyAdvice, OfferedOnTheRowWrittenByTheActionThenNoLongerOffered) {
 TEST(ApplyAdvice, RefusedWhereTheAdviceDoesNotApply) {
     ActBench bench(saved_with_project());
     // Probed, but not as a Windows PC: the Windows-only advice does not hold.
-    EXPECT_TRUE(bench.with_state([](state::LauncherState& state) {
-        probe(state, false);
-        return row_advice(state);
-    }).empty());
+    EXPECT_TRUE(bench
+                    .with_state([](state::LauncherState& state) {
+                        probe(state, false);
+                        return row_advice(state);
+                    })
+                    .empty());
     EXPECT_EQ(bench.act(apply), "ERROR: That setting does not apply to this PC any more.");
     EXPECT_FALSE(bench.raised());
     EXPECT_EQ(bench.act(R"({"type":"apply_advice","repo":"someone/Else","id":"x"})"),
               "ERROR: That project is no longer in the list.");
-    EXPECT_EQ(bench.act(R"({"type":"apply_advice","repo":"ostrel/Quastel-NVIDIA","id":"QUASTEL-NVIDIA-COMMIT-PIPELINE-WORKERS"})"),
-              "ERROR: That setting does not apply to this PC any more.");
+    EXPECT_EQ(
+        bench.act(
+            R"({"type":"apply_advice","repo":"ostrel/Quastel-NVIDIA","id":"QUASTEL-NVIDIA-COMMIT-PIPELINE-WORKERS"})"),
+        "ERROR: That setting does not apply to this PC any more.");
 }
 
 TEST(ApplyAdvice, WaitsForTheRunningJob) {
@@ -98,9 +102,8 @@ TEST(ApplyAdvice, WaitsForTheRunningJob) {
     (void)bench.raised();
     EXPECT_EQ(bench.act(apply), "ERROR: Wait for the current job to finish.");
     EXPECT_FALSE(bench.raised());
-    EXPECT_FALSE(bench.with_state([](state::LauncherState& state) {
-        return state.settings.project_launch.contains(links::repo_key(repo));
-    }));
+    EXPECT_FALSE(bench.with_state(
+        [](state::LauncherState& state) { return state.settings.project_launch.contains(links::repo_key(repo)); }));
 }
 
 struct MergeCase {
@@ -120,8 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MergeEnvLines,
     ::testing::Values(
         MergeCase{"trimmed_name_replaced", "QUASTEL_A = 1\nQUASTEL_B=2", {{"QUASTEL_A", "5"}}, "QUASTEL_B=2\nQUASTEL_A=5"},
-        MergeCase{"blank_and_comment_lines_kept_crlf_dropped", "# note\r\n\r\nQUASTEL_A=1\r\n",
-                  {{"QUASTEL_B", "2"}, {"QUASTEL_A", "3"}}, "# note\n\nQUASTEL_A=3\nQUASTEL_B=2"},
+        MergeCase{"blank_and_comment_lines_kept_crlf_dropped",
+                  "# note\r\n\r\nQUASTEL_A=1\r\n",
+                  {{"QUASTEL_B", "2"}, {"QUASTEL_A", "3"}},
+                  "# note\n\nQUASTEL_A=3\nQUASTEL_B=2"},
         MergeCase{"every_line_of_the_name_goes", "A=1\nB=2\nA=3", {{"A", "9"}}, "B=2\nA=9"},
         MergeCase{"empty", "", {}, ""}),
     [](const ::testing::TestParamInfo<MergeCase>& row) { return std::string(row.param.name); });

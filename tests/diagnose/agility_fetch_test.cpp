@@ -68,7 +68,8 @@ protected:
         return kv_test::zip_bytes(items);
     }
     [[nodiscard]] AgilityFileSet release_set() const {
-        return {AgilityFile{"D3D12Core.dll", {sha256_hex(core)}}, AgilityFile{"d3d12SDKLayers.dll", {sha256_hex(layers)}}};
+        return {AgilityFile{"D3D12Core.dll", {sha256_hex(core)}},
+                AgilityFile{"d3d12SDKLayers.dll", {sha256_hex(layers)}}};
     }
     [[nodiscard]] AgilityFetchContext context(AgilityFileSet expected) {
         return {[this](std::string_view line) { lines.emplace_back(line); },
@@ -138,8 +139,9 @@ TEST_F(AgilityFetch, GoesOnToTheNextVersionWhenThePackageIsNotTheProjects) {
         {"a version the feed lacks", std::nullopt, accepted},
         {"an HTML page instead of a package",
          Reply{.headers = {{"Content-Type", "text/html"}}, .body = "<!DOCTYPE html><p>Not here</p>"}, accepted},
-        {"another release's core", bytes_reply(kv_test::zip_bytes({{in_package("D3D12Core.dll"), "other core"},
-                                                                   {in_package("d3d12SDKLayers.dll"), layers}})),
+        {"another release's core",
+         bytes_reply(kv_test::zip_bytes(
+             {{in_package("D3D12Core.dll"), "other core"}, {in_package("d3d12SDKLayers.dll"), layers}})),
          accepted},
         {"a package without a core", bytes_reply(kv_test::zip_bytes({{in_package("d3d12SDKLayers.dll"), layers}})),
          accepted},
@@ -312,13 +314,10 @@ TEST(ZipEntryReader, GivesOnlyWholeUndamagedEntries) {
         {"an archive cut in half", deflated.substr(0, deflated.size() / 2), std::nullopt},
         {"a deflated entry with a CRC-32 that differs", with_field(deflated, Field::crc, flip_crc), std::nullopt},
         {"a stored entry with a CRC-32 that differs", with_field(stored, Field::crc, flip_crc), std::nullopt},
-        {"deflated data beyond the declared size", with_field(deflated, Field::uncompressed_size, shorter),
-         std::nullopt},
+        {"deflated data beyond the declared size", with_field(deflated, Field::uncompressed_size, shorter), std::nullopt},
         {"stored data beyond the declared size", with_field(stored, Field::uncompressed_size, shorter), std::nullopt},
-        {"an entry declaring 4 GiB", with_field(deflated, Field::uncompressed_size, [](std::uint32_t) {
-             return 0xFFFFFFF0U;
-         }),
-         std::nullopt},
+        {"an entry declaring 4 GiB",
+         with_field(deflated, Field::uncompressed_size, [](std::uint32_t) { return 0xFFFFFFF0U; }), std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -342,20 +341,29 @@ TEST_F(AgilityFetch, GetsWholeBodiesAndNamesEachFailure) {
     const std::string url = host.url(path);
     host.script("/elsewhere", {bytes_reply("moved here")});
     const std::vector<Row> rows{
-        {.name = "a body of exactly the cap", .replies = {bytes_reply(std::string(mib, 'x'))}, .cap = mib,
+        {.name = "a body of exactly the cap",
+         .replies = {bytes_reply(std::string(mib, 'x'))},
+         .cap = mib,
          .body = std::string(mib, 'x')},
-        {.name = "a body one byte over the cap", .replies = {bytes_reply(std::string(mib + 1, 'x'))}, .cap = mib,
+        {.name = "a body one byte over the cap",
+         .replies = {bytes_reply(std::string(mib + 1, 'x'))},
+         .cap = mib,
          .error = "Could not read " + url + ": the answer is larger than 1 MiB."},
-        {.name = "a small cap in bytes", .replies = {bytes_reply("twelve bytes")}, .cap = 11,
+        {.name = "a small cap in bytes",
+         .replies = {bytes_reply("twelve bytes")},
+         .cap = 11,
          .error = "Could not read " + url + ": the answer is larger than 11 bytes."},
         // Announces 600 MB, sends a few bytes and hangs up.
         {.name = "a body cut short",
          .replies = {Reply{.body = "the start", .announced_length = 600'000'000}},
          .error = "Could not read " + url + ": "},
         {.name = "a refusal", .replies = {Reply{.status = 500}}, .error = "Could not download " + url + ": HTTP 500"},
-        {.name = "a redirect", .replies = {Reply{.status = 302, .headers = {{"Location", "/elsewhere"}}}},
+        {.name = "a redirect",
+         .replies = {Reply{.status = 302, .headers = {{"Location", "/elsewhere"}}}},
          .body = "moved here"},
-        {.name = "a host whose certificate is not trusted", .replies = {bytes_reply("secret")}, .trusts_host = false,
+        {.name = "a host whose certificate is not trusted",
+         .replies = {bytes_reply("secret")},
+         .trusts_host = false,
          .error = "Could not download " + url + ": "},
     };
     for (const Row& row : rows) {
@@ -389,9 +397,11 @@ TEST_F(AgilityFetch, ListsTheFeedsVersionStringsInItsOrder) {
         return Reply{.headers = {{"Content-Type", "application/json"}}, .body = std::move(body)};
     };
     const std::vector<Row> rows{
-        {"the feed's list", json(R"({"versions": ["1.608.3", "1.614.1", "1.700.10-preview"]})"),
+        {"the feed's list",
+         json(R"({"versions": ["1.608.3", "1.614.1", "1.700.10-preview"]})"),
          {"1.608.3", "1.614.1", "1.700.10-preview"}},
-        {"other values among them", json(R"({"versions": [614, "1.614.1", null, ["1.615.1"], "1.608.3"]})"),
+        {"other values among them",
+         json(R"({"versions": [614, "1.614.1", null, ["1.615.1"], "1.608.3"]})"),
          {"1.614.1", "1.608.3"}},
         {"no versions key", json(R"({"count": 2})")},
         {"versions that are no list", json(R"({"versions": "1.614.1"})")},

@@ -145,18 +145,11 @@ std::vector<PeCase> pe_cases() {
         {"longer_name_passed_over", with_names({"D3D12SDKVersionX", "D3D12SDKVersion"}), none, 614},
         {"only_a_longer_name", with_names({"D3D12SDKVersionX", "D3D12SDKPath"}), none, std::nullopt},
         {"only_a_shorter_name", with_names({"D3D12SDKVersio"}), none, std::nullopt},
-        {"sections_mapped_by_raw_size",
-         {},
-         [](PeImage& pe) { put_u32(pe.bytes, pe.data_section_header + 8, 0); },
-         614},
-        {"sections_mapped_by_virtual_size",
-         {},
-         [](PeImage& pe) { put_u32(pe.bytes, pe.data_section_header + 16, 0); },
-         614},
+        {"sections_mapped_by_raw_size", {}, [](PeImage& pe) { put_u32(pe.bytes, pe.data_section_header + 8, 0); }, 614},
+        {"sections_mapped_by_virtual_size", {}, [](PeImage& pe) { put_u32(pe.bytes, pe.data_section_header + 16, 0); }, 614},
         {"data_in_the_96th_section", with_sections(96, 95), none, 614},
         {"data_in_the_97th_of_100_sections", with_sections(100, 96), none, std::nullopt},
-        {"earlier_overlapping_section_wins",
-         with_sections(2, 1),
+        {"earlier_overlapping_section_wins", with_sections(2, 1),
          [](PeImage& pe) {
              // Maps the same addresses onto the DOS header, where the
              // directory would have no names.
@@ -258,9 +251,9 @@ TEST(AgilityReleases, LookedUpInFourteenSlotsFrom608) {
         std::uint32_t sdk_version;
         std::optional<std::string> version;
     } rows[] = {
-        {608, "1.608.3"}, {609, std::nullopt}, {610, "1.610.5"}, {612, std::nullopt}, {614, "1.614.1"},
-        {617, std::nullopt}, {620, "1.620.2"}, {621, "1.621.0"}, {622, std::nullopt}, {607, std::nullopt},
-        {0, std::nullopt}, {0xffffffff, std::nullopt},
+        {608, "1.608.3"},    {609, std::nullopt}, {610, "1.610.5"},  {612, std::nullopt},
+        {614, "1.614.1"},    {617, std::nullopt}, {620, "1.620.2"},  {621, "1.621.0"},
+        {622, std::nullopt}, {607, std::nullopt}, {0, std::nullopt}, {0xffffffff, std::nullopt},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sdk_version);
@@ -369,12 +362,13 @@ std::vector<RequiredCase> required_cases() {
              for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
              write_text(clone / "cmake" / "agility.cmake", "# D3D12Core.dll sha256\nset(CORE_SHA " + upper + ")\n");
          },
-         [core_pin] { return AgilityFileSet{{"D3D12Core.dll", {core_pin}}}; }},
+         [core_pin] {
+             return AgilityFileSet{{"D3D12Core.dll", {core_pin}}};
+         }},
         {"pinned_core_and_layers_in_their_order",
          [core_pin, layers_pin](const fs::path& program, const fs::path& clone) {
              write_text(program, program_exporting(614));
-             write_text(clone / "README.md",
-                        "d3d12SDKLayers.dll " + layers_pin + "\nD3D12Core.dll " + core_pin + "\n");
+             write_text(clone / "README.md", "d3d12SDKLayers.dll " + layers_pin + "\nD3D12Core.dll " + core_pin + "\n");
          },
          [core_pin, layers_pin] {
              return AgilityFileSet{{"d3d12SDKLayers.dll", {layers_pin}}, {"D3D12Core.dll", {core_pin}}};
@@ -383,7 +377,9 @@ std::vector<RequiredCase> required_cases() {
          [core_pin](const fs::path&, const fs::path& clone) {
              write_text(clone / "pins.txt", "D3D12Core.dll = " + core_pin + "\n");
          },
-         [core_pin] { return AgilityFileSet{{"D3D12Core.dll", {core_pin}}}; }},
+         [core_pin] {
+             return AgilityFileSet{{"D3D12Core.dll", {core_pin}}};
+         }},
         {"pinned_layers_alone_ignored",
          [layers_pin](const fs::path& program, const fs::path& clone) {
              write_text(program, program_exporting(614));
@@ -513,7 +509,12 @@ std::vector<FolderCase> folder_cases() {
              return without_digests();
          },
          false},
-        {"empty_set", [](const fs::path& d3d12) { fs::create_directories(d3d12); return AgilityFileSet{}; }, true},
+        {"empty_set",
+         [](const fs::path& d3d12) {
+             fs::create_directories(d3d12);
+             return AgilityFileSet{};
+         },
+         true},
         {"unknown_digests_with_files_present",
          [](const fs::path& d3d12) {
              place_files(d3d12, "1.620.2");

@@ -51,9 +51,8 @@ TEST(ScanSourceFiles, WalksDepthFirstInNameOrderWithinDepthAndCount) {
         kv_test::write_text(clone / name, "x");
 
     std::uint32_t left = 10;
-    EXPECT_EQ(scan(clone, 5, left),
-              (std::vector<fs::path>{clone / "a/deep/w.py", clone / "a/x.rs", clone / "b.md", clone / "c.txt",
-                                     clone / "z/y.h"}));
+    EXPECT_EQ(scan(clone, 5, left), (std::vector<fs::path>{clone / "a/deep/w.py", clone / "a/x.rs", clone / "b.md",
+                                                           clone / "c.txt", clone / "z/y.h"}));
     EXPECT_EQ(left, 5u);
 
     // The counter is shared with the subfolders: it runs out inside "a" and
@@ -63,8 +62,8 @@ TEST(ScanSourceFiles, WalksDepthFirstInNameOrderWithinDepthAndCount) {
     EXPECT_EQ(left, 0u);
 
     left = 10;
-    EXPECT_EQ(scan(clone, 2, left), (std::vector<fs::path>{clone / "a/x.rs", clone / "b.md", clone / "c.txt",
-                                                           clone / "z/y.h"}));
+    EXPECT_EQ(scan(clone, 2, left),
+              (std::vector<fs::path>{clone / "a/x.rs", clone / "b.md", clone / "c.txt", clone / "z/y.h"}));
     left = 10;
     EXPECT_EQ(scan(clone, 1, left), (std::vector<fs::path>{clone / "b.md", clone / "c.txt"}));
 
@@ -101,10 +100,10 @@ INSTANTIATE_TEST_SUITE_P(Names, SourceExtension,
 
 TEST(ScanSourceFiles, KnowsEachSourceAndTextExtension) {
     kelvoranth::testing::TempDir dir;
-    const std::vector<std::string> extensions = {
-        "rs",  "ps1", "cmd",  "bat",  "sh",   "py",    "js",      "ts",     "cs",      "cpp",
-        "cc",  "c",   "h",    "hpp",  "lua",  "toml",  "json",    "yml",    "yaml",    "ini",
-        "cfg", "xml", "props", "targets", "csproj", "vcxproj", "sln", "cmake", "md", "txt"};
+    const std::vector<std::string> extensions = {"rs",     "ps1",     "cmd",  "bat",   "sh",  "py",  "js",    "ts",
+                                                 "cs",     "cpp",     "cc",   "c",     "h",   "hpp", "lua",   "toml",
+                                                 "json",   "yml",     "yaml", "ini",   "cfg", "xml", "props", "targets",
+                                                 "csproj", "vcxproj", "sln",  "cmake", "md",  "txt"};
     for (const std::string& extension : extensions) kv_test::write_text(dir.path() / ("f." + upper(extension)), "x");
     std::uint32_t left = 400;
     EXPECT_EQ(scan(dir.path(), 1, left).size(), extensions.size());
@@ -243,27 +242,31 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"each_name_its_own_value",
                    core_line + "\n  <Sha256>" + digest_a + "</Sha256>\n" + layers_line + " sha256=" + digest_b + "\n",
                    {pinned("D3D12Core.dll", {digest_a}), pinned("d3d12SDKLayers.dll", {digest_b})}},
-        WindowCase{"value_five_lines_below", core_line + "\n\n\n\n\n" + digest_a,
-                   {pinned("D3D12Core.dll", {digest_a})}},
+        WindowCase{"value_five_lines_below", core_line + "\n\n\n\n\n" + digest_a, {pinned("D3D12Core.dll", {digest_a})}},
         WindowCase{"value_six_lines_below", core_line + "\n\n\n\n\n\n" + digest_a, {}},
         WindowCase{"value_above_the_name", digest_a + "\n" + core_line, {}},
         // The second naming line opens a window that reaches the value.
-        WindowCase{"overlapping_windows", core_line + "\n\n" + core_line + "\n\n\n\n" + digest_a,
+        WindowCase{"overlapping_windows",
+                   core_line + "\n\n" + core_line + "\n\n\n\n" + digest_a,
                    {pinned("D3D12Core.dll", {digest_a})}},
-        WindowCase{"other_name_ends_the_window", core_line + "\n" + layers_line + "\n" + digest_a,
+        WindowCase{"other_name_ends_the_window",
+                   core_line + "\n" + layers_line + "\n" + digest_a,
                    {pinned("d3d12SDKLayers.dll", {digest_a})}},
-        WindowCase{"line_naming_both", "D3D12Core.dll d3d12SDKLayers.dll " + digest_a,
+        WindowCase{"line_naming_both",
+                   "D3D12Core.dll d3d12SDKLayers.dll " + digest_a,
                    {pinned("D3D12Core.dll", {digest_a}), pinned("d3d12SDKLayers.dll", {digest_a})}},
-        WindowCase{"entries_in_order_first_found", layers_line + " " + digest_b + "\n\n\n\n\n\n" + core_line + digest_a,
+        WindowCase{"entries_in_order_first_found",
+                   layers_line + " " + digest_b + "\n\n\n\n\n\n" + core_line + digest_a,
                    {pinned("d3d12SDKLayers.dll", {digest_b}), pinned("D3D12Core.dll", {digest_a})}},
-        WindowCase{"repeats_kept_once", core_line + digest_a + "\n" + digest_b + " " + digest_a + "\n" + core_line +
-                                            digest_a,
+        WindowCase{"repeats_kept_once",
+                   core_line + digest_a + "\n" + digest_b + " " + digest_a + "\n" + core_line + digest_a,
                    {pinned("D3D12Core.dll", {digest_a, digest_b})}},
         WindowCase{"upper_case_stored_lower", core_line + upper(digest_a), {pinned("D3D12Core.dll", {digest_a})}},
         WindowCase{"commit_hash_is_no_digest", core_line + " rev 0123456789abcdef0123456789abcdef01234567", {}},
-        WindowCase{"run_of_128_gives_two", core_line + digest_a + digest_b,
-                   {pinned("D3D12Core.dll", {digest_a, digest_b})}},
-        WindowCase{"run_of_100_gives_one", core_line + digest_a + digest_b.substr(0, 36),
+        WindowCase{
+            "run_of_128_gives_two", core_line + digest_a + digest_b, {pinned("D3D12Core.dll", {digest_a, digest_b})}},
+        WindowCase{"run_of_100_gives_one",
+                   core_line + digest_a + digest_b.substr(0, 36),
                    {pinned("D3D12Core.dll", {digest_a})}},
         WindowCase{"broken_run", core_line + digest_a.substr(0, 32) + "-" + digest_a.substr(32), {}},
         WindowCase{"run_does_not_cross_lines", core_line + digest_a.substr(0, 32) + "\n" + digest_a.substr(32), {}},
@@ -294,8 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"Microsoft.Direct3D.D3D12 version1.613.3", {"1.613.3"}},
         VersionCase{"copy D3D12Core.dll (1.615.0)", {"1.615.0"}},
         VersionCase{"copy d3d12SDKLayers.dll from 1.615.0", {"1.615.0"}},
-        VersionCase{"copy d3d12core.dll from 1.615.0", {}},
-        VersionCase{"the SDK 1.614.1 is needed", {}},
+        VersionCase{"copy d3d12core.dll from 1.615.0", {}}, VersionCase{"the SDK 1.614.1 is needed", {}},
         VersionCase{"Microsoft.Direct3D.D3D12 1.600.0 1.4294967296.0 1.614.4294967296 1.614.4294967295",
                     {"1.600.0", "1.614.4294967295"}},
         VersionCase{"Microsoft.Direct3D.D3D12 1.614.1 1.0614.1 1.615.0 1.614.1", {"1.614.1", "1.615.0"}}),
@@ -304,9 +306,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SourcePins, GatherAcrossLinesAndFilesInWalkOrder) {
     kelvoranth::testing::TempDir dir;
     kv_test::write_text(dir.path() / "a.md", "D3D12Core.dll " + digest_a + "\nMicrosoft.Direct3D.D3D12 1.615.0\n");
-    kv_test::write_text(dir.path() / "b/build.cmake",
-                        "D3D12Core.dll " + digest_b + " " + digest_a + " 1.614.1\nd3d12SDKLayers.dll " + digest_b +
-                            " 1.615.0 1.613.3\n");
+    kv_test::write_text(dir.path() / "b/build.cmake", "D3D12Core.dll " + digest_b + " " + digest_a +
+                                                          " 1.614.1\nd3d12SDKLayers.dll " + digest_b +
+                                                          " 1.615.0 1.613.3\n");
     EXPECT_EQ(agility_state(dir.path()),
               (AgilityFileSet{pinned("D3D12Core.dll", {digest_a, digest_b}), pinned("d3d12SDKLayers.dll", {digest_b})}));
     EXPECT_EQ(project_agility_version(dir.path()), (std::vector<std::string>{"1.615.0", "1.614.1", "1.613.3"}));

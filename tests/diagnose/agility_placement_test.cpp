@@ -25,8 +25,8 @@ using diagnose::testing::write_file;
 constexpr std::string_view feed_path = "/v3-flatcontainer/";
 
 std::string package_path(std::string_view version) {
-    return std::string(feed_path) + "microsoft.direct3d.d3d12/" + std::string(version) +
-           "/microsoft.direct3d.d3d12." + std::string(version) + ".nupkg";
+    return std::string(feed_path) + "microsoft.direct3d.d3d12/" + std::string(version) + "/microsoft.direct3d.d3d12." +
+           std::string(version) + ".nupkg";
 }
 
 // A package holding the two DLLs (synthetic bytes for that version).
@@ -115,7 +115,8 @@ TEST_F(PlacementTest, FromTheFeedThenInPlaceThenFromTheCache) {
     const fs::path second = game("second");
     placed = place(second);
     ASSERT_TRUE(placed) << placed.error();
-    EXPECT_TRUE(logged("Using the checked copy in " + (places.cache / "D3D12").string() + ".")) << ::testing::PrintToString(log);
+    EXPECT_TRUE(logged("Using the checked copy in " + (places.cache / "D3D12").string() + "."))
+        << ::testing::PrintToString(log);
     EXPECT_EQ(package_requests().size(), 1U) << "the cache serves without a request";
     EXPECT_EQ(kv_test::read_text(second.parent_path() / "D3D12" / "D3D12Core.dll"), package_of("1.614.1").core);
 }
@@ -142,8 +143,11 @@ TEST_F(PlacementTest, PinsWithoutARowTryTheSourcesThenTheFeedNewestFirst) {
     const Package wanted = package_of("1.615.1");
     write_file(places.clone / "game.props",
                "<PackageReference Include=\"Microsoft.Direct3D.D3D12\" Version=\"1.613.3\" />\n"
-               "<!-- D3D12Core.dll " + platform::sha256_hex(wanted.core) + " -->\n"
-               "<!-- d3d12SDKLayers.dll " + platform::sha256_hex(wanted.layers) + " -->\n");
+               "<!-- D3D12Core.dll " +
+                   platform::sha256_hex(wanted.core) +
+                   " -->\n"
+                   "<!-- d3d12SDKLayers.dll " +
+                   platform::sha256_hex(wanted.layers) + " -->\n");
     serve("1.613.3", package_of("1.613.3"));
     serve("1.615.1", wanted);
     feed.script(std::string(feed_path) + "microsoft.direct3d.d3d12/index.json",
@@ -164,10 +168,12 @@ TEST_F(PlacementTest, PinsWithoutARowTryTheSourcesThenTheFeedNewestFirst) {
     feed.script(package_path("1.615.1"), {});
     const FixResult none = place(game("other"));
     ASSERT_FALSE(none);
-    EXPECT_EQ(none.error(), "No Microsoft D3D12 Agility SDK package among the 4 tried has a D3D12Core.dll matching the "
-                            "project's hash (" + platform::sha256_hex(wanted.core) +
-                                "). The project's build may name a version the launcher cannot read; ask its maker "
-                                "for the Microsoft.Direct3D.D3D12 version.");
+    EXPECT_EQ(none.error(),
+              "No Microsoft D3D12 Agility SDK package among the 4 tried has a D3D12Core.dll matching the "
+              "project's hash (" +
+                  platform::sha256_hex(wanted.core) +
+                  "). The project's build may name a version the launcher cannot read; ask its maker "
+                  "for the Microsoft.Direct3D.D3D12 version.");
 }
 
 TEST_F(PlacementTest, WhatTheBuildLeftIsUsedWhenItChecksOut) {

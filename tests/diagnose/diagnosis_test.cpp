@@ -35,7 +35,9 @@ const std::string doc_hint = "Known problem: set QUASTEL_INPLACE=2 to play.";
 class FixedAgilityFiles final : public AgilityFiles {
 public:
     explicit FixedAgilityFiles(std::optional<bool> answer) : answer_(answer) {}
-    std::optional<bool> files_match(const fs::path&, const fs::path&, const fs::path&) const override { return answer_; }
+    std::optional<bool> files_match(const fs::path&, const fs::path&, const fs::path&) const override {
+        return answer_;
+    }
 
 private:
     std::optional<bool> answer_;
@@ -50,7 +52,9 @@ struct Project {
 
     explicit Project(const std::string& slug = "owner_game") {
         input.program = temp.path() / "target" / slug / "game";
-        kv_test::write_text(input.program, "\x7f" "ELF");
+        kv_test::write_text(input.program,
+                            "\x7f"
+                            "ELF");
         input.game_dir = (temp.path() / "game").string();
         input.repo_dir = temp.path() / "repos" / slug;
         fs::create_directories(input.repo_dir);
@@ -96,7 +100,12 @@ constexpr std::uint64_t six_gib = 6442450944ULL;
 INSTANTIATE_TEST_SUITE_P(
     Table, Diagnosis,
     ::testing::Values(
-        DiagnoseCase{"all_in_order", [](Project& p) { p.input.full_check = true; p.input.free_bytes = six_gib; }, {}},
+        DiagnoseCase{"all_in_order",
+                     [](Project& p) {
+                         p.input.full_check = true;
+                         p.input.free_bytes = six_gib;
+                     },
+                     {}},
         DiagnoseCase{"no_folder_over_missing_drive",
                      [](Project& p) {
                          p.input.game_files_complete = false;
@@ -135,9 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                          p.input.log_lines = {"DXGI_ERROR_DEVICE_REMOVED"};
                      },
                      {driver_stopped}},
-        DiagnoseCase{"driver_page_kept_with_vendor", [](Project& p) { p.input.log_lines = {"device removed"}; },
+        DiagnoseCase{"driver_page_kept_with_vendor",
+                     [](Project& p) { p.input.log_lines = {"device removed"}; },
                      {driver_stopped, driver_behind}},
-        DiagnoseCase{"same_fix_once", [](Project& p) { p.input.log_lines = {"0x887E0003", "SM 6.6 is not supported"}; },
+        DiagnoseCase{"same_fix_once",
+                     [](Project& p) {
+                         p.input.log_lines = {"0x887E0003", "SM 6.6 is not supported"};
+                     },
                      {agility_log}},
         DiagnoseCase{"log_permissions_repeat_the_probe",
                      [](Project& p) {
@@ -146,17 +159,22 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {p1}},
         DiagnoseCase{"cache_probed_when_saves_pass",
-                     [](Project& p) { kv_test::write_text(p.input.cache_dir, "in the way"); }, {p1}},
-        DiagnoseCase{"manifest_symptom", [](Project& p) { p.input.log_lines = {"a BLACK SURFACE over the road"}; },
-                     {m1}, "owner_quastel"},
+                     [](Project& p) { kv_test::write_text(p.input.cache_dir, "in the way"); },
+                     {p1}},
+        DiagnoseCase{"manifest_symptom",
+                     [](Project& p) { p.input.log_lines = {"a BLACK SURFACE over the road"}; },
+                     {m1},
+                     "owner_quastel"},
         DiagnoseCase{"manifest_symptom_left_to_a_doc_hint",
                      [](Project& p) {
                          p.readme("## Known problems\n- " + doc_hint + "\n");
                          p.input.log_lines = {"black surface"};
                      },
-                     {doc_hint}, "owner_quastel"},
+                     {doc_hint},
+                     "owner_quastel"},
         DiagnoseCase{"doc_hint_outside_context_needs_a_log_or_full_check",
-                     [](Project& p) { p.readme("## Newest\n- Set QUASTEL_A=1 to play.\n"); }, {}},
+                     [](Project& p) { p.readme("## Newest\n- Set QUASTEL_A=1 to play.\n"); },
+                     {}},
         DiagnoseCase{"agility_log_without_exports_on_windows",
                      [](Project& p) {
                          p.windows_program();

@@ -45,8 +45,10 @@ TEST(DocHints, TheReadmesSectionsContextsAndSwitchWords) {
     // that touch the words still split them.
     EXPECT_EQ(hints[4].settings, (Settings{{"QUASTEL_Z", "0"}, {"QUASTEL_TICK", "0"}}));
     // A heading at the same level closes the section; "newest" opens one.
-    EXPECT_EQ(hints[5], (DocHint{"README.md", "Known problem on AMD: turn off QUASTEL_ASYNC to play.",
-                                 {{"QUASTEL_ASYNC", "0"}}, 22, true}));
+    EXPECT_EQ(
+        hints[5],
+        (DocHint{
+            "README.md", "Known problem on AMD: turn off QUASTEL_ASYNC to play.", {{"QUASTEL_ASYNC", "0"}}, 22, true}));
 }
 
 TEST(DocHints, FindingsEqualTheGoldenFileAndLeaveWhatTheLauncherSets) {
@@ -124,8 +126,11 @@ TEST(DocHints, OnlyMarkdownAmongTheFirstEightDocsEntriesIsRead) {
     ASSERT_FALSE(early.empty());
     hints = collect_doc_hints(clone);
     ASSERT_EQ(hints.size(), 7U);
-    EXPECT_EQ(hints.back(), (DocHint{(fs::path("docs") / early).string(), "Known problem: set QUASTEL_DOCS=1 to play.",
-                                     {{"QUASTEL_DOCS", "1"}}, 2, true}));
+    EXPECT_EQ(hints.back(), (DocHint{(fs::path("docs") / early).string(),
+                                     "Known problem: set QUASTEL_DOCS=1 to play.",
+                                     {{"QUASTEL_DOCS", "1"}},
+                                     2,
+                                     true}));
 }
 
 TEST(DocHints, ASwitchGoesToTheFirstDocumentThatNamesIt) {

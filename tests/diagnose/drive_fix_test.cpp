@@ -168,8 +168,9 @@ TEST_P(CandidateFolders, KeepTheCacheWhileAGameMayRunFromThem) {
 
     EXPECT_EQ(asked, row.asked);
     if (row.kept) {
-        EXPECT_EQ(text_of(result), "succeeded: Removed 0 old shader cache(s); the install drive now has 10.0 GB free. "
-                                   "1 in use were left alone.");
+        EXPECT_EQ(text_of(result),
+                  "succeeded: Removed 0 old shader cache(s); the install drive now has 10.0 GB free. "
+                  "1 in use were left alone.");
         EXPECT_EQ(log_of(job), Lines{"Kept the cache of alice: its game is running."});
         EXPECT_TRUE(holds_cache(cache("alice")));
     } else {
@@ -181,44 +182,43 @@ TEST_P(CandidateFolders, KeepTheCacheWhileAGameMayRunFromThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Alice, CandidateFolders,
-    ::testing::Values(
-        CandidateCase{.name = "neither clone nor build", .asked = {}, .kept = false},
-        CandidateCase{.name = "idle clone", .clone = Entry::folder, .asked = {"repos"}, .kept = false},
-        CandidateCase{.name = "game runs from its build",
-                      .build = Entry::folder,
-                      .build_answer = 1u,
-                      .asked = {"target"},
-                      .kept = true},
-        CandidateCase{.name = "clone in use so build not asked",
-                      .clone = Entry::folder,
-                      .clone_answer = 2u,
-                      .build = Entry::folder,
-                      .asked = {"repos"},
-                      .kept = true},
-        CandidateCase{.name = "both idle",
-                      .clone = Entry::folder,
-                      .build = Entry::folder,
-                      .asked = {"repos", "target"},
-                      .kept = false},
-        CandidateCase{.name = "count fails for clone",
-                      .clone = Entry::folder,
-                      .clone_answer = cannot_start,
-                      .build = Entry::folder,
-                      .asked = {"repos"},
-                      .kept = true},
-        CandidateCase{.name = "count fails for build",
-                      .clone = Entry::folder,
-                      .build = Entry::folder,
-                      .build_answer = cannot_start,
-                      .asked = {"repos", "target"},
-                      .kept = true},
-        CandidateCase{.name = "a file and a link are not looked at",
-                      .clone = Entry::file,
-                      .clone_answer = 1u,
-                      .build = Entry::link_to_folder,
-                      .build_answer = 1u,
-                      .asked = {},
-                      .kept = false}),
+    ::testing::Values(CandidateCase{.name = "neither clone nor build", .asked = {}, .kept = false},
+                      CandidateCase{.name = "idle clone", .clone = Entry::folder, .asked = {"repos"}, .kept = false},
+                      CandidateCase{.name = "game runs from its build",
+                                    .build = Entry::folder,
+                                    .build_answer = 1u,
+                                    .asked = {"target"},
+                                    .kept = true},
+                      CandidateCase{.name = "clone in use so build not asked",
+                                    .clone = Entry::folder,
+                                    .clone_answer = 2u,
+                                    .build = Entry::folder,
+                                    .asked = {"repos"},
+                                    .kept = true},
+                      CandidateCase{.name = "both idle",
+                                    .clone = Entry::folder,
+                                    .build = Entry::folder,
+                                    .asked = {"repos", "target"},
+                                    .kept = false},
+                      CandidateCase{.name = "count fails for clone",
+                                    .clone = Entry::folder,
+                                    .clone_answer = cannot_start,
+                                    .build = Entry::folder,
+                                    .asked = {"repos"},
+                                    .kept = true},
+                      CandidateCase{.name = "count fails for build",
+                                    .clone = Entry::folder,
+                                    .build = Entry::folder,
+                                    .build_answer = cannot_start,
+                                    .asked = {"repos", "target"},
+                                    .kept = true},
+                      CandidateCase{.name = "a file and a link are not looked at",
+                                    .clone = Entry::file,
+                                    .clone_answer = 1u,
+                                    .build = Entry::link_to_folder,
+                                    .build_answer = 1u,
+                                    .asked = {},
+                                    .kept = false}),
     kv_test::RowName());
 
 TEST_F(DriveFix, LogsKeptCachesInByteOrderOfTheirNames) {
@@ -228,12 +228,12 @@ TEST_F(DriveFix, LogsKeptCachesInByteOrderOfTheirNames) {
     }
     const auto all_running = [](const fs::path&) -> Answer { return 1u; };
 
-    EXPECT_EQ(text_of(run(all_running)), "succeeded: Removed 0 old shader cache(s); the install drive now has 10.0 GB "
-                                         "free. 4 in use were left alone.");
-    EXPECT_EQ(log_of(job), (Lines{"Kept the cache of Bob: its game is running.",
-                                  "Kept the cache of _x: its game is running.",
-                                  "Kept the cache of alice: its game is running.",
-                                  "Kept the cache of carol: its game is running."}));
+    EXPECT_EQ(text_of(run(all_running)),
+              "succeeded: Removed 0 old shader cache(s); the install drive now has 10.0 GB "
+              "free. 4 in use were left alone.");
+    EXPECT_EQ(log_of(job),
+              (Lines{"Kept the cache of Bob: its game is running.", "Kept the cache of _x: its game is running.",
+                     "Kept the cache of alice: its game is running.", "Kept the cache of carol: its game is running."}));
 }
 
 TEST_F(DriveFix, MissingOrEmptyCacheRootRemovesNothing) {
@@ -321,8 +321,9 @@ TEST_F(DriveFix, CacheThatCannotBeDeletedIsKeptAndLogged) {
     if (!locked.is_marked()) GTEST_SKIP() << "needs root and a file system with immutable files";
     const auto idle = [](const fs::path&) -> Answer { return 0u; };
 
-    EXPECT_EQ(text_of(run(idle)), "succeeded: Removed 0 old shader cache(s); the install drive now has 10.0 GB free. "
-                                  "1 in use were left alone.");
+    EXPECT_EQ(text_of(run(idle)),
+              "succeeded: Removed 0 old shader cache(s); the install drive now has 10.0 GB free. "
+              "1 in use were left alone.");
     EXPECT_EQ(log_of(job), Lines{"Skipped the cache of bob: Operation not permitted (os error 1)"});
     EXPECT_TRUE(fs::exists(cache("bob") / "shaders.bin"));
 }
@@ -457,9 +458,10 @@ void fix_on_small_drive(const fs::path& drive) {
     const FixResult short_of_room = free_install_drive(current_repo, job, workspace);
     const std::uint64_t free_then = platform::drive_free_bytes(drive).value_or(0);
     EXPECT_EQ(fmt::format("{:.1f}", gigabytes(free_then)), "5.9");
-    EXPECT_EQ(text_of(short_of_room), "failed: removed 1 old shader cache(s), but the install drive still has only "
-                                      "5.9 GB free. 1 in use were left alone. Free space on it, then run Fix and "
-                                      "verify again.");
+    EXPECT_EQ(text_of(short_of_room),
+              "failed: removed 1 old shader cache(s), but the install drive still has only "
+              "5.9 GB free. 1 in use were left alone. Free space on it, then run Fix and "
+              "verify again.");
     EXPECT_FALSE(fs::exists(caches / "bob"));
     untouched();
     EXPECT_EQ(log_of(job), Lines{kept_line});
@@ -478,8 +480,9 @@ void fix_on_small_drive(const fs::path& drive) {
     ASSERT_TRUE(filler.resize(0));
     const FixResult roomy = free_install_drive(current_repo, job, workspace);
     EXPECT_EQ(fmt::format("{:.1f}", gigabytes(platform::drive_free_bytes(drive).value_or(0))), "6.5");
-    EXPECT_EQ(text_of(roomy), "succeeded: Removed 1 old shader cache(s); the install drive now has 6.5 GB free. 1 in "
-                              "use were left alone.");
+    EXPECT_EQ(text_of(roomy),
+              "succeeded: Removed 1 old shader cache(s); the install drive now has 6.5 GB free. 1 in "
+              "use were left alone.");
     EXPECT_FALSE(fs::exists(caches / "carol"));
     untouched();
     EXPECT_EQ(log_of(job), (Lines{kept_line, kept_line, kept_line}));

@@ -128,10 +128,10 @@ TEST_F(FixAndVerifyTest, TheJobRebuildsAMissingProgramFirst) {
     };
     ASSERT_TRUE(fix_and_verify_body(bench.context, facts));
     const std::vector<std::string> log = bench.log();
-    EXPECT_EQ(log, (std::vector<std::string>{"== Checking every known problem", "== Rebuilding the missing program",
-                                             "Fixed and checked: Rebuilt and checked that " + program.string() +
-                                                 " answers.",
-                                             "No known problem was found."}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"== Checking every known problem", "== Rebuilding the missing program",
+                                        "Fixed and checked: Rebuilt and checked that " + program.string() + " answers.",
+                                        "No known problem was found."}));
 
     bench.context.job = jobs::make_job();
     fs::remove(program);

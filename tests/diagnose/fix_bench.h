@@ -63,8 +63,8 @@ struct FixBench {
         const fs::path program = build_dir() / "release" / std::string(name);
         write_file(program, bytes);
         fs::permissions(program, fs::perms::owner_all);
-        const std::string record = std::string(R"({"executable":"release/)") + std::string(name) +
-                                   R"(","quastel":)" + (runtime ? "true" : "false") + "}";
+        const std::string record = std::string(R"({"executable":"release/)") + std::string(name) + R"(","quastel":)" +
+                                   (runtime ? "true" : "false") + "}";
         write_file(records::rust_install_path(build_dir()), record);
         return program;
     }

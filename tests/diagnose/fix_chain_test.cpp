@@ -8,14 +8,19 @@
 
 #include "install/launcher_bench.h"
 #include "launcher/links/links.h"
-#include "view/job_results.h"
 #include "platform/free_space.h"
+#include "view/job_results.h"
 
 namespace kelvoranth::install::chain_testing {
 namespace {
 
-constexpr std::array<const char*, 8> game_files = {"game_zoridivt_master.exe", "MicrosoftGame.Config", "common.rpf",
-                                                   "data.rpf", "levels.rpf", "script.rpf", "shaders.rpf",
+constexpr std::array<const char*, 8> game_files = {"game_zoridivt_master.exe",
+                                                   "MicrosoftGame.Config",
+                                                   "common.rpf",
+                                                   "data.rpf",
+                                                   "levels.rpf",
+                                                   "script.rpf",
+                                                   "shaders.rpf",
                                                    "textures.rpf"};
 
 class FixChain : public LauncherTest {
@@ -87,8 +92,7 @@ TEST_F(FixChain, FixAndVerifyMendsTheWorkspaceAndProvesIt) {
     };
     const std::vector<std::string> log = log_from(job, "== Checking every known problem");
     ASSERT_GE(log.size(), expected.size()) << log_text(job);
-    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(expected.size())),
-              expected)
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected)
         << log_text(job);
     EXPECT_EQ(job.stage, "Checked: everything a known fix covers is in place");
     EXPECT_FALSE(fs::exists(cache));

@@ -83,14 +83,16 @@ TEST(FixEngine, AFailingFixKeepsItsOwnLinesBetweenTheEnginesTwo) {
 
     const FixOutcome outcome = apply_fixes(bench.context, "", problem);
     ASSERT_FALSE(outcome);
-    const std::string failure = "Some required game files are missing from the chosen folder. No folder with every "
-                                "required game file was found. Choose it with Browse.";
+    const std::string failure =
+        "Some required game files are missing from the chosen folder. No folder with every "
+        "required game file was found. Choose it with Browse.";
     EXPECT_EQ(outcome.error(), failure);
     const std::vector<std::string> log = bench.log();
     ASSERT_EQ(log.size(), 4U);
     EXPECT_EQ(log[0], "Fix and verify: " + problem.title + " " + problem.advice);
-    EXPECT_EQ(log[1], "Not in the chosen folder: MicrosoftGame.Config, common.rpf, data.rpf, levels.rpf, script.rpf, "
-                      "shaders.rpf, textures.rpf.");
+    EXPECT_EQ(log[1],
+              "Not in the chosen folder: MicrosoftGame.Config, common.rpf, data.rpf, levels.rpf, script.rpf, "
+              "shaders.rpf, textures.rpf.");
     EXPECT_EQ(log[2], "Searching for the game files from " + chosen.string() + " onwards.");
     EXPECT_EQ(log[3], "Could not fix: " + failure);
     EXPECT_EQ(bench.plan().game_dir, chosen.string()) << "a failed search leaves the folder";
@@ -133,7 +135,8 @@ TEST(FixEngine, FixesThatCannotRunFailWithTheirOwnSentence) {
 // this system lacks (git is still found in its usual place).
 TEST(FixEngine, TheBuildToolsFixAnswersWithTheInstallsOwnSentence) {
     const kelvoranth::testing::TempDir empty;
-    const platform::EnvOverride env({{"PATH", empty.path().native()}, {"CARGO_HOME", std::nullopt}, {"HOME", std::nullopt}});
+    const platform::EnvOverride env(
+        {{"PATH", empty.path().native()}, {"CARGO_HOME", std::nullopt}, {"HOME", std::nullopt}});
     FixBench bench;
     const FixOutcome outcome = apply_fixes(bench.context, "", problem_with(fix::build_tools));
     ASSERT_FALSE(outcome);

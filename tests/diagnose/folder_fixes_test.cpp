@@ -88,7 +88,10 @@ TEST(ListFolder, ListsOrNamesThePathAndTheSystemError) {
 
 class GameFilesFix : public ::testing::Test {
 protected:
-    FixResult run() { return find_game_files(plan, [this](std::string_view line) { lines.emplace_back(line); }, roots); }
+    FixResult run() {
+        return find_game_files(
+            plan, [this](std::string_view line) { lines.emplace_back(line); }, roots);
+    }
     std::string searching_from(const fs::path& folder) const {
         return "Searching for the game files from " + folder.string() + " onwards.";
     }
@@ -135,8 +138,8 @@ TEST_F(GameFilesFix, TheChosenFolderAndWhatIsBelowItComeBeforeTheDrives) {
     plan.game_dir = chosen.string();
     lines.clear();
     EXPECT_EQ(run(), "Found the game in " + chosen.string() + " and checked every required file.");
-    EXPECT_EQ(lines, (std::vector<std::string>{searching_from(chosen),
-                                               "Every required file is in " + chosen.string() + "."}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{searching_from(chosen), "Every required file is in " + chosen.string() + "."}));
 }
 
 TEST_F(GameFilesFix, TheSamePathOnAnotherDriveComesBeforeTheDriveSearchWhenComplete) {
@@ -163,10 +166,10 @@ TEST_F(GameFilesFix, NothingCompleteFailsAndKeepsTheGameFolder) {
 
     EXPECT_EQ(run().error(), "No folder with every required game file was found. Choose it with Browse.");
     EXPECT_EQ(plan.game_dir, chosen.string());
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "Not in the chosen folder: MicrosoftGame.Config, common.rpf, data.rpf, levels.rpf, "
-                         "script.rpf, shaders.rpf, textures.rpf.",
-                         searching_from(chosen)}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Not in the chosen folder: MicrosoftGame.Config, common.rpf, data.rpf, levels.rpf, "
+                                        "script.rpf, shaders.rpf, textures.rpf.",
+                                        searching_from(chosen)}));
 }
 
 // Sets the file system's immutable mark, which even root cannot delete past;
@@ -282,11 +285,8 @@ TEST_F(ShaderCacheClearing, ReportsMegabytesWithOneDecimal) {
         const char* megabytes;
     };
     const Case cases[] = {
-        {"under a twentieth", 49'999, "0.0"},
-        {"one and a half", 1'500'000, "1.5"},
-        {"rounds up", 999'999, "1.0"},
-        {"empty folder", 0, "0.0"},
-        {"missing folder", std::nullopt, "0.0"},
+        {"under a twentieth", 49'999, "0.0"}, {"one and a half", 1'500'000, "1.5"},    {"rounds up", 999'999, "1.0"},
+        {"empty folder", 0, "0.0"},           {"missing folder", std::nullopt, "0.0"},
     };
     for (const Case& c : cases) {
         fs::remove_all(folder);

@@ -46,7 +46,8 @@ TEST_P(DiagnoseGolden, FindingsEqualTheGoldenFile) {
     const std::string name = GetParam();
     const Lines lines = read_lines(logs_dir / (name + ".log"));
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(same_json(kv_test::read_text(logs_dir / (name + ".json")), findings_json(scan_game_log(lines, false, false))));
+    EXPECT_TRUE(
+        same_json(kv_test::read_text(logs_dir / (name + ".json")), findings_json(scan_game_log(lines, false, false))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, DiagnoseGolden,
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"nothing_matches", {"game started", "frame presented"}, {}},
         RuleCase{"shader_model_capital_s_not", {"Shader model 6.6 is not supported"}, {}},
         RuleCase{"shader_model_sm", {"SM 6.6 is not supported"}, {"log-shader-model-6-6"}},
-        RuleCase{"agility_and_shader_model_both", {"0x887E0003", "shader model 6.6 unsupported"},
+        RuleCase{"agility_and_shader_model_both",
+                 {"0x887E0003", "shader model 6.6 unsupported"},
                  {"log-agility-runtime", "log-shader-model-6-6"}},
         RuleCase{"reading_line_alone_not", {"Reading game_zoridivt_master.exe"}, {}},
         RuleCase{"os_error_in_capitals_not", {"reading game_zoridivt_master.exe", "(OS ERROR 3)"}, {}},
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"hle_with_commit_failure",
                  {"quastel_hle::modules::xmem: committing virtual memory failed (os error 8)"},
                  {"log-xmem-reserve"}},
-        RuleCase{"exception_beside_memory", {"Calvora: unhandled exception", "out of memory"},
+        RuleCase{"exception_beside_memory",
+                 {"Calvora: unhandled exception", "out of memory"},
                  {"log-unhandled-exception", "log-out-of-memory"}},
         RuleCase{"left_to_commit_alone", {"0.4 GB left to commit"}, {"log-commit-memory"}},
         RuleCase{"own_launcher", {"this build starts only from its own launcher"}, {"log-own-launcher-only"}},
@@ -113,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"io_error_is_no_refusal", {"saves: Input/output error (os error 5)"}, {}},
         RuleCase{"no_such_process_is_no_missing_program", {"reading game_zoridivt_master.exe (os error 3)"}, {}},
         // Any bytes are a valid line: the needles are found around broken UTF-8.
-        RuleCase{"broken_utf8_around_needles", {"\xFF\xFEout of memory\xC3", "\x80 corrupt \xF0\x9F"},
+        RuleCase{"broken_utf8_around_needles",
+                 {"\xFF\xFEout of memory\xC3", "\x80 corrupt \xF0\x9F"},
                  {"log-out-of-memory", "log-cache-rejected"}},
         RuleCase{"empty_lines", {"", ""}, {}}),
     kv_test::RowName{});
@@ -127,7 +131,8 @@ TEST(GameLog, TheExceptionAdviceNamesWhatCameWithIt) {
                     .starts_with("The exception followed the problem named with it here"));
     EXPECT_TRUE(advice({"Quastel: unhandled exception", "device removed"}, false)
                     .starts_with("The exception followed the problem named with it here"));
-    EXPECT_NE(advice({"Calvora: unhandled exception"}, true).find("the project's own play script sets"), std::string::npos);
+    EXPECT_NE(advice({"Calvora: unhandled exception"}, true).find("the project's own play script sets"),
+              std::string::npos);
     EXPECT_NE(advice({"Calvora: unhandled exception"}, false).find("Open Launch options and clear the extra switches"),
               std::string::npos);
 }
@@ -155,25 +160,27 @@ struct DllCase {
 
 class MissingTitleDlls : public ::testing::TestWithParam<DllCase> {};
 
-TEST_P(MissingTitleDlls, TakesValidNamesBeforeNotIn) { EXPECT_EQ(missing_title_dlls(GetParam().line), GetParam().names); }
+TEST_P(MissingTitleDlls, TakesValidNamesBeforeNotIn) {
+    EXPECT_EQ(missing_title_dlls(GetParam().line), GetParam().names);
+}
 
 using Names = std::vector<std::string>;
 const std::string marker = "the title's own DLLs are missing:";
 INSTANTIATE_TEST_SUITE_P(
     Table, MissingTitleDlls,
-    ::testing::Values(
-        DllCase{"two_dlls_and_other_kind", marker + " xaudio2_9.dll, XINPUT1_4.DLL, data.rpf not in C:\\Games\\x.dll",
-                Names{"xaudio2_9.dll", "XINPUT1_4.DLL"}},
-        DllCase{"no_marker", "missing: a.dll", std::nullopt},
-        DllCase{"marker_case_matters", "The Title's Own DLLs Are Missing: abc.dll", std::nullopt},
-        DllCase{"four_bytes_rejected_five_kept", marker + " .dll,a.dll", Names{"a.dll"}},
-        DllCase{"sixty_five_bytes_rejected", marker + " " + std::string(61, 'a') + ".dll", std::nullopt},
-        DllCase{"sixty_four_bytes_kept", marker + " " + std::string(60, 'a') + ".dll",
-                Names{std::string(60, 'a') + ".dll"}},
-        DllCase{"space_splits_a_name", marker + " my game.dll", Names{"game.dll"}},
-        DllCase{"tab_trimmed", marker + ",\tgame.dll\t,", Names{"game.dll"}},
-        DllCase{"punctuation_rejected", marker + " ga+me.dll, ga\xC3\xA9me.dll", std::nullopt},
-        DllCase{"nothing_valid", marker + " nothing here", std::nullopt}),
+    ::testing::Values(DllCase{"two_dlls_and_other_kind",
+                              marker + " xaudio2_9.dll, XINPUT1_4.DLL, data.rpf not in C:\\Games\\x.dll",
+                              Names{"xaudio2_9.dll", "XINPUT1_4.DLL"}},
+                      DllCase{"no_marker", "missing: a.dll", std::nullopt},
+                      DllCase{"marker_case_matters", "The Title's Own DLLs Are Missing: abc.dll", std::nullopt},
+                      DllCase{"four_bytes_rejected_five_kept", marker + " .dll,a.dll", Names{"a.dll"}},
+                      DllCase{"sixty_five_bytes_rejected", marker + " " + std::string(61, 'a') + ".dll", std::nullopt},
+                      DllCase{"sixty_four_bytes_kept", marker + " " + std::string(60, 'a') + ".dll",
+                              Names{std::string(60, 'a') + ".dll"}},
+                      DllCase{"space_splits_a_name", marker + " my game.dll", Names{"game.dll"}},
+                      DllCase{"tab_trimmed", marker + ",\tgame.dll\t,", Names{"game.dll"}},
+                      DllCase{"punctuation_rejected", marker + " ga+me.dll, ga\xC3\xA9me.dll", std::nullopt},
+                      DllCase{"nothing_valid", marker + " nothing here", std::nullopt}),
     kv_test::RowName{});
 
 TEST(MissingTitleDlls, ALineWithoutNamesDoesNotStopTheRule) {

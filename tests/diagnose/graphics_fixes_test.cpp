@@ -40,8 +40,7 @@ FixResult run(Fix fix, Guarded<jobs::Job>& job, jobs::JobSettings& plan,
 }
 
 // The other fields get values no fix may touch.
-GraphicsSettings choices(float render_scale, OutputResolution output, MemorySaver memory, bool series_s,
-                         bool fix_8gb) {
+GraphicsSettings choices(float render_scale, OutputResolution output, MemorySaver memory, bool series_s, bool fix_8gb) {
     GraphicsSettings g;
     g.render_scale = render_scale;
     g.output = output;
@@ -164,8 +163,7 @@ TEST(DeviceVariant, StepsDownToTheFloorAndRefusesToRaise) {
     for (const Case& c : {Case{0.30F, 0.25F}, Case{0.40F, 0.25F}, Case{0.50F, 0.35F}, Case{0.10F, std::nullopt}}) {
         SCOPED_TRACE(c.old);
         Guarded<jobs::Job> job;
-        jobs::JobSettings plan =
-            plan_with(choices(c.old, OutputResolution::P1440, MemorySaver::Normal, false, false));
+        jobs::JobSettings plan = plan_with(choices(c.old, OutputResolution::P1440, MemorySaver::Normal, false, false));
         const FixResult result = run(Fix::safe_device, job, plan);
         if (!c.lowered) {
             EXPECT_EQ(result, std::unexpected(std::string("The lowered settings did not pass the check.")));
@@ -200,12 +198,11 @@ TEST(MemoryVariant, BringsTheOutputDownToAtMost1080Lines) {
              Case{P2160, platform::ScreenSize{1920, 1080}, P1080},
              Case{P936, platform::ScreenSize{3840, 2160}, P936},
          }) {
-        SCOPED_TRACE(::testing::Message() << presets::output_choice_name(c.old) << " on "
-                                          << (c.screen ? c.screen->height : 0));
+        SCOPED_TRACE(::testing::Message()
+                     << presets::output_choice_name(c.old) << " on " << (c.screen ? c.screen->height : 0));
         Guarded<jobs::Job> job;
         jobs::JobSettings plan = plan_with(choices(1.0F, c.old, MemorySaver::Normal, false, false));
-        const FixResult result =
-            safe_settings(job, repo, plan, SafeVariant::memory, [&] { return c.screen; });
+        const FixResult result = safe_settings(job, repo, plan, SafeVariant::memory, [&] { return c.screen; });
         ASSERT_TRUE(result) << result.error();
         EXPECT_EQ(plan.graphics.output, c.expected);
         EXPECT_EQ(plan.output, c.expected);

@@ -57,32 +57,50 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"blank_id", manifest(2, {symptom_entry(" \\t ")}), "an entry has no id"},
         LoadCase{"id_twice", manifest(2, {symptom_entry("a"), symptom_entry("a")}), "the id a is used twice"},
         LoadCase{"ids_differing_by_blanks", manifest(2, {symptom_entry("a"), symptom_entry(" a ")}), ""},
-        LoadCase{"project_with_owner",
-                 manifest(2, {R"({"id":"a","project":"o/quastel","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"confirmed"})"}),
-                 "a: project must be a repo name without its owner"},
-        LoadCase{"project_with_backslash",
-                 manifest(2, {R"({"id":"a","project":"o\\q","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"confirmed"})"}),
-                 "a: project must be a repo name without its owner"},
-        LoadCase{"project_blank",
-                 manifest(2, {R"({"id":"a","project":"  ","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"confirmed"})"}),
-                 "a: project must be a repo name without its owner"},
+        LoadCase{
+            "project_with_owner",
+            manifest(
+                2,
+                {R"({"id":"a","project":"o/quastel","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"confirmed"})"}),
+            "a: project must be a repo name without its owner"},
+        LoadCase{
+            "project_with_backslash",
+            manifest(
+                2,
+                {R"({"id":"a","project":"o\\q","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"confirmed"})"}),
+            "a: project must be a repo name without its owner"},
+        LoadCase{
+            "project_blank",
+            manifest(
+                2,
+                {R"({"id":"a","project":"  ","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"confirmed"})"}),
+            "a: project must be a repo name without its owner"},
         LoadCase{"vendor_in_capitals", manifest(2, {symptom_entry("a", R"(,"gpu_vendor":"NVIDIA")")}),
                  "a: gpu_vendor NVIDIA is not nvidia, amd or intel"},
         LoadCase{"vendor_null_is_absent", manifest(2, {symptom_entry("a", R"(,"gpu_vendor":null,"symptom":null)")}), ""},
         LoadCase{"symptom_empty", manifest(2, {symptom_entry("a", R"(,"symptom":" ")")}),
                  "a: symptom is empty; leave it out instead"},
-        LoadCase{"switch_bad",
-                 manifest(2, {R"({"id":"a","project":"q","switch":"QUASTEL_X=1=2","summary":"s","source":"s","status":"confirmed"})"}),
-                 "a: switch must be QUASTEL_NAME=value"},
-        LoadCase{"source_blank",
-                 manifest(2, {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"s","source":"\n","status":"confirmed"})"}),
-                 "a: summary and source are required"},
-        LoadCase{"summary_blank",
-                 manifest(2, {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"","source":"s","status":"confirmed"})"}),
-                 "a: summary and source are required"},
+        LoadCase{
+            "switch_bad",
+            manifest(
+                2,
+                {R"({"id":"a","project":"q","switch":"QUASTEL_X=1=2","summary":"s","source":"s","status":"confirmed"})"}),
+            "a: switch must be QUASTEL_NAME=value"},
+        LoadCase{
+            "source_blank",
+            manifest(
+                2,
+                {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"s","source":"\n","status":"confirmed"})"}),
+            "a: summary and source are required"},
+        LoadCase{
+            "summary_blank",
+            manifest(
+                2, {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"","source":"s","status":"confirmed"})"}),
+            "a: summary and source are required"},
         LoadCase{"advice_needs_schema_2", manifest(1, {advice_entry("a", R"([{"windows_only":true}])")}),
                  "a: advice needs schema 2"},
-        LoadCase{"advice_with_vendor", manifest(2, {advice_entry("a", R"([{"windows_only":true}])", R"(,"gpu_vendor":"amd")")}),
+        LoadCase{"advice_with_vendor",
+                 manifest(2, {advice_entry("a", R"([{"windows_only":true}])", R"(,"gpu_vendor":"amd")")}),
                  "a: an entry with advice names its hardware in advice.when, not gpu_vendor or symptom"},
         LoadCase{"advice_with_symptom",
                  manifest(2, {advice_entry("a", R"([{"windows_only":true}])", R"(,"symptom":"black")")}),
@@ -90,14 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"advice_blank_symptom_first",
                  manifest(2, {advice_entry("a", R"([{"windows_only":true}])", R"(,"symptom":"\t")")}),
                  "a: symptom is empty; leave it out instead"},
-        LoadCase{"advice_switch_bad",
-                 manifest(2, {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"confirmed",)"
-                              R"("advice":{"switch":"QUASTEL_Y=a;b","evidence":"two_machine_ab","source":"d","when":[{"windows_only":true}]}})"}),
-                 "a: advice.switch must be QUASTEL_NAME=value"},
-        LoadCase{"advice_source_blank",
-                 manifest(2, {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"confirmed",)"
-                              R"("advice":{"switch":"QUASTEL_Y=2","evidence":"two_machine_ab","source":" ","when":[{"windows_only":true}]}})"}),
-                 "a: advice.source is required"},
+        LoadCase{
+            "advice_switch_bad",
+            manifest(
+                2,
+                {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"confirmed",)"
+                 R"("advice":{"switch":"QUASTEL_Y=a;b","evidence":"two_machine_ab","source":"d","when":[{"windows_only":true}]}})"}),
+            "a: advice.switch must be QUASTEL_NAME=value"},
+        LoadCase{
+            "advice_source_blank",
+            manifest(
+                2,
+                {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"confirmed",)"
+                 R"("advice":{"switch":"QUASTEL_Y=2","evidence":"two_machine_ab","source":" ","when":[{"windows_only":true}]}})"}),
+            "a: advice.source is required"},
         LoadCase{"advice_bad_vendor_first",
                  manifest(2, {advice_entry("a", R"([{"windows_only":true}])", R"(,"gpu_vendor":"Amd")")}),
                  "a: gpu_vendor Amd is not nvidia, amd or intel"},
@@ -109,17 +133,20 @@ INSTANTIATE_TEST_SUITE_P(
                  bad_value + "RamGbAtLeast(-2.5)"},
         LoadCase{"build_zero", manifest(2, {advice_entry("a", R"([{"os_build_at_least":0}])")}),
                  bad_value + "OsBuildAtLeast(0)"},
-        LoadCase{"windows_only_false", manifest(2, {advice_entry("a", R"([{"ram_gb_at_most":16.5},{"windows_only":false}])")}),
+        LoadCase{"windows_only_false",
+                 manifest(2, {advice_entry("a", R"([{"ram_gb_at_most":16.5},{"windows_only":false}])")}),
                  bad_value + "WindowsOnly(false)"},
         LoadCase{"when_vendor_in_capitals", manifest(2, {advice_entry("a", R"([{"gpu_vendor":"NVIDIA"}])")}),
                  bad_value + "GpuVendor(\"NVIDIA\")"},
-        LoadCase{"first_bad_condition_named", manifest(2, {advice_entry("a", R"([{"ram_gb_at_least":8},{"ram_gb_at_most":-1},{"os_build_at_least":0}])")}),
+        LoadCase{"first_bad_condition_named",
+                 manifest(
+                     2, {advice_entry("a", R"([{"ram_gb_at_least":8},{"ram_gb_at_most":-1},{"os_build_at_least":0}])")}),
                  bad_value + "RamGbAtMost(-1.0)"},
         LoadCase{"name_blank", manifest(2, {advice_entry("a", R"([{"gpu_name_contains":"  "}])")}),
                  bad_value + "GpuNameContains(\"  \")"},
-        LoadCase{"ram_16_and_16_5_good", manifest(2, {advice_entry("a", R"([{"ram_gb_at_most":16},{"ram_gb_at_least":16.5}])")}), ""},
-        LoadCase{"first_failing_entry_decides",
-                 manifest(2, {symptom_entry("a", R"(,"symptom":"")"), symptom_entry(" ")}),
+        LoadCase{"ram_16_and_16_5_good",
+                 manifest(2, {advice_entry("a", R"([{"ram_gb_at_most":16},{"ram_gb_at_least":16.5}])")}), ""},
+        LoadCase{"first_failing_entry_decides", manifest(2, {symptom_entry("a", R"(,"symptom":"")"), symptom_entry(" ")}),
                  "a: symptom is empty; leave it out instead"}),
     kv_test::RowName{});
 
@@ -139,14 +166,19 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"unknown_top_key", manifest(2, {}, R"(,"extra":1)"), "extra"},
         LoadCase{"unknown_entry_key", manifest(2, {symptom_entry("a", R"(,"notes":"x")")}), "notes"},
         LoadCase{"repeated_entry_key", manifest(2, {symptom_entry("a", R"(,"id":"b")")}), "duplicate field `id`"},
-        LoadCase{"missing_field", R"({"schema":2,"entries":[{"id":"a","project":"q","switch":"QUASTEL_X=1","source":"s","status":"confirmed"}]})",
-                 "missing field `summary`"},
+        LoadCase{
+            "missing_field",
+            R"({"schema":2,"entries":[{"id":"a","project":"q","switch":"QUASTEL_X=1","source":"s","status":"confirmed"}]})",
+            "missing field `summary`"},
         LoadCase{"unknown_status",
-                 manifest(2, {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"fixed"})"}),
+                 manifest(
+                     2,
+                     {R"({"id":"a","project":"q","switch":"QUASTEL_X=1","summary":"s","source":"s","status":"fixed"})"}),
                  "fixed"},
         LoadCase{"unknown_advice_key", manifest(2, {with_advice_key(advice_entry("a", R"([{"windows_only":true}])"))}),
                  "why"},
-        LoadCase{"condition_with_two_keys", manifest(2, {advice_entry("a", R"([{"windows_only":true,"ram_gb_at_most":8}])")}), ""},
+        LoadCase{"condition_with_two_keys",
+                 manifest(2, {advice_entry("a", R"([{"windows_only":true,"ram_gb_at_most":8}])")}), ""},
         LoadCase{"condition_bare_text", manifest(2, {advice_entry("a", R"(["windows_only"])")}), ""},
         LoadCase{"negative_schema", R"({"schema":-2,"entries":[]})", ""},
         LoadCase{"fractional_schema", R"({"schema":2.5,"entries":[]})", ""},
@@ -237,8 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AdviceCase{"owner_slash_project", "someone/Quastel-NVIDIA", pc(16.0), "", workers, ""},
         AdviceCase{"slug_any_case", "someone_quastel-nvidia", pc(8.0), "", workers, ""},
-        AdviceCase{"switch_already_set_indented", "o/Quastel-NVIDIA", pc(16.0), "A=1\r\n  QUASTEL_PIPELINE_WORKERS=8", {}, ""},
-        AdviceCase{"switch_with_blank_before_equals", "o/Quastel-NVIDIA", pc(16.0), "QUASTEL_PIPELINE_WORKERS =2", workers, ""},
+        AdviceCase{
+            "switch_already_set_indented", "o/Quastel-NVIDIA", pc(16.0), "A=1\r\n  QUASTEL_PIPELINE_WORKERS=8", {}, ""},
+        AdviceCase{"switch_with_blank_before_equals", "o/Quastel-NVIDIA", pc(16.0), "QUASTEL_PIPELINE_WORKERS =2",
+                   workers, ""},
         AdviceCase{"switch_set_empty", "o/Quastel-NVIDIA", pc(16.0), "QUASTEL_PIPELINE_WORKERS=", {}, ""},
         AdviceCase{"ram_32", "o/Quastel-NVIDIA", pc(32.0), "", {}, ""},
         AdviceCase{"ram_16_1", "o/Quastel-NVIDIA", pc(16.1), "", {}, ""},
@@ -249,13 +283,21 @@ INSTANTIATE_TEST_SUITE_P(
         AdviceCase{"longer_name", "o/xQuastel-NVIDIA", pc(16.0), "", {}, ""},
         AdviceCase{"gpu_rules_on_a_known_vendor", "quastel", pc(16.0), "", {"vendor", "named", "at-least"}, gpu_rules},
         AdviceCase{"gpu_without_vendor_word", "quastel", pc(4.0, true, unnamed_vendor), "", {"named"}, gpu_rules},
-        AdviceCase{"build_at_its_bound", "quastel", with_build(pc(16.0), 22000), "", {"vendor", "named", "at-least", "build"},
+        AdviceCase{"build_at_its_bound",
+                   "quastel",
+                   with_build(pc(16.0), 22000),
+                   "",
+                   {"vendor", "named", "at-least", "build"},
                    gpu_rules},
-        AdviceCase{"build_one_under", "quastel", with_build(pc(16.0), 21999), "", {"vendor", "named", "at-least"}, gpu_rules},
+        AdviceCase{
+            "build_one_under", "quastel", with_build(pc(16.0), 21999), "", {"vendor", "named", "at-least"}, gpu_rules},
         AdviceCase{"ram_and_build_unknown", "quastel", pc(std::nullopt), "", {"vendor", "named"}, gpu_rules},
         AdviceCase{"no_gpus", "quastel", pc(4.0, true, {}), "", {}, gpu_rules},
         AdviceCase{"retired_never",
-                   "quastel", pc(16.0), "", {},
+                   "quastel",
+                   pc(16.0),
+                   "",
+                   {},
                    manifest(2, {retired(advice_entry("r", R"([{"windows_only":true}])"))})}),
     kv_test::RowName{});
 
@@ -285,7 +327,8 @@ const std::string black = "quastel-inplace-black-surfaces";
 INSTANTIATE_TEST_SUITE_P(
     Table, SymptomMatching,
     ::testing::Values(
-        SymptomCase{"mixed_case_text", "quastel", std::nullopt, {"frame 3", "BLACK Surface on the road"}, "", {black, "any"}},
+        SymptomCase{
+            "mixed_case_text", "quastel", std::nullopt, {"frame 3", "BLACK Surface on the road"}, "", {black, "any"}},
         SymptomCase{"hyphen_joined", "quastel", std::nullopt, {"black-surface"}, "", {"any"}},
         SymptomCase{"switch_set", "quastel", std::nullopt, {"black surface"}, "QUASTEL_INPLACE=0\nQUASTEL_X=1", {}},
         SymptomCase{"other_project", "o/Quastel-NVIDIA", std::nullopt, {"black surface"}, "", {}},
@@ -301,7 +344,7 @@ TEST(ProjectMatches, EqualityOrTheWholeNameAfterASeparator) {
     EXPECT_FALSE(project_matches("quastel", "Quastel-NVIDIA"));
     EXPECT_FALSE(project_matches("Quastel-NVIDIA", "quastel"));
     EXPECT_FALSE(project_matches("quastel", "o-quastel"));
-    EXPECT_FALSE(project_matches("quastel", " quastel"));  // untrimmed
+    EXPECT_FALSE(project_matches("quastel", " quastel"));            // untrimmed
     EXPECT_TRUE(project_matches("\xC3\x84rger", "o/\xC3\xA4rger"));  // full Unicode lower case
 }
 

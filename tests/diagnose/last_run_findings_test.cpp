@@ -44,8 +44,9 @@ TEST_F(LastRunFindings, OneLinePerFindingOverTheKeptLinesAndTheLog) {
               "checks the files the project needs, then Play again after it passes. It is repaired automatically "
               "before the next Play.");
     // No action: no promise of a repair.
-    EXPECT_TRUE(added[1].starts_with("Found in the game's output: The game stopped with an unhandled exception. The "
-                                     "exception followed the problem named with it here"));
+    EXPECT_TRUE(
+        added[1].starts_with("Found in the game's output: The game stopped with an unhandled exception. The "
+                             "exception followed the problem named with it here"));
     EXPECT_TRUE(added[1].ends_with("crash files."));
     EXPECT_TRUE(added[2].starts_with("Found in the game's output: The game ran out of memory. "));
     EXPECT_TRUE(added[2].ends_with(" It is repaired automatically before the next Play."));

@@ -38,8 +38,8 @@ struct PeOptions {
 
 struct PeImage {
     std::string bytes;
-    std::size_t pe_header = 0;            // "PE\0\0"
-    std::size_t export_entry = 0;         // the export directory's entry among the data directories
+    std::size_t pe_header = 0;     // "PE\0\0"
+    std::size_t export_entry = 0;  // the export directory's entry among the data directories
     std::size_t first_section_header = 0;
     std::size_t data_section_header = 0;  // VirtualSize +8, VirtualAddress +12, SizeOfRawData +16, PointerToRawData +20
     std::uint32_t data_address = 0;       // the data section's VirtualAddress
@@ -124,7 +124,8 @@ inline PeImage build_pe(const PeOptions& options) {
         put_u16(bytes, data_offset + ordinals + 2 * i, static_cast<std::uint16_t>(slot));
         bytes.replace(data_offset + name_at[i], options.names[i].size(), options.names[i]);
         put_u32(bytes, data_offset + functions + 4 * slot, address(values + 4 * slot));
-        put_u32(bytes, data_offset + values + 4 * slot, is_version ? options.version : static_cast<std::uint32_t>(1000 + i));
+        put_u32(bytes, data_offset + values + 4 * slot,
+                is_version ? options.version : static_cast<std::uint32_t>(1000 + i));
         if (is_version && image.version_end == 0) image.version_end = data_offset + values + 4 * slot + 4;
     }
 

@@ -88,8 +88,7 @@ TEST(WindowsRuntimeDeps, OnlyAFileOrALinkToOneCounts) {
          true},
         {"folder", [](const fs::path& entry, const fs::path&) { fs::create_directories(entry); }, false},
         {"link to a folder",
-         [](const fs::path& entry, const fs::path& elsewhere) { fs::create_directory_symlink(elsewhere, entry); },
-         false},
+         [](const fs::path& entry, const fs::path& elsewhere) { fs::create_directory_symlink(elsewhere, entry); }, false},
         {"dangling link",
          [](const fs::path& entry, const fs::path& elsewhere) { fs::create_symlink(elsewhere / "gone.dll", entry); },
          false},
@@ -121,7 +120,9 @@ TEST(WindowsRuntimeDeps, WithoutASystemRootLooksUnderTheDefaultWindowsFolder) {
 TEST(RuntimeDepsProgram, KindFromTheFileStartAndNullUnlessAnExistingFile) {
     testing::TempDir dir;
     write_text(dir.path() / "game.exe", "MZ\x90\x00");
-    write_text(dir.path() / "game", "\x7F" "ELF\x02\x01");
+    write_text(dir.path() / "game",
+               "\x7F"
+               "ELF\x02\x01");
     write_text(dir.path() / "run.sh", "#!/bin/sh\n");
     write_text(dir.path() / "empty", "");
     fs::create_symlink(dir.path() / "game.exe", dir.path() / "linked.exe");
@@ -164,7 +165,9 @@ TEST(LinuxRuntimeDeps, FindsTheVulkanLoaderInAnyLibraryFolder) {
     fs::create_directories(folders[0]);
     // Not the loader: a folder of its name, and the file one folder too deep.
     fs::create_directories(folders[0] / "libvulkan.so.1");
-    write_text(folders[1] / "vulkan" / "libvulkan.so.1", "\x7F" "ELF");
+    write_text(folders[1] / "vulkan" / "libvulkan.so.1",
+               "\x7F"
+               "ELF");
 
     RuntimeDepsReport report = check_linux_libraries(folders, std::nullopt);
     EXPECT_EQ(report.system, "linux");
@@ -175,12 +178,14 @@ TEST(LinuxRuntimeDeps, FindsTheVulkanLoaderInAnyLibraryFolder) {
     EXPECT_FALSE(report.deps[0].required);
     EXPECT_EQ(report.deps[0].detail, std::nullopt);
     EXPECT_TRUE(report.libraries.empty());
-    EXPECT_EQ(report.notes, (std::vector<std::string>{
-                                "Direct3D 12, DXGI and the Visual C++ runtime come with the runner (Wine) that "
-                                "starts Windows programs; they are not looked for on this system."}));
+    EXPECT_EQ(report.notes,
+              (std::vector<std::string>{"Direct3D 12, DXGI and the Visual C++ runtime come with the runner (Wine) that "
+                                        "starts Windows programs; they are not looked for on this system."}));
 
     // As distributions lay it out: the soname is a link to the versioned file.
-    write_text(folders[1] / "libvulkan.so.1.3.239", "\x7F" "ELF");
+    write_text(folders[1] / "libvulkan.so.1.3.239",
+               "\x7F"
+               "ELF");
     fs::create_symlink("libvulkan.so.1.3.239", folders[1] / "libvulkan.so.1");
     EXPECT_TRUE(check_linux_libraries(folders, std::nullopt).deps[0].found);
     EXPECT_FALSE(check_linux_libraries(std::vector<fs::path>{folders[0], folders[2]}, std::nullopt).deps[0].found);
@@ -207,8 +212,12 @@ TEST(RuntimeDepsJson, MatchesTheWrittenForms) {
     windows.program = "C:\\Games\\Quastel\\quastel.exe";
     EXPECT_EQ(runtime_deps_json(windows), golden("runtime_deps_windows.json"));
 
-    write_text(dir.path() / "lib" / "libvulkan.so.1", "\x7F" "ELF");
-    write_text(dir.path() / "quastel", "\x7F" "ELF");
+    write_text(dir.path() / "lib" / "libvulkan.so.1",
+               "\x7F"
+               "ELF");
+    write_text(dir.path() / "quastel",
+               "\x7F"
+               "ELF");
     RuntimeDepsReport linux_report =
         check_linux_libraries(std::vector<fs::path>{dir.path() / "lib"}, dir.path() / "quastel");
     ASSERT_TRUE(linux_report.program.has_value());

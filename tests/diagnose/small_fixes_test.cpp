@@ -72,7 +72,9 @@ TEST(DriverPage, OpensTheMakersPageOrWindowsUpdate) {
 }
 
 TEST(DriverPage, HostsAreSettingsAndTheOpenersFailurePassesUnchanged) {
-    const DriverPages pages{.nvidia_host = "drivers.test:8443", .amd_host = "amd.test", .intel_host = "intel.test",
+    const DriverPages pages{.nvidia_host = "drivers.test:8443",
+                            .amd_host = "amd.test",
+                            .intel_host = "intel.test",
                             .windows_update_host = "update.test"};
     RecordingOpener recorder;
     EXPECT_TRUE(open_driver_page("nvidia", recorder.opener(), pages, false).has_value());
@@ -215,8 +217,8 @@ TEST_F(WritableFoldersFix, ReadOnlyMarksGoAndBothFoldersTakeAProbe) {
 TEST_F(WritableFoldersFix, TheSavesOverrideItselfIsProbed) {
     const fs::path chosen_saves = dir.path() / "my saves";
     workspace.set_saves_dir_override(chosen_saves.string());
-    EXPECT_EQ(run(), "Cleared read-only flags and wrote a probe in " + chosen_saves.string() + " and " +
-                         cache.string() + ".");
+    EXPECT_EQ(run(),
+              "Cleared read-only flags and wrote a probe in " + chosen_saves.string() + " and " + cache.string() + ".");
     EXPECT_TRUE(fs::is_directory(chosen_saves));
     EXPECT_FALSE(fs::exists(saves));
     EXPECT_FALSE(fs::exists(chosen_saves / "owner_game"));

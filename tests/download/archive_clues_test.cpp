@@ -52,8 +52,8 @@ protected:
 TEST_F(ArchiveOnTheWeb, ThreeBuildsOneForEachCaseOfTheDownloadPage) {
     const std::string game = kv_test::noise(40'000);
     const auto nvidia_build = inspect("/Game-A.zip", kv_test::zip_bytes({{"Game/game.exe", game, true},
-                                                                          {"Game/nvngx_dlss.dll", "dll"},
-                                                                          {"Game/readme.txt", "Have fun."}}));
+                                                                         {"Game/nvngx_dlss.dll", "dll"},
+                                                                         {"Game/readme.txt", "Have fun."}}));
     const auto amd_build = inspect("/Game-B.zip", kv_test::zip_bytes({{"AMD/"}, {"AMD/game.exe", game, true}}));
     const auto plain_build =
         inspect("/Game-C.zip", kv_test::zip_bytes({{"game.exe", game, true}, {"README.md", "Just a game."}}));
@@ -79,12 +79,13 @@ TEST_F(ArchiveOnTheWeb, NotesAreReadInPlaceWithinTheirLimits) {
 
     // A note that is not UTF-8 is passed over; the next is still read.
     EXPECT_THAT(inspect("/mixed.zip", kv_test::zip_bytes({{"README.md", "GeForce \xff\xfe"},
-                                                           {"Game/Cargo.toml", "[features]\nxess = []\n"}})),
+                                                          {"Game/Cargo.toml", "[features]\nxess = []\n"}})),
                 Optional(ElementsAre(clue(CardMaker::intel, ClueKind::cargo, "xess"))));
 
-    EXPECT_THAT(inspect("/notes.zip", kv_test::zip_bytes({{"Game/README.md", "Tested on an Intel Arc card and RDNA 3."}})),
-                Optional(ElementsAre(clue(CardMaker::amd, ClueKind::text, "rdna"),
-                                     clue(CardMaker::intel, ClueKind::text, "arc"))));
+    EXPECT_THAT(
+        inspect("/notes.zip", kv_test::zip_bytes({{"Game/README.md", "Tested on an Intel Arc card and RDNA 3."}})),
+        Optional(
+            ElementsAre(clue(CardMaker::amd, ClueKind::text, "rdna"), clue(CardMaker::intel, ClueKind::text, "arc"))));
 }
 
 TEST_F(ArchiveOnTheWeb, NoArchiveGivesNoneAndAnEmptyOneNoClues) {

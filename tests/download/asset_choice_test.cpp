@@ -64,8 +64,8 @@ TEST(ChooseReleaseAsset, RatesNamesForAWindows11Pc) {
 TEST(ChooseReleaseAsset, VersionRankFollowsTheWindowsVersion) {
     const AssetTarget windows10 = asset_target_for(19045);
     ASSERT_TRUE(windows10.windows10);
-    for (const auto& [name, rank] : {std::pair{"Game-win10.zip", 0u}, {"Game.zip", 1u}, {"Game-win11.zip", 2u},
-                                     {"Game-windows-10.zip", 0u}}) {
+    for (const auto& [name, rank] :
+         {std::pair{"Game-win10.zip", 0u}, {"Game.zip", 1u}, {"Game-win11.zip", 2u}, {"Game-windows-10.zip", 0u}}) {
         SCOPED_TRACE(name);
         const auto rating = choose_release_asset(name, windows10);
         ASSERT_TRUE(rating);

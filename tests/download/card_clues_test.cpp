@@ -37,17 +37,26 @@ Clue clue(CardMaker vendor, ClueKind kind, std::string detail) {
 
 TEST(CardMakerWords, WholeLowerCaseWordsAndLibraryNamePrefixes) {
     const std::vector<std::pair<std::string, std::optional<CardMaker>>> words = {
-        {"rtx", nvidia},   {"streamline", nvidia}, {"fsr2", amd}, {"fidelityfx", amd}, {"arc", intel},
-        {"xess", intel},   {"RTX", std::nullopt},  {"rtx4090", std::nullopt},         {"fsr4", std::nullopt},
-        {"", std::nullopt}};
+        {"rtx", nvidia},        {"streamline", nvidia}, {"fsr2", amd},         {"fidelityfx", amd},
+        {"arc", intel},         {"xess", intel},        {"RTX", std::nullopt}, {"rtx4090", std::nullopt},
+        {"fsr4", std::nullopt}, {"", std::nullopt}};
     for (const auto& [word, maker] : words) EXPECT_EQ(gpu_vendor_of_word(word), maker) << word;
 
-    const std::vector<std::pair<std::string, std::optional<CardMaker>>> libraries = {
-        {"nvngx_dlss.dll", nvidia},      {"NVAPI64.DLL", nvidia},        {"cudart64_12.dll", nvidia},
-        {"nvlowlatencyvk.dll", nvidia},  {"sl.interposer.dll", nvidia},  {"SL.DLSS_G.DLL", nvidia},
-        {"sl.interposer.so", std::nullopt}, {"amd_ags_x64.dll", amd},    {"ffx_fsr2_api_x64.dll", amd},
-        {"amdxc64.dll", amd},            {"libxess.so", intel},          {"igxess.dll", intel},
-        {"d3d12.dll", std::nullopt},     {"my_nvngx.dll", std::nullopt}, {"sl.dll", nvidia}};
+    const std::vector<std::pair<std::string, std::optional<CardMaker>>> libraries = {{"nvngx_dlss.dll", nvidia},
+                                                                                     {"NVAPI64.DLL", nvidia},
+                                                                                     {"cudart64_12.dll", nvidia},
+                                                                                     {"nvlowlatencyvk.dll", nvidia},
+                                                                                     {"sl.interposer.dll", nvidia},
+                                                                                     {"SL.DLSS_G.DLL", nvidia},
+                                                                                     {"sl.interposer.so", std::nullopt},
+                                                                                     {"amd_ags_x64.dll", amd},
+                                                                                     {"ffx_fsr2_api_x64.dll", amd},
+                                                                                     {"amdxc64.dll", amd},
+                                                                                     {"libxess.so", intel},
+                                                                                     {"igxess.dll", intel},
+                                                                                     {"d3d12.dll", std::nullopt},
+                                                                                     {"my_nvngx.dll", std::nullopt},
+                                                                                     {"sl.dll", nvidia}};
     for (const auto& [name, maker] : libraries) EXPECT_EQ(gpu_vendor_of_dll(name), maker) << name;
 }
 
@@ -83,20 +92,19 @@ TEST(ProgramClues, KnownLibrariesAnywhereInTheHeadInTheListsOrder) {
 
 TEST(ArchiveDocEntries, ShallowNotesAndCargoManifestsShallowestFirstAtMostTen) {
     const std::vector<std::string> names = {
-        "Game/NVIDIA/readme.md",      // 0: two folders deep
-        "Game/src/game/Cargo.toml",   // 1: cargo at depth 3
-        "a/b/c/d/Cargo.toml",         // 2: too deep
-        "Game/NOTES",                 // 3
-        "README.md",                  // 4
-        "docs.md/",                   // 5: a folder
-        "Game/changes.TXT",           // 6
-        "Cargo.toml",                 // 7
-        "Game/game.exe",              // 8
+        "Game/NVIDIA/readme.md",     // 0: two folders deep
+        "Game/src/game/Cargo.toml",  // 1: cargo at depth 3
+        "a/b/c/d/Cargo.toml",        // 2: too deep
+        "Game/NOTES",                // 3
+        "README.md",                 // 4
+        "docs.md/",                  // 5: a folder
+        "Game/changes.TXT",          // 6
+        "Cargo.toml",                // 7
+        "Game/game.exe",             // 8
     };
     EXPECT_THAT(archive_doc_entries(names),
-                ElementsAre(ArchiveDoc{4, DocKind::notes}, ArchiveDoc{7, DocKind::cargo},
-                            ArchiveDoc{3, DocKind::notes}, ArchiveDoc{6, DocKind::notes},
-                            ArchiveDoc{1, DocKind::cargo}));
+                ElementsAre(ArchiveDoc{4, DocKind::notes}, ArchiveDoc{7, DocKind::cargo}, ArchiveDoc{3, DocKind::notes},
+                            ArchiveDoc{6, DocKind::notes}, ArchiveDoc{1, DocKind::cargo}));
 
     std::vector<std::string> eleven;
     for (int n = 0; n < 11; ++n) eleven.push_back("note" + std::to_string(n) + ".md");

@@ -97,7 +97,8 @@ TEST_P(Hops, EndWithTheSentenceAndNeverAskTheRefusedHost) {
     std::optional<platform::EnvOverride> proxy;
     if (row.through_proxy) proxy.emplace(platform::EnvValues{{"HTTP_PROXY", host.url("")}});
     for (std::size_t i = 0; i < row.locations.size(); ++i)
-        host.script(base + "/r" + std::to_string(i), {Reply{302, {{"Location", replaced(row.locations[i], "{port}", port)}}}});
+        host.script(base + "/r" + std::to_string(i),
+                    {Reply{302, {{"Location", replaced(row.locations[i], "{port}", port)}}}});
     host.script(base + "/target", {Reply{200, {}, "the build"}});
 
     const DownloadAgent agent = download_agent();
@@ -115,27 +116,48 @@ std::vector<std::string> chain_to_target(int redirects) {
     return locations;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Hops, ::testing::Values(
-    HopCase{"direct_loopback_link", false, {"/target"}, std::string(private_sentence), 0},
-    HopCase{"redirect_to_loopback_secret", true, {"http://127.0.0.1:{port}/secret"}, std::string(private_sentence), 1},
-    HopCase{"redirect_to_loopback_in_another_form", true, {"http://0x7f.1:{port}/secret"}, std::string(private_sentence), 1},
-    HopCase{"redirect_to_localhost_name", true, {"http://localhost:{port}/secret"}, std::string(private_sentence), 1},
-    HopCase{"second_redirect_to_ten_net", true, {"/r1", "http://10.0.0.1/secret"}, std::string(private_sentence), 2},
-    HopCase{"redirect_to_ipv6_loopback", true, {"http://[::1]:{port}/secret"}, std::string(private_sentence), 1},
-    // A password in a hop would go out as an Authorization header, and on
-    // as the address the offer shows: refused as the link itself would be.
-    HopCase{"redirect_to_user_and_password", true, {"http://user:pw@builds.example.test/secret"}, std::string(web_sentence), 1},
-    HopCase{"redirect_to_user_name_alone", true, {"http://user@builds.example.test/secret"}, std::string(web_sentence), 1},
-    HopCase{"redirect_to_password_alone", true, {"http://:pw@builds.example.test/secret"}, std::string(web_sentence), 1},
-    HopCase{"scheme_relative_redirect_with_password", true, {"//user:pw@builds.example.test/secret"},
-            std::string(web_sentence), 1},
-    HopCase{"second_redirect_with_password", true, {"/r1", "http://user:pw@builds.example.test/secret"},
-            std::string(web_sentence), 2},
-    HopCase{"redirect_to_file_scheme", true, {"file:///etc/passwd"},
-            "Could not reach that link: Redirect to protocol \"file\" refused: only http and https are followed", 1},
-    HopCase{"eleven_redirects", true, chain_to_target(11),
-            "Could not reach that link: Number of redirects hit maximum amount: more than 10 redirects", 11},
-    HopCase{"ten_redirects", true, chain_to_target(10), "ok:the build", 11}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, Hops,
+    ::testing::Values(
+        HopCase{"direct_loopback_link", false, {"/target"}, std::string(private_sentence), 0},
+        HopCase{"redirect_to_loopback_secret", true, {"http://127.0.0.1:{port}/secret"}, std::string(private_sentence), 1},
+        HopCase{"redirect_to_loopback_in_another_form",
+                true,
+                {"http://0x7f.1:{port}/secret"},
+                std::string(private_sentence),
+                1},
+        HopCase{"redirect_to_localhost_name", true, {"http://localhost:{port}/secret"}, std::string(private_sentence), 1},
+        HopCase{"second_redirect_to_ten_net", true, {"/r1", "http://10.0.0.1/secret"}, std::string(private_sentence), 2},
+        HopCase{"redirect_to_ipv6_loopback", true, {"http://[::1]:{port}/secret"}, std::string(private_sentence), 1},
+        // A password in a hop would go out as an Authorization header, and on
+        // as the address the offer shows: refused as the link itself would be.
+        HopCase{"redirect_to_user_and_password",
+                true,
+                {"http://user:pw@builds.example.test/secret"},
+                std::string(web_sentence),
+                1},
+        HopCase{
+            "redirect_to_user_name_alone", true, {"http://user@builds.example.test/secret"}, std::string(web_sentence), 1},
+        HopCase{
+            "redirect_to_password_alone", true, {"http://:pw@builds.example.test/secret"}, std::string(web_sentence), 1},
+        HopCase{"scheme_relative_redirect_with_password",
+                true,
+                {"//user:pw@builds.example.test/secret"},
+                std::string(web_sentence),
+                1},
+        HopCase{"second_redirect_with_password",
+                true,
+                {"/r1", "http://user:pw@builds.example.test/secret"},
+                std::string(web_sentence),
+                2},
+        HopCase{"redirect_to_file_scheme",
+                true,
+                {"file:///etc/passwd"},
+                "Could not reach that link: Redirect to protocol \"file\" refused: only http and https are followed",
+                1},
+        HopCase{"eleven_redirects", true, chain_to_target(11),
+                "Could not reach that link: Number of redirects hit maximum amount: more than 10 redirects", 11},
+        HopCase{"ten_redirects", true, chain_to_target(10), "ok:the build", 11}),
     kv_test::RowName{});
 
 struct ProxyCase {
@@ -160,12 +182,12 @@ TEST_P(ThroughTheProxy, ItsPrivateHostPassesAndAbsoluteRequestsReachIt) {
     EXPECT_EQ(requests[1].headers.at("user-agent"), "Kelvoranth/2.2.1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ThroughTheProxy, ::testing::Values(
-    ProxyCase{"url", "http://127.0.0.1:{port}"},
-    // curl takes a proxy without a scheme as http; so must the resolver.
-    ProxyCase{"without_scheme", "127.0.0.1:{port}"},
-    ProxyCase{"name_in_capitals", "http://PROXY.Example.TEST:{port}/"}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Table, ThroughTheProxy,
+                         ::testing::Values(ProxyCase{"url", "http://127.0.0.1:{port}"},
+                                           // curl takes a proxy without a scheme as http; so must the resolver.
+                                           ProxyCase{"without_scheme", "127.0.0.1:{port}"},
+                                           ProxyCase{"name_in_capitals", "http://PROXY.Example.TEST:{port}/"}),
+                         kv_test::RowName{});
 
 TEST_F(DownloadAgentTest, AnAddressWithAUserNameOrPasswordIsNeverAsked) {
     platform::EnvOverride proxy{{{"HTTP_PROXY", host.url("")}}};
@@ -201,20 +223,26 @@ TEST_P(ProxyHosts, OneEntryPerVariableWithAHost) {
     EXPECT_EQ(proxy_hosts(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProxyHosts, ::testing::Values(
-    ProxyHostsCase{"none_set", {}, {}},
-    ProxyHostsCase{"http_url", {{"HTTP_PROXY", "http://127.0.0.1:8080"}}, {"127.0.0.1"}},
-    ProxyHostsCase{"without_scheme_reads_as_http", {{"http_proxy", "127.0.0.1:3128"}}, {"127.0.0.1"}},
-    ProxyHostsCase{"in_variable_order_lower_cased",
-                   {{"http_proxy", "socks5h://[::1]:1080"}, {"ALL_PROXY", "http://Proxy.EXAMPLE.test:1"},
-                    {"HTTPS_PROXY", "https://u:p@10.1.2.3"}},
-                   {"proxy.example.test", "10.1.2.3", "[::1]"}},
-    ProxyHostsCase{"duplicates_kept", {{"ALL_PROXY", "http://p.example:1"}, {"all_proxy", "http://p.example:2"}},
-                   {"p.example", "p.example"}},
-    ProxyHostsCase{"unreadable_values_skipped",
-                   {{"ALL_PROXY", ""}, {"all_proxy", "http://"}, {"HTTPS_PROXY", "http://\xff.example:1"},
-                    {"https_proxy", "http://a b:1"}, {"HTTP_PROXY", "http://ok.example:1"}},
-                   {"ok.example"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProxyHosts,
+    ::testing::Values(ProxyHostsCase{"none_set", {}, {}},
+                      ProxyHostsCase{"http_url", {{"HTTP_PROXY", "http://127.0.0.1:8080"}}, {"127.0.0.1"}},
+                      ProxyHostsCase{"without_scheme_reads_as_http", {{"http_proxy", "127.0.0.1:3128"}}, {"127.0.0.1"}},
+                      ProxyHostsCase{"in_variable_order_lower_cased",
+                                     {{"http_proxy", "socks5h://[::1]:1080"},
+                                      {"ALL_PROXY", "http://Proxy.EXAMPLE.test:1"},
+                                      {"HTTPS_PROXY", "https://u:p@10.1.2.3"}},
+                                     {"proxy.example.test", "10.1.2.3", "[::1]"}},
+                      ProxyHostsCase{"duplicates_kept",
+                                     {{"ALL_PROXY", "http://p.example:1"}, {"all_proxy", "http://p.example:2"}},
+                                     {"p.example", "p.example"}},
+                      ProxyHostsCase{"unreadable_values_skipped",
+                                     {{"ALL_PROXY", ""},
+                                      {"all_proxy", "http://"},
+                                      {"HTTPS_PROXY", "http://\xff.example:1"},
+                                      {"https_proxy", "http://a b:1"},
+                                      {"HTTP_PROXY", "http://ok.example:1"}},
+                                     {"ok.example"}}),
     kv_test::RowName{});
 
 struct ResolveCase {
@@ -247,21 +275,25 @@ TEST_P(Resolve, RefusesWhenAnyAddressIsPrivateUnlessTheHostIsAProxy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Resolve, ::testing::Values(
-    ResolveCase{"public_name", "files.example.test", {"203.0.113.9", "2001:db8::1"}},
-    ResolveCase{"just_outside_the_ranges", "edge.example.test", {"100.128.0.1", "172.32.0.1", "240.0.0.1"}},
-    ResolveCase{"one_private_among_public", "mixed.example.test", {}, "private network address"},
-    ResolveCase{"ipv6_link_local_among_public", "v6.example.test", {}, "private network address"},
-    ResolveCase{"ipv4_mapped_private", "mapped.example.test", {}, "private network address"},
-    // Addresses stand for themselves: the lookup, which knows none, is not asked.
-    ResolveCase{"private_address", "10.0.0.1", {}, "private network address"},
-    ResolveCase{"private_ipv6_address", "[fc00::1]", {}, "private network address"},
-    ResolveCase{"proxy_address", "127.0.0.1", {"127.0.0.1"}},
-    ResolveCase{"proxy_ipv6_address_in_brackets", "[::1]", {"::1"}},
-    ResolveCase{"proxy_name_with_port", "proxy.lan:3128", {"192.168.1.2"}},
-    ResolveCase{"lookup_failure_unchanged", "gone.example.test", {}, "no such name: gone.example.test"},
-    ResolveCase{"answer_that_is_no_address", "odd.example.test", {},
-                "Could not resolve host: odd.example.test (the lookup gave \"not-an-address\")"}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, Resolve,
+    ::testing::Values(
+        ResolveCase{"public_name", "files.example.test", {"203.0.113.9", "2001:db8::1"}},
+        ResolveCase{"just_outside_the_ranges", "edge.example.test", {"100.128.0.1", "172.32.0.1", "240.0.0.1"}},
+        ResolveCase{"one_private_among_public", "mixed.example.test", {}, "private network address"},
+        ResolveCase{"ipv6_link_local_among_public", "v6.example.test", {}, "private network address"},
+        ResolveCase{"ipv4_mapped_private", "mapped.example.test", {}, "private network address"},
+        // Addresses stand for themselves: the lookup, which knows none, is not asked.
+        ResolveCase{"private_address", "10.0.0.1", {}, "private network address"},
+        ResolveCase{"private_ipv6_address", "[fc00::1]", {}, "private network address"},
+        ResolveCase{"proxy_address", "127.0.0.1", {"127.0.0.1"}},
+        ResolveCase{"proxy_ipv6_address_in_brackets", "[::1]", {"::1"}},
+        ResolveCase{"proxy_name_with_port", "proxy.lan:3128", {"192.168.1.2"}},
+        ResolveCase{"lookup_failure_unchanged", "gone.example.test", {}, "no such name: gone.example.test"},
+        ResolveCase{"answer_that_is_no_address",
+                    "odd.example.test",
+                    {},
+                    "Could not resolve host: odd.example.test (the lookup gave \"not-an-address\")"}),
     kv_test::RowName{});
 
 TEST(SystemResolver, LooksUpNumericNamesWithoutTheNetwork) {
@@ -283,12 +315,13 @@ TEST_P(SizeLimit, NamesTheSizeInDecimalGigabytes) {
               "The file is " + GetParam().gigabytes + " GB, more than the 8 GB the launcher downloads.");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SizeLimit, ::testing::Values(
-    SizeCase{"nine_billion", 9'000'000'000, "9.0"},
-    SizeCase{"one_byte_over_the_limit", max_download_bytes + 1, "8.6"},
-    SizeCase{"half_a_tenth_rounds_up", 8'650'000'000, "8.7"},
-    SizeCase{"just_under_half_a_tenth", 8'649'999'999, "8.6"},
-    SizeCase{"largest_size", std::numeric_limits<std::uint64_t>::max(), "18446744073.7"}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, SizeLimit,
+    ::testing::Values(SizeCase{"nine_billion", 9'000'000'000, "9.0"},
+                      SizeCase{"one_byte_over_the_limit", max_download_bytes + 1, "8.6"},
+                      SizeCase{"half_a_tenth_rounds_up", 8'650'000'000, "8.7"},
+                      SizeCase{"just_under_half_a_tenth", 8'649'999'999, "8.6"},
+                      SizeCase{"largest_size", std::numeric_limits<std::uint64_t>::max(), "18446744073.7"}),
     kv_test::RowName{});
 
 }  // namespace

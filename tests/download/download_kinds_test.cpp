@@ -32,7 +32,10 @@ TEST(ClassifyDownload, FirstBytesThenTextThenExtension) {
         {"empty zip", "a", "", "PK\x05\x06"s, DownloadKind::zip},
         {"setup.zip is a zip", "setup.zip", "", "", DownloadKind::zip},
         {"msi bytes", "a", "", "\xD0\xCF\x11\xE0"s, DownloadKind::msi},
-        {"elf", "a", "", "\x7F" "ELF"s, DownloadKind::program},
+        {"elf", "a", "",
+         "\x7F"
+         "ELF"s,
+         DownloadKind::program},
         {"json body", "game.zip", "", "{\"versions\":[]}", DownloadKind::manifest},
         {"gzip", "build.tar.gz", "", "\x1F\x8B\x08"s, std::unexpected(archive_sentence("build.tar.gz"))},
         {"7z bytes", "B.bin", "", "7z\xBC\xAF\x27\x1C"s, std::unexpected(archive_sentence("B.bin"))},
@@ -49,8 +52,11 @@ TEST(ClassifyDownload, FirstBytesThenTextThenExtension) {
 }
 
 TEST(IsHelperFile, WholeWordsOnly) {
-    for (const auto& [name, helper] : {std::pair{"Game-Launcher.exe", true}, {"symbols.zip", true},
-                                       {"Game-pdb.zip", true}, {"launchers.zip", false}, {"debugger.exe", false}}) {
+    for (const auto& [name, helper] : {std::pair{"Game-Launcher.exe", true},
+                                       {"symbols.zip", true},
+                                       {"Game-pdb.zip", true},
+                                       {"launchers.zip", false},
+                                       {"debugger.exe", false}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(is_helper_file(name), helper);
     }
@@ -68,8 +74,7 @@ TEST(ReleaseFileEntries, SkipsOtherSystemsAndNonFiles) {
     };
     release.assets = {asset("Game-linux-x64.zip", 10, std::nullopt),
                       asset("Game-win64-nvidia.zip", 0, "sha256:" + std::string(64, 'a')),
-                      asset("Game-win64.zip.sha256", 5, std::nullopt),
-                      asset("Game-Setup.exe", 20, "SHA256:abc"),
+                      asset("Game-win64.zip.sha256", 5, std::nullopt), asset("Game-Setup.exe", 20, "SHA256:abc"),
                       asset("Game-pdb.zip", 30, "sha256:")};
     const std::vector<FileEntry> files = release_file_entries(release, other_system_words, 12, word_clues);
     ASSERT_EQ(files.size(), 3u);

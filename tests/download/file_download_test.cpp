@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "support/sha256_hex.h"
 #include "support/loopback_http.h"
 #include "support/row_name.h"
+#include "support/sha256_hex.h"
 #include "support/temp_dir.h"
 
 namespace kelvoranth::download {
@@ -36,9 +36,7 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-void write_file(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_file(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Steady time that moves only when the test moves it.
 class FakeClock final : public platform::Clock {
@@ -126,8 +124,8 @@ TEST_P(DownloadToFile, WritesOrLeavesTheTargetAsItWas) {
     const fs::path target = dir.path() / "Game.zip";
     write_file(target, older_bytes);
     ScriptedStream body(c.pieces);
-    const FileDownload download{.label = "Game.zip", .expected_size = c.expected_size,
-                                .expected_sha256 = c.expected_sha256, .cap = c.cap};
+    const FileDownload download{
+        .label = "Game.zip", .expected_size = c.expected_size, .expected_sha256 = c.expected_sha256, .cap = c.cap};
 
     const auto result = download_to_file(body, download, target, nullptr);
 
@@ -151,20 +149,44 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"exact_size", {"01234", "56789"}, 10, std::nullopt, max_download_bytes, ""},
         BodyCase{"no_size_given", {body_bytes}, std::nullopt, std::nullopt, max_download_bytes, ""},
         BodyCase{"empty_body", {}, std::nullopt, std::nullopt, max_download_bytes, ""},
-        BodyCase{"one_byte_too_many", {body_bytes, "x"}, 10, std::nullopt, max_download_bytes,
+        BodyCase{"one_byte_too_many",
+                 {body_bytes, "x"},
+                 10,
+                 std::nullopt,
+                 max_download_bytes,
                  "The download is 11 bytes, not the 10 the server gives"},
-        BodyCase{"truncated", {"012345678"}, 10, std::nullopt, max_download_bytes,
+        BodyCase{"truncated",
+                 {"012345678"},
+                 10,
+                 std::nullopt,
+                 max_download_bytes,
                  "The download is 9 bytes, not the 10 the server gives"},
         BodyCase{"exactly_the_cap", {body_bytes}, std::nullopt, std::nullopt, 10, ""},
-        BodyCase{"one_byte_past_the_cap", {body_bytes, "x"}, std::nullopt, std::nullopt, 10,
+        BodyCase{"one_byte_past_the_cap",
+                 {body_bytes, "x"},
+                 std::nullopt,
+                 std::nullopt,
+                 10,
                  "Game.zip is larger than the launcher downloads"},
-        BodyCase{"read_error", {"01234", ReadFailure{"Connection reset by peer"}}, 10, std::nullopt,
-                 max_download_bytes, "The download stopped at 5 bytes: Connection reset by peer"},
+        BodyCase{"read_error",
+                 {"01234", ReadFailure{"Connection reset by peer"}},
+                 10,
+                 std::nullopt,
+                 max_download_bytes,
+                 "The download stopped at 5 bytes: Connection reset by peer"},
         BodyCase{"matching_digest", {body_bytes}, 10, sha256_hex(body_bytes), max_download_bytes, ""},
         BodyCase{"matching_digest_in_capitals", {body_bytes}, 10, upper(sha256_hex(body_bytes)), max_download_bytes, ""},
-        BodyCase{"wrong_digest", {body_bytes}, 10, sha256_hex("another body"), max_download_bytes,
+        BodyCase{"wrong_digest",
+                 {body_bytes},
+                 10,
+                 sha256_hex("another body"),
+                 max_download_bytes,
                  std::string(digest_mismatch_sentence)},
-        BodyCase{"digest_of_the_wrong_length", {body_bytes}, 10, sha256_hex(body_bytes).substr(1), max_download_bytes,
+        BodyCase{"digest_of_the_wrong_length",
+                 {body_bytes},
+                 10,
+                 sha256_hex(body_bytes).substr(1),
+                 max_download_bytes,
                  std::string(digest_mismatch_sentence)}),
     kv_test::RowName{});
 
@@ -219,14 +241,21 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DownloadProgress,
     ::testing::Values(
         // 10 MiB in 5 s: after more than 2 s and after more than 4 s, nothing at the end.
-        ProgressCase{"ten_mb_in_five_seconds", 10, mib, 500ms, 10 * mib,
+        ProgressCase{"ten_mb_in_five_seconds",
+                     10,
+                     mib,
+                     500ms,
+                     10 * mib,
                      {"Downloading Game.zip: 5 of 10 MB", "Downloading Game.zip: 10 of 10 MB"}},
-        ProgressCase{"no_size_short_form", 10, mib, 500ms, std::nullopt,
+        ProgressCase{"no_size_short_form",
+                     10,
+                     mib,
+                     500ms,
+                     std::nullopt,
                      {"Downloading Game.zip: 5 MB", "Downloading Game.zip: 10 MB"}},
         ProgressCase{"exactly_two_seconds_is_not_enough", 2, mib, 1000ms, 2 * mib, {}},
         ProgressCase{"within_two_seconds", 3, mib, 600ms, 3 * mib, {}},
-        ProgressCase{"megabytes_rounded_down", 3, mib / 2, 1100ms, 3 * mib / 2,
-                     {"Downloading Game.zip: 1 of 1 MB"}}),
+        ProgressCase{"megabytes_rounded_down", 3, mib / 2, 1100ms, 3 * mib / 2, {"Downloading Game.zip: 1 of 1 MB"}}),
     kv_test::RowName{});
 
 // A real answer through the client: a body larger than the stream's ring
@@ -243,15 +272,16 @@ TEST(DownloadToFile, StreamsARealAnswer) {
     ASSERT_TRUE(response) << response.error();
     EXPECT_EQ(response->status, 200);
     EXPECT_EQ(response->header("content-length"), std::to_string(large.size()));
-    const auto written =
-        download_to_file(*response->body, {.label = "large", .expected_size = large.size()}, dir.path() / "large.bin", nullptr);
+    const auto written = download_to_file(*response->body, {.label = "large", .expected_size = large.size()},
+                                          dir.path() / "large.bin", nullptr);
     ASSERT_TRUE(written) << written.error();
     EXPECT_EQ(*written, sha256_hex(large));
     EXPECT_EQ(read_file(dir.path() / "large.bin"), large);
 
     auto eleven = open_stream(net::http::Agent{}, {.url = host.url("/eleven")});
     ASSERT_TRUE(eleven) << eleven.error();
-    const auto refused = download_to_file(*eleven->body, {.label = "eleven", .cap = 10}, dir.path() / "eleven.bin", nullptr);
+    const auto refused =
+        download_to_file(*eleven->body, {.label = "eleven", .cap = 10}, dir.path() / "eleven.bin", nullptr);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "eleven is larger than the launcher downloads");
     EXPECT_FALSE(fs::exists(dir.path() / "eleven.bin"));

@@ -9,8 +9,8 @@
 #include "download/download_sentences.h"
 #include "download/link_admission.h"
 #include "download/link_probe.h"
-#include "net/services/net_services.h"
 #include "net/net_env.h"
+#include "net/services/net_services.h"
 #include "support/loopback_http.h"
 #include "support/row_name.h"
 
@@ -52,20 +52,19 @@ TEST_P(Probe, AnswersGitOrFailsWithItsSentence) {
 
 INSTANTIATE_TEST_SUITE_P(
     GitForms, Probe,
-    ::testing::Values(
-        ProbeCase{"dot_git_on_any_host", "https://example.org/team/world.git/", false, git},
-        ProbeCase{"forge_owner_and_name", "https://github.com/owner/repo", false, git},
-        ProbeCase{"forge_host_in_capitals_trailing_slash", "HTTPS://GitHub.COM/owner/repo/", false, git},
-        ProbeCase{"forge_tree_path", "https://gitlab.com/owner/repo/tree/main", false, git},
-        ProbeCase{"forge_src_path", "https://codeberg.org/owner/repo/src/branch/main", false, git},
-        ProbeCase{"segment_words_compare_in_exact_case", "https://github.com/owner/Releases", false, git},
-        ProbeCase{"blanks_around_the_link", " \thttps://git.sr.ht/owner/repo\n", false, git},
-        ProbeCase{"ssh_clone_link", "ssh://git@example.org/team/world.git", false, git},
-        ProbeCase{"git_protocol", "git://example.org/team/world.git", false, git},
-        ProbeCase{"scp_like_address", "git@example.org:team/world.git", false, git},
-        ProbeCase{"code_host_owner_and_name", "owner/repo", false, git},
-        // The private-network rule guards downloads; a clone goes where git is pointed.
-        ProbeCase{"own_server_on_the_home_network", "ssh://git@192.168.1.5/srv/world.git", false, git}),
+    ::testing::Values(ProbeCase{"dot_git_on_any_host", "https://example.org/team/world.git/", false, git},
+                      ProbeCase{"forge_owner_and_name", "https://github.com/owner/repo", false, git},
+                      ProbeCase{"forge_host_in_capitals_trailing_slash", "HTTPS://GitHub.COM/owner/repo/", false, git},
+                      ProbeCase{"forge_tree_path", "https://gitlab.com/owner/repo/tree/main", false, git},
+                      ProbeCase{"forge_src_path", "https://codeberg.org/owner/repo/src/branch/main", false, git},
+                      ProbeCase{"segment_words_compare_in_exact_case", "https://github.com/owner/Releases", false, git},
+                      ProbeCase{"blanks_around_the_link", " \thttps://git.sr.ht/owner/repo\n", false, git},
+                      ProbeCase{"ssh_clone_link", "ssh://git@example.org/team/world.git", false, git},
+                      ProbeCase{"git_protocol", "git://example.org/team/world.git", false, git},
+                      ProbeCase{"scp_like_address", "git@example.org:team/world.git", false, git},
+                      ProbeCase{"code_host_owner_and_name", "owner/repo", false, git},
+                      // The private-network rule guards downloads; a clone goes where git is pointed.
+                      ProbeCase{"own_server_on_the_home_network", "ssh://git@192.168.1.5/srv/world.git", false, git}),
     kv_test::RowName{});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,29 +82,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, Probe,
-    ::testing::Values(
-        ProbeCase{"ftp", "ftp://example.org/team/world.git", false, web},
-        ProbeCase{"ssh_host_read_as_an_option", "ssh://-oProxyCommand=touch%20x/a/b.git", false, web},
-        ProbeCase{"password_in_the_link", "https://me:secret@github.com/owner/repo", false, web},
-        ProbeCase{"scp_like_host_read_as_an_option", "git@-oProxyCommand=x:a/b.git", false, web},
-        ProbeCase{"ssh_link_with_a_password", "ssh://me:secret@example.org/a/b.git", false, web},
-        ProbeCase{"not_a_link", "not a link", false, web},
-        ProbeCase{"localhost", "http://localhost/team/world.git", false, local},
-        ProbeCase{"private_address", "http://10.0.0.1/team/world.git", false, local},
-        ProbeCase{"mega", "https://mega.nz/file/abc", false, mega},
-        ProbeCase{"file_link_without_the_hook", "file:///srv/repos/game.git", false, web}),
+    ::testing::Values(ProbeCase{"ftp", "ftp://example.org/team/world.git", false, web},
+                      ProbeCase{"ssh_host_read_as_an_option", "ssh://-oProxyCommand=touch%20x/a/b.git", false, web},
+                      ProbeCase{"password_in_the_link", "https://me:secret@github.com/owner/repo", false, web},
+                      ProbeCase{"scp_like_host_read_as_an_option", "git@-oProxyCommand=x:a/b.git", false, web},
+                      ProbeCase{"ssh_link_with_a_password", "ssh://me:secret@example.org/a/b.git", false, web},
+                      ProbeCase{"not_a_link", "not a link", false, web},
+                      ProbeCase{"localhost", "http://localhost/team/world.git", false, local},
+                      ProbeCase{"private_address", "http://10.0.0.1/team/world.git", false, local},
+                      ProbeCase{"mega", "https://mega.nz/file/abc", false, mega},
+                      ProbeCase{"file_link_without_the_hook", "file:///srv/repos/game.git", false, web}),
     kv_test::RowName{});
 
 // The hook admits local repositories and nothing else: the other rules stay.
 INSTANTIATE_TEST_SUITE_P(
     FileHook, Probe,
-    ::testing::Values(
-        ProbeCase{"local_repository", "file:///srv/repos/game.git", true, git},
-        ProbeCase{"local_repository_with_blanks", " file:///srv/repos/game ", true, git},
-        ProbeCase{"local_link_with_a_query", "file:///srv/repos/game.git?x=1", true, web},
-        ProbeCase{"ftp_still_refused", "ftp://example.org/team/world.git", true, web},
-        ProbeCase{"localhost_still_refused", "http://localhost/team/world.git", true, local},
-        ProbeCase{"ssh_option_host_still_refused", "ssh://-oProxyCommand=touch%20x/a/b.git", true, web}),
+    ::testing::Values(ProbeCase{"local_repository", "file:///srv/repos/game.git", true, git},
+                      ProbeCase{"local_repository_with_blanks", " file:///srv/repos/game ", true, git},
+                      ProbeCase{"local_link_with_a_query", "file:///srv/repos/game.git?x=1", true, web},
+                      ProbeCase{"ftp_still_refused", "ftp://example.org/team/world.git", true, web},
+                      ProbeCase{"localhost_still_refused", "http://localhost/team/world.git", true, local},
+                      ProbeCase{"ssh_option_host_still_refused", "ssh://-oProxyCommand=touch%20x/a/b.git", true, web}),
     kv_test::RowName{});
 
 }  // namespace

@@ -110,7 +110,8 @@ TEST(RewriteDownloadLink, TheThreeRewrites) {
         {"https://sub.dropbox.com/s/abc/g.zip", "https://sub.dropbox.com/s/abc/g.zip"},
         {"https://drive.google.com/file/d/AbC-_1/view",
          "https://drive.usercontent.google.com/download?id=AbC-_1&export=download&confirm=t"},
-        {"https://docs.google.com/uc?export=x&id=Q9", "https://drive.usercontent.google.com/download?id=Q9&export=download&confirm=t"},
+        {"https://docs.google.com/uc?export=x&id=Q9",
+         "https://drive.usercontent.google.com/download?id=Q9&export=download&confirm=t"},
         {"https://drive.google.com/file/d/a.b/view", "https://drive.google.com/file/d/a.b/view"},
         {"https://drive.google.com/open?x=1", "https://drive.google.com/open?x=1"},
     };
@@ -153,8 +154,7 @@ TEST(DownloadLinksInPage, CollectsDistinctFileLinks) {
     for (const net::Url& link : download_links_in_page(page, html)) found.push_back(link.href());
     EXPECT_EQ(found, (std::vector<std::string>{"https://example.test/p/builds/game.zip", "https://example.test/B.ZIP",
                                                "https://example.test/Setup.Exe", "https://example.test/tool.AppImage",
-                                               "https://example.test/i.msi?x=1#y",
-                                               "https://example.test/open.zip"}));
+                                               "https://example.test/i.msi?x=1#y", "https://example.test/open.zip"}));
     std::string many;
     for (int i = 0; i < 80; ++i) many += "<a href=\"/b" + std::to_string(i) + ".zip\">";
     const auto links = download_links_in_page(page, many);
@@ -164,11 +164,14 @@ TEST(DownloadLinksInPage, CollectsDistinctFileLinks) {
 
 TEST(IsCloudShareHost, HostRules) {
     const ShareHosts hosts = ShareHosts::from(net::public_service_hosts());
-    for (const auto& [link, share] :
-         {std::pair{"https://dropbox.com/s", true}, {"https://www.DROPBOX.com/s", true}, {"https://docs.google.com/x", true},
-          {"https://drive.google.com/x", true}, {"https://mydrive.google.com/x", true},
-          {"https://dropbox.com.evil.test/", false}, {"https://notdropbox.com/", false},
-          {"https://sub.docs.google.com/", false}}) {
+    for (const auto& [link, share] : {std::pair{"https://dropbox.com/s", true},
+                                      {"https://www.DROPBOX.com/s", true},
+                                      {"https://docs.google.com/x", true},
+                                      {"https://drive.google.com/x", true},
+                                      {"https://mydrive.google.com/x", true},
+                                      {"https://dropbox.com.evil.test/", false},
+                                      {"https://notdropbox.com/", false},
+                                      {"https://sub.docs.google.com/", false}}) {
         SCOPED_TRACE(link);
         EXPECT_EQ(is_cloud_share_host(url(link), hosts), share);
     }

@@ -14,10 +14,10 @@
 #include "download/link_requests.h"
 #include "download/link_resolver.h"
 #include "download/offer_finish.h"
+#include "download/system_resolver.h"
 #include "net/net_env.h"
 #include "net/services/net_services.h"
 #include "platform/env.h"
-#include "download/system_resolver.h"
 #include "support/git_http_backend.h"
 #include "support/loopback_http.h"
 #include "support/row_name.h"
@@ -39,10 +39,13 @@ std::string at(std::string_view path) { return std::string(builds) + std::string
 
 // A file as a web server serves it: its length, ranges, a type.
 Reply file_reply(std::string body, std::string type = "application/zip") {
-    return Reply{.status = 200, .headers = {{"Content-Type", std::move(type)}}, .body = std::move(body), .serves_ranges = true};
+    return Reply{
+        .status = 200, .headers = {{"Content-Type", std::move(type)}}, .body = std::move(body), .serves_ranges = true};
 }
 
-Reply page_reply(std::string html) { return Reply{200, {{"Content-Type", "text/html; charset=utf-8"}}, std::move(html)}; }
+Reply page_reply(std::string html) {
+    return Reply{200, {{"Content-Type", "text/html; charset=utf-8"}}, std::move(html)};
+}
 
 class LinkResolution : public ::testing::Test {
 protected:
@@ -96,8 +99,8 @@ protected:
 <a href="/files/build-one.zip">First</a> <a href="/files/build-two.zip">Second</a>
 <a href="http://builds.example.test/files/build-three.zip">Third</a></body></html>)")});
         web.script(at("/files/build-one.zip"),
-                   {file_reply(kv_test::zip_bytes({{"Game/Game.exe", kv_test::noise(300'000), true},
-                                                   {"Game/nvngx_dlss.dll", "dll"}}))});
+                   {file_reply(kv_test::zip_bytes(
+                       {{"Game/Game.exe", kv_test::noise(300'000), true}, {"Game/nvngx_dlss.dll", "dll"}}))});
         web.script(at("/files/build-two.zip"), {file_reply(kv_test::zip_bytes({{"AMD/"}, {"AMD/Game.exe", "x"}}))});
         web.script(at("/files/build-three.zip"), {file_reply(kv_test::zip_bytes({{"Game/Game.exe", "x"}}))});
     }
@@ -105,22 +108,25 @@ protected:
 
 TEST_F(ThreeBuildPage, TheCardMakerPicksItsBuildFromWhatTheArchivesHold) {
     const std::string amd = probed(at("/builds.html"), CardMaker::amd);
-    EXPECT_EQ(amd,
-              R"({"kind":"download","name":"build-two","version":null,"host":"builds.example.test",)"
-              R"("link":"http://builds.example.test/builds.html","files":[)"
-              R"({"key":null,"name":"build-one.zip","url":"http://builds.example.test/files/build-one.zip",)"
-              R"("size":)" + std::to_string(kv_test::zip_bytes({{"Game/Game.exe", kv_test::noise(300'000), true},
-                                                                {"Game/nvngx_dlss.dll", "dll"}}).size()) +
-                  R"(,"sha256":null,"format":"zip","version":null,"extra":false,)"
-                  R"("clues":[{"vendor":"nvidia","kind":"dll","detail":"nvngx_dlss.dll"}],"leans":"nvidia"},)"
-                  R"({"key":null,"name":"build-two.zip","url":"http://builds.example.test/files/build-two.zip",)"
-                  R"("size":)" + std::to_string(kv_test::zip_bytes({{"AMD/"}, {"AMD/Game.exe", "x"}}).size()) +
-                  R"(,"sha256":null,"format":"zip","version":null,"extra":false,)"
-                  R"("clues":[{"vendor":"amd","kind":"name","detail":"AMD/"}],"leans":"amd"},)"
-                  R"({"key":null,"name":"build-three.zip","url":"http://builds.example.test/files/build-three.zip",)"
-                  R"("size":)" + std::to_string(kv_test::zip_bytes({{"Game/Game.exe", "x"}}).size()) +
-                  R"(,"sha256":null,"format":"zip","version":null,"extra":false,"clues":[],"leans":null}],)"
-                  R"("chosen":1,"decision":"matched","vendor":"amd"})");
+    EXPECT_EQ(amd, R"({"kind":"download","name":"build-two","version":null,"host":"builds.example.test",)"
+                   R"("link":"http://builds.example.test/builds.html","files":[)"
+                   R"({"key":null,"name":"build-one.zip","url":"http://builds.example.test/files/build-one.zip",)"
+                   R"("size":)" +
+                       std::to_string(kv_test::zip_bytes({{"Game/Game.exe", kv_test::noise(300'000), true},
+                                                          {"Game/nvngx_dlss.dll", "dll"}})
+                                          .size()) +
+                       R"(,"sha256":null,"format":"zip","version":null,"extra":false,)"
+                       R"("clues":[{"vendor":"nvidia","kind":"dll","detail":"nvngx_dlss.dll"}],"leans":"nvidia"},)"
+                       R"({"key":null,"name":"build-two.zip","url":"http://builds.example.test/files/build-two.zip",)"
+                       R"("size":)" +
+                       std::to_string(kv_test::zip_bytes({{"AMD/"}, {"AMD/Game.exe", "x"}}).size()) +
+                       R"(,"sha256":null,"format":"zip","version":null,"extra":false,)"
+                       R"("clues":[{"vendor":"amd","kind":"name","detail":"AMD/"}],"leans":"amd"},)"
+                       R"({"key":null,"name":"build-three.zip","url":"http://builds.example.test/files/build-three.zip",)"
+                       R"("size":)" +
+                       std::to_string(kv_test::zip_bytes({{"Game/Game.exe", "x"}}).size()) +
+                       R"(,"sha256":null,"format":"zip","version":null,"extra":false,"clues":[],"leans":null}],)"
+                       R"("chosen":1,"decision":"matched","vendor":"amd"})");
 
     const std::string intel = probed(at("/builds.html"), CardMaker::intel);
     EXPECT_THAT(intel, HasSubstr(R"("name":"build-three","version":null)"));
@@ -185,10 +191,12 @@ action="http://share.example.test/download" method="get"><input type="hidden" na
     EXPECT_EQ(offer.chosen, 0U);
 
     // A form that sends the player to this PC is refused before it is asked.
-    web.script("http://share.example.test/view", {page_reply(
-        R"(<form action="http://127.0.0.1:)" + std::to_string(web.port()) + R"(/secret"><input name="confirm" value="t"></form>)")});
+    web.script("http://share.example.test/view",
+               {page_reply(R"(<form action="http://127.0.0.1:)" + std::to_string(web.port()) +
+                           R"(/secret"><input name="confirm" value="t"></form>)")});
     EXPECT_EQ(failure_of(resolve("http://share.example.test/view?from=google.com")), private_network_sentence);
-    for (const kv_test::Request& request : web.requests()) EXPECT_THAT(request.path, ::testing::Not(HasSubstr("secret")));
+    for (const kv_test::Request& request : web.requests())
+        EXPECT_THAT(request.path, ::testing::Not(HasSubstr("secret")));
 }
 
 TEST_F(LinkResolution, PrivateAndForeignHopsAreRefusedOnTheWay) {
@@ -200,7 +208,8 @@ TEST_F(LinkResolution, PrivateAndForeignHopsAreRefusedOnTheWay) {
     EXPECT_EQ(failure_of(resolve(secret)), private_network_sentence);
     EXPECT_EQ(failure_of(resolve(at("/moved"))), private_network_sentence);
     EXPECT_THAT(failure_of(resolve(at("/to-file"))), StartsWith("Could not reach that link: "));
-    for (const kv_test::Request& request : web.requests()) EXPECT_THAT(request.path, ::testing::Not(HasSubstr("secret")));
+    for (const kv_test::Request& request : web.requests())
+        EXPECT_THAT(request.path, ::testing::Not(HasSubstr("secret")));
 }
 
 TEST_F(LinkResolution, AHopWithAUserNameOrPasswordIsRefusedBeforeItIsAsked) {
@@ -260,11 +269,14 @@ TEST_F(LinkResolution, AShareLinkIsProbedAsTheDownloadButReportedAsGiven) {
 }
 
 TEST_F(LinkResolution, AReleasePageReadsTheRelease) {
-    web.script(std::string(api) + "/repos/owner/game/releases/tags/v1.0",
-               {Reply{200, {{"Content-Type", "application/json"}},
-                      R"({"tag_name":"v1.0","draft":false,"assets":[)"
-                      R"({"name":"Game-win64.zip","browser_download_url":"https://github.test/owner/game/releases/download/v1.0/Game-win64.zip","size":1000},)"
-                      R"({"name":"Game-linux.zip","browser_download_url":"https://github.test/owner/game/releases/download/v1.0/Game-linux.zip","size":1000}]})"}});
+    web.script(
+        std::string(api) + "/repos/owner/game/releases/tags/v1.0",
+        {Reply{
+            200,
+            {{"Content-Type", "application/json"}},
+            R"({"tag_name":"v1.0","draft":false,"assets":[)"
+            R"({"name":"Game-win64.zip","browser_download_url":"https://github.test/owner/game/releases/download/v1.0/Game-win64.zip","size":1000},)"
+            R"({"name":"Game-linux.zip","browser_download_url":"https://github.test/owner/game/releases/download/v1.0/Game-linux.zip","size":1000}]})"}});
     web.script(std::string(api) + "/repos/owner/gone/releases/tags/v1.0", {Reply{451, {}, "{}"}});
 
     const DownloadOffer offer = offer_of(resolve("http://github.test/owner/game/releases/tag/v1.0"));
@@ -310,17 +322,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProbeCase{"head_refused_ranged_get_served",
                   {Reply{405}, Reply{206, {{"Content-Range", "bytes 0-1023/5000000"}}, std::string(1024, 'x')}},
-                  "size 5000000, ranges, head 1024", 2},
+                  "size 5000000, ranges, head 1024",
+                  2},
         // The host ignores closed ranges but says "Accept-Ranges: bytes".
         ProbeCase{"range_ignored", {Reply{200, {}, std::string(300, 'x')}}, "size 300, ranges, head 300", 2},
-        ProbeCase{"long_body_read_only_to_its_first_kilobyte", {Reply{200, {}, std::string(100'000, 'x')}},
-                  "size 100000, ranges, head 1024", 2},
+        ProbeCase{"long_body_read_only_to_its_first_kilobyte",
+                  {Reply{200, {}, std::string(100'000, 'x')}},
+                  "size 100000, ranges, head 1024",
+                  2},
         ProbeCase{"unknown_total_keeps_the_heads_size",
-                  {Reply{200, {}, std::string(2048, 'x')}, Reply{206, {{"Content-Range", "bytes 0-1023/*"}}, std::string(1024, 'x')}},
-                  "size 2048, ranges, head 1024", 2},
+                  {Reply{200, {}, std::string(2048, 'x')},
+                   Reply{206, {{"Content-Range", "bytes 0-1023/*"}}, std::string(1024, 'x')}},
+                  "size 2048, ranges, head 1024",
+                  2},
         ProbeCase{"head_404_ends_at_once", {Reply{404}}, std::string(nothing_found_sentence), 1},
         ProbeCase{"head_410_ends_at_once", {Reply{410}}, std::string(nothing_found_sentence), 1},
-        ProbeCase{"login_on_both", {Reply{403}}, "The file needs a login or is not shared publicly (the server answered 403).", 2},
+        ProbeCase{"login_on_both",
+                  {Reply{403}},
+                  "The file needs a login or is not shared publicly (the server answered 403).",
+                  2},
         ProbeCase{"server_error_on_the_get", {Reply{200}, Reply{500}}, "The server answered 500 for that link.", 2}),
     kv_test::RowName{});
 
@@ -339,18 +359,17 @@ TEST_P(SidecarDigests, TakeOnlyAWholeFirstWordOf64HexDigits) {
 const std::string hex64 = "0123456789ABCDEFabcdef0123456789abcdef0123456789ABCDEF0123456789";
 const std::string hex64_lower = "0123456789abcdefabcdef0123456789abcdef0123456789abcdef0123456789";
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, SidecarDigests,
-    ::testing::Values(DigestCase{"digest_and_name", hex64 + "  Game.zip\n", hex64_lower},
-                      DigestCase{"digest_alone", hex64, hex64_lower},
-                      DigestCase{"blank_lines_before", "\n\t " + hex64 + "\n", hex64_lower},
-                      DigestCase{"no_break_space_after", hex64 + "\u00a0Game.zip", hex64_lower},
-                      DigestCase{"sixty_three_digits", hex64.substr(1) + " Game.zip", std::nullopt},
-                      DigestCase{"sixty_five_digits", hex64 + "0", std::nullopt},
-                      DigestCase{"not_hex", std::string(63, 'a') + "g", std::nullopt},
-                      DigestCase{"name_first", "Game.zip " + hex64, std::nullopt},
-                      DigestCase{"empty", "", std::nullopt}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Texts, SidecarDigests,
+                         ::testing::Values(DigestCase{"digest_and_name", hex64 + "  Game.zip\n", hex64_lower},
+                                           DigestCase{"digest_alone", hex64, hex64_lower},
+                                           DigestCase{"blank_lines_before", "\n\t " + hex64 + "\n", hex64_lower},
+                                           DigestCase{"no_break_space_after", hex64 + "\u00a0Game.zip", hex64_lower},
+                                           DigestCase{"sixty_three_digits", hex64.substr(1) + " Game.zip", std::nullopt},
+                                           DigestCase{"sixty_five_digits", hex64 + "0", std::nullopt},
+                                           DigestCase{"not_hex", std::string(63, 'a') + "g", std::nullopt},
+                                           DigestCase{"name_first", "Game.zip " + hex64, std::nullopt},
+                                           DigestCase{"empty", "", std::nullopt}),
+                         kv_test::RowName{});
 
 }  // namespace
 }  // namespace kelvoranth::download

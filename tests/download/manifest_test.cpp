@@ -25,7 +25,8 @@ TEST(ReadDownloadManifest, ChoosesTheNewestVersion) {
         {R"({"versions":[{"version":"2.0.0","date":"d","files":[]},{"version":"2.0","date":"d","files":[]}]})", "2.0.0"},
         {R"({"versions":[{"version":"9.9","files":[]},{"version":"1.0","date":"2024-06-01","files":[]}]})", "1.0"},
         {R"({"versions":[{"version":"1.10","files":{}},{"version":"1.9","files":{}}]})", "1.10"},
-        {R"({"versions":[{"date":"2024-05-01","version":"a","files":[]},{"date":"2024-04-30","version":"b","files":[]}]})", "a"},
+        {R"({"versions":[{"date":"2024-05-01","version":"a","files":[]},{"date":"2024-04-30","version":"b","files":[]}]})",
+         "a"},
         {R"({"versions":[{"version":" x\u0001 ","files":[]}]})", "x"},
         {R"({"versions":[{"version":"new","files":"nope"},{"version":"old","files":[]}]})", "old"},
     };
@@ -55,12 +56,16 @@ TEST(ReadDownloadManifest, NothingUsable) {
 
 TEST(ReadDownloadManifest, RowsBecomeOfferedFiles) {
     const std::string digest(64, 'A');
-    const std::string body = R"({"name":"  My Game )" "\\u0007" R"( ","version":"v3","files":[
-        {"url":"../builds/game.zip","size":0,"sha256":")" + digest + R"(\n"},
+    const std::string body = R"({"name":"  My Game )"
+                             "\\u0007"
+                             R"( ","version":"v3","files":[
+        {"url":"../builds/game.zip","size":0,"sha256":")" +
+                             digest + R"(\n"},
         {"url":"ftp://files.example.test/a.zip"}, {"url":"file:///etc/passwd"},
         {"url":"https://user:pw@other.test/x/b.zip"}, {"url":"https://user@other.test/x/c.zip"},
         {"url":"https://other.test/x/game.7z"}, {"url":"https://other.test/x/a.zip","name":"game.7z"},
-        {"url":"https://other.test/dl?id=1","name":"../../evil.exe","size":12.5,"sha256":")" + digest.substr(1) + R"("},
+        {"url":"https://other.test/dl?id=1","name":"../../evil.exe","size":12.5,"sha256":")" +
+                             digest.substr(1) + R"("},
         {"url":"https://other.test/dl/"}, {}, 5, {"url":"/abs/tools.zip","size":"7"}
     ]})";
     const auto manifest = read(body);
@@ -106,7 +111,9 @@ TEST(ReadDownloadManifest, KeyedRowsInKeyOrderWithKeyClues) {
 TEST(CleanLabel, ControlsLengthAndBlanks) {
     EXPECT_EQ(clean_label(std::string(150, 'x')), std::string(100, 'x'));
     EXPECT_EQ(clean_label(" \t\x01\x7f \xC2\x85 "), "");
-    EXPECT_EQ(clean_label("a\xC2\x9F" "b\xC3\xA9"), "ab\xC3\xA9");
+    EXPECT_EQ(clean_label("a\xC2\x9F"
+                          "b\xC3\xA9"),
+              "ab\xC3\xA9");
     EXPECT_EQ(version_numbers("1.10.2-beta3"), (std::vector<std::uint64_t>{1, 10, 2, 3}));
     EXPECT_EQ(version_numbers("v99999999999999999999999.4"), (std::vector<std::uint64_t>{4}));
     EXPECT_TRUE(version_numbers("nightly").empty());

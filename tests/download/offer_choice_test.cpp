@@ -42,26 +42,37 @@ TEST(DecideOffer, ChoiceAndDecision) {
         {"equal scores, names rate alike",
          {file("Game-a.zip", {clue(CardMaker::nvidia, ClueKind::dll)}),
           file("Game-b.zip", {clue(CardMaker::nvidia, ClueKind::dll)})},
-         CardMaker::nvidia, {}, std::nullopt, ChoiceDecision::unsure},
+         CardMaker::nvidia,
+         {},
+         std::nullopt,
+         ChoiceDecision::unsure},
         {"equal scores, the system rating decides",
          {file("Game.zip", {clue(CardMaker::nvidia, ClueKind::dll)}),
           file("Game-win64.zip", {clue(CardMaker::nvidia, ClueKind::dll)})},
-         CardMaker::nvidia, {}, 1, ChoiceDecision::system},
-        {"program and its symbols", {file("Game.exe"), file("Game-symbols.zip", {}, true)}, {}, {}, 0,
-         ChoiceDecision::only},
-        {"every file extra",
-         {file("a.zip", {}, true), file("b.zip", {}, true)}, {}, {}, std::nullopt, ChoiceDecision::unsure},
+         CardMaker::nvidia,
+         {},
+         1,
+         ChoiceDecision::system},
+        {"program and its symbols", {file("Game.exe"), file("Game-symbols.zip", {}, true)}, {}, {}, 0, ChoiceDecision::only},
+        {"every file extra", {file("a.zip", {}, true), file("b.zip", {}, true)}, {}, {}, std::nullopt, ChoiceDecision::unsure},
         {"different leanings, no card maker",
          {file("n.zip", {clue(CardMaker::nvidia, ClueKind::dll)}), file("a.zip", {clue(CardMaker::amd, ClueKind::dll)})},
-         {}, {}, std::nullopt, ChoiceDecision::unsure},
-        {"windows 10 marker on windows 10", {file("Game.zip"), file("Game-win10.zip")}, {}, 19045, 1,
-         ChoiceDecision::system},
-        {"windows 11 shares the best version rank", {file("Game-x64.zip"), file("Game-win11-x64.zip")}, {}, 22631,
-         std::nullopt, ChoiceDecision::unsure},
+         {},
+         {},
+         std::nullopt,
+         ChoiceDecision::unsure},
+        {"windows 10 marker on windows 10", {file("Game.zip"), file("Game-win10.zip")}, {}, 19045, 1, ChoiceDecision::system},
+        {"windows 11 shares the best version rank",
+         {file("Game-x64.zip"), file("Game-win11-x64.zip")},
+         {},
+         22631,
+         std::nullopt,
+         ChoiceDecision::unsure},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
-        const DownloadOffer offer = decide_offer(row.files, {.card_maker = row.card_maker, .windows_build = row.windows_build});
+        const DownloadOffer offer =
+            decide_offer(row.files, {.card_maker = row.card_maker, .windows_build = row.windows_build});
         EXPECT_EQ(offer.chosen, row.chosen);
         EXPECT_EQ(offer.decision, row.decision);
     }
@@ -74,11 +85,12 @@ TEST(DecideOffer, LeaningsNameVersionAndJson) {
     EXPECT_EQ(offer.files[0].leans, std::nullopt);  // equal positive scores lean to nobody
     EXPECT_EQ(offer.name, "Game-1.2");
     EXPECT_EQ(offer.version, std::nullopt);
-    EXPECT_EQ(resolved_link_text(offer),
-              R"({"kind":"download","name":"Game-1.2","version":null,"host":"example.test","link":"https://example.test/g",)"
-              R"("files":[{"key":null,"name":"Game-1.2.zip","url":"https://h/Game-1.2.zip","size":null,"sha256":null,)"
-              R"("format":"zip","version":null,"extra":false,"clues":[{"vendor":"nvidia","kind":"name","detail":"d"},)"
-              R"({"vendor":"amd","kind":"key","detail":"d"}],"leans":null}],"chosen":0,"decision":"only","vendor":null})");
+    EXPECT_EQ(
+        resolved_link_text(offer),
+        R"({"kind":"download","name":"Game-1.2","version":null,"host":"example.test","link":"https://example.test/g",)"
+        R"("files":[{"key":null,"name":"Game-1.2.zip","url":"https://h/Game-1.2.zip","size":null,"sha256":null,)"
+        R"("format":"zip","version":null,"extra":false,"clues":[{"vendor":"nvidia","kind":"name","detail":"d"},)"
+        R"({"vendor":"amd","kind":"key","detail":"d"}],"leans":null}],"chosen":0,"decision":"only","vendor":null})");
     EXPECT_EQ(resolved_link_text(GitRepositoryLink{}), R"({"kind":"git"})");
 
     offer = decide_offer({file("a.zip"), file("b.zip")}, {.given_name = "Named", .given_version = "7"});

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "support/sha256_hex.h"
 #include "support/loopback_http.h"
 #include "support/row_name.h"
+#include "support/sha256_hex.h"
 #include "support/temp_dir.h"
 
 namespace kelvoranth::download {
@@ -125,23 +125,36 @@ const std::string taken_down(releases::taken_down_sentence);
 INSTANTIATE_TEST_SUITE_P(
     Table, ReleaseAssetRefusal,
     ::testing::Values(
-        RefusalCase{"wrong_digest", {},
+        RefusalCase{"wrong_digest",
+                    {},
                     [](releases::ReleaseAsset& a) { a.digest = "sha256:" + sha256_hex("other bytes"); },
                     "The download does not match GitHub's SHA-256 checksum"},
-        RefusalCase{"digest_of_the_wrong_length", {},
+        RefusalCase{"digest_of_the_wrong_length",
+                    {},
                     [](releases::ReleaseAsset& a) { a.digest = a.digest->substr(0, 20); },
                     "The download does not match GitHub's SHA-256 checksum"},
-        RefusalCase{"one_byte_too_many", {}, [](releases::ReleaseAsset& a) { a.size -= 1; },
+        RefusalCase{"one_byte_too_many",
+                    {},
+                    [](releases::ReleaseAsset& a) { a.size -= 1; },
                     "The download is 26 bytes, not the 25 the server gives"},
-        RefusalCase{"shorter_than_listed", {}, [](releases::ReleaseAsset& a) { a.size += 1; },
+        RefusalCase{"shorter_than_listed",
+                    {},
+                    [](releases::ReleaseAsset& a) { a.size += 1; },
                     "The download is 26 bytes, not the 27 the server gives"},
-        RefusalCase{"truncated_by_the_server", {kv_test::Reply{.body = "PK\x05\x06", .announced_length = 26}}, keep,
-                    "The download stopped at 4 bytes: ", false},
-        RefusalCase{"not_found", {kv_test::Reply{.status = 404, .body = "Not Found"}}, keep,
-                    "GitHub answered 404 for Game.zip"},
+        RefusalCase{"truncated_by_the_server",
+                    {kv_test::Reply{.body = "PK\x05\x06", .announced_length = 26}},
+                    keep,
+                    "The download stopped at 4 bytes: ",
+                    false},
+        RefusalCase{
+            "not_found", {kv_test::Reply{.status = 404, .body = "Not Found"}}, keep, "GitHub answered 404 for Game.zip"},
         RefusalCase{"taken_down", {kv_test::Reply{.status = 451, .body = "Unavailable"}}, keep, taken_down},
         RefusalCase{"eight_gib_is_asked_for",
-                    {}, [](releases::ReleaseAsset& a) { a.size = max_download_bytes; a.digest.reset(); },
+                    {},
+                    [](releases::ReleaseAsset& a) {
+                        a.size = max_download_bytes;
+                        a.digest.reset();
+                    },
                     "The download is 26 bytes, not the 8589934592 the server gives"}),
     kv_test::RowName{});
 
@@ -168,7 +181,8 @@ TEST_P(ReleaseAssetLink, IsRefusedBeforeAnyRequest) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ReleaseAssetLink,
     ::testing::Values(
-        LinkCase{"plain_http", [](releases::ReleaseAsset& a, const std::string& h) { a.url = "http://" + h + asset_path; },
+        LinkCase{"plain_http",
+                 [](releases::ReleaseAsset& a, const std::string& h) { a.url = "http://" + h + asset_path; },
                  "{url} is not a GitHub download"},
         LinkCase{"other_host",
                  [](releases::ReleaseAsset& a, const std::string&) { a.url = "https://example.test" + asset_path; },
@@ -190,9 +204,10 @@ TEST_F(ReleaseAssetDownload, HostInCapitalsIsNotTheCodeHost) {
 TEST_F(ReleaseAssetDownload, FollowsFiveRedirectsButNotSix) {
     // /hop/1 -> /hop/2 -> ... -> the stored file.
     for (int hop = 1; hop <= 6; ++hop)
-        host_.script("/hop/" + std::to_string(hop),
-                     {kv_test::Reply{.status = 302,
-                                     .headers = {{"Location", hop == 6 ? stored_path : "/hop/" + std::to_string(hop + 1)}}}});
+        host_.script(
+            "/hop/" + std::to_string(hop),
+            {kv_test::Reply{.status = 302,
+                            .headers = {{"Location", hop == 6 ? stored_path : "/hop/" + std::to_string(hop + 1)}}}});
     releases::ReleaseAsset five = asset();
     five.url = host_.url("/hop/2");
     EXPECT_TRUE(download(five));

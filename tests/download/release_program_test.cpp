@@ -83,7 +83,8 @@ class ReleaseProgram : public ::testing::TestWithParam<ProgramCase> {};
 TEST_P(ReleaseProgram, PicksTheProgramToStart) {
     const ProgramCase& c = GetParam();
     const testing::TempDir dir;
-    for (const FileSpec& file : c.files) std::ofstream(dir.path() / file.name, std::ios::binary) << std::string(file.size, 'x');
+    for (const FileSpec& file : c.files)
+        std::ofstream(dir.path() / file.name, std::ios::binary) << std::string(file.size, 'x');
     const auto found = find_release_program(dir.path(), c.asset);
     if (c.expected) {
         EXPECT_EQ(found, dir.path() / *c.expected);
@@ -95,16 +96,23 @@ TEST_P(ReleaseProgram, PicksTheProgramToStart) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ReleaseProgram,
     ::testing::Values(
-        ProgramCase{"key_from_leading_words", "Starfall-Setup-1.4.exe",
-                    {{"Starfall.exe", 2000}, {"crashpad.exe", 4000}, {"unins000.exe", 9000}}, "Starfall.exe"},
+        ProgramCase{"key_from_leading_words",
+                    "Starfall-Setup-1.4.exe",
+                    {{"Starfall.exe", 2000}, {"crashpad.exe", 4000}, {"unins000.exe", 9000}},
+                    "Starfall.exe"},
         ProgramCase{"key_holds_the_stem", "Starfall.exe", {{"Starfall.exe", 2000}, {"crashpad.exe", 4000}}, "Starfall.exe"},
-        ProgramCase{"stem_holds_the_key", "star-win64.zip", {{"Starfall.exe", 2000}, {"crashpad.exe", 4000}}, "Starfall.exe"},
-        ProgramCase{"no_match_takes_the_largest", "Other-1.0.exe", {{"Starfall.exe", 2000}, {"crashpad.exe", 4000}},
+        ProgramCase{
+            "stem_holds_the_key", "star-win64.zip", {{"Starfall.exe", 2000}, {"crashpad.exe", 4000}}, "Starfall.exe"},
+        ProgramCase{"no_match_takes_the_largest",
+                    "Other-1.0.exe",
+                    {{"Starfall.exe", 2000}, {"crashpad.exe", 4000}},
                     "crashpad.exe"},
-        ProgramCase{"version_first_gives_no_key", "2.1-Starfall.zip", {{"Starfall.exe", 2000}, {"crashpad.exe", 4000}},
+        ProgramCase{"version_first_gives_no_key",
+                    "2.1-Starfall.zip",
+                    {{"Starfall.exe", 2000}, {"crashpad.exe", 4000}},
                     "crashpad.exe"},
-        ProgramCase{"equal_sizes_last_name_wins", "Game-x64.zip", {{"Game.exe", 100}, {"GameEditor.exe", 100}},
-                    "GameEditor.exe"},
+        ProgramCase{
+            "equal_sizes_last_name_wins", "Game-x64.zip", {{"Game.exe", 100}, {"GameEditor.exe", 100}}, "GameEditor.exe"},
         ProgramCase{"extension_word_joins_the_key", "Game.zip", {{"Game.exe", 100}, {"GameEditor.exe", 100}}, "Game.exe"},
         ProgramCase{"byte_order_upper_case_first", "x.zip", {{"b.exe", 100}, {"B.exe", 100}}, "b.exe"},
         ProgramCase{"only_one_program", "Other.zip", {{"tiny.EXE", 1}, {"readme.txt", 5000}}, "tiny.EXE"},

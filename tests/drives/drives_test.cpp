@@ -31,10 +31,18 @@ TEST(DriveReachable, MountRootRule) {
                      .fstab = {"/", "/mnt/live", "/mnt/sleeping"},
                      .exists = [&](const fs::path& p) { return present.contains(p); }};
     const ReachCase cases[] = {
-        {"/media/ana/STICK/Games", true},  {"/media/ana/GONE/Games", false}, {"/media/ana/GONE", false},
-        {"/media/ana", true},              {"/run/media/bo/Disk/x", true},   {"/run/media/bo/Old/x", false},
-        {"/mnt/live/x", true},             {"/mnt/sleeping/x", false},       {"/mnt/sleeping/", false},
-        {"/mnt/not-in-fstab/x", true},     {"/home/ana/Games", true},        {"relative/media/a/b", true},
+        {"/media/ana/STICK/Games", true},
+        {"/media/ana/GONE/Games", false},
+        {"/media/ana/GONE", false},
+        {"/media/ana", true},
+        {"/run/media/bo/Disk/x", true},
+        {"/run/media/bo/Old/x", false},
+        {"/mnt/live/x", true},
+        {"/mnt/sleeping/x", false},
+        {"/mnt/sleeping/", false},
+        {"/mnt/not-in-fstab/x", true},
+        {"/home/ana/Games", true},
+        {"relative/media/a/b", true},
         {"/mnt", true},
     };
     for (const auto& [path, reachable] : cases) EXPECT_EQ(drive_reachable(path, facts), reachable) << path;

@@ -72,9 +72,9 @@ TEST(WalkFolderTree, CopiesAcrossFileSystemsKeepingLinksAsLinks) {
     EXPECT_EQ(lines[2], "copied " + (from / "a_b").string());
     const std::vector<std::string> inner(lines.begin(), lines.begin() + 2);
     EXPECT_TRUE((inner == std::vector<std::string>{"copied " + (from / "a_b" / "src").string(),
-                                                    "copied " + (from / "a_b" / "empty").string()}) ||
+                                                   "copied " + (from / "a_b" / "empty").string()}) ||
                 (inner == std::vector<std::string>{"copied " + (from / "a_b" / "empty").string(),
-                                                    "copied " + (from / "a_b" / "src").string()}));
+                                                   "copied " + (from / "a_b" / "src").string()}));
 }
 
 TEST(WalkFolderTree, MergesIntoAnExistingTreeReplacingFilesAndLinks) {

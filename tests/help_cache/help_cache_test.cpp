@@ -1,8 +1,8 @@
 #include "launcher/help_cache/help_cache.h"
 
-#include <gtest/gtest.h>
 #include <chrono>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "launcher/help_cache/help_probe.h"
@@ -59,8 +59,7 @@ TEST(HelpProbe, TimeOutKillsTheProgramAndWhatItStarted) {
     const fs::path child_pid = dir.path() / "child.pid";
     // Ignores --help, leaves a child holding the output open, and sleeps.
     const auto program = make_program(dir.path(), "hangs",
-                                      "sleep 60 &\necho $! > '" + child_pid.string() +
-                                          "'\necho partial\nsleep 60\n");
+                                      "sleep 60 &\necho $! > '" + child_pid.string() + "'\necho partial\nsleep 60\n");
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(run_probe(program, {"play", "--help"}, 500ms));
     const auto waited = std::chrono::steady_clock::now() - started;

@@ -28,9 +28,12 @@ std::uint32_t hex_value(std::string_view digits) {
     std::uint32_t value = 0;
     for (const char c : digits) {
         value *= 16;
-        if (c >= '0' && c <= '9') value += static_cast<std::uint32_t>(c - '0');
-        else if (c >= 'a' && c <= 'f') value += static_cast<std::uint32_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') value += static_cast<std::uint32_t>(c - 'A' + 10);
+        if (c >= '0' && c <= '9')
+            value += static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            value += static_cast<std::uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            value += static_cast<std::uint32_t>(c - 'A' + 10);
     }
     return value;
 }
@@ -129,7 +132,8 @@ std::optional<Literal> first_literal_of_statement(std::string_view text, std::si
 // the text is shown; only whole sentences (a capital, a space), not the
 // fragments other sentences are built from. A `_sentence` or `_template`
 // is shown as it is, whatever its first letter.
-constexpr std::array<std::string_view, 6> shown_suffixes{"_text", "_sentence", "_message", "_step", "_note", "_refusal"};
+constexpr std::array<std::string_view, 6> shown_suffixes{"_text", "_sentence", "_message",
+                                                         "_step", "_note",     "_refusal"};
 constexpr std::array<std::string_view, 2> whole_suffixes{"_sentence", "_template"};
 
 std::optional<Literal> constant_sentence(std::string_view text, std::size_t at) {

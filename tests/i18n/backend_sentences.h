@@ -10,7 +10,7 @@
 namespace kelvoranth::i18n::testing_support {
 
 struct FoundSentence {
-    std::string text;  // as the back end writes it; a text joined to more with "+" ends in "{}"
+    std::string text;   // as the back end writes it; a text joined to more with "+" ends in "{}"
     std::string where;  // file and line
 };
 

@@ -27,27 +27,28 @@ std::vector<std::string> texts_of(const std::vector<testing_support::FoundSenten
 
 TEST(BackendSentences, TheReaderFindsStepsRefusalsAndSentenceConstants) {
     constexpr std::string_view source = R"cpp(
-inline constexpr std::string_view internal_error_text = "The job stopped "
-                                                         "on an internal error.";
-constexpr const char* missing_file_name = "Cargo.toml";
-constexpr std::string_view not_installed_sentence = "this project is not installed yet: press Install";
-constexpr std::string_view unreachable_template = "{} could not be reached: {}.";
-constexpr std::string_view fragment_text = "not available on this system";
-constexpr std::string_view marker_text = "QUASTEL_MNK_BINDINGS";
-    (void)jobs::set_job_step(*ctx.job, ctx.changed, "Checking \"the\" files\u2026");
-    if (auto stepped = run.step("Playing"); !stepped) return stepped;
-    return refuse("Could not clear it: " + removed.error());
-    return refuse("The upscaler DLL " + std::string(path) + " is not a file.");
-    return refuse(std::move(error));
-    return refuse("internal detail");
-    if (auto busy = refuse_while_busy(state, "Wait until the current job finishes."); !busy) return busy;
-    prestep("Not a step");
-)cpp";
+        inline constexpr std::string_view internal_error_text =
+            "The job stopped "
+            "on an internal error.";
+        constexpr const char* missing_file_name = "Cargo.toml";
+        constexpr std::string_view not_installed_sentence = "this project is not installed yet: press Install";
+        constexpr std::string_view unreachable_template = "{} could not be reached: {}.";
+        constexpr std::string_view fragment_text = "not available on this system";
+        constexpr std::string_view marker_text = "QUASTEL_MNK_BINDINGS";
+        (void)jobs::set_job_step(*ctx.job, ctx.changed, "Checking \"the\" files\u2026");
+        if (auto stepped = run.step("Playing"); !stepped) return stepped;
+        return refuse("Could not clear it: " + removed.error());
+        return refuse("The upscaler DLL " + std::string(path) + " is not a file.");
+        return refuse(std::move(error));
+        return refuse("internal detail");
+        if (auto busy = refuse_while_busy(state, "Wait until the current job finishes."); !busy) return busy;
+        prestep("Not a step");
+    )cpp";
     EXPECT_EQ(texts_of(sentences_in(source, "x.cpp")),
-              (std::vector<std::string>{"The job stopped on an internal error.",
-                                        "this project is not installed yet: press Install",
-                                        "{} could not be reached: {}.", "Checking \"the\" files\u2026", "Playing",
-                                        "Could not clear it: {}", "The upscaler DLL {} is not a file.", "Wait until the current job finishes."}));
+              (std::vector<std::string>{
+                  "The job stopped on an internal error.", "this project is not installed yet: press Install",
+                  "{} could not be reached: {}.", "Checking \"the\" files\u2026", "Playing", "Could not clear it: {}",
+                  "The upscaler DLL {} is not a file.", "Wait until the current job finishes."}));
 }
 
 std::set<std::string> catalogue_keys(Language language) {

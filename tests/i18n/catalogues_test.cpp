@@ -15,8 +15,8 @@ namespace {
 
 const std::filesystem::path locales_dir{KV_LOCALES_DIR};
 // As src/i18n/CMakeLists.txt lists them.
-constexpr std::array<std::string_view, 7> catalogue_names{"core",      "launcher", "services", "downloads",
-                                                          "portal",    "reports",  "updater"};
+constexpr std::array<std::string_view, 7> catalogue_names{"core",   "launcher", "services", "downloads",
+                                                          "portal", "reports",  "updater"};
 
 std::string read_file(const std::filesystem::path& path) {
     std::error_code error;

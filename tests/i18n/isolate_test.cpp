@@ -13,7 +13,9 @@ struct IsolateCase {
 
 class IsolateLtrRuns : public ::testing::TestWithParam<IsolateCase> {};
 
-TEST_P(IsolateLtrRuns, WrapsEachLeftToRightRunOnce) { EXPECT_EQ(isolate_ltr_runs(GetParam().text), GetParam().expected); }
+TEST_P(IsolateLtrRuns, WrapsEachLeftToRightRunOnce) {
+    EXPECT_EQ(isolate_ltr_runs(GetParam().text), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Persian, IsolateLtrRuns,
@@ -32,9 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
         IsolateCase{"latin_range_includes_multiplication_sign", "×2 بار", "\u2068×2\u2069 بار"},
         IsolateCase{"accented_letters", "Zoë", "\u2068Zoë\u2069"},
         IsolateCase{"an_isolate_mark_ends_a_run", "ab\u2068cd\u2069", "\u2068ab\u2069\u2068cd\u2069"},
-        IsolateCase{"right_to_left_only", "سلام دنیا", "سلام دنیا"},
-        IsolateCase{"empty", "", ""},
-        IsolateCase{"invalid_bytes_pass_through", "a\xFF" "b", "\u2068a\u2069\xFF\u2068b\u2069"}),
+        IsolateCase{"right_to_left_only", "سلام دنیا", "سلام دنیا"}, IsolateCase{"empty", "", ""},
+        IsolateCase{"invalid_bytes_pass_through",
+                    "a\xFF"
+                    "b",
+                    "\u2068a\u2069\xFF\u2068b\u2069"}),
     [](const ::testing::TestParamInfo<IsolateCase>& row) { return std::string{row.param.name}; });
 
 }  // namespace

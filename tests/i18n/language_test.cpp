@@ -25,17 +25,18 @@ TEST_P(LanguageParse, MatchesTagsIgnoringAsciiCaseAndOuterSpace) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags, LanguageParse,
-                         ::testing::Values(ParseCase{"de", "de"}, ParseCase{"ZH-tw", "zh-TW"}, ParseCase{"zh-cn", "zh-CN"},
-                                         ParseCase{"  FR \t", "fr"}, ParseCase{"\u00A0fa\u3000", "fa"},
-                                         ParseCase{"PT-br", "pt-BR"}, ParseCase{"en", "en"},
-                                         ParseCase{"pt", std::nullopt}, ParseCase{"zh", std::nullopt},
-                                         ParseCase{"zh_TW", std::nullopt}, ParseCase{"xx", std::nullopt},
-                                         ParseCase{"", std::nullopt}, ParseCase{"d e", std::nullopt}), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Tags, LanguageParse,
+    ::testing::Values(ParseCase{"de", "de"}, ParseCase{"ZH-tw", "zh-TW"}, ParseCase{"zh-cn", "zh-CN"},
+                      ParseCase{"  FR \t", "fr"}, ParseCase{"\u00A0fa\u3000", "fa"}, ParseCase{"PT-br", "pt-BR"},
+                      ParseCase{"en", "en"}, ParseCase{"pt", std::nullopt}, ParseCase{"zh", std::nullopt},
+                      ParseCase{"zh_TW", std::nullopt}, ParseCase{"xx", std::nullopt}, ParseCase{"", std::nullopt},
+                      ParseCase{"d e", std::nullopt}),
+    kv_test::RowName{});
 
 TEST(LanguageTable, TagsFollowIdOrder) {
     const std::vector<std::string_view> expected{"en", "de", "zh-TW", "zh-CN", "fr", "hu",
-                                                 "es", "ru", "pt-BR", "pl", "tr", "fa"};
+                                                 "es", "ru", "pt-BR", "pl",    "tr", "fa"};
     ASSERT_EQ(expected.size(), Language::count);
     for (std::uint8_t id = 0; id < Language::count; ++id) {
         const std::optional<Language> language = Language::from_id(id);
@@ -61,24 +62,23 @@ TEST_P(ChooseLanguage, SavedChoiceElseFirstSupportedSystemLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Resolution, ChooseLanguage,
-    ::testing::Values(
-        ChooseCase{"first_supported_wins", std::nullopt, {"ja-JP", "de-DE"}, "de"},
-        ChooseCase{"hant_script", std::nullopt, {"zh-Hant-TW"}, "zh-TW"},
-        ChooseCase{"hong_kong_low_line", std::nullopt, {"zh_HK"}, "zh-TW"},
-        ChooseCase{"macau_upper_case", std::nullopt, {"ZH-mo"}, "zh-TW"},
-        ChooseCase{"bare_chinese", std::nullopt, {"zh"}, "zh-CN"},
-        ChooseCase{"mainland", std::nullopt, {"zh-CN"}, "zh-CN"},
-        ChooseCase{"singapore", std::nullopt, {"zh-SG"}, "zh-CN"},
-        ChooseCase{"hans_script", std::nullopt, {"zh-Hans"}, "zh-CN"},
-        ChooseCase{"any_portuguese", std::nullopt, {"pt-PT"}, "pt-BR"},
-        ChooseCase{"three_letter_codes_and_private_use", std::nullopt, {"fil", "eng", "x-private"}, "en"},
-        ChooseCase{"english_counts_as_a_choice", std::nullopt, {"en-US", "fr-FR"}, "en"},
-        ChooseCase{"padded_entry", std::nullopt, {"  RU-ru  "}, "ru"},
-        ChooseCase{"empty_list", std::nullopt, {}, "en"},
-        ChooseCase{"saved_wins", std::string{"hu"}, {"de-DE"}, "hu"},
-        ChooseCase{"saved_is_trimmed_and_case_free", std::string{" TR "}, {"de-DE"}, "tr"},
-        ChooseCase{"saved_non_tag_is_ignored", std::string{"klingon"}, {"pl-PL"}, "pl"},
-        ChooseCase{"saved_non_tag_and_nothing_else", std::string{"pt"}, {}, "en"}),
+    ::testing::Values(ChooseCase{"first_supported_wins", std::nullopt, {"ja-JP", "de-DE"}, "de"},
+                      ChooseCase{"hant_script", std::nullopt, {"zh-Hant-TW"}, "zh-TW"},
+                      ChooseCase{"hong_kong_low_line", std::nullopt, {"zh_HK"}, "zh-TW"},
+                      ChooseCase{"macau_upper_case", std::nullopt, {"ZH-mo"}, "zh-TW"},
+                      ChooseCase{"bare_chinese", std::nullopt, {"zh"}, "zh-CN"},
+                      ChooseCase{"mainland", std::nullopt, {"zh-CN"}, "zh-CN"},
+                      ChooseCase{"singapore", std::nullopt, {"zh-SG"}, "zh-CN"},
+                      ChooseCase{"hans_script", std::nullopt, {"zh-Hans"}, "zh-CN"},
+                      ChooseCase{"any_portuguese", std::nullopt, {"pt-PT"}, "pt-BR"},
+                      ChooseCase{"three_letter_codes_and_private_use", std::nullopt, {"fil", "eng", "x-private"}, "en"},
+                      ChooseCase{"english_counts_as_a_choice", std::nullopt, {"en-US", "fr-FR"}, "en"},
+                      ChooseCase{"padded_entry", std::nullopt, {"  RU-ru  "}, "ru"},
+                      ChooseCase{"empty_list", std::nullopt, {}, "en"},
+                      ChooseCase{"saved_wins", std::string{"hu"}, {"de-DE"}, "hu"},
+                      ChooseCase{"saved_is_trimmed_and_case_free", std::string{" TR "}, {"de-DE"}, "tr"},
+                      ChooseCase{"saved_non_tag_is_ignored", std::string{"klingon"}, {"pl-PL"}, "pl"},
+                      ChooseCase{"saved_non_tag_and_nothing_else", std::string{"pt"}, {}, "en"}),
     [](const ::testing::TestParamInfo<ChooseCase>& row) { return std::string{row.param.name}; });
 
 // The actions change the process-wide language; each test puts English back.

@@ -74,15 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"lines_are_translated_one_by_one", Language::de, "Stopped\nno entry\n", "Gestoppt\nno entry\n"},
         LookupCase{"carriage_return_stays_with_its_line", Language::de, "Stopped\r\nStopped", "Stopped\r\nGestoppt"},
         LookupCase{"empty_lines_stay", Language::de, "\n\nStopped", "\n\nGestoppt"},
-        LookupCase{"captures_are_never_split_into_lines", Language::de, "Could not save the checkpoint: Stopped\nStopped",
-                   "Sicherung fehlgeschlagen: Stopped\nStopped"},
+        LookupCase{"captures_are_never_split_into_lines", Language::de,
+                   "Could not save the checkpoint: Stopped\nStopped", "Sicherung fehlgeschlagen: Stopped\nStopped"},
         LookupCase{"nothing_matches", Language::de, "Something else", "Something else"},
         LookupCase{"english_is_returned_unchanged", Language::en, "Stopped", "Stopped"},
         LookupCase{"empty_tables_change_nothing", Language::hu, "Stopped", "Stopped"},
         LookupCase{"persian_wraps_filled_values_and_english_runs", Language::fa, "Could not open C:\\x\\: denied",
                    "باز نشد \u2068C:\\x\\\u2069: \u2068denied\u2069"},
-        LookupCase{"persian_pass_runs_on_untranslated_text", Language::fa, "Some English.",
-                   "\u2068Some English\u2069."},
+        LookupCase{"persian_pass_runs_on_untranslated_text", Language::fa, "Some English.", "\u2068Some English\u2069."},
         LookupCase{"persian_exact", Language::fa, "Stopped", "متوقف شد"}),
     [](const ::testing::TestParamInfo<LookupCase>& row) { return std::string{row.param.name}; });
 

@@ -29,8 +29,7 @@ TEST_P(SystemLanguages, ReadsTheSessionLocaleAsGettextDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Environment, SystemLanguages,
     ::testing::Values(
-        EnvironmentCase{"nothing_set", {}, {}},
-        EnvironmentCase{"lang_only", {{"LANG", "de_DE.UTF-8"}}, {"de_DE"}},
+        EnvironmentCase{"nothing_set", {}, {}}, EnvironmentCase{"lang_only", {{"LANG", "de_DE.UTF-8"}}, {"de_DE"}},
         EnvironmentCase{"lc_all_before_lc_messages_before_lang",
                         {{"LC_ALL", "fr_FR.UTF-8"}, {"LC_MESSAGES", "es_ES"}, {"LANG", "de_DE"}},
                         {"fr_FR"}},

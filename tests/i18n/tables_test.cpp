@@ -22,8 +22,8 @@ std::vector<std::string> template_sources(const TranslationTables& tables) {
 TEST(LoadCatalogues, BrokenFilesContributeNothingAndTheirLanguageKeepsTheRest) {
     const std::vector<CatalogFile> files{
         {"de/core.json", Language::de, R"({"just now": "gerade eben", "Installed {when}": "Installiert {when}"})"},
-        {"de/launcher.json", Language::de, R"({"Stopped": "Gestoppt",)"},          // syntax error
-        {"de/services.json", Language::de, R"({"Failed": "Fehler", "n": 1})"},      // one number among the values
+        {"de/launcher.json", Language::de, R"({"Stopped": "Gestoppt",)"},       // syntax error
+        {"de/services.json", Language::de, R"({"Failed": "Fehler", "n": 1})"},  // one number among the values
         {"fr/core.json", Language::fr, "not json"},
     };
     const Translations all = load_translation_catalogs(files);

@@ -32,8 +32,7 @@ TEST_P(CompileTemplate, SplitsLiteralsAndPlaceholders) {
 INSTANTIATE_TEST_SUITE_P(
     Syntax, CompileTemplate,
     ::testing::Values(
-        CompileCase{"plain", "Stopped", Segments{lit("Stopped")}, "Stopped"},
-        CompileCase{"empty", "", Segments{}, ""},
+        CompileCase{"plain", "Stopped", Segments{lit("Stopped")}, "Stopped"}, CompileCase{"empty", "", Segments{}, ""},
         CompileCase{"named", "Installed {when}", Segments{lit("Installed "), ph("when")}, "Installed {when}"},
         CompileCase{"doubled_open_brace_is_one_literal_brace", "a {{b", Segments{lit("a {b")}, "a {b"},
         CompileCase{"doubled_close_brace", "x }} y", Segments{lit("x } y")}, "x } y"},
@@ -41,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"spaces_around_the_name", "{ name } left", Segments{ph("name"), lit(" left")}, "{name} left"},
         CompileCase{"format_hint_dropped", "{size:.1} MB", Segments{ph("size"), lit(" MB")}, "{size} MB"},
         CompileCase{"positional_names_count_up", "{} of {}", Segments{ph("0"), lit(" of "), ph("1")}, "{0} of {1}"},
-        CompileCase{"named_ones_do_not_move_the_count", "{a}{}{b}{:x}",
-                    Segments{ph("a"), ph("0"), ph("b"), ph("1")}, "{a}{0}{b}{1}"},
+        CompileCase{"named_ones_do_not_move_the_count", "{a}{}{b}{:x}", Segments{ph("a"), ph("0"), ph("b"), ph("1")},
+                    "{a}{0}{b}{1}"},
         CompileCase{"open_brace_inside_a_name", "{a{b} c", Segments{ph("a{b"), lit(" c")}, "{a{b} c"},
         CompileCase{"non_ascii_literal", "Zurück {n} ·", Segments{lit("Zurück "), ph("n"), lit(" ·")}, "Zurück {n} ·"},
         CompileCase{"ends_with_an_open_brace", "broken {", std::nullopt, ""},
@@ -74,9 +73,10 @@ TEST_P(MatchTemplate, FindsTheShortestCapturesThatLetTheRestMatch) {
 INSTANTIATE_TEST_SUITE_P(
     Backtracking, MatchTemplate,
     ::testing::Values(
-        MatchCase{"trailing_placeholder", "Installed {when}", "Installed 5 minutes ago", Captures{{"when", "5 minutes ago"}}},
-        MatchCase{"empty_capture_at_the_end", "Could not delete the save: {error}", "Could not delete the save: ",
-                  Captures{{"error", ""}}},
+        MatchCase{"trailing_placeholder", "Installed {when}", "Installed 5 minutes ago",
+                  Captures{{"when", "5 minutes ago"}}},
+        MatchCase{"empty_capture_at_the_end", "Could not delete the save: {error}",
+                  "Could not delete the save: ", Captures{{"error", ""}}},
         MatchCase{"leading_placeholder", "{minutes} minutes ago", "12 minutes ago", Captures{{"minutes", "12"}}},
         MatchCase{"literal_must_open_the_text", "Installed {when}", "Not Installed now", std::nullopt},
         MatchCase{"literal_must_end_the_text", "{name} is not a file.", "x is not a file. Really.", std::nullopt},

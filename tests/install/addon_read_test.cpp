@@ -62,11 +62,9 @@ std::string id_message(const std::string& id) {
 INSTANTIATE_TEST_SUITE_P(
     AddonRecord, ReadAddon,
     ::testing::Values(
-        ReadCase{"valid", "", "", ""},
-        ReadCase{"id_of_40", "id", "\"" + forty + "\"", ""},
+        ReadCase{"valid", "", "", ""}, ReadCase{"id_of_40", "id", "\"" + forty + "\"", ""},
         ReadCase{"id_of_41", "id", "\"" + forty + "a\"", id_message(forty + "a")},
-        ReadCase{"id_empty", "id", R"("")", id_message("")},
-        ReadCase{"id_upper_case", "id", R"("A")", id_message("A")},
+        ReadCase{"id_empty", "id", R"("")", id_message("")}, ReadCase{"id_upper_case", "id", R"("A")", id_message("A")},
         ReadCase{"id_underscore", "id", R"("a_b")", id_message("a_b")},
         ReadCase{"id_parent_path", "id", R"("../x")", id_message("../x")},
         ReadCase{"blank_summary", "summary", R"("   ")", "demo has no summary"},
@@ -85,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "demo: the source ref must be a commit id (7 to 40 hex digits)"},
         ReadCase{"ref_of_41", "source", "{\"repo\": \"https://x.test/r\", \"ref\": \"" + forty + "a\"}",
                  "demo: the source ref must be a commit id (7 to 40 hex digits)"},
-        ReadCase{"ref_of_40_upper", "source", "{\"repo\": \"https://x.test/r\", \"ref\": \"" + std::string(40, 'F') + "\"}",
-                 ""},
+        ReadCase{"ref_of_40_upper", "source",
+                 "{\"repo\": \"https://x.test/r\", \"ref\": \"" + std::string(40, 'F') + "\"}", ""},
         ReadCase{"patch_dir_parent", "patches", R"({"dir": "../p"})",
                  "demo: the patch folder must be a relative path inside the source"},
         ReadCase{"patch_dir_inner_parent", "patches", R"({"dir": "a/../b"})",
@@ -94,19 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"patch_dir_drive", "patches", R"({"dir": "C:p"})",
                  "demo: the patch folder must be a relative path inside the source"},
         ReadCase{"patch_dir_dot_and_doubled", "patches", R"({"dir": "./a//b"})", ""},
-        ReadCase{"patch_base_not_hex", "patches", R"({"dir": "p", "base": "main"})", "demo: the patch base must be a commit id"},
+        ReadCase{"patch_base_not_hex", "patches", R"({"dir": "p", "base": "main"})",
+                 "demo: the patch base must be a commit id"},
         ReadCase{"patches_null", "patches", "null", ""},
-        ReadCase{"guide_absolute", "guide", R"("/etc/passwd")", "demo: the guide must be a relative path inside the source"},
+        ReadCase{"guide_absolute", "guide", R"("/etc/passwd")",
+                 "demo: the guide must be a relative path inside the source"},
         ReadCase{"switch_exact_prefix", "switches", R"({"QUASTEL_": "1"})", ""},
         ReadCase{"switch_preload", "switches", R"({"LD_PRELOAD": "/tmp/x.so"})",
                  "demo: \"LD_PRELOAD\" is not a QUASTEL_* switch"},
-        ReadCase{"switch_lower_case", "switches", R"({"QUASTEL_a": "1"})", "demo: \"QUASTEL_a\" is not a QUASTEL_* switch"},
+        ReadCase{"switch_lower_case", "switches", R"({"QUASTEL_a": "1"})",
+                 "demo: \"QUASTEL_a\" is not a QUASTEL_* switch"},
         ReadCase{"switch_value_line_feed", "switches", R"({"QUASTEL_A": "1\nLD_PRELOAD=x"})",
                  "demo: \"QUASTEL_A\" is not a QUASTEL_* switch"},
         ReadCase{"arg_empty", "args", R"([""])", "demo: launch arguments must be single words"},
         ReadCase{"arg_line_feed", "args", R"(["--a\n--b"])", "demo: launch arguments must be single words"},
-        ReadCase{"missing_warning", "warning", "",
-                 "not a valid add-on: missing field `warning` at line 1 column 282"},
+        ReadCase{"missing_warning", "warning", "", "not a valid add-on: missing field `warning` at line 1 column 282"},
         ReadCase{"repeated_key", "name", R"("Demo", "name": "Again")",
                  "not a valid add-on: duplicate field `name` at line 1 column 83"}),
     kv_test::RowName{});
@@ -142,9 +142,7 @@ TEST(AddonList, TheBuiltInTextIsCrLfIndentedAndHoldsFifteenSwitches) {
 
 class AddonFolder : public ::testing::Test {
 protected:
-    void write(const std::string& name, const std::string& text) const {
-        kv_test::write_text(folder() / name, text);
-    }
+    void write(const std::string& name, const std::string& text) const { kv_test::write_text(folder() / name, text); }
     [[nodiscard]] fs::path folder() const { return temp_.path() / "add-ons"; }
     [[nodiscard]] std::vector<std::string> ids(const AddonList& list) const {
         std::vector<std::string> found;
@@ -164,7 +162,7 @@ TEST_F(AddonFolder, AMissingFolderGivesTheBuiltInAlone) {
 
 TEST_F(AddonFolder, ReadsJsonFilesInNameOrderKeepsTheFirstIdAndSortsByName) {
     write("b.json", addon_text("name", R"("Zeta")"));
-    write("a.json", addon_text("name", R"("Alpha")"));     // the same id, sorts first: kept
+    write("a.json", addon_text("name", R"("Alpha")"));       // the same id, sorts first: kept
     write("c.json", addon_text("id", R"("memory-stack")"));  // the built-in's id
     write("d.json", addon_text("id", R"("A")"));
     write("e.json", addon_text("id", R"("other")") + "");
@@ -184,7 +182,8 @@ TEST_F(AddonFolder, ReadsJsonFilesInNameOrderKeepsTheFirstIdAndSortsByName) {
 }
 
 TEST(AddonLink, PointsAtThePinnedCommitOnTheCodeHostOnly) {
-    Addon addon = *read_addon(addon_text("source", R"({"repo": "https://code.example.test/owner/name.git/", "ref": "abc1234"})"));
+    Addon addon =
+        *read_addon(addon_text("source", R"({"repo": "https://code.example.test/owner/name.git/", "ref": "abc1234"})"));
     EXPECT_EQ(addon_web_link(addon, std::nullopt, site), "https://code.example.test/owner/name/tree/abc1234");
     EXPECT_EQ(addon_web_link(addon, "AGENTS.md", site), "https://code.example.test/owner/name/blob/abc1234/AGENTS.md");
     addon.source.repo = "https://code.example.test/owner/name.git.git";

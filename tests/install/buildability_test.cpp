@@ -22,7 +22,8 @@ TEST(GpuMakerOf, ReadsOnlyTheExactMakerTexts) {
     EXPECT_EQ(gpu_maker_of("nvidia"), GpuMaker::Nvidia);
     EXPECT_EQ(gpu_maker_of("amd"), GpuMaker::Amd);
     EXPECT_EQ(gpu_maker_of("intel"), GpuMaker::Intel);
-    for (const char* other : {"NVIDIA", "Amd", " intel", "", "apple"}) EXPECT_EQ(gpu_maker_of(other), GpuMaker::Unknown) << other;
+    for (const char* other : {"NVIDIA", "Amd", " intel", "", "apple"})
+        EXPECT_EQ(gpu_maker_of(other), GpuMaker::Unknown) << other;
     EXPECT_EQ(gpu_maker_of(std::nullopt), GpuMaker::Unknown);
 
     EXPECT_EQ(maker_display_name(GpuMaker::Nvidia), "Nvidia");
@@ -56,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
 std::string per_version_sentence(std::string_view names, std::string_view first) {
     return "This repo has one folder per version (" + std::string(names) +
            "), and none is clearly for this PC's graphics card. Add the link to the folder you want instead, for "
-           "example the repo's link followed by /src/branch/main/" + std::string(first) +
-           " on Codeberg or /tree/main/" + std::string(first) + " on GitHub.";
+           "example the repo's link followed by /src/branch/main/" +
+           std::string(first) + " on Codeberg or /tree/main/" + std::string(first) + " on GitHub.";
 }
 
 TEST(ChooseVersionFolder, TakesTheOneFolderOfThisPCsMaker) {
@@ -139,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"tauri.conf.json", R"({"bundle": {"resources": ["assets\\music\\theme.ogg"]}})"}},
                   bundle_reason("assets/music/theme.ogg")},
         CloneCase{"first_missing_resource_decides",
-                  {{"Cargo.toml", manifest},
-                   {"tauri.conf.json", R"({"bundle": {"resources": ["b.pak", "a.pak"]}})"}},
+                  {{"Cargo.toml", manifest}, {"tauri.conf.json", R"({"bundle": {"resources": ["b.pak", "a.pak"]}})"}},
                   bundle_reason("b.pak")},
         CloneCase{"resource_folder_present",
                   {{"Cargo.toml", manifest},
@@ -177,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Cargo.toml", manifest}, {"tauri.conf.json", R"({"build": {"distDir": "web/out"}})"}},
                   front_end_hint("web/out")},
         CloneCase{"front_end_from_a_web_address",
-                  {{"Cargo.toml", manifest}, {"tauri.conf.json", R"({"build": {"frontendDist": "http://localhost:1420"}})"}},
+                  {{"Cargo.toml", manifest},
+                   {"tauri.conf.json", R"({"build": {"frontendDist": "http://localhost:1420"}})"}},
                   std::nullopt},
         CloneCase{"front_end_not_a_text",
                   {{"Cargo.toml", manifest}, {"tauri.conf.json", R"({"build": {"frontendDist": ["index.html"]}})"}},
@@ -232,16 +233,13 @@ TEST_P(LinkSegments, LastSegmentAndSubFolderMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LinkSegments,
-    ::testing::Values(LinkCase{"https://codeberg.org/owner/Repo.git#tools/app", "Repo", true},
-                      LinkCase{"owner/name/", "name", false},
-                      LinkCase{"", "", false},
-                      LinkCase{"https://github.com/owner/Repo/", "Repo", false},
-                      LinkCase{"https://github.com/owner/Repo.git//", "Repo", false},
-                      LinkCase{"https://github.com/owner/Repo#", "Repo#", false},
-                      LinkCase{"owner/Repo#sub", "Repo#sub", false},
-                      LinkCase{"https://host/owner/Repo.git.git", "Repo.git", false},
-                      LinkCase{"https://host/owner/Repo#a#b", "Repo", true},
-                      LinkCase{"single", "single", false}),
+    ::testing::Values(
+        LinkCase{"https://codeberg.org/owner/Repo.git#tools/app", "Repo", true}, LinkCase{"owner/name/", "name", false},
+        LinkCase{"", "", false}, LinkCase{"https://github.com/owner/Repo/", "Repo", false},
+        LinkCase{"https://github.com/owner/Repo.git//", "Repo", false},
+        LinkCase{"https://github.com/owner/Repo#", "Repo#", false}, LinkCase{"owner/Repo#sub", "Repo#sub", false},
+        LinkCase{"https://host/owner/Repo.git.git", "Repo.git", false},
+        LinkCase{"https://host/owner/Repo#a#b", "Repo", true}, LinkCase{"single", "single", false}),
     kv_test::RowName{});
 
 struct CargoHomeCase {
@@ -260,14 +258,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, NeedsOwnCargoHome,
     ::testing::Values(
         CargoHomeCase{"not_permitted_in_dot_cargo",
-                      {"   Compiling game", "error: failed to open /home/p/.cargo/x: Operation not permitted (os error 1)"},
+                      {"   Compiling game",
+                       "error: failed to open /home/p/.cargo/x: Operation not permitted (os error 1)"},
                       true},
         CargoHomeCase{"io_error_in_dot_cargo", {"error: /home/p/.cargo/x: Input/output error (os error 5)"}, false},
         CargoHomeCase{"permission_denied_in_registry",
-                      {"error: failed to unpack into /home/p/registry/src: Permission denied (os error 13)"}, true},
+                      {"error: failed to unpack into /home/p/registry/src: Permission denied (os error 13)"},
+                      true},
         CargoHomeCase{"refusal_elsewhere", {"error: target/debug/game: Permission denied (os error 13)"}, false},
-        CargoHomeCase{"folder_and_refusal_on_two_lines",
-                      {"Updating registry index", "Permission denied (os error 13)"}, false},
+        CargoHomeCase{
+            "folder_and_refusal_on_two_lines", {"Updating registry index", "Permission denied (os error 13)"}, false},
         CargoHomeCase{"other_os_error", {"~/.cargo/bin: No such file or directory (os error 2)"}, false},
         CargoHomeCase{"empty_log", {}, false}),
     kv_test::RowName{});

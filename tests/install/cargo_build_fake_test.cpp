@@ -105,8 +105,9 @@ TEST_F(FakeBuild, ARuntimeBinaryOfAnotherNameIsAskedForAndRecordedEvenForRelease
 }
 
 TEST_F(FakeBuild, APlayScriptInTheReadmeAsksForTheRuntimeBinary) {
-    write_text(cargo_.clone() / "README.md", "Build it:\n\n    cargo build --release --bin quastel\n\n"
-                                            "Then play:\n\n    pwsh ./scripts/play-3070.ps1\n");
+    write_text(cargo_.clone() / "README.md",
+               "Build it:\n\n    cargo build --release --bin quastel\n\n"
+               "Then play:\n\n    pwsh ./scripts/play-3070.ps1\n");
     write_text(cargo_.clone() / "scripts" / "play-3070.ps1", "# play\n");
     write_text(cargo_.clone() / "Cargo.lock", "version = 4\n");
     cargo_.set("metadata.json", runtime_metadata);
@@ -129,8 +130,8 @@ TEST_F(FakeBuild, AStaleLockMessageLoggedBeforeTheBuildDoesNotMakeItRunAgain) {
     cargo_.set("metadata.json", runtime_metadata);
     cargo_.set("fail", "error[E0308]: mismatched types\n");
     const JobTools tools = cargo_.job_tools();
-    ASSERT_TRUE(jobs::append_job_line(
-        *tools.target.job, "error: cannot update the lock file because --locked was passed to prevent this"));
+    ASSERT_TRUE(jobs::append_job_line(*tools.target.job,
+                                      "error: cannot update the lock file because --locked was passed to prevent this"));
     const auto built = build(tools);
     ASSERT_FALSE(built);
     EXPECT_EQ(built.error(), platform::program_debug_text(cargo_.cargo()) + " ended with exit code: 101");
@@ -141,8 +142,9 @@ TEST_F(FakeBuild, AStaleLockMessageLoggedBeforeTheBuildDoesNotMakeItRunAgain) {
 TEST_F(FakeBuild, AStaleLockRunsTheSameBuildOnceMoreWithoutLocked) {
     write_text(cargo_.clone() / "Cargo.lock", "version = 4\n");
     cargo_.set("metadata.json", runtime_metadata);
-    cargo_.set("fail-locked", "error: cannot update the lock file /x/Cargo.lock because --locked was passed to "
-                              "prevent this\nhelp: remove the --locked flag\n");
+    cargo_.set("fail-locked",
+               "error: cannot update the lock file /x/Cargo.lock because --locked was passed to "
+               "prevent this\nhelp: remove the --locked flag\n");
     cargo_.set("program", (cargo_.build_folder() / "release" / "quastel").string());
     const JobTools tools = cargo_.job_tools();
     const auto built = build(tools);
@@ -150,8 +152,9 @@ TEST_F(FakeBuild, AStaleLockRunsTheSameBuildOnceMoreWithoutLocked) {
     const std::vector<std::string> log = log_of(tools);
     EXPECT_EQ(lines_starting(log, "fake cargo"),
               (std::vector<std::string>{build_line(" --locked -p quastel"), build_line(" -p quastel")}));
-    EXPECT_EQ(std::ranges::count(log, "The project's Cargo.lock is out of date with its Cargo.toml (its maker did not "
-                                      "update it), so the build runs again without --locked."),
+    EXPECT_EQ(std::ranges::count(log,
+                                 "The project's Cargo.lock is out of date with its Cargo.toml (its maker did not "
+                                 "update it), so the build runs again without --locked."),
               1);
 }
 
@@ -171,7 +174,8 @@ TEST_P(WorkspaceProgram, IsRecordedBelowTheBuildFolderOrRefused) {
         if (const auto at = executable.find("{build}"); at != std::string::npos)
             executable.replace(at, 7, cargo_.build_folder().string());
         artifacts += R"({"reason":"compiler-artifact","package_id":"hello 0.1.0","target":{"name":"hello"},)"
-                     R"("executable":")" + executable + "\"}\n";
+                     R"("executable":")" +
+                     executable + "\"}\n";
     }
     cargo_.set("artifacts", artifacts);
     fs::create_directories(cargo_.build_folder());
@@ -188,17 +192,19 @@ TEST_P(WorkspaceProgram, IsRecordedBelowTheBuildFolderOrRefused) {
               std::vector<std::string>{build_line(" --workspace --message-format=json-render-diagnostics")});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Artifacts, WorkspaceProgram,
-    ::testing::Values(
-        ChoiceCase{"below_the_build_folder", {"{build}/release/hello"},
-                   R"({"executable":"release/hello","quastel":false})"},
-        ChoiceCase{"smaller_path_wins", {"{build}/release/hello2", "{build}/release/hello"},
-                   R"({"executable":"release/hello","quastel":false})"},
-        ChoiceCase{"no_program_built", {}, R"({"executable":null,"quastel":false})"},
-        ChoiceCase{"outside_the_build_folder", {"/elsewhere/release/hello"},
-                   "Cargo reported an executable outside the install folder", false}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Artifacts, WorkspaceProgram,
+                         ::testing::Values(ChoiceCase{"below_the_build_folder",
+                                                      {"{build}/release/hello"},
+                                                      R"({"executable":"release/hello","quastel":false})"},
+                                           ChoiceCase{"smaller_path_wins",
+                                                      {"{build}/release/hello2", "{build}/release/hello"},
+                                                      R"({"executable":"release/hello","quastel":false})"},
+                                           ChoiceCase{"no_program_built", {}, R"({"executable":null,"quastel":false})"},
+                                           ChoiceCase{"outside_the_build_folder",
+                                                      {"/elsewhere/release/hello"},
+                                                      "Cargo reported an executable outside the install folder",
+                                                      false}),
+                         kv_test::RowName{});
 
 }  // namespace
 }  // namespace kelvoranth::install

@@ -53,32 +53,31 @@ TEST_P(CargoBuildCommand, HasTheArgumentsAndEnvironmentOfItsParams) {
 }
 
 CargoBuildParams params(std::string profile, std::optional<std::string> toolchain, bool verbose, bool diagnostics) {
-    return CargoBuildParams{"/clone/game", std::move(toolchain), std::move(profile), "/data/target/game", verbose,
-                            diagnostics};
+    return CargoBuildParams{"/clone/game", std::move(toolchain), std::move(profile), "/data/target/game",
+                            verbose,       diagnostics};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Params, CargoBuildCommand,
-    ::testing::Values(
-        CommandCase{"player_build_locked",
-                    params("release", std::nullopt, false, false),
-                    true,
-                    {"build", "--profile", "release", "--target-dir", "/data/target/game", "--locked"},
-                    std::nullopt,
-                    std::nullopt},
-        CommandCase{"developer_build_with_forced_toolchain",
-                    params("diag", "stable-x86_64-pc-windows-msvc", true, true),
-                    true,
-                    {"build", "--profile", "diag", "--target-dir", "/data/target/game", "--locked", "-v", "--features",
-                     "diagnostics"},
-                    "stable-x86_64-pc-windows-msvc",
-                    "full"},
-        CommandCase{"without_lock_file",
-                    params("release", std::nullopt, true, false),
-                    false,
-                    {"build", "--profile", "release", "--target-dir", "/data/target/game", "-v"},
-                    std::nullopt,
-                    "full"}),
+    ::testing::Values(CommandCase{"player_build_locked",
+                                  params("release", std::nullopt, false, false),
+                                  true,
+                                  {"build", "--profile", "release", "--target-dir", "/data/target/game", "--locked"},
+                                  std::nullopt,
+                                  std::nullopt},
+                      CommandCase{"developer_build_with_forced_toolchain",
+                                  params("diag", "stable-x86_64-pc-windows-msvc", true, true),
+                                  true,
+                                  {"build", "--profile", "diag", "--target-dir", "/data/target/game", "--locked", "-v",
+                                   "--features", "diagnostics"},
+                                  "stable-x86_64-pc-windows-msvc",
+                                  "full"},
+                      CommandCase{"without_lock_file",
+                                  params("release", std::nullopt, true, false),
+                                  false,
+                                  {"build", "--profile", "release", "--target-dir", "/data/target/game", "-v"},
+                                  std::nullopt,
+                                  "full"}),
     kv_test::RowName{});
 
 struct PrefixCase {
@@ -148,9 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{.name = "profile_line_with_a_comment",
                     .manifest = "[profile.diag] # for developers\n",
                     .profile = "release"},
-        ProfileCase{.name = "other_profile_of_similar_name",
-                    .manifest = "[profile.diagnostics]\n",
-                    .profile = "release"},
+        ProfileCase{.name = "other_profile_of_similar_name", .manifest = "[profile.diagnostics]\n", .profile = "release"},
         ProfileCase{.name = "manifest_not_text", .manifest = "[profile.diag]\n\xFF\n", .profile = "release"},
         ProfileCase{.name = "no_manifest", .manifest = std::nullopt, .profile = "release"},
         ProfileCase{.name = "no_diagnostics_feature",
@@ -226,8 +223,8 @@ json::Value artifact(std::string_view package, std::string_view target) {
 
 TEST(BestWorkspaceProgram, TheDefaultRunOfADefaultMemberWinsInAnyOrder) {
     const json::Value metadata = parsed(workspace_metadata);
-    std::vector<json::Value> artifacts{artifact("tools", "tools"), artifact("game", "editor"),
-                                       artifact("game", "game"), artifact("game", "play")};
+    std::vector<json::Value> artifacts{artifact("tools", "tools"), artifact("game", "editor"), artifact("game", "game"),
+                                       artifact("game", "play")};
     for (int turn = 0; turn < 4; ++turn) {
         std::ranges::rotate(artifacts, artifacts.begin() + 1);
         const std::optional<BinaryCandidate> best = best_workspace_program(metadata, artifacts);

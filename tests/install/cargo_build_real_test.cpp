@@ -83,8 +83,9 @@ TEST_F(RealBuild, AStaleLockFileBuildsAgainWithoutLocked) {
     const auto built = build(tools_);
     ASSERT_TRUE(built) << built.error();
     const std::vector<std::string> log = log_of(tools_);
-    EXPECT_EQ(std::ranges::count(log, "The project's Cargo.lock is out of date with its Cargo.toml (its maker did not "
-                                      "update it), so the build runs again without --locked."),
+    EXPECT_EQ(std::ranges::count(log,
+                                 "The project's Cargo.lock is out of date with its Cargo.toml (its maker did not "
+                                 "update it), so the build runs again without --locked."),
               1);
     EXPECT_EQ(record_text(), R"({"executable":"release/stale","quastel":false})");
 }
@@ -96,8 +97,8 @@ fs::path wrapped_cargo(const fs::path& folder, const fs::path& events) {
     for (const auto& candidate : cargo_bin_candidates("cargo"))
         if (candidate && fs::is_regular_file(*candidate)) real = candidate;
     if (!real) return {};
-    write_program(folder / "cargo", "echo \"cargo $1\" >> '" + events.string() + "'\nexec '" + real->string() +
-                                        "' \"$@\"\n");
+    write_program(folder / "cargo",
+                  "echo \"cargo $1\" >> '" + events.string() + "'\nexec '" + real->string() + "' \"$@\"\n");
     fs::create_symlink(real->parent_path() / "rustc", folder / "rustc");
     return folder / "cargo";
 }

@@ -124,15 +124,14 @@ TEST_P(ToolOutputWord, IsTheFirstWordOfStandardOutput) {
     EXPECT_EQ(parse_tool_output(run), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, ToolOutputWord,
-    ::testing::Values(
-        OutputCase{"remark in brackets", "stable-x86_64-pc-windows-gnu (default)\n", "stable-x86_64-pc-windows-gnu"},
-        OutputCase{"leading white space", "\n  nightly\n", "nightly"},
-        OutputCase{"unicode space ends the word", "beta\u00a0(overridden)", "beta"},
-        OutputCase{"invalid bytes replaced", "1.80\xff-gnu\n", "1.80\uFFFD-gnu"},
-        OutputCase{"only white space", " \t\r\n\u3000", std::nullopt}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Outputs, ToolOutputWord,
+                         ::testing::Values(OutputCase{"remark in brackets", "stable-x86_64-pc-windows-gnu (default)\n",
+                                                      "stable-x86_64-pc-windows-gnu"},
+                                           OutputCase{"leading white space", "\n  nightly\n", "nightly"},
+                                           OutputCase{"unicode space ends the word", "beta\u00a0(overridden)", "beta"},
+                                           OutputCase{"invalid bytes replaced", "1.80\xff-gnu\n", "1.80\uFFFD-gnu"},
+                                           OutputCase{"only white space", " \t\r\n\u3000", std::nullopt}),
+                         kv_test::RowName{});
 
 struct SwitchCase {
     std::string name;
@@ -180,11 +179,11 @@ TEST(MsvcSwitchRun, LogsTheSwitchAndAsksInTheProjectFolder) {
     const JobTools tools = fake.job_tools();
     ASSERT_EQ(switch_to_msvc_toolchain(tools, fake.project(), "host: x86_64-pc-windows-gnu\n"),
               "stable-x86_64-pc-windows-msvc");
-    EXPECT_EQ(log_of(tools), (std::vector<std::string>{"Rust's active toolchain is stable-x86_64-pc-windows-gnu (MinGW). "
-                                                       "The launcher links with Visual C++, so this build uses "
-                                                       "stable-x86_64-pc-windows-msvc.",
-                                                       "== Setting up the Rust toolchain",
-                                                       "installing stable-x86_64-pc-windows-msvc"}));
+    EXPECT_EQ(log_of(tools),
+              (std::vector<std::string>{"Rust's active toolchain is stable-x86_64-pc-windows-gnu (MinGW). "
+                                        "The launcher links with Visual C++, so this build uses "
+                                        "stable-x86_64-pc-windows-msvc.",
+                                        "== Setting up the Rust toolchain", "installing stable-x86_64-pc-windows-msvc"}));
     const std::vector<std::string> calls = fake.calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "rustup show active-toolchain in " + fake.project().string()),
               calls.end());

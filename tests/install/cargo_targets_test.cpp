@@ -64,11 +64,12 @@ TEST_P(QuastelBinTarget, NeedsBinInAKindListAndTheExactName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QuastelBinTarget,
-    ::testing::Values(TargetsRow{"lib_then_bin", R"([{"kind":["lib",7,"bin"],"name":"quastel"}])", true},
-                      TargetsRow{"name_only_begins", R"([{"kind":["bin"],"name":"quastel-cli"}])", false},
-                      TargetsRow{"kind_a_plain_string", R"([{"kind":"bin","name":"quastel"}])", false},
-                      TargetsRow{"later_target_matches", R"([3,{"kind":["bin"]},{"kind":["bin"],"name":"quastel"}])", true},
-                      TargetsRow{"empty", "[]", false}),
+    ::testing::Values(
+        TargetsRow{"lib_then_bin", R"([{"kind":["lib",7,"bin"],"name":"quastel"}])", true},
+        TargetsRow{"name_only_begins", R"([{"kind":["bin"],"name":"quastel-cli"}])", false},
+        TargetsRow{"kind_a_plain_string", R"([{"kind":"bin","name":"quastel"}])", false},
+        TargetsRow{"later_target_matches", R"([3,{"kind":["bin"]},{"kind":["bin"],"name":"quastel"}])", true},
+        TargetsRow{"empty", "[]", false}),
     kv_test::RowName{});
 
 // The installed Windows SDK versions are ordered by these numbers.
@@ -84,19 +85,16 @@ TEST_P(VersionNumberParts, OneNumberPerPieceElseZero) {
     EXPECT_EQ(platform::sdk_version_key(GetParam().text), GetParam().parts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, VersionNumberParts,
-                         ::testing::Values(VersionCase{"sdk", "10.0.22621.0", {10, 0, 22621, 0}},
-                                           VersionCase{"double_dot", "10..1", {10, 0, 1}},
-                                           VersionCase{"trailing_dot", "1.2.", {1, 2, 0}},
-                                           VersionCase{"letter", "1.x", {1, 0}}, VersionCase{"plus", "+3", {3}},
-                                           VersionCase{"empty", "", {0}},
-                                           VersionCase{"signs_alone", "+.-", {0, 0}},
-                                           VersionCase{"minus_sign", "-3.4", {0, 4}},
-                                           VersionCase{"two_plus_signs", "++3", {0}},
-                                           VersionCase{"leading_dot", ".5", {0, 5}},
-                                           VersionCase{"largest", "18446744073709551615", {18446744073709551615ULL}},
-                                           VersionCase{"overflow", "18446744073709551616.1", {0, 1}}),
-                         kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Table, VersionNumberParts,
+    ::testing::Values(VersionCase{"sdk", "10.0.22621.0", {10, 0, 22621, 0}},
+                      VersionCase{"double_dot", "10..1", {10, 0, 1}}, VersionCase{"trailing_dot", "1.2.", {1, 2, 0}},
+                      VersionCase{"letter", "1.x", {1, 0}}, VersionCase{"plus", "+3", {3}}, VersionCase{"empty", "", {0}},
+                      VersionCase{"signs_alone", "+.-", {0, 0}}, VersionCase{"minus_sign", "-3.4", {0, 4}},
+                      VersionCase{"two_plus_signs", "++3", {0}}, VersionCase{"leading_dot", ".5", {0, 5}},
+                      VersionCase{"largest", "18446744073709551615", {18446744073709551615ULL}},
+                      VersionCase{"overflow", "18446744073709551616.1", {0, 1}}),
+    kv_test::RowName{});
 
 }  // namespace
 }  // namespace kelvoranth::install

@@ -60,8 +60,10 @@ public:
         for (const char* utility : {"cat", "rm"}) fs::create_symlink(fs::path("/bin") / utility, utilities() / utility);
         if (tools == Tools::none) return;
         write_program("rustc", R"sh(if [ -f "$STATE/rustc-error" ]; then cat "$STATE/rustc-error" >&2; exit 1; fi
-printf '%s' ')sh" + std::string(rustc_report_output) + R"sh('
-printf '%s' ')sh" + std::string(rustc_report_error) + R"sh(' >&2
+printf '%s' ')sh" + std::string(rustc_report_output) +
+                                   R"sh('
+printf '%s' ')sh" + std::string(rustc_report_error) +
+                                   R"sh(' >&2
 )sh");
         write_program("cargo", R"sh(if [ -f "$STATE/cargo-error" ]; then cat "$STATE/cargo-error" >&2; exit 101; fi
 echo "cargo 1.95.0 (fake)"

@@ -55,9 +55,9 @@ TEST(SearchGameProgram, SkipsSystemHiddenAndLinkedFolders) {
         bool found_from_above;
     };
     const Case cases[] = {
-        {"Program Files", false}, {"PROGRAMDATA", false},      {"AppData", false},
-        {"$Recycle.Bin", false},  {".hidden", false},          {"Library", false},
-        {"Windows.old", true},    {"Program Files (Arm)", true}, {"Games", true},
+        {"Program Files", false}, {"PROGRAMDATA", false}, {"AppData", false},    {"$Recycle.Bin", false},
+        {".hidden", false},       {"Library", false},     {"Windows.old", true}, {"Program Files (Arm)", true},
+        {"Games", true},
     };
     for (const auto& c : cases) {
         testing::TempDir dir;

@@ -163,8 +163,7 @@ TEST_F(GitLocalSteps, QuietAnswersAndFailuresReadAsTheySay) {
     EXPECT_TRUE(text_of(not_a_repository).starts_with("error: fatal: not a git repository"))
         << text_of(not_a_repository);
 
-    EXPECT_EQ(text_of(run_git_output(command_of("no-such-git-program"))),
-              "error: could not run git: program not found");
+    EXPECT_EQ(text_of(run_git_output(command_of("no-such-git-program"))), "error: could not run git: program not found");
     EXPECT_EQ(text_of(run_git_output(command_of("false"))), "error: git ended with exit code: 1");
     EXPECT_EQ(text_of(run_git_output(command_of("/bin/sh", {"-c", "kill -KILL $$"}))),
               "error: git ended with signal: 9 (SIGKILL)");

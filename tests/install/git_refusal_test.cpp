@@ -50,8 +50,7 @@ TEST_F(GitRefusals, ProgramRunningRemotesNeverReachGit) {
             return clone_with_retries(t, mirrored, project_clone_url(mirrored), root() / "new", false);
         },
         link_sentence);
-    expect_refused([&](const JobTools& t) { return fetch_with_retries(t, option_mirror, "HEAD", clone); },
-                   link_sentence);
+    expect_refused([&](const JobTools& t) { return fetch_with_retries(t, option_mirror, "HEAD", clone); }, link_sentence);
     expect_refused([&](const JobTools& t) { return fetch_with_retries(t, ext_remote, "HEAD", clone); }, link_sentence);
     records::Project plain;
     plain.repo = "owner/name";

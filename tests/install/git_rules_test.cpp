@@ -82,11 +82,11 @@ TEST_P(SafeRelativePath, StaysInsideTheRepository) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SafeRelativePath,
-                         ::testing::Values(PathCase{"src/lib", true}, PathCase{"src//lib", true}, PathCase{"./src", true},
-                                         PathCase{"a..b/c../..d", true}, PathCase{"", false}, PathCase{"/etc", false},
-                                         PathCase{"\\share", false}, PathCase{"a:b", false}, PathCase{"C:\\x", false},
-                                         PathCase{"a/../b", false}, PathCase{"a\\..\\b", false}, PathCase{"..", false},
-                                         PathCase{"a/..", false}),
+                         ::testing::Values(PathCase{"src/lib", true}, PathCase{"src//lib", true},
+                                           PathCase{"./src", true}, PathCase{"a..b/c../..d", true}, PathCase{"", false},
+                                           PathCase{"/etc", false}, PathCase{"\\share", false}, PathCase{"a:b", false},
+                                           PathCase{"C:\\x", false}, PathCase{"a/../b", false},
+                                           PathCase{"a\\..\\b", false}, PathCase{"..", false}, PathCase{"a/..", false}),
                          kv_test::RowName{});
 
 struct LinesCase {
@@ -129,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"refused", {"Failed to connect to 127.0.0.1 port 9: Connection refused"}, std::nullopt, true},
         LinesCase{"reset", {"error: RPC failed; curl 56 Recv failure: Connection Reset by peer"}, std::nullopt, true},
         LinesCase{"hung_up", {"fatal: early EOF", "fatal: The remote end hung up unexpectedly"}, std::nullopt, true},
-        LinesCase{
-            "not_implemented_is_no_passing_fault", {"The requested URL returned error: 501"}, std::nullopt, false},
+        LinesCase{"not_implemented_is_no_passing_fault", {"The requested URL returned error: 501"}, std::nullopt, false},
         LinesCase{"missing_branch",
                   {"warning: Could not find remote branch nope to clone.",
                    "fatal: Remote branch nope not found in upstream origin"},
@@ -155,20 +154,17 @@ TEST_P(RemoteAdmission, AdmitsOnlyCloneLinks) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RemoteAdmission,
-                         ::testing::Values(RemoteCase{"https://example.com/o/n.git", false, true},
-                                         RemoteCase{"http://127.0.0.1:8080/n.git", false, true},
-                                         RemoteCase{"ssh://git@example.com/o/n.git", false, true},
-                                         RemoteCase{"git://example.com/o/n.git", false, true},
-                                         RemoteCase{"ssh://-oProxyCommand=touch/o/n", false, false},
-                                         RemoteCase{"ext::sh -c touch% /tmp/marker", false, false},
-                                         RemoteCase{"fd::3", false, false},
-                                         RemoteCase{"--upload-pack=touch /tmp/marker", false, false},
-                                         RemoteCase{"owner/name", false, false},
-                                         RemoteCase{"https://user:secret@example.com/o/n", false, false},
-                                         RemoteCase{"file:///tmp/remote.git", false, false},
-                                         RemoteCase{"file:///tmp/remote.git", true, true}),
-                         kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Table, RemoteAdmission,
+    ::testing::Values(
+        RemoteCase{"https://example.com/o/n.git", false, true}, RemoteCase{"http://127.0.0.1:8080/n.git", false, true},
+        RemoteCase{"ssh://git@example.com/o/n.git", false, true}, RemoteCase{"git://example.com/o/n.git", false, true},
+        RemoteCase{"ssh://-oProxyCommand=touch/o/n", false, false},
+        RemoteCase{"ext::sh -c touch% /tmp/marker", false, false}, RemoteCase{"fd::3", false, false},
+        RemoteCase{"--upload-pack=touch /tmp/marker", false, false}, RemoteCase{"owner/name", false, false},
+        RemoteCase{"https://user:secret@example.com/o/n", false, false},
+        RemoteCase{"file:///tmp/remote.git", false, false}, RemoteCase{"file:///tmp/remote.git", true, true}),
+    kv_test::RowName{});
 
 TEST(BranchAdmission, RefusesWhatGitCouldReadAsAnOption) {
     for (const std::string_view name : {"main", "feature/x", "HEAD", "v1.2"}) EXPECT_TRUE(admit_branch(name)) << name;

@@ -6,9 +6,9 @@
 
 #include "install/launcher_bench.h"
 #include "launcher/kept_build/kept_build.h"
+#include "support/row_name.h"
 #include "view/status/project_queries.h"
 #include "view/status/project_status.h"
-#include "support/row_name.h"
 
 namespace kelvoranth::install::chain_testing {
 namespace {
@@ -26,7 +26,8 @@ protected:
     jobs::UpdateCheck check_repo(const std::string& repo) {
         EXPECT_EQ(act(R"({"type":"check_repo",)" + repo_field(repo) + "}"), "null");
         for (int i = 0; i < 60000; ++i) {
-            auto entry = with_state([&](state::LauncherState& s) { return status::update_check_result(s.update_checks, repo); });
+            auto entry =
+                with_state([&](state::LauncherState& s) { return status::update_check_result(s.update_checks, repo); });
             if (entry && !entry->checking) return *entry;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -142,10 +143,10 @@ TEST_P(InstallChainSecondUpdate, KeepsTheBuildBeforeTheInstalledOne) {
     EXPECT_EQ(kept_build_of(repo), remote_head(bare)) << "a second rollback brings the installed build back";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InstallChainSecondUpdate,
-                         ::testing::Values(SecondUpdate{"new_commit", "v3", "v3", "v2"},
-                                           SecondUpdate{"nothing_new", nullptr, "v2", "v1"}),
-                         kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Table, InstallChainSecondUpdate,
+    ::testing::Values(SecondUpdate{"new_commit", "v3", "v3", "v2"}, SecondUpdate{"nothing_new", nullptr, "v2", "v1"}),
+    kv_test::RowName{});
 
 TEST_F(InstallChain, AFailedFirstBuildIsMendedOnTheSameClone) {
     Files broken = game_crate("v1");
@@ -209,8 +210,8 @@ TEST_F(InstallChain, SaveProtectionCheckpointsTheSaveBeforeTheUpdate) {
 TEST_F(InstallChain, PlayOfTheInstalledBuildEndsGameClosedWithItsOutput) {
     const fs::path game = root() / "game";
     kv_test::write_text(game / "game_zoridivt_master.exe", "MZ fake game");
-    for (const char* name : {"MicrosoftGame.Config", "common.rpf", "data.rpf", "levels.rpf", "script.rpf",
-                             "shaders.rpf", "textures.rpf"})
+    for (const char* name :
+         {"MicrosoftGame.Config", "common.rpf", "data.rpf", "levels.rpf", "script.rpf", "shaders.rpf", "textures.rpf"})
         kv_test::write_text(game / name, "game file");
     saved_.game_dir = game.string();
     restart();

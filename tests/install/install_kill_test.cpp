@@ -87,7 +87,8 @@ TEST_F(KilledUpdate, LeavesTheOldBuildInPlaceOrKeptAndRollbackWorks) {
     command.program = KV_UPDATE_RUNNER;
     command.args = {data().string(), repo, "update"};
     command.set_env("KV_HOLD_BUILD", hold.string());
-    auto runner = platform::start_child(command, {platform::ChildStream::null_device, platform::ChildStream::null_device});
+    auto runner =
+        platform::start_child(command, {platform::ChildStream::null_device, platform::ChildStream::null_device});
     ASSERT_TRUE(runner) << runner.error();
     bool started = false;
     for (int i = 0; i < 600000 && !started; ++i) {

@@ -37,9 +37,10 @@ TEST(WingetSteps, InstallGitThenTheBuildToolsThenRustWithTheirOwnArguments) {
     EXPECT_EQ(steps[1].label, "C++ build tools");
     EXPECT_EQ(steps[1].command.args,
               with_common({"install", "--id", "Microsoft.VisualStudio.2022.BuildTools"},
-                          {"--override", "--wait --passive --norestart --add Microsoft.VisualStudio.Workload.VCTools "
-                                         "--add Microsoft.VisualStudio.Component.VC.Tools.x86.x64 "
-                                         "--includeRecommended"}));
+                          {"--override",
+                           "--wait --passive --norestart --add Microsoft.VisualStudio.Workload.VCTools "
+                           "--add Microsoft.VisualStudio.Component.VC.Tools.x86.x64 "
+                           "--includeRecommended"}));
     EXPECT_EQ(steps[2].label, "Rust");
     EXPECT_EQ(steps[2].command.args, with_common({"install", "--id", "Rustlang.Rustup"}, {"--silent"}));
     for (const ToolInstallStep& step : steps) EXPECT_EQ(step.command.program, "winget") << step.label;
@@ -103,8 +104,8 @@ TEST(SwitchLinePairs, SplitsAtTheFirstEqualsAndKeepsSpaces) {
 
 TEST(FilesWithExtension, MatchesTheTextAfterTheLastDotExactly) {
     const testing::TempDir temp;
-    for (const char* name : {"a.patch", "b.tar.patch", ".patch", "c.PATCH", "d.patch.json", "e.json", "patch",
-                             "f.", "..patch"})
+    for (const char* name :
+         {"a.patch", "b.tar.patch", ".patch", "c.PATCH", "d.patch.json", "e.json", "patch", "f.", "..patch"})
         kv_test::write_text(temp.path() / name, "x");
     fs::create_directories(temp.path() / "folder.patch");
     const auto names = [](const std::vector<fs::path>& paths) {

@@ -12,11 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "actions/act_runner.h"
 #include "app/job_bodies.h"
 #include "install/git_fixture.h"
 #include "install/tools.h"
 #include "json/json.h"
-#include "actions/act_runner.h"
 #include "launcher/jobs/job_queries.h"
 #include "launcher/state/shared.h"
 #include "platform/captured_run.h"
@@ -31,8 +31,7 @@ using git_testing::Files;
 // A crate whose program `name` prints `version`; cargo's lock file stays
 // out of the repository, as many projects keep it.
 inline Files crate_named(std::string_view name, std::string_view version) {
-    return {{"Cargo.toml", "[package]\nname = \"" + std::string(name) +
-                               "\"\nversion = \"0.1.0\"\nedition = \"2021\"\n"},
+    return {{"Cargo.toml", "[package]\nname = \"" + std::string(name) + "\"\nversion = \"0.1.0\"\nedition = \"2021\"\n"},
             {".gitignore", "/Cargo.lock\n"},
             {"src/main.rs", "fn main() { println!(\"" + std::string(version) + "\"); }\n"}};
 }

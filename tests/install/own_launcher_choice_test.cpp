@@ -35,14 +35,13 @@ TEST_P(OwnLauncherName, NeedsTheWordAndNoneOfTheHelperWords) {
     EXPECT_EQ(is_own_launcher_name(GetParam().name), GetParam().launcher);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, OwnLauncherName,
-                         ::testing::Values(NameRow{"ProjLauncher.exe", true}, NameRow{"LAUNCHER.ZIP", true},
-                                           NameRow{"game.exe", false}, NameRow{"ProjLauncherSetup.exe", false},
-                                           NameRow{"launcher_updater.exe", false},
-                                           NameRow{"LauncherInstaller.exe", false},
-                                           NameRow{"launcher-crashpad.exe", false},
-                                           NameRow{"LauncherHelper.exe", false}),
-                         kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Names, OwnLauncherName,
+    ::testing::Values(NameRow{"ProjLauncher.exe", true}, NameRow{"LAUNCHER.ZIP", true}, NameRow{"game.exe", false},
+                      NameRow{"ProjLauncherSetup.exe", false}, NameRow{"launcher_updater.exe", false},
+                      NameRow{"LauncherInstaller.exe", false}, NameRow{"launcher-crashpad.exe", false},
+                      NameRow{"LauncherHelper.exe", false}),
+    kv_test::RowName{});
 
 std::vector<releases::ReleaseAsset> assets_named(std::initializer_list<const char*> names) {
     std::vector<releases::ReleaseAsset> assets;
@@ -70,13 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
     Assets, OwnLauncherAsset,
     ::testing::Values(
         AssetRow{"exe_after_zip", assets_named({"ProjLauncher.zip", "ProjLauncher.exe"}), {}, "ProjLauncher.exe"},
-        AssetRow{"zip_alone", assets_named({"Game.zip", "ProjLauncher-1.2.0-win64.zip"}), {},
-                 "ProjLauncher-1.2.0-win64.zip"},
+        AssetRow{
+            "zip_alone", assets_named({"Game.zip", "ProjLauncher-1.2.0-win64.zip"}), {}, "ProjLauncher-1.2.0-win64.zip"},
         AssetRow{"first_of_two_programs", assets_named({"BLauncher.EXE", "ALauncher.exe"}), {}, "BLauncher.EXE"},
         AssetRow{"helpers_and_other_systems",
                  assets_named({"ProjLauncherSetup.exe", "launcher_updater.exe", "Launcher-arm64.zip", "launcher.msi",
                                "Launcher-linux.zip"}),
-                 {}, std::nullopt},
+                 {},
+                 std::nullopt},
         AssetRow{"the_builds_own_asset", assets_named({"GameLauncher.zip"}), "GameLauncher.zip", std::nullopt},
         AssetRow{"pass_over_is_exact", assets_named({"GameLauncher.zip"}), "gamelauncher.zip", "GameLauncher.zip"},
         AssetRow{"none", {}, {}, std::nullopt}),
@@ -92,16 +92,14 @@ TEST_P(OwnLauncherLabel, IsTheLauncherWordBeforeTheFirstSeparatorElseTheStem) {
     EXPECT_EQ(own_launcher_label(GetParam().text), GetParam().label);
 }
 
-INSTANTIATE_TEST_SUITE_P(Labels, OwnLauncherLabel,
-                         ::testing::Values(LabelRow{"ProjLauncher-1.2.0-win64.zip", "ProjLauncher"},
-                                           LabelRow{"Proj_launcher.exe", "Proj_launcher"},
-                                           LabelRow{"launcher.exe", "launcher"},
-                                           LabelRow{"/games/x/My Launcher v2.exe", "My Launcher v2"},
-                                           LabelRow{"Launcher v2.exe", "Launcher"},
-                                           LabelRow{".launcher", ".launcher"}, LabelRow{"..", ".."},
-                                           LabelRow{"launcher", "launcher"}, LabelRow{"", ""},
-                                           LabelRow{"folder/", ""}),
-                         kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Labels, OwnLauncherLabel,
+    ::testing::Values(LabelRow{"ProjLauncher-1.2.0-win64.zip", "ProjLauncher"},
+                      LabelRow{"Proj_launcher.exe", "Proj_launcher"}, LabelRow{"launcher.exe", "launcher"},
+                      LabelRow{"/games/x/My Launcher v2.exe", "My Launcher v2"},
+                      LabelRow{"Launcher v2.exe", "Launcher"}, LabelRow{".launcher", ".launcher"}, LabelRow{"..", ".."},
+                      LabelRow{"launcher", "launcher"}, LabelRow{"", ""}, LabelRow{"folder/", ""}),
+    kv_test::RowName{});
 
 TEST(OwnLauncherLabelBytes, AStemThatIsNotUnicodeIsDecodedWithReplacements) {
     EXPECT_EQ(own_launcher_label("Launcher\xff-x.exe"), "Launcher\xEF\xBF\xBD");
@@ -122,7 +120,8 @@ TEST_F(OwnLauncherRecordFile, IsWrittenCompactInKeyOrderWithoutALineEnd) {
     ASSERT_TRUE(program);
     const OwnLauncherRecord record{.tag = "v2", .asset = "ProjLauncher.exe", .program = *program};
     ASSERT_TRUE(write_own_launcher_record(dir_.path(), record));
-    EXPECT_EQ(read_bytes(file()), R"({"tag":"v2","asset":"ProjLauncher.exe","program":"from-release/app/ProjLauncher.exe"})");
+    EXPECT_EQ(read_bytes(file()),
+              R"({"tag":"v2","asset":"ProjLauncher.exe","program":"from-release/app/ProjLauncher.exe"})");
     EXPECT_EQ(read_own_launcher_record(dir_.path()), record);
     // Nothing is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
@@ -162,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRecordRow{"empty", ""}),
     kv_test::RowName{});
 
-TEST_F(OwnLauncherRecordFile, AMissingFileIsNoRecord) { EXPECT_EQ(read_own_launcher_record(dir_.path()), std::nullopt); }
+TEST_F(OwnLauncherRecordFile, AMissingFileIsNoRecord) {
+    EXPECT_EQ(read_own_launcher_record(dir_.path()), std::nullopt);
+}
 
 // A build folder laid out by each test.
 class OwnLauncherWalk : public ::testing::Test {

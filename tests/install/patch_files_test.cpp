@@ -27,11 +27,12 @@ TEST_P(PatchNameStem, ReplacesEachOtherCharacterByOneUnderscore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PatchNameStem,
-                         ::testing::Values(StemRow{"owner/Game", "owner_Game"},
-                                           StemRow{"a-b_c.d09", "a-b_c.d09"},
-                                           StemRow{"d\xc3\xad" "a 1", "d_a_1"},              // two-byte letter
-                                           StemRow{"\xe6\x97\xa5\xe6\x9c\xac", "__"},     // two CJK letters
-                                           StemRow{"x\xffy", "x_y"},                      // not UTF-8
+                         ::testing::Values(StemRow{"owner/Game", "owner_Game"}, StemRow{"a-b_c.d09", "a-b_c.d09"},
+                                           StemRow{"d\xc3\xad"
+                                                   "a 1",
+                                                   "d_a_1"},                           // two-byte letter
+                                           StemRow{"\xe6\x97\xa5\xe6\x9c\xac", "__"},  // two CJK letters
+                                           StemRow{"x\xffy", "x_y"},                   // not UTF-8
                                            StemRow{"git-0123abcd", "git-0123abcd"}),
                          kv_test::RowName{});
 
@@ -63,9 +64,8 @@ TEST_F(PrunePatches, KeepsTheFiveNewestOfTheProjectAndTouchesNothingElse) {
     const std::string key = patch_key("owner/Game");
     ASSERT_EQ(key, "owner_Game");
     // Seven of the project, written out of time order.
-    for (const char* stamp : {"20240103-000000000", "20240107-000000000", "20240101-000000000",
-                              "20240105-000000000", "20240102-000000000", "20240106-000000000",
-                              "20240104-000000000"})
+    for (const char* stamp : {"20240103-000000000", "20240107-000000000", "20240101-000000000", "20240105-000000000",
+                              "20240102-000000000", "20240106-000000000", "20240104-000000000"})
         put(key + "-" + stamp + ".patch");
     // Other projects (one whose key merely starts with this one's), and
     // look-alikes that are never deleted however old they look.

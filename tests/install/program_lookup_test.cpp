@@ -77,22 +77,21 @@ TEST_P(ProgramInFolderTable, FindsTheFileThatIsStarted) {
     EXPECT_EQ(found.working_folder, std::optional<fs::path>(folder));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, ProgramInFolderTable,
-    ::testing::Values(
-        LookupRow{"plain program", "tools/game", "tools/game", "tools"},
-        LookupRow{"bundle: first file by name", "Game.app", "Game.app/Contents/MacOS/Game", "Game.app/Contents/MacOS"},
-        LookupRow{"bundle reached through a link", "Linked.app", "Linked.app/Contents/MacOS/Game",
-                  "Linked.app/Contents/MacOS"},
-        LookupRow{"bundle whose programs are links", "Links-in.app", "Links-in.app/Contents/MacOS/run",
-                  "Links-in.app/Contents/MacOS"},
-        LookupRow{"app name on a file", "File.app", "File.app", ""},
-        LookupRow{"bundle with only folders inside", "Empty.app", "Empty.app", ""},
-        LookupRow{"bundle without Contents", "Bare.app", "Bare.app", ""},
-        LookupRow{"upper-case extension", "Upper.APP", "Upper.APP", ""},
-        LookupRow{"name is only the extension", ".app", ".app", ""},
-        LookupRow{"missing bundle", "Missing.app", "Missing.app", ""}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Layouts, ProgramInFolderTable,
+                         ::testing::Values(LookupRow{"plain program", "tools/game", "tools/game", "tools"},
+                                           LookupRow{"bundle: first file by name", "Game.app",
+                                                     "Game.app/Contents/MacOS/Game", "Game.app/Contents/MacOS"},
+                                           LookupRow{"bundle reached through a link", "Linked.app",
+                                                     "Linked.app/Contents/MacOS/Game", "Linked.app/Contents/MacOS"},
+                                           LookupRow{"bundle whose programs are links", "Links-in.app",
+                                                     "Links-in.app/Contents/MacOS/run", "Links-in.app/Contents/MacOS"},
+                                           LookupRow{"app name on a file", "File.app", "File.app", ""},
+                                           LookupRow{"bundle with only folders inside", "Empty.app", "Empty.app", ""},
+                                           LookupRow{"bundle without Contents", "Bare.app", "Bare.app", ""},
+                                           LookupRow{"upper-case extension", "Upper.APP", "Upper.APP", ""},
+                                           LookupRow{"name is only the extension", ".app", ".app", ""},
+                                           LookupRow{"missing bundle", "Missing.app", "Missing.app", ""}),
+                         kv_test::RowName{});
 
 TEST(ProgramInFolder, PathWithoutParentHasNoWorkingFolder) {
     const ProgramInFolder found = find_program_in_folder("game");
@@ -132,7 +131,11 @@ TEST_P(SystemProgramTable, ElfOrExecutableBit) {
 constexpr auto read_write = fs::perms::owner_read | fs::perms::owner_write;
 INSTANTIATE_TEST_SUITE_P(
     Files, SystemProgramTable,
-    ::testing::Values(KindRow{"ELF without the executable bit", std::string("\x7f" "ELF\x02\x01", 6), read_write, true},
+    ::testing::Values(KindRow{"ELF without the executable bit",
+                              std::string("\x7f"
+                                          "ELF\x02\x01",
+                                          6),
+                              read_write, true},
                       KindRow{"script with the executable bit", "#!/bin/sh\n", read_write | fs::perms::owner_exec, true},
                       KindRow{"executable bit for others only", "data", read_write | fs::perms::others_exec, true},
                       KindRow{"Windows program", "MZ\x90", read_write, false},

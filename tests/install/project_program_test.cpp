@@ -70,21 +70,21 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RepoProgramChoice,
     ::testing::Values(
         ChoiceCase{"single_unrelated", "Other", "owner/other", {"Tool.exe"}, {}, "Tool.exe"},
-        ChoiceCase{"installers_skipped", "Other", "owner/other", {"setup.exe", "vc_redist.x64.exe", "Game.exe"}, {},
-                   "Game.exe"},
+        ChoiceCase{
+            "installers_skipped", "Other", "owner/other", {"setup.exe", "vc_redist.x64.exe", "Game.exe"}, {}, "Game.exe"},
         ChoiceCase{"no_relation", "Other", "owner/other", {"Game.exe", "Editor.exe"}, {}, ""},
-        ChoiceCase{"exact_over_contained", "My Game", "owner/x", {"mygame.exe", "MyGameLauncher.exe"}, {},
-                   "mygame.exe"},
+        ChoiceCase{"exact_over_contained", "My Game", "owner/x", {"mygame.exe", "MyGameLauncher.exe"}, {}, "mygame.exe"},
         ChoiceCase{"contained_numbers", "My Game", "owner/x", {"my-game-2.exe", "Editor.exe"}, {}, "my-game-2.exe"},
         ChoiceCase{"top_level_first", "Game", "owner/game", {"bin/Game.exe", "Game.exe"}, {}, "Game.exe"},
         ChoiceCase{"tie_gives_none", "Game", "owner/game", {"GameServer.exe", "GameClient.exe"}, {}, ""},
-        ChoiceCase{"skip_word_folders", "Game", "owner/game",
-                   {"Redist/Game.exe", "_CommonRedist/Game.exe", "a/b/Game.exe", ".git/Game.exe", ".hidden.exe"}, {},
+        ChoiceCase{"skip_word_folders",
+                   "Game",
+                   "owner/game",
+                   {"Redist/Game.exe", "_CommonRedist/Game.exe", "a/b/Game.exe", ".git/Game.exe", ".hidden.exe"},
+                   {},
                    ""},
-        ChoiceCase{"extension_exactly_exe", "Game", "owner/game", {"game.exe.bak", "GAME.EXE"}, {"game.exe"},
-                   "GAME.EXE"},
-        ChoiceCase{"one_folder_down", "Other", "owner/other", {"bin/Tool.exe", "bin/deep/Game.exe"}, {},
-                   "bin/Tool.exe"}),
+        ChoiceCase{"extension_exactly_exe", "Game", "owner/game", {"game.exe.bak", "GAME.EXE"}, {"game.exe"}, "GAME.EXE"},
+        ChoiceCase{"one_folder_down", "Other", "owner/other", {"bin/Tool.exe", "bin/deep/Game.exe"}, {}, "bin/Tool.exe"}),
     kv_test::RowName{});
 
 // This system's own programs are told by their first bytes, not a name.
@@ -92,14 +92,40 @@ TEST(RepoProgramChoiceNative, AnElfFileIsAProgramAndASharedLibraryIsNot) {
     struct Row {
         const char* name;
         std::vector<std::pair<const char*, const char*>> files;  // name, first bytes
-        const char* expected;                                     // empty: none
+        const char* expected;                                    // empty: none
     };
     const std::vector<Row> rows{
-        {"no extension", {{"game", "\x7f" "ELF"}, {"README", "a game"}, {"run.sh", "#!/bin/sh"}}, "game"},
-        {"an extension of its own", {{"bin/tool.x86_64", "\x7f" "ELF"}}, "bin/tool.x86_64"},
-        {"shared libraries", {{"libgame.so", "\x7f" "ELF"}, {"libgame.so.1", "\x7f" "ELF"}, {"game", "\x7f" "ELF"}},
+        {"no extension",
+         {{"game",
+           "\x7f"
+           "ELF"},
+          {"README", "a game"},
+          {"run.sh", "#!/bin/sh"}},
          "game"},
-        {"skip words", {{"setup", "\x7f" "ELF"}, {"game", "\x7f" "ELF"}}, "game"},
+        {"an extension of its own",
+         {{"bin/tool.x86_64",
+           "\x7f"
+           "ELF"}},
+         "bin/tool.x86_64"},
+        {"shared libraries",
+         {{"libgame.so",
+           "\x7f"
+           "ELF"},
+          {"libgame.so.1",
+           "\x7f"
+           "ELF"},
+          {"game",
+           "\x7f"
+           "ELF"}},
+         "game"},
+        {"skip words",
+         {{"setup",
+           "\x7f"
+           "ELF"},
+          {"game",
+           "\x7f"
+           "ELF"}},
+         "game"},
         {"no program at all", {{"game", "text"}, {"game.sh", "#!/bin/sh"}}, ""},
     };
     for (const Row& row : rows) {
@@ -165,10 +191,10 @@ std::string git(const fs::path& folder, std::vector<std::string> args) {
     command.program = "git";
     command.args = {"-C", folder.string()};
     command.args.insert(command.args.end(), args.begin(), args.end());
-    for (const auto& [name, value] : {std::pair{"GIT_CONFIG_NOSYSTEM", "1"}, std::pair{"GIT_CONFIG_GLOBAL", "/dev/null"},
-                                      std::pair{"GIT_AUTHOR_NAME", "T"}, std::pair{"GIT_AUTHOR_EMAIL", "t@example.test"},
-                                      std::pair{"GIT_COMMITTER_NAME", "T"},
-                                      std::pair{"GIT_COMMITTER_EMAIL", "t@example.test"}})
+    for (const auto& [name, value] :
+         {std::pair{"GIT_CONFIG_NOSYSTEM", "1"}, std::pair{"GIT_CONFIG_GLOBAL", "/dev/null"},
+          std::pair{"GIT_AUTHOR_NAME", "T"}, std::pair{"GIT_AUTHOR_EMAIL", "t@example.test"},
+          std::pair{"GIT_COMMITTER_NAME", "T"}, std::pair{"GIT_COMMITTER_EMAIL", "t@example.test"}})
         command.set_env(name, value);
     auto run = platform::run_captured(command);
     EXPECT_TRUE(run && run->succeeded()) << (run ? run->error : run.error());
@@ -202,8 +228,8 @@ TEST_F(RepoProgramInstall, RecordsTheCloneProgramWithItsCommit) {
 
     const auto program = choose_repo_program(project, clone);
     ASSERT_EQ(program, fs::path("Game.exe"));
-    const auto installed =
-        install_repo_program(*job, changed, project, false, clone, build, *program, [&] { return head; }, help_);
+    const auto installed = install_repo_program(
+        *job, changed, project, false, clone, build, *program, [&] { return head; }, help_);
     ASSERT_TRUE(installed) << installed.error();
 
     const auto install = records::read_rust_install(build);
@@ -213,7 +239,8 @@ TEST_F(RepoProgramInstall, RecordsTheCloneProgramWithItsCommit) {
     EXPECT_FALSE(install->quastel);
     const auto release = release::read_record_file(build);
     ASSERT_TRUE(release);
-    EXPECT_EQ(*release, (release::Record{.tag = head, .asset = "Game.exe", .kind = release::InstallKind::repo, .source = {}}));
+    EXPECT_EQ(*release,
+              (release::Record{.tag = head, .asset = "Game.exe", .kind = release::InstallKind::repo, .source = {}}));
     EXPECT_EQ(read_text(build / "built-from.txt"), head);
     const auto activity = activity::read_build_activity(build);
     ASSERT_TRUE(activity);
@@ -228,8 +255,8 @@ TEST_F(RepoProgramInstall, RecordsTheCloneProgramWithItsCommit) {
 
 TEST_F(RepoProgramInstall, WithoutACommitRecordsAnEmptyTag) {
     touch(clone / "bin" / "quastel.exe");
-    const auto installed = install_repo_program(*job, changed, project, true, clone, build, fs::path("bin/quastel.exe"),
-                                                [] { return std::string(); }, help_);
+    const auto installed = install_repo_program(
+        *job, changed, project, true, clone, build, fs::path("bin/quastel.exe"), [] { return std::string(); }, help_);
     ASSERT_TRUE(installed) << installed.error();
     EXPECT_TRUE(records::read_rust_install(build)->quastel);
     EXPECT_EQ(release::read_record_file(build)->tag, "");
@@ -238,16 +265,16 @@ TEST_F(RepoProgramInstall, WithoutACommitRecordsAnEmptyTag) {
 
 TEST_F(RepoProgramInstall, FailsWhenTheBuildFolderCannotBeMade) {
     touch(temp.path() / "target", "a file where the folder should be");
-    const auto installed =
-        install_repo_program(*job, changed, project, false, clone, build, fs::path("Game.exe"), [] { return "c"; }, help_);
+    const auto installed = install_repo_program(
+        *job, changed, project, false, clone, build, fs::path("Game.exe"), [] { return "c"; }, help_);
     ASSERT_FALSE(installed);
     EXPECT_EQ(installed.error(), "Not a directory");
 }
 
 TEST_F(RepoProgramInstall, LogsButSucceedsWhenTheBuildRecordCannotBeWritten) {
     fs::create_directories(build / "built-from.txt");  // a folder stands in the way
-    const auto installed =
-        install_repo_program(*job, changed, project, false, clone, build, fs::path("Game.exe"), [] { return "c"; }, help_);
+    const auto installed = install_repo_program(
+        *job, changed, project, false, clone, build, fs::path("Game.exe"), [] { return "c"; }, help_);
     ASSERT_TRUE(installed) << installed.error();
     const auto lines = log();
     EXPECT_NE(std::ranges::find(lines, "Could not record the install: Is a directory"), lines.end());

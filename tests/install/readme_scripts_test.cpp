@@ -42,21 +42,30 @@ INSTANTIATE_TEST_SUITE_P(
     Readmes, ReadmePlayScript,
     ::testing::Values(
         ReadmeCase{"mixed case build line and a powershell line",
-                   "# Demo\r\n\r\n```\r\n" + build_line + play_3070_line + "```\r\n", {"play-3070.ps1"}, "play-3070"},
+                   "# Demo\r\n\r\n```\r\n" + build_line + play_3070_line + "```\r\n",
+                   {"play-3070.ps1"},
+                   "play-3070"},
         ReadmeCase{"no build line", "# Demo\n" + play_3070_line, {"play-3070.ps1"}, std::nullopt},
         ReadmeCase{"build command inside a longer line",
-                   "Run cargo build --release --bin quastel first\n" + play_3070_line, {"play-3070.ps1"}, std::nullopt},
+                   "Run cargo build --release --bin quastel first\n" + play_3070_line,
+                   {"play-3070.ps1"},
+                   std::nullopt},
         ReadmeCase{"script only in prose",
-                   build_line + "Then run ./scripts/play-3070.ps1 to play.\n", {"play-3070.ps1"}, std::nullopt},
+                   build_line + "Then run ./scripts/play-3070.ps1 to play.\n",
+                   {"play-3070.ps1"},
+                   std::nullopt},
         ReadmeCase{"both named, the first name wins",
                    build_line + play_3070_line + "pwsh \".\\Scripts\\Didizir-Udo.ps1\"\n",
-                   {"play-3070.ps1", "didizir-udo.ps1"}, "didizir-udo"},
-        ReadmeCase{"named script missing", build_line + "pwsh ./scripts/didizir-udo.ps1\n", {"play-3070.ps1"},
-                   std::nullopt},
+                   {"play-3070.ps1", "didizir-udo.ps1"},
+                   "didizir-udo"},
+        ReadmeCase{
+            "named script missing", build_line + "pwsh ./scripts/didizir-udo.ps1\n", {"play-3070.ps1"}, std::nullopt},
         ReadmeCase{"missing script gives way to the other",
-                   build_line + "pwsh ./scripts/didizir-udo.ps1\n" + "powershell.exe -File scripts/x.ps1 "
-                                                                     "./scripts/play-3070.ps1\n",
-                   {"play-3070.ps1"}, "play-3070"},
+                   build_line + "pwsh ./scripts/didizir-udo.ps1\n" +
+                       "powershell.exe -File scripts/x.ps1 "
+                       "./scripts/play-3070.ps1\n",
+                   {"play-3070.ps1"},
+                   "play-3070"},
         ReadmeCase{"no readme", std::nullopt, {"play-3070.ps1"}, std::nullopt}),
     kv_test::RowName{});
 

@@ -44,9 +44,7 @@ std::string log_text(const jobs::Job& job) {
     return text;
 }
 
-bool log_has(const jobs::Job& job, std::string_view text) {
-    return log_text(job).find(text) != std::string::npos;
-}
+bool log_has(const jobs::Job& job, std::string_view text) { return log_text(job).find(text) != std::string::npos; }
 
 // A folder's whole tree: each entry's path below it, with a folder's mark or
 // a file's bytes (the digest of a long one, so a difference stays readable).
@@ -78,7 +76,9 @@ std::string bad_body(BadBody body, const fs::path& scratch) {
             saves::testing::write_zip(zip, {file("Game.exe", pe_stub), file("data.bin", std::string(4096, 'x'))});
             saves::testing::patch_crc(zip, "data.bin", 0x12345678);
             break;
-        case BadBody::unsafe_path: saves::testing::write_zip(zip, {file("Game.exe", pe_stub), file("../x.exe", pe_stub)}); break;
+        case BadBody::unsafe_path:
+            saves::testing::write_zip(zip, {file("Game.exe", pe_stub), file("../x.exe", pe_stub)});
+            break;
         case BadBody::no_program: saves::testing::write_zip(zip, {file("README.txt", "soon")}); break;
         case BadBody::two_source_projects:
             saves::testing::write_zip(zip, {file("a/Cargo.toml", "[package]\n"), file("b/Cargo.toml", "[package]\n")});
@@ -87,14 +87,14 @@ std::string bad_body(BadBody body, const fs::path& scratch) {
     return read_bytes(zip);
 }
 
-const auto bad_answers = ::testing::Values(
-    BadAnswer{"not_a_zip", BadBody::not_a_zip, "Not a zip archive"},
-    BadAnswer{"bad_checksum", BadBody::bad_checksum, saves::bad_checksum_text},
-    BadAnswer{"unsafe_path", BadBody::unsafe_path, saves::unsafe_path_text},
-    BadAnswer{"no_program", BadBody::no_program, saves::no_program_text},
-    BadAnswer{"two_source_projects", BadBody::two_source_projects,
-              "The download holds no program, and no source the launcher can build.",
-              "Game-win64.zip holds source, not a program, so there is nothing ready to install."});
+const auto bad_answers =
+    ::testing::Values(BadAnswer{"not_a_zip", BadBody::not_a_zip, "Not a zip archive"},
+                      BadAnswer{"bad_checksum", BadBody::bad_checksum, saves::bad_checksum_text},
+                      BadAnswer{"unsafe_path", BadBody::unsafe_path, saves::unsafe_path_text},
+                      BadAnswer{"no_program", BadBody::no_program, saves::no_program_text},
+                      BadAnswer{"two_source_projects", BadBody::two_source_projects,
+                                "The download holds no program, and no source the launcher can build.",
+                                "Game-win64.zip holds source, not a program, so there is nothing ready to install."});
 
 // The job's own body over a temporary workspace, as the job runner calls it.
 class ReadyInstall : public git_testing::GitTest {
@@ -161,15 +161,16 @@ protected:
     // The Windows asset announced with this digest and size (the good ZIP's by default).
     void offer_v2(const std::string& win_digest, std::optional<std::size_t> win_size = std::nullopt) {
         const std::string base = web_.url("/owner/game/releases/download/v2/");
-        api_.script("/repos/owner/game/releases/latest",
-                    {kv_test::Reply{.headers = {{"Content-Type", "application/json"}},
-                                    .body = R"({"tag_name":"v2","assets":[)"
-                                            R"({"name":"Game-linux.zip","size":3,"browser_download_url":")" +
-                                            base + R"(Game-linux.zip"},)"
-                                            R"({"name":"Game-win64.zip","size":)" +
-                                            std::to_string(win_size.value_or(win_zip_.size())) +
-                                            R"(,"digest":"sha256:)" + win_digest +
-                                            R"(","browser_download_url":")" + base + R"(Game-win64.zip"}]})"}});
+        api_.script(
+            "/repos/owner/game/releases/latest",
+            {kv_test::Reply{.headers = {{"Content-Type", "application/json"}},
+                            .body = R"({"tag_name":"v2","assets":[)"
+                                    R"({"name":"Game-linux.zip","size":3,"browser_download_url":")" +
+                                    base +
+                                    R"(Game-linux.zip"},)"
+                                    R"({"name":"Game-win64.zip","size":)" +
+                                    std::to_string(win_size.value_or(win_zip_.size())) + R"(,"digest":"sha256:)" +
+                                    win_digest + R"(","browser_download_url":")" + base + R"(Game-win64.zip"}]})"}});
     }
     std::shared_ptr<net::NetServices> net() { return kelvoranth::testing::code_host_services(api_, web_); }
     [[nodiscard]] fs::path build() const { return build_of(repo_); }
@@ -288,7 +289,8 @@ TEST_F(LinkInstall, AZipFromALinkIsUnpackedRecordedAndDeleted) {
     saves::testing::write_zip(root() / "Game.zip", {saves::testing::file("Game.exe", pe_stub)});
     const std::string zip = read_bytes(root() / "Game.zip");
     const std::string link = "http://builds.example.test/Game.zip";
-    web_.script(link, {kv_test::Reply{.headers = {{"Content-Type", "application/zip"}}, .body = zip, .serves_ranges = true}});
+    web_.script(link,
+                {kv_test::Reply{.headers = {{"Content-Type", "application/zip"}}, .body = zip, .serves_ranges = true}});
 
     const Ran ran = run(project("Game", link), false, net_);
     ASSERT_TRUE(ran.outcome) << ran.outcome.error() << "\n" << log_text(ran.job);
@@ -356,8 +358,9 @@ TEST_F(LinkInstall, AFailedAnswerEndsTheJobBeforeAnythingIsWritten) {
 }
 
 TEST_F(ReadyInstall, AClonesOwnProgramIsRecordedInPlace) {
-    const fs::path bare = make_remote("tool", {{"setup.exe", pe_stub}, {"vc_redist.x64.exe", pe_stub},
-                                               {"Game.exe", pe_stub}, {"README.md", "a game\n"}});
+    const fs::path bare = make_remote(
+        "tool",
+        {{"setup.exe", pe_stub}, {"vc_redist.x64.exe", pe_stub}, {"Game.exe", pe_stub}, {"README.md", "a game\n"}});
     const std::string repo = file_url(bare);
     const Ran ran = run(project("Tool", repo), false, nullptr);
     ASSERT_TRUE(ran.outcome) << ran.outcome.error() << "\n" << log_text(ran.job);

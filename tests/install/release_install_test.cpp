@@ -28,8 +28,8 @@ protected:
     DownloadInstall() { project_.name = "Game", project_.repo = "owner/game"; }
 
     std::expected<bool, std::string> install(const DownloadedFile& download) {
-        const InstallTarget target{.job = *job_, .changed = changed_, .project = project_, .is_update = false,
-                                   .build_folder = build()};
+        const InstallTarget target{
+            .job = *job_, .changed = changed_, .project = project_, .is_update = false, .build_folder = build()};
         return install_download(target, download);
     }
     [[nodiscard]] fs::path build() const { return dir_.path() / "target" / "owner_game"; }
@@ -49,12 +49,13 @@ TEST_F(DownloadInstall, AProgramIsCopiedBesideTheFilesAlreadyThere) {
     write_bytes(app() / "settings.ini", "kept");
     write_bytes(app() / "Game.exe", "older");
 
-    const auto installed = install({.file = file("Game.exe"), .asset_name = "Game.exe", .kind = InstallKind::program,
-                                    .tag = ""});
+    const auto installed =
+        install({.file = file("Game.exe"), .asset_name = "Game.exe", .kind = InstallKind::program, .tag = ""});
     ASSERT_TRUE(installed) << installed.error();
     EXPECT_TRUE(*installed);
     EXPECT_EQ(read_bytes(app() / "Game.exe"), pe_stub);
-    EXPECT_EQ(fs::status(app() / "Game.exe").permissions(), fs::perms(0755)) << "a download is no program until it may run";
+    EXPECT_EQ(fs::status(app() / "Game.exe").permissions(), fs::perms(0755))
+        << "a download is no program until it may run";
     EXPECT_EQ(read_bytes(app() / "settings.ini"), "kept");
     EXPECT_EQ(records::read_rust_install(build())->executable->text(), "from-release/app/Game.exe");
     // An empty tag is recorded as it is.
@@ -72,8 +73,8 @@ TEST_F(DownloadInstall, AZipReplacesTheOldReleaseFolder) {
     fs::create_directories(app());
     write_bytes(app() / "stale.dll", "from the last release");
 
-    const auto installed = install({.file = file("Game.zip"), .asset_name = "Game.zip", .kind = InstallKind::zip,
-                                    .tag = "v3"});
+    const auto installed =
+        install({.file = file("Game.zip"), .asset_name = "Game.zip", .kind = InstallKind::zip, .tag = "v3"});
     ASSERT_TRUE(installed) << installed.error();
     EXPECT_FALSE(fs::exists(app() / "stale.dll"));
     EXPECT_EQ(records::read_rust_install(build())->executable->text(), "from-release/app/bin/Game.exe");
@@ -105,8 +106,11 @@ TEST_F(DownloadInstall, AZipOfSourceFailsForAReleaseAndIsLeftToTheJobForALink) {
     EXPECT_EQ(from_release.error(), "src.zip holds source, not a program, so there is nothing ready to install.");
     EXPECT_FALSE(fs::exists(unpacked_folder_of(build())));
 
-    const release::Source source{.link = "https://builds.example.test/src.zip", .host = "builds.example.test",
-                                 .file = "src.zip", .key = std::nullopt, .sha256 = std::nullopt};
+    const release::Source source{.link = "https://builds.example.test/src.zip",
+                                 .host = "builds.example.test",
+                                 .file = "src.zip",
+                                 .key = std::nullopt,
+                                 .sha256 = std::nullopt};
     const auto from_link =
         install({.file = file("src.zip"), .asset_name = "src.zip", .kind = InstallKind::zip, .source = source});
     ASSERT_TRUE(from_link) << from_link.error();

@@ -30,24 +30,23 @@ TEST_P(SetEnvLine, SetsTheFirstLineOfEachNameOrAppendsOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, SetEnvLine,
-    ::testing::Values(
-        SetCase{"empty text gains the line", "", {{"A", "1"}}, "A=1"},
-        SetCase{"blank dropped indented replaced whole new appended", "A=1\n\n  B=2", {{"B", "3"}, {"C", "4"}},
-                "A=1\nB=3\nC=4"},
-        SetCase{"only the first line of a name", "A=1\nA=1", {{"A", "9"}}, "A=9\nA=1"},
-        SetCase{"set in place with later lines kept", "A=0\nB=1\nA=2\n", {{"A", "3"}}, "A=3\nB=1\nA=2"},
-        SetCase{"space before equals is another name", "A =1", {{"A", "2"}}, "A =1\nA=2"},
-        SetCase{"longer name is another name", "AB=1", {{"A", "2"}}, "AB=1\nA=2"},
-        SetCase{"carriage returns go with the line ends", "A=1\r\nB=2\r\n", {{"B", "5"}}, "A=1\nB=5"},
-        SetCase{"a name twice in the pairs", "", {{"A", "1"}, {"A", "2"}}, "A=2"},
-        SetCase{"lines without equals stay, blank ones go", "# note\n \t\nA=1\n", {}, "# note\nA=1"}),
+    ::testing::Values(SetCase{"empty text gains the line", "", {{"A", "1"}}, "A=1"},
+                      SetCase{"blank dropped indented replaced whole new appended",
+                              "A=1\n\n  B=2",
+                              {{"B", "3"}, {"C", "4"}},
+                              "A=1\nB=3\nC=4"},
+                      SetCase{"only the first line of a name", "A=1\nA=1", {{"A", "9"}}, "A=9\nA=1"},
+                      SetCase{"set in place with later lines kept", "A=0\nB=1\nA=2\n", {{"A", "3"}}, "A=3\nB=1\nA=2"},
+                      SetCase{"space before equals is another name", "A =1", {{"A", "2"}}, "A =1\nA=2"},
+                      SetCase{"longer name is another name", "AB=1", {{"A", "2"}}, "AB=1\nA=2"},
+                      SetCase{"carriage returns go with the line ends", "A=1\r\nB=2\r\n", {{"B", "5"}}, "A=1\nB=5"},
+                      SetCase{"a name twice in the pairs", "", {{"A", "1"}, {"A", "2"}}, "A=2"},
+                      SetCase{"lines without equals stay, blank ones go", "# note\n \t\nA=1\n", {}, "# note\nA=1"}),
     kv_test::RowName{});
 
 constexpr std::string_view repo = "owner/demo";
 
-std::optional<std::pair<std::string, Pairs>> saved(Guarded<jobs::Job>& job) {
-    return (*job.lock())->switches_result;
-}
+std::optional<std::pair<std::string, Pairs>> saved(Guarded<jobs::Job>& job) { return (*job.lock())->switches_result; }
 
 TEST(RepoSwitchLine, WithoutAPairChangesNothing) {
     for (const std::optional<std::string>& line :

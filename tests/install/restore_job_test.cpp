@@ -29,7 +29,8 @@ const std::string repo = "owner/game";
 // previous folder, as an update leaves them.
 struct Builds {
     explicit Builds(const JobBench& bench)
-        : build(bench.ws().target_dir(repo)), previous(bench.ws().previous_dir(repo)),
+        : build(bench.ws().target_dir(repo)),
+          previous(bench.ws().previous_dir(repo)),
           program(build / "release" / "quastel") {}
     void keep(std::string_view kept_bytes, std::string_view current_bytes) const {
         if (!current_bytes.empty()) write_file(program, current_bytes);
@@ -166,18 +167,17 @@ const std::string nothing_kept = "No previous build is kept for this project.";
 // job would stop at the missing program instead of touching a system file.
 INSTANTIATE_TEST_SUITE_P(
     Records, RestoreRefusal,
-    ::testing::Values(RefusalCase{"no_record", "", true, nothing_kept},
-                      RefusalCase{"only_white_space", "  \n", true, nothing_kept},
-                      RefusalCase{"a_system_file", "/etc/passwd", false, nothing_kept},
-                      RefusalCase{"a_file_outside_the_workspace", "{outside}", true, nothing_kept},
-                      RefusalCase{"another_projects_program", "{other}", true, nothing_kept},
-                      RefusalCase{"a_way_out_of_the_build_folder", "{build}/../../../elsewhere/quastel", true,
-                                  nothing_kept},
-                      RefusalCase{"a_relative_path", "release/quastel", true, nothing_kept},
-                      RefusalCase{"no_file_name", "{program}/", true, "The kept build has no file name."},
-                      RefusalCase{"kept_program_missing", "{program}", false,
-                                  "The previous build is missing its program ({kept}). Update again to keep a new "
-                                  "one."}),
+    ::testing::Values(
+        RefusalCase{"no_record", "", true, nothing_kept}, RefusalCase{"only_white_space", "  \n", true, nothing_kept},
+        RefusalCase{"a_system_file", "/etc/passwd", false, nothing_kept},
+        RefusalCase{"a_file_outside_the_workspace", "{outside}", true, nothing_kept},
+        RefusalCase{"another_projects_program", "{other}", true, nothing_kept},
+        RefusalCase{"a_way_out_of_the_build_folder", "{build}/../../../elsewhere/quastel", true, nothing_kept},
+        RefusalCase{"a_relative_path", "release/quastel", true, nothing_kept},
+        RefusalCase{"no_file_name", "{program}/", true, "The kept build has no file name."},
+        RefusalCase{"kept_program_missing", "{program}", false,
+                    "The previous build is missing its program ({kept}). Update again to keep a new "
+                    "one."}),
     kv_test::RowName{});
 
 class RestoreWithSaveProtection : public ::testing::Test {

@@ -58,10 +58,9 @@ std::vector<fs::path> files_in(const fs::path& folder) {
 class SavedChanges : public GitTest {
 protected:
     void SetUp() override {
-        remote_ = make_remote("game", {{"notes.txt", "one\ntwo\n"},
-                                       {"keep.txt", "kept\n"},
-                                       {"art.bin", binary_art},
-                                       {".gitignore", "*.log\n"}});
+        remote_ = make_remote(
+            "game",
+            {{"notes.txt", "one\ntwo\n"}, {"keep.txt", "kept\n"}, {"art.bin", binary_art}, {".gitignore", "*.log\n"}});
         clone_ = clone_fresh("clone");
     }
 
@@ -80,9 +79,10 @@ protected:
     // `extra_cases` are more sh case branches over "$*".
     void use_git_failing_whole_tree_diff(const std::string& extra_cases = {}) const {
         const fs::path script = root() / "fake-bin" / "git";
-        write_text(script, "#!/bin/sh\ncase \"$*\" in\n*\" --dst-prefix=b/ HEAD\") echo 'fatal: the tree broke' >&2; "
-                           "exit 128 ;;\n" +
-                               extra_cases + "esac\nexec " + real_git().string() + " \"$@\"\n");
+        write_text(script,
+                   "#!/bin/sh\ncase \"$*\" in\n*\" --dst-prefix=b/ HEAD\") echo 'fatal: the tree broke' >&2; "
+                   "exit 128 ;;\n" +
+                       extra_cases + "esac\nexec " + real_git().string() + " \"$@\"\n");
         fs::permissions(script, fs::perms::owner_all);
         tools_.state->replace_tools({script, std::nullopt, false}, {});
     }
@@ -131,8 +131,7 @@ TEST_F(SavedChanges, TrackedUntrackedAndBinaryEditsGiveAPatchThatAppliesOnAFresh
     const std::vector<std::string> lines = lines_of(text);
     ASSERT_GE(lines.size(), 6u);
     EXPECT_THAT(std::vector(lines.begin(), lines.begin() + 6),
-                ElementsAre("# Kelvoranth saved these uncommitted changes from " + clone_.string() +
-                                " before an update.",
+                ElementsAre("# Kelvoranth saved these uncommitted changes from " + clone_.string() + " before an update.",
                             "# Apply with: git apply <this file>, run in the project folder.",
                             "# Untracked files (included below as new-file diffs):", "#   levels/icon.bin",
                             "#   levels/new level.txt", "diff --git a/art.bin b/art.bin"));
@@ -156,8 +155,10 @@ TEST_F(SavedChanges, ThePlayersGitSettingsDoNotChangeThePatch) {
     write_text(config,
                "[color]\n\tui = always\n\tdiff = always\n"
                "[diff]\n\tnoprefix = true\n\tmnemonicPrefix = true\n\texternal = /bin/false\n"
-               "[core]\n\tattributesFile = " + (root() / "player.attributes").string() + "\n"
-               "[diff \"upper\"]\n\ttextconv = tr a-z A-Z <\n");
+               "[core]\n\tattributesFile = " +
+                   (root() / "player.attributes").string() +
+                   "\n"
+                   "[diff \"upper\"]\n\ttextconv = tr a-z A-Z <\n");
     write_text(root() / "player.attributes", "*.txt diff=upper\n");
     const platform::EnvOverride player_config({{"GIT_CONFIG_GLOBAL", config.string()}});
     write_text(clone_ / "notes.txt", "one\nchanged\n");

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "install/env_lines.h"
 #include "actions/addon_text.h"
+#include "install/env_lines.h"
 #include "support/row_name.h"
 
 namespace kelvoranth::install {
@@ -31,11 +31,15 @@ INSTANTIATE_TEST_SUITE_P(
     SwitchEdits, MergeEnvLines,
     ::testing::Values(
         MergeCase{"trimmed_name_matches", "QUASTEL_A = 1\nQUASTEL_B=2", {{"QUASTEL_A", "5"}}, "QUASTEL_B=2\nQUASTEL_A=5"},
-        MergeCase{"blank_and_comment_lines_stay_crlf_becomes_lf", "# note\r\n\r\nQUASTEL_A=1\r\n", {{"QUASTEL_B", "2"}},
+        MergeCase{"blank_and_comment_lines_stay_crlf_becomes_lf",
+                  "# note\r\n\r\nQUASTEL_A=1\r\n",
+                  {{"QUASTEL_B", "2"}},
                   "# note\n\nQUASTEL_A=1\nQUASTEL_B=2"},
         MergeCase{"empty_text_empty_map", "", {}, ""},
-        MergeCase{"map_in_name_order_after_kept_lines", "QUASTEL_Z=0\nX=1",
-                  {{"QUASTEL_Z", "9"}, {"QUASTEL_A", "1"}}, "X=1\nQUASTEL_A=1\nQUASTEL_Z=9"}),
+        MergeCase{"map_in_name_order_after_kept_lines",
+                  "QUASTEL_Z=0\nX=1",
+                  {{"QUASTEL_Z", "9"}, {"QUASTEL_A", "1"}},
+                  "X=1\nQUASTEL_A=1\nQUASTEL_Z=9"}),
     kv_test::RowName{});
 
 struct StripCase {
@@ -54,11 +58,11 @@ TEST_P(StripArgWords, AddsMissingWordsOrRemovesEveryMatch) {
 
 INSTANTIATE_TEST_SUITE_P(
     SwitchEdits, StripArgWords,
-    ::testing::Values(StripCase{"add_skips_present_and_repeated", "--a  --b", {"--b", "--c", "--c"}, true, "--a --b --c"},
-                      StripCase{"remove_every_match", "--a --b --a", {"--a"}, false, "--b"},
-                      StripCase{"unicode_white_space_splits", "--a\u3000--b\t", {}, true, "--a --b"},
-                      StripCase{"empty_text_add", "", {"--x"}, true, "--x"},
-                      StripCase{"remove_from_empty", "", {"--x"}, false, ""}),
+    ::testing::Values(
+        StripCase{"add_skips_present_and_repeated", "--a  --b", {"--b", "--c", "--c"}, true, "--a --b --c"},
+        StripCase{"remove_every_match", "--a --b --a", {"--a"}, false, "--b"},
+        StripCase{"unicode_white_space_splits", "--a\u3000--b\t", {}, true, "--a --b"},
+        StripCase{"empty_text_add", "", {"--x"}, true, "--x"}, StripCase{"remove_from_empty", "", {"--x"}, false, ""}),
     kv_test::RowName{});
 
 TEST(SwitchEdits, NamedAssignmentTrimsTheNameOnlyAndNeedsAnEquals) {

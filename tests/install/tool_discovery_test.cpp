@@ -11,7 +11,8 @@ namespace {
 
 TEST(ToolDiscovery, FillsTheRecordClearsTheStageAndRaises) {
     const testing::TempDir empty;
-    const platform::EnvOverride env({{"PATH", empty.path().native()}, {"CARGO_HOME", std::nullopt}, {"HOME", std::nullopt}});
+    const platform::EnvOverride env(
+        {{"PATH", empty.path().native()}, {"CARGO_HOME", std::nullopt}, {"HOME", std::nullopt}});
     records::ToolState tools;
     const jobs::SharedJob main_job = jobs::make_job();
     (*main_job->lock())->stage = "Looking for the build tools";

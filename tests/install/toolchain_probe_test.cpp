@@ -55,9 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"cargo fails with a rustup complaint", FakeRustTools::Tools::all, std::nullopt,
                   "error: toolchain 'nightly-2024-05-01-x86_64-unknown-linux-gnu' is not installed\n\n",
                   std::unexpected("error: toolchain 'nightly-2024-05-01-x86_64-unknown-linux-gnu' is not installed")},
-        ProbeCase{"rustc fails", FakeRustTools::Tools::without_rustup,
-                  "  error: missing manifest in toolchain 'stable'\n", std::nullopt,
-                  std::unexpected("error: missing manifest in toolchain 'stable'")},
+        ProbeCase{"rustc fails", FakeRustTools::Tools::without_rustup, "  error: missing manifest in toolchain 'stable'\n",
+                  std::nullopt, std::unexpected("error: missing manifest in toolchain 'stable'")},
         ProbeCase{"no rustc at all", FakeRustTools::Tools::none, std::nullopt, std::nullopt,
                   std::unexpected("could not start rustc: program not found")}),
     kv_test::RowName{});
@@ -72,8 +71,7 @@ protected:
     }
     static std::string with_figure(const fs::path& folder, std::string_view free) {
         return "The drive with Rust's folder (" + folder.string() +
-               ") is full: rustup could not unpack the Rust toolchain this project needs, and only " +
-               std::string(free) +
+               ") is full: rustup could not unpack the Rust toolchain this project needs, and only " + std::string(free) +
                " is free there. A toolchain takes about 1.5 GB, and the build needs several more. Free at least 5 GB "
                "on that drive, then press Install again.";
     }

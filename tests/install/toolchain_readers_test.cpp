@@ -59,20 +59,19 @@ TEST_P(QuotedName, ReadsTheWordBetweenQuotesAfterTheMarker) {
     EXPECT_EQ(quoted_name_after(GetParam().text, GetParam().marker), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, QuotedName,
-    ::testing::Values(QuotedCase{"toolchain 'beta' is not installed", "toolchain", "beta"},
-                    QuotedCase{"toolchain \t \"beta\"", "toolchain", "beta"},
-                    QuotedCase{"toolchain `beta' mixed quotes", "toolchain", "beta"},
-                    QuotedCase{"toolchain ' beta '", "toolchain", "beta"},
-                    QuotedCase{"toolchain beta", "toolchain", std::nullopt},
-                    QuotedCase{"toolchain 'beta", "toolchain", std::nullopt},
-                    QuotedCase{"toolchain '  '", "toolchain", std::nullopt},
-                    QuotedCase{"toolchain", "toolchain", std::nullopt},
-                    QuotedCase{"no marker 'beta'", "toolchain", std::nullopt},
-                    // Only the first occurrence is looked at.
-                    QuotedCase{"toolchain file, toolchain 'beta'", "toolchain", std::nullopt}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Texts, QuotedName,
+                         ::testing::Values(QuotedCase{"toolchain 'beta' is not installed", "toolchain", "beta"},
+                                           QuotedCase{"toolchain \t \"beta\"", "toolchain", "beta"},
+                                           QuotedCase{"toolchain `beta' mixed quotes", "toolchain", "beta"},
+                                           QuotedCase{"toolchain ' beta '", "toolchain", "beta"},
+                                           QuotedCase{"toolchain beta", "toolchain", std::nullopt},
+                                           QuotedCase{"toolchain 'beta", "toolchain", std::nullopt},
+                                           QuotedCase{"toolchain '  '", "toolchain", std::nullopt},
+                                           QuotedCase{"toolchain", "toolchain", std::nullopt},
+                                           QuotedCase{"no marker 'beta'", "toolchain", std::nullopt},
+                                           // Only the first occurrence is looked at.
+                                           QuotedCase{"toolchain file, toolchain 'beta'", "toolchain", std::nullopt}),
+                         kv_test::RowName{});
 
 struct ExitCase {
     std::string text;
@@ -81,24 +80,21 @@ struct ExitCase {
 
 class InstallerExitCode : public ::testing::TestWithParam<ExitCase> {};
 
-TEST_P(InstallerExitCode, MapsTheCodeToItsMeaning) {
-    EXPECT_EQ(parse_exit_code(GetParam().text), GetParam().expected);
-}
+TEST_P(InstallerExitCode, MapsTheCodeToItsMeaning) { EXPECT_EQ(parse_exit_code(GetParam().text), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, InstallerExitCode,
     ::testing::Values(ExitCase{"\"winget\" ended with exit code: 0x8a15002b", InstallExitKind::AlreadyInstalled},
-                    ExitCase{"\"winget\" ended with exit code: -1978335189", InstallExitKind::AlreadyInstalled},
-                    ExitCase{"setup ended with Exit Code: 0x8A150102", InstallExitKind::Busy},
-                    ExitCase{"\"msiexec\" ended with exit code: 3010", InstallExitKind::RestartPending},
-                    ExitCase{"exit code::  1602", InstallExitKind::Cancelled},
-                    ExitCase{"exit code: 1", InstallExitKind::Other},
-                    ExitCase{"exit code: 0", InstallExitKind::Other},
-                    ExitCase{"\"winget\" ended with signal: 9 (SIGKILL)", InstallExitKind::Other},
-                    ExitCase{"exit code: 99999999999", InstallExitKind::Other},
-                    ExitCase{"exit code: 0x1ffffffff", InstallExitKind::Other},
-                    ExitCase{"exit code: -", InstallExitKind::Other},
-                    ExitCase{"exit code: 0x", InstallExitKind::Other}),
+                      ExitCase{"\"winget\" ended with exit code: -1978335189", InstallExitKind::AlreadyInstalled},
+                      ExitCase{"setup ended with Exit Code: 0x8A150102", InstallExitKind::Busy},
+                      ExitCase{"\"msiexec\" ended with exit code: 3010", InstallExitKind::RestartPending},
+                      ExitCase{"exit code::  1602", InstallExitKind::Cancelled},
+                      ExitCase{"exit code: 1", InstallExitKind::Other}, ExitCase{"exit code: 0", InstallExitKind::Other},
+                      ExitCase{"\"winget\" ended with signal: 9 (SIGKILL)", InstallExitKind::Other},
+                      ExitCase{"exit code: 99999999999", InstallExitKind::Other},
+                      ExitCase{"exit code: 0x1ffffffff", InstallExitKind::Other},
+                      ExitCase{"exit code: -", InstallExitKind::Other},
+                      ExitCase{"exit code: 0x", InstallExitKind::Other}),
     kv_test::RowName{});
 
 struct DiskFullCase {
@@ -110,16 +106,15 @@ class DiskFullText : public ::testing::TestWithParam<DiskFullCase> {};
 
 TEST_P(DiskFullText, KnowsEachSystemsWording) { EXPECT_EQ(is_disk_full_message(GetParam().text), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, DiskFullText,
-                         ::testing::Values(DiskFullCase{"error: failed to unpack (OS ERROR 28)", true},
-                                         DiskFullCase{"Disk quota exceeded (os error 122)", true},
-                                         DiskFullCase{"error: (os error 39)", false},
-                                         DiskFullCase{"error: (os error 112)", false},
-                                         DiskFullCase{"No space left on device", true},
-                                         DiskFullCase{"There is not enough space on the disk.", true},
-                                         DiskFullCase{"error: (os error 1121)", false},
-                                         DiskFullCase{"error: disk quota exceeded", false}),
-                         kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DiskFullText,
+    ::testing::Values(DiskFullCase{"error: failed to unpack (OS ERROR 28)", true},
+                      DiskFullCase{"Disk quota exceeded (os error 122)", true},
+                      DiskFullCase{"error: (os error 39)", false}, DiskFullCase{"error: (os error 112)", false},
+                      DiskFullCase{"No space left on device", true},
+                      DiskFullCase{"There is not enough space on the disk.", true},
+                      DiskFullCase{"error: (os error 1121)", false}, DiskFullCase{"error: disk quota exceeded", false}),
+    kv_test::RowName{});
 
 }  // namespace
 }  // namespace kelvoranth::install

@@ -44,8 +44,9 @@ TEST(ToolchainRepair, InstallsAMissingToolchainAndLogsEachStep) {
     ASSERT_TRUE(outcome.has_value()) << outcome.error();
     EXPECT_EQ(*outcome, rustc_report);
     EXPECT_EQ(repair_commands(fake), std::vector<std::string>{"rustup toolchain install " + host_toolchain});
-    EXPECT_EQ(log_of(tools), (std::vector<std::string>{"== Repairing the Rust toolchain", "rustc did not answer: " + complaint,
-                                                       "installing " + host_toolchain, "The Rust toolchain answers again."}));
+    EXPECT_EQ(log_of(tools),
+              (std::vector<std::string>{"== Repairing the Rust toolchain", "rustc did not answer: " + complaint,
+                                        "installing " + host_toolchain, "The Rust toolchain answers again."}));
     const std::vector<std::string> calls = fake.calls();
     const auto install = std::find_if(calls.begin(), calls.end(),
                                       [](const std::string& call) { return call.starts_with("rustup toolchain"); });
@@ -100,22 +101,25 @@ TEST_P(ToolchainRepairPlan, RunsTheCommandsTheComplaintCallsFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Complaints, ToolchainRepairPlan,
-    ::testing::Values(
-        PlanCase{"missing manifest without a name", "error: missing manifest in toolchain\n",
-                 {"rustup toolchain uninstall stable", "rustup toolchain install stable"}},
-        PlanCase{"a component missing from a toolchain",
-                 "error: 'cargo' is not installed for the toolchain '1.80.0-x86_64-unknown-linux-gnu'\n",
-                 {"rustup toolchain uninstall 1.80.0-x86_64-unknown-linux-gnu",
-                  "rustup toolchain install 1.80.0-x86_64-unknown-linux-gnu"}},
-        PlanCase{"no default toolchain", "error: rustup could not choose a version of rustc to run\n",
-                 {"rustup default stable"}},
-        PlanCase{"an unknown complaint", "error: something odd happened\n", {"rustup default stable"}},
-        // The name is the project's to choose: one that climbs out of the
-        // toolchains folder or reads as an option is not used.
-        PlanCase{"a name that leaves the toolchains folder", "error: missing manifest in toolchain '../../home'\n",
-                 {"rustup default stable"}},
-        PlanCase{"a name that reads as an option", "error: toolchain '--force' is not installed\n",
-                 {"rustup default stable"}}),
+    ::testing::Values(PlanCase{"missing manifest without a name",
+                               "error: missing manifest in toolchain\n",
+                               {"rustup toolchain uninstall stable", "rustup toolchain install stable"}},
+                      PlanCase{"a component missing from a toolchain",
+                               "error: 'cargo' is not installed for the toolchain '1.80.0-x86_64-unknown-linux-gnu'\n",
+                               {"rustup toolchain uninstall 1.80.0-x86_64-unknown-linux-gnu",
+                                "rustup toolchain install 1.80.0-x86_64-unknown-linux-gnu"}},
+                      PlanCase{"no default toolchain",
+                               "error: rustup could not choose a version of rustc to run\n",
+                               {"rustup default stable"}},
+                      PlanCase{"an unknown complaint", "error: something odd happened\n", {"rustup default stable"}},
+                      // The name is the project's to choose: one that climbs out of the
+                      // toolchains folder or reads as an option is not used.
+                      PlanCase{"a name that leaves the toolchains folder",
+                               "error: missing manifest in toolchain '../../home'\n",
+                               {"rustup default stable"}},
+                      PlanCase{"a name that reads as an option",
+                               "error: toolchain '--force' is not installed\n",
+                               {"rustup default stable"}}),
     kv_test::RowName{});
 
 TEST(ToolchainRepair, TriesNothingWithoutRustup) {
@@ -162,8 +166,7 @@ TEST_P(ToolchainRepairThatDidNotHelp, TellsWhatToRunByHand) {
 INSTANTIATE_TEST_SUITE_P(
     Plans, ToolchainRepairThatDidNotHelp,
     ::testing::Values(
-        FailedRepairCase{"install",
-                         "error: toolchain 'beta-x86_64-unknown-linux-gnu' is not installed",
+        FailedRepairCase{"install", "error: toolchain 'beta-x86_64-unknown-linux-gnu' is not installed",
                          "Rust's toolchain beta-x86_64-unknown-linux-gnu is damaged and the repair did not work: error: "
                          "toolchain 'beta-x86_64-unknown-linux-gnu' is not installed. Run `rustup toolchain uninstall "
                          "beta-x86_64-unknown-linux-gnu` and then `rustup toolchain install "

@@ -41,16 +41,17 @@ struct CleanRow {
 
 class CleanPath : public ::testing::TestWithParam<CleanRow> {};
 
-TEST_P(CleanPath, DropsEmptiesAndNeighbourRepeatsOnly) { EXPECT_EQ(clean_path_list(GetParam().given), GetParam().cleaned); }
+TEST_P(CleanPath, DropsEmptiesAndNeighbourRepeatsOnly) {
+    EXPECT_EQ(clean_path_list(GetParam().given), GetParam().cleaned);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CleanPath,
-    ::testing::Values(CleanRow{"neighbours_and_empties", "/a::/a/:/b:/a", "/a:/b:/a"},
-                      CleanRow{"doubled_separators_are_one", "/x//y:/x/y/", "/x//y"},
-                      CleanRow{"case_counts", "/A:/a", "/A:/a"},
-                      CleanRow{"nothing_left", "::", std::nullopt},
-                      CleanRow{"one_entry", "/usr/bin", "/usr/bin"}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Rows, CleanPath,
+                         ::testing::Values(CleanRow{"neighbours_and_empties", "/a::/a/:/b:/a", "/a:/b:/a"},
+                                           CleanRow{"doubled_separators_are_one", "/x//y:/x/y/", "/x//y"},
+                                           CleanRow{"case_counts", "/A:/a", "/A:/a"},
+                                           CleanRow{"nothing_left", "::", std::nullopt},
+                                           CleanRow{"one_entry", "/usr/bin", "/usr/bin"}),
+                         kv_test::RowName{});
 
 TEST(PathList, AnEntryHoldingTheSeparatorCannotBeJoined) {
     EXPECT_EQ(join_path_list({"/a", "/b"}), "/a:/b");
@@ -84,8 +85,8 @@ TEST(ToolCommands, AToolFolderThatCannotBeListedLeavesThePathInherited) {
 
 TEST(ToolCommands, GitReachesOnlyTheAdmittedTransportsAndTrustsOnlyNamedFolders) {
     records::ToolState state;
-    const std::vector<std::string> transports{"-c", "protocol.allow=never",           "-c", "protocol.https.allow=always",
-                                              "-c", "protocol.http.allow=always",     "-c", "protocol.ssh.allow=always",
+    const std::vector<std::string> transports{"-c", "protocol.allow=never",       "-c", "protocol.https.allow=always",
+                                              "-c", "protocol.http.allow=always", "-c", "protocol.ssh.allow=always",
                                               "-c", "protocol.git.allow=always"};
     EXPECT_EQ(git_command(state, {}).args, transports);
     EXPECT_EQ(git_command(state, {}).program, fs::path("git"));
@@ -108,7 +109,7 @@ protected:
 
 TEST_F(Discovery, PathWinsThenTheCargoFoldersInOrder) {
     write_program(on_path / "git", 0);
-    write_program(on_path / "cargo", 1);               // on PATH, but does not answer
+    write_program(on_path / "cargo", 1);                   // on PATH, but does not answer
     fs::create_directories(cargo_home / "bin" / "cargo");  // a folder of that name
     write_program(home / ".cargo" / "bin" / "cargo", 0);
     const platform::EnvOverride env(

@@ -153,8 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         SourceRow{"release record of kind zip",
                   [](records::Project&, const fs::path& b) { write_release(b, release::InstallKind::zip); }, false},
         SourceRow{"release record that cannot be read",
-                  [](records::Project&, const fs::path& b) { put_file(b / "release.json", "{"); },
-                  false}),
+                  [](records::Project&, const fs::path& b) { put_file(b / "release.json", "{"); }, false}),
     kv_test::RowName{});
 
 TEST_F(UpdateCheckTest, GitProjectWithAMirrorGetsTheMirrorsHead) {
@@ -205,47 +204,46 @@ void archive_program(records::Project& project, const std::string& name) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, UpdateCheckOwnProgram,
-    ::testing::Values(
-        OwnProgramRow{"local program present",
-                      [](records::Project& p, const fs::path& r, const workspace::Workspace&) {
-                          put_file(r / "own/game", "x");
-                          local_program(p, r / "own/game");
-                      },
-                      true, "local", false},
-        OwnProgramRow{"local program gone",
-                      [](records::Project& p, const fs::path& r, const workspace::Workspace&) {
-                          local_program(p, r / "own/gone");
-                      },
-                      false, "local", false},
-        OwnProgramRow{"local program is a folder",
-                      [](records::Project& p, const fs::path& r, const workspace::Workspace&) {
-                          fs::create_directories(r / "own/folder");
-                          local_program(p, r / "own/folder");
-                      },
-                      false, "local", false},
-        OwnProgramRow{"archive program present",
-                      [](records::Project& p, const fs::path&, const workspace::Workspace& w) {
-                          put_file(w.repo_dir(p.repo) / "bin/game", "x");
-                          archive_program(p, "bin/game");
-                      },
-                      true, std::nullopt, true},
-        OwnProgramRow{"archive program is an app bundle",
-                      [](records::Project& p, const fs::path&, const workspace::Workspace& w) {
-                          fs::create_directories(w.repo_dir(p.repo) / "Game.app/Contents");
-                          archive_program(p, "Game.app");
-                      },
-                      true, std::nullopt, true},
-        OwnProgramRow{"archive program is a plain folder",
-                      [](records::Project& p, const fs::path&, const workspace::Workspace& w) {
-                          fs::create_directories(w.repo_dir(p.repo) / "Game");
-                          archive_program(p, "Game");
-                      },
-                      false, std::nullopt, true},
-        OwnProgramRow{"archive program gone",
-                      [](records::Project& p, const fs::path&, const workspace::Workspace&) {
-                          archive_program(p, "bin/game");
-                      },
-                      false, std::nullopt, true}),
+    ::testing::Values(OwnProgramRow{"local program present",
+                                    [](records::Project& p, const fs::path& r, const workspace::Workspace&) {
+                                        put_file(r / "own/game", "x");
+                                        local_program(p, r / "own/game");
+                                    },
+                                    true, "local", false},
+                      OwnProgramRow{"local program gone",
+                                    [](records::Project& p, const fs::path& r, const workspace::Workspace&) {
+                                        local_program(p, r / "own/gone");
+                                    },
+                                    false, "local", false},
+                      OwnProgramRow{"local program is a folder",
+                                    [](records::Project& p, const fs::path& r, const workspace::Workspace&) {
+                                        fs::create_directories(r / "own/folder");
+                                        local_program(p, r / "own/folder");
+                                    },
+                                    false, "local", false},
+                      OwnProgramRow{"archive program present",
+                                    [](records::Project& p, const fs::path&, const workspace::Workspace& w) {
+                                        put_file(w.repo_dir(p.repo) / "bin/game", "x");
+                                        archive_program(p, "bin/game");
+                                    },
+                                    true, std::nullopt, true},
+                      OwnProgramRow{"archive program is an app bundle",
+                                    [](records::Project& p, const fs::path&, const workspace::Workspace& w) {
+                                        fs::create_directories(w.repo_dir(p.repo) / "Game.app/Contents");
+                                        archive_program(p, "Game.app");
+                                    },
+                                    true, std::nullopt, true},
+                      OwnProgramRow{"archive program is a plain folder",
+                                    [](records::Project& p, const fs::path&, const workspace::Workspace& w) {
+                                        fs::create_directories(w.repo_dir(p.repo) / "Game");
+                                        archive_program(p, "Game");
+                                    },
+                                    false, std::nullopt, true},
+                      OwnProgramRow{"archive program gone",
+                                    [](records::Project& p, const fs::path&, const workspace::Workspace&) {
+                                        archive_program(p, "bin/game");
+                                    },
+                                    false, std::nullopt, true}),
     kv_test::RowName{});
 
 }  // namespace

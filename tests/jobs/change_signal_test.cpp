@@ -33,14 +33,14 @@ TEST_P(StageKind, ComesFromTheEnglishStage) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, StageKind,
-    ::testing::Values(KindCase{true, "Update failed: x", "update_failed"}, KindCase{true, "Building x", "failed"},
-                      KindCase{false, "", "none"}, KindCase{false, "Playing", "playing"},
-                      KindCase{false, "Playing now", "other"}, KindCase{false, "Building", "building"},
-                      KindCase{false, "Building crate", "building"},
-                      KindCase{false, "Preparing the game's shaders", "warming"},
-                      KindCase{false, "Extracting build ZIP", "importing"},
-                      KindCase{false, "Waiting for the other build to finish", "queued"},
-                      KindCase{false, "Waiting for the other build to finish.", "other"}), kv_test::row_name_by(&KindCase::stage));
+    ::testing::Values(
+        KindCase{true, "Update failed: x", "update_failed"}, KindCase{true, "Building x", "failed"},
+        KindCase{false, "", "none"}, KindCase{false, "Playing", "playing"}, KindCase{false, "Playing now", "other"},
+        KindCase{false, "Building", "building"}, KindCase{false, "Building crate", "building"},
+        KindCase{false, "Preparing the game's shaders", "warming"}, KindCase{false, "Extracting build ZIP", "importing"},
+        KindCase{false, "Waiting for the other build to finish", "queued"},
+        KindCase{false, "Waiting for the other build to finish.", "other"}),
+    kv_test::row_name_by(&KindCase::stage));
 
 TEST(ActivityState, StopButtonOnlyWhileRunningAndLinesCountDropped) {
     Job job;

@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{KindId::Restore, false, true, false, "Restored the previous build: ready to play", false, false},
         EndCase{KindId::DevRun, false, false, true, "Stopped", false, false},
         EndCase{KindId::Harness, false, false, false, "Test harness: did not pass (see the verdict)", true, false},
-        EndCase{KindId::OwnLauncher, false, true, false, "The project's own launcher is open", false, false}), kv_test::RowName{});
+        EndCase{KindId::OwnLauncher, false, true, false, "The project's own launcher is open", false, false}),
+    kv_test::RowName{});
 
 TEST(RunJob, KindWithoutBodyEndsFailedWithOneSentence) {
     Workbench bench;
@@ -207,7 +208,8 @@ TEST(PlayEnd, RefreshesTheBuildActivityOfAnExistingUpdateCheck) {
         bool local_exe;
         bool has_entry;
     };
-    for (const Row row : {Row{"refreshed", false, true}, Row{"local program", true, true}, Row{"no entry", false, false}}) {
+    for (const Row row :
+         {Row{"refreshed", false, true}, Row{"local program", true, true}, Row{"no entry", false, false}}) {
         SCOPED_TRACE(row.name);
         Workbench bench;
         const fs::path build = bench.services().workspace->target_dir("owner/name");

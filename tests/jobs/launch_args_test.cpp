@@ -20,10 +20,8 @@ TEST_P(SplitLaunchArgs, Words) { EXPECT_EQ(split_launch_args(GetParam().text), G
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitLaunchArgs,
     ::testing::Values(
-        SplitCase{"QuotesAndEmptyWord", "--a \"b c\" \"\"", {"--a", "b c", ""}},
-        SplitCase{"OnlySpaces", "   ", {}},
-        SplitCase{"Empty", "", {}},
-        SplitCase{"QuoteInsideWordJoins", "a\"b c\"d e", {"ab cd", "e"}},
+        SplitCase{"QuotesAndEmptyWord", "--a \"b c\" \"\"", {"--a", "b c", ""}}, SplitCase{"OnlySpaces", "   ", {}},
+        SplitCase{"Empty", "", {}}, SplitCase{"QuoteInsideWordJoins", "a\"b c\"d e", {"ab cd", "e"}},
         SplitCase{"BackslashIsOrdinary", "C:\\x \\\"y", {"C:\\x", "\\y"}},
         SplitCase{"UnclosedQuoteRunsToTheEnd", "a \"b  c", {"a", "b  c"}},
         SplitCase{"TabsAndLineEnds", "a\tb\r\nc\vd\fe", {"a", "b", "c", "d", "e"}},

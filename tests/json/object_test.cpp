@@ -45,7 +45,8 @@ TEST(JsonObject, KeepsByteOrderThroughEveryWayOfChangingIt) {
     EXPECT_EQ(object.erase("absent"), 0U);
     object.emplace_hint(object.end(), "a", 5);  // a hint at the end that is wrong
 
-    EXPECT_EQ(to_text(Value(object)), "{\"Beta\":null,\"a\":5,\"alpha\":\"replaced\",\"mid\":true,\"\xC3\xA9t\xC3\xA9\":2}");
+    EXPECT_EQ(to_text(Value(object)),
+              "{\"Beta\":null,\"a\":5,\"alpha\":\"replaced\",\"mid\":true,\"\xC3\xA9t\xC3\xA9\":2}");
     for (const std::string_view key : {"Beta", "a", "alpha", "mid", "\xC3\xA9t\xC3\xA9"})
         EXPECT_TRUE(object.contains(key)) << key;
     EXPECT_EQ(object.find("zeta"), object.end());
@@ -81,10 +82,10 @@ std::string numbered_members(int count, bool reversed) {
 INSTANTIATE_TEST_SUITE_P(
     Trees, JsonParsedObject,
     ::testing::Values(ParseCase{"repeat_out_of_order", R"({"b":1,"a":2,"b":3})", R"({"a":2,"b":3})"},
-                    ParseCase{"repeat_in_order", R"({"a":1,"a":2,"b":3})", R"({"a":2,"b":3})"},
-                    ParseCase{"three_times_apart", R"({"x":1,"c":0,"x":2,"a":0,"x":3})", R"({"a":0,"c":0,"x":3})"},
-                    ParseCase{"nested_and_empty", R"({"z":{"y":[],"b":{}},"a":{}})", R"({"a":{},"z":{"b":{},"y":[]}})"},
-                    ParseCase{"many_reversed", numbered_members(500, true), numbered_members(500, false)}),
+                      ParseCase{"repeat_in_order", R"({"a":1,"a":2,"b":3})", R"({"a":2,"b":3})"},
+                      ParseCase{"three_times_apart", R"({"x":1,"c":0,"x":2,"a":0,"x":3})", R"({"a":0,"c":0,"x":3})"},
+                      ParseCase{"nested_and_empty", R"({"z":{"y":[],"b":{}},"a":{}})", R"({"a":{},"z":{"b":{},"y":[]}})"},
+                      ParseCase{"many_reversed", numbered_members(500, true), numbered_members(500, false)}),
     kv_test::row_name_by(&ParseCase::name));
 
 TEST(JsonValueForm, SortsRecordKeysButRefusesTheFirstDeclaredFloat) {
@@ -123,7 +124,7 @@ struct EscapeAtCase {
 
 // Every place in a string longer than two scan words, around each special byte.
 TEST(JsonEscapes, AreFoundAtEveryPlaceOfALongString) {
-    const EscapeAtCase cases[] = {{'"', "\\\""},   {'\\', "\\\\"},  {'\n', "\\n"},
+    const EscapeAtCase cases[] = {{'"', "\\\""},     {'\\', "\\\\"},      {'\n', "\\n"},
                                   {'\0', "\\u0000"}, {'\x01', "\\u0001"}, {'\x1f', "\\u001f"}};
     constexpr std::size_t length = 27;
     for (const EscapeAtCase& c : cases) {

@@ -102,7 +102,7 @@ TEST(JsonDeepInput, MillionLevelSkipAndTreeDoNotExhaustTheStack) {
         tree = Value(std::move(wrapper));
     }
     EXPECT_EQ(to_text(tree).size(), 2 * depth + 4);  // the innermost null
-    tree = Value();                                 // destroys a million levels
+    tree = Value();                                  // destroys a million levels
 }
 
 TEST(JsonBytesForm, ChecksUtf8OnlyInTakenStrings) {
@@ -122,7 +122,8 @@ TEST(JsonBytesForm, ChecksUtf8OnlyInTakenStrings) {
 }
 
 TEST(JsonParseTree, KeepsNumberKindsApart) {
-    const auto tree = parse_text(R"({"u":18446744073709551615,"n":-9223372036854775808,"f":1.0,"e":1e3,"big":18446744073709551616,"z":-0})");
+    const auto tree = parse_text(
+        R"({"u":18446744073709551615,"n":-9223372036854775808,"f":1.0,"e":1e3,"big":18446744073709551616,"z":-0})");
     ASSERT_TRUE(tree.has_value());
     EXPECT_EQ(tree->find("u")->kind(), Value::Kind::unsigned_integer);
     EXPECT_EQ(tree->find("n")->kind(), Value::Kind::negative_integer);
@@ -130,8 +131,9 @@ TEST(JsonParseTree, KeepsNumberKindsApart) {
     EXPECT_EQ(tree->find("e")->kind(), Value::Kind::floating);
     EXPECT_EQ(tree->find("big")->kind(), Value::Kind::floating);
     EXPECT_EQ(tree->find("z")->kind(), Value::Kind::unsigned_integer);
-    EXPECT_EQ(to_text(*tree),
-              R"({"big":1.8446744073709552e19,"e":1000.0,"f":1.0,"n":-9223372036854775808,"u":18446744073709551615,"z":0})");
+    EXPECT_EQ(
+        to_text(*tree),
+        R"({"big":1.8446744073709552e19,"e":1000.0,"f":1.0,"n":-9223372036854775808,"u":18446744073709551615,"z":0})");
 }
 
 }  // namespace

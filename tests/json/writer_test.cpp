@@ -34,27 +34,29 @@ constexpr auto settings = FloatStyle::settings;
 INSTANTIATE_TEST_SUITE_P(
     RecordLayout, JsonFloatLayout,
     ::testing::Values(FloatCase{0.1, false, record, "0.1"}, FloatCase{60.0, false, record, "60.0"},
-                    FloatCase{1e16, false, record, "1e16"}, FloatCase{2.5e-7, false, record, "2.5e-7"},
-                    FloatCase{0.00001, false, record, "0.00001"}, FloatCase{9.9e-6, false, record, "9.9e-6"},
-                    FloatCase{1e15, false, record, "1000000000000000.0"},
-                    FloatCase{9999999999999998.0, false, record, "9999999999999998.0"},
-                    FloatCase{123456.789, false, record, "123456.789"}, FloatCase{-1.5e300, false, record, "-1.5e300"},
-                    FloatCase{0.0, false, record, "0.0"}, FloatCase{-0.0, false, record, "-0.0"},
-                    FloatCase{0.67, true, record, "0.67"}, FloatCase{1e13, true, record, "10000000000000.0"},
-                    FloatCase{1e16, true, record, "1e16"}, FloatCase{0.000001, true, record, "1e-6"},
-                    FloatCase{16777217.0, true, record, "16777216.0"}), kv_test::row_name_by(&FloatCase::value));
+                      FloatCase{1e16, false, record, "1e16"}, FloatCase{2.5e-7, false, record, "2.5e-7"},
+                      FloatCase{0.00001, false, record, "0.00001"}, FloatCase{9.9e-6, false, record, "9.9e-6"},
+                      FloatCase{1e15, false, record, "1000000000000000.0"},
+                      FloatCase{9999999999999998.0, false, record, "9999999999999998.0"},
+                      FloatCase{123456.789, false, record, "123456.789"},
+                      FloatCase{-1.5e300, false, record, "-1.5e300"}, FloatCase{0.0, false, record, "0.0"},
+                      FloatCase{-0.0, false, record, "-0.0"}, FloatCase{0.67, true, record, "0.67"},
+                      FloatCase{1e13, true, record, "10000000000000.0"}, FloatCase{1e16, true, record, "1e16"},
+                      FloatCase{0.000001, true, record, "1e-6"}, FloatCase{16777217.0, true, record, "16777216.0"}),
+    kv_test::row_name_by(&FloatCase::value));
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsLayout, JsonFloatLayout,
     ::testing::Values(FloatCase{1.0, false, settings, "1.0"}, FloatCase{0.1, false, settings, "0.1"},
-                    FloatCase{100000.0, false, settings, "100000.0"}, FloatCase{1e16, false, settings, "1e+16"},
-                    FloatCase{2.5e20, false, settings, "2.5e+20"}, FloatCase{1.5e-7, false, settings, "1.5e-7"},
-                    FloatCase{0.00001, false, settings, "0.00001"}, FloatCase{0.00012, false, settings, "0.00012"},
-                    FloatCase{1200.0, false, settings, "1200.0"}, FloatCase{-0.0, false, settings, "-0.0"},
-                    FloatCase{0.0, false, settings, "0.0"}, FloatCase{0.5, true, settings, "0.5"},
-                    FloatCase{1e13, true, settings, "1e+13"}, FloatCase{1e12, true, settings, "1000000000000.0"},
-                    FloatCase{0.000001, true, settings, "0.000001"}, FloatCase{1e-7, true, settings, "1e-7"},
-                    FloatCase{0.67, true, settings, "0.67"}), kv_test::row_name_by(&FloatCase::value));
+                      FloatCase{100000.0, false, settings, "100000.0"}, FloatCase{1e16, false, settings, "1e+16"},
+                      FloatCase{2.5e20, false, settings, "2.5e+20"}, FloatCase{1.5e-7, false, settings, "1.5e-7"},
+                      FloatCase{0.00001, false, settings, "0.00001"}, FloatCase{0.00012, false, settings, "0.00012"},
+                      FloatCase{1200.0, false, settings, "1200.0"}, FloatCase{-0.0, false, settings, "-0.0"},
+                      FloatCase{0.0, false, settings, "0.0"}, FloatCase{0.5, true, settings, "0.5"},
+                      FloatCase{1e13, true, settings, "1e+13"}, FloatCase{1e12, true, settings, "1000000000000.0"},
+                      FloatCase{0.000001, true, settings, "0.000001"}, FloatCase{1e-7, true, settings, "1e-7"},
+                      FloatCase{0.67, true, settings, "0.67"}),
+    kv_test::row_name_by(&FloatCase::value));
 
 struct EscapeCase {
     std::string_view text;
@@ -69,11 +71,12 @@ TEST_P(JsonEscapes, WritesTheExactEscapeSet) {
     EXPECT_EQ(out, GetParam().written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strings, JsonEscapes,
-    ::testing::Values(EscapeCase{"a\"b\\c", R"("a\"b\\c")"}, EscapeCase{"\t\n\b\f\r", R"("\t\n\b\f\r")"},
-                    EscapeCase{std::string_view("\x00\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
-                    EscapeCase{"/\x7f\xC3\xA9", "\"/\x7f\xC3\xA9\""}), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Strings, JsonEscapes,
+                         ::testing::Values(EscapeCase{"a\"b\\c", R"("a\"b\\c")"},
+                                           EscapeCase{"\t\n\b\f\r", R"("\t\n\b\f\r")"},
+                                           EscapeCase{std::string_view("\x00\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
+                                           EscapeCase{"/\x7f\xC3\xA9", "\"/\x7f\xC3\xA9\""}),
+                         kv_test::RowName{});
 
 TEST(JsonPrettyLayout, IndentsTwoSpacesWithEmptyContainersInline) {
     Writer w(pretty_layout);
@@ -108,8 +111,9 @@ TEST(JsonWrittenForms, RecordsKeepDeclarationOrderAndTreesSortKeys) {
     EXPECT_EQ(write_compact(outer),
               R"({"graphics":{"series_s":true,"render_scale":0.67,"memory":"Light"},"owner":null,"zeta":"z","alpha":7})");
     // The value form widens the f32 and orders keys by bytes at every depth.
-    EXPECT_EQ(to_text(to_value(outer)),
-              R"({"alpha":7,"graphics":{"memory":"Light","render_scale":0.6700000166893005,"series_s":true},"owner":null,"zeta":"z"})");
+    EXPECT_EQ(
+        to_text(to_value(outer)),
+        R"({"alpha":7,"graphics":{"memory":"Light","render_scale":0.6700000166893005,"series_s":true},"owner":null,"zeta":"z"})");
     EXPECT_EQ(to_text(to_value(Graphics{false, 0.75F, Memory::normal})),
               R"({"memory":"Normal","render_scale":0.75,"series_s":false})");
     EXPECT_EQ(to_text(parse_text(R"({"b":1,"B":2,"a":{"y":1,"x":2},"ab":3})").value()),

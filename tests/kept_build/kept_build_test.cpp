@@ -166,7 +166,7 @@ TEST_F(KeptBuild, AFailedRestoreLeavesTheKeptBuildWhereItIs) {
 
 struct InfoCase {
     std::string name;
-    std::string exe_path;  // "{program}", "{build}" and "{outside}" are filled in; "" for no record
+    std::string exe_path;    // "{program}", "{build}" and "{outside}" are filled in; "" for no record
     std::string kept_entry;  // "file", "folder", "link" or "" for none
     std::optional<std::string> built_from;
     std::optional<std::string> info;
@@ -215,8 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InfoCase{"kept_program_is_a_link", "{program}", "link", "abc", std::nullopt},
                       InfoCase{"program_outside_the_workspace", "{outside}", "file", "abc", std::nullopt},
                       InfoCase{"a_system_file", "/etc/passwd", "file", "abc", std::nullopt},
-                      InfoCase{"path_leading_out_of_the_build_folder", "{build}/../../../elsewhere/quastel",
-                               "file", "abc", std::nullopt},
+                      InfoCase{"path_leading_out_of_the_build_folder", "{build}/../../../elsewhere/quastel", "file",
+                               "abc", std::nullopt},
                       InfoCase{"relative_path", "release/quastel", "file", "abc", std::nullopt}),
     kv_test::RowName{});
 

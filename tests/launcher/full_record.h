@@ -88,9 +88,9 @@ inline Saved full_record() {
     noted.notes = "link key";
     s.project_launch["Ab://x"] = noted;
 
-    s.launch_presets = {LaunchPreset{"Fast", "-fast", std::nullopt, std::nullopt, {}, std::nullopt},
-                        LaunchPreset{"Script", "", "QUASTEL_GPU_ONLY=1", Options{false, true, false}, {"owner/a"},
-                                     "play-brackwing"}};
+    s.launch_presets = {
+        LaunchPreset{"Fast", "-fast", std::nullopt, std::nullopt, {}, std::nullopt},
+        LaunchPreset{"Script", "", "QUASTEL_GPU_ONLY=1", Options{false, true, false}, {"owner/a"}, "play-brackwing"}};
 
     play_stats::RecordMap stats;
     play_stats::Record played;

@@ -24,9 +24,7 @@ using testing::read_file;
 using testing::TempFolder;
 using testing::write_file;
 
-std::string legacy_fixture(std::string_view name) {
-    return read_file(fs::path(KV_FIXTURES_DIR) / "legacy" / name);
-}
+std::string legacy_fixture(std::string_view name) { return read_file(fs::path(KV_FIXTURES_DIR) / "legacy" / name); }
 
 struct FileCase {
     std::string file;                     // under tests/fixtures/legacy
@@ -68,13 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, LegacyFile,
     ::testing::Values(
         // As the earlier versions wrote it: the record as one escaped string.
-        reads("as_written.ron", "C:\\Games\\Quastel"),
-        reads("comments_and_trailing_comma.ron", "g"),
-        reads("header_in_record_text.ron", "g"),
-        fails("header_in_outer_text.ron", Kind::expected_optional, 1, 26),
+        reads("as_written.ron", "C:\\Games\\Quastel"), reads("comments_and_trailing_comma.ron", "g"),
+        reads("header_in_record_text.ron", "g"), fails("header_in_outer_text.ron", Kind::expected_optional, 1, 26),
         fails("header_after_value_start.ron", Kind::expected_name, 1, 2),
-        fails("unknown_extension.ron", Kind::unknown_extension, 1, 11),
-        reads("app_given_twice.ron", "second"),
+        fails("unknown_extension.ron", Kind::unknown_extension, 1, 11), reads("app_given_twice.ron", "second"),
         fails("no_app_entry.ron", Kind::missing_field, 1, 1),
         fails("value_not_a_string.ron", Kind::expected_string, 1, 9),
         fails("record_not_in_map.ron", Kind::expected_map, 1, 1),
@@ -96,7 +91,9 @@ struct FolderCase {
     friend void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 };
 
-std::string record(std::string_view game_dir) { return "{\"app\": \"(game_dir: \\\"" + std::string(game_dir) + "\\\")\"}"; }
+std::string record(std::string_view game_dir) {
+    return "{\"app\": \"(game_dir: \\\"" + std::string(game_dir) + "\\\")\"}";
+}
 const std::string broken = R"~({"app": "(game_dir: 5)"})~";
 
 class LegacyFolder : public ::testing::TestWithParam<FolderCase> {};
@@ -116,18 +113,18 @@ TEST_P(LegacyFolder, TakesTheFirstReadableOlderFileOnlyWithoutSettings) {
 INSTANTIATE_TEST_SUITE_P(
     Candidates, LegacyFolder,
     ::testing::Values(
-        FolderCase{"nothing", {}, ""},
-        FolderCase{"only_app_ron", {{"app.ron", record("top")}}, "top"},
+        FolderCase{"nothing", {}, ""}, FolderCase{"only_app_ron", {{"app.ron", record("top")}}, "top"},
         FolderCase{"data_first", {{"data/app.ron", record("data")}, {"app.ron", record("top")}}, "data"},
         // Once a file is read, a failure in it does not send the load to the other.
         FolderCase{"data_broken", {{"data/app.ron", broken}, {"app.ron", record("top")}}, ""},
         FolderCase{"data_no_app_entry", {{"data/app.ron", "{}"}, {"app.ron", record("top")}}, ""},
         FolderCase{"data_not_utf8", {{"data/app.ron", "{\"app\": \"()\"} \xFF"}, {"app.ron", record("top")}}, "top"},
         FolderCase{"data_a_folder", {{"data/app.ron/", ""}, {"app.ron", record("top")}}, "top"},
-        FolderCase{"settings_json_wins", {{"settings.json", R"({"game_dir":"json"})"}, {"data/app.ron", record("data")}},
+        FolderCase{"settings_json_wins",
+                   {{"settings.json", R"({"game_dir":"json"})"}, {"data/app.ron", record("data")}},
                    "json"},
-        FolderCase{"settings_json_broken", {{"settings.json", R"({"game_dir":1})"}, {"data/app.ron", record("data")}},
-                   "data"},
+        FolderCase{
+            "settings_json_broken", {{"settings.json", R"({"game_dir":1})"}, {"data/app.ron", record("data")}}, "data"},
         FolderCase{"settings_json_a_folder", {{"settings.json/", ""}, {"app.ron", record("top")}}, "top"}),
     [](const ::testing::TestParamInfo<FolderCase>& param) { return std::string(param.param.name); });
 

@@ -24,9 +24,7 @@ using testing::read_file;
 using testing::TempFolder;
 using testing::write_file;
 
-std::string legacy_fixture(std::string_view name) {
-    return read_file(fs::path(KV_FIXTURES_DIR) / "legacy" / name);
-}
+std::string legacy_fixture(std::string_view name) { return read_file(fs::path(KV_FIXTURES_DIR) / "legacy" / name); }
 
 std::string sha256_hex(const fs::path& file) {
     const std::string bytes = read_file(file);

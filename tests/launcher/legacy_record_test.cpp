@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         fails("preset_other_name", R"((launch_presets: [Preset(name: "x", args: "")]))", Kind::wrong_struct_name),
         fails("preset_key_twice", R"((launch_presets: [(name: "x", args: "", name: "y")]))", Kind::duplicate_field,
               "name"),
-        fails("options_key_twice", R"((launch_presets: [(name: "x", args: "", script_options: Some((hooks: true, hooks: 1)))]))",
+        fails("options_key_twice",
+              R"((launch_presets: [(name: "x", args: "", script_options: Some((hooks: true, hooks: 1)))]))",
               Kind::duplicate_field, "hooks"),
         fails("options_other_name", R"((launch_presets: [(name: "x", args: "", script_options: Some(Opts()))]))",
               Kind::wrong_struct_name),
@@ -182,9 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
         fails("applied_without_branch", R"((project_launch: {"o/a": (addons: {"hud": (original: "main")})}))",
               Kind::missing_field, "branch"),
         reads("runner_kind_only", "(mac_runner: (kind: wine))", R"({"mac_runner":{"kind":"wine"}})"),
-        reads("runner_every_key",
-              R"((mac_runner: Choice(kind: crossover, bottle: "B", wine: "w", prefix: "p", metalfx: true, streamline_dir: "s")))",
-              R"({"mac_runner":{"kind":"crossover","bottle":"B","wine":"w","prefix":"p","metalfx":true,"streamline_dir":"s"}})"),
+        reads(
+            "runner_every_key",
+            R"((mac_runner: Choice(kind: crossover, bottle: "B", wine: "w", prefix: "p", metalfx: true, streamline_dir: "s")))",
+            R"({"mac_runner":{"kind":"crossover","bottle":"B","wine":"w","prefix":"p","metalfx":true,"streamline_dir":"s"}})"),
         fails("runner_kind_capital", "(mac_runner: Choice(kind: Wine))", Kind::no_such_variant),
         fails("runner_kind_quoted", R"((mac_runner: (kind: "wine")))", Kind::expected_name),
         fails("runner_twice", "(mac_runner: (), mac_runner: ())", Kind::duplicate_field, "mac_runner")),
@@ -205,8 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         fails("record_without_mean", R"((play_stats: {"o/a": (total_ms: 1, session_ms: 1, samples: 1)}))",
               Kind::missing_field, "mean_fps"),
         fails("record_fraction_under_integer",
-              R"((play_stats: {"o/a": (total_ms: 1.5, session_ms: 1, samples: 1, mean_fps: 1)}))",
-              Kind::expected_comma),
+              R"((play_stats: {"o/a": (total_ms: 1.5, session_ms: 1, samples: 1, mean_fps: 1)}))", Kind::expected_comma),
         reads("averages_in_every_form",
               R"((play_stats: {"a": (total_ms: 1, session_ms: 1, samples: 1, mean_fps: 1, latest_fps: Some(59.5),
                                      all_sessions: Some(FpsAverage(samples: 4, mean: 50.5)),
@@ -249,12 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The body of a session inside a minimal play-statistics record.
 std::string session(std::string body) {
-    return R"((play_stats: {"a": (total_ms: 1, session_ms: 1, samples: 1, mean_fps: 1, sessions: [()" + body +
-           ")])})";
+    return R"((play_stats: {"a": (total_ms: 1, session_ms: 1, samples: 1, mean_fps: 1, sessions: [()" + body + ")])})";
 }
 std::string session_json(std::string body) {
-    return R"({"play_stats":{"a":{"total_ms":1,"session_ms":1,"samples":1,"mean_fps":1.0,"sessions":[{)" + body +
-           "}]}}}";
+    return R"({"play_stats":{"a":{"total_ms":1,"session_ms":1,"samples":1,"mean_fps":1.0,"sessions":[{)" + body + "}]}}}";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -336,8 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         reads("deepest_unknown_value", "(future: " + lists(63) + R"(, game_dir: "g"))", R"({"game_dir":"g"})"),
         fails("unknown_value_one_level_deeper", "(future: " + lists(64) + ")", Kind::nesting_limit),
-        reads("levels_given_back", "(a: " + lists(63) + ", b: " + lists(63) + ", c: [" + lists(62) + ", " + lists(62) +
-                                       R"(], game_dir: "g"))",
+        reads("levels_given_back",
+              "(a: " + lists(63) + ", b: " + lists(63) + ", c: [" + lists(62) + ", " + lists(62) + R"(], game_dir: "g"))",
               R"({"game_dir":"g"})"),
         reads("deepest_inside_preset", R"((launch_presets: [(name: "n", args: "", future: )" + lists(61) + ")])",
               R"({"launch_presets":[{"name":"n","args":"","switches":null,"script_options":null}]})"),
@@ -353,8 +352,7 @@ TEST(LegacyMigration, EverySessionOfTheFileIsKeptInOrder) {
     std::string sessions;
     for (int at = 1; at <= 25; ++at) sessions += "(at: " + std::to_string(at) + "), ";
     const auto saved = read_saved_record_text(
-        R"((play_stats: {"o/a": (total_ms: 1, session_ms: 1, samples: 1, mean_fps: 1, sessions: [)" + sessions +
-        "])})");
+        R"((play_stats: {"o/a": (total_ms: 1, session_ms: 1, samples: 1, mean_fps: 1, sessions: [)" + sessions + "])})");
     ASSERT_TRUE(saved) << saved.error().text();
     const auto stats = saved->play_stats.snapshot();
     ASSERT_TRUE(stats);

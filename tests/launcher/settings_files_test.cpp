@@ -137,44 +137,42 @@ TEST_P(LinkedSettingsFile, IsReadThroughAndTheTargetKeepsBeingUpdated) {
             EXPECT_EQ(name.find(".tmp"), std::string::npos) << folder << "/" << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Links, LinkedSettingsFile,
-    ::testing::Values(
-        LinkCase{"relative_in_same_folder",
-                 [](const fs::path& s, const fs::path&) {
-                     fs::create_symlink("real.json", s / "settings.json");
-                     return s / "real.json";
-                 },
-                 true},
-        LinkCase{"absolute_into_another_folder",
-                 [](const fs::path& s, const fs::path& e) {
-                     fs::create_symlink(e / "kelvoranth.json", s / "settings.json");
-                     return e / "kelvoranth.json";
-                 },
-                 true},
-        LinkCase{"relative_up_and_over",
-                 [](const fs::path& s, const fs::path& e) {
-                     fs::create_symlink("../dotfiles/kv.json", s / "settings.json");
-                     return e / "kv.json";
-                 },
-                 true},
-        // Each hop relative to the folder of the link it starts from.
-        LinkCase{"chain_of_two",
-                 [](const fs::path& s, const fs::path& e) {
-                     fs::create_symlink("../dotfiles/middle", s / "settings.json");
-                     fs::create_directories(e / "deeper");
-                     fs::create_symlink("deeper/end.json", e / "middle");
-                     return e / "deeper" / "end.json";
-                 },
-                 true},
-        // A link made before the first start: the first save creates the target.
-        LinkCase{"dangling",
-                 [](const fs::path& s, const fs::path& e) {
-                     fs::create_symlink(e / "new.json", s / "settings.json");
-                     return e / "new.json";
-                 },
-                 false}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Links, LinkedSettingsFile,
+                         ::testing::Values(LinkCase{"relative_in_same_folder",
+                                                    [](const fs::path& s, const fs::path&) {
+                                                        fs::create_symlink("real.json", s / "settings.json");
+                                                        return s / "real.json";
+                                                    },
+                                                    true},
+                                           LinkCase{"absolute_into_another_folder",
+                                                    [](const fs::path& s, const fs::path& e) {
+                                                        fs::create_symlink(e / "kelvoranth.json", s / "settings.json");
+                                                        return e / "kelvoranth.json";
+                                                    },
+                                                    true},
+                                           LinkCase{"relative_up_and_over",
+                                                    [](const fs::path& s, const fs::path& e) {
+                                                        fs::create_symlink("../dotfiles/kv.json", s / "settings.json");
+                                                        return e / "kv.json";
+                                                    },
+                                                    true},
+                                           // Each hop relative to the folder of the link it starts from.
+                                           LinkCase{"chain_of_two",
+                                                    [](const fs::path& s, const fs::path& e) {
+                                                        fs::create_symlink("../dotfiles/middle", s / "settings.json");
+                                                        fs::create_directories(e / "deeper");
+                                                        fs::create_symlink("deeper/end.json", e / "middle");
+                                                        return e / "deeper" / "end.json";
+                                                    },
+                                                    true},
+                                           // A link made before the first start: the first save creates the target.
+                                           LinkCase{"dangling",
+                                                    [](const fs::path& s, const fs::path& e) {
+                                                        fs::create_symlink(e / "new.json", s / "settings.json");
+                                                        return e / "new.json";
+                                                    },
+                                                    false}),
+                         kv_test::RowName{});
 
 TEST(LinkedSettingsFile, UnreadableTargetIsKeptAsideBesideTheTarget) {
     TempFolder temp;

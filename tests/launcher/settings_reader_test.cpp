@@ -27,7 +27,9 @@ TEST_P(RefusedTexts, FailTheWholeRead) {
     EXPECT_EQ(read.error().message, GetParam().message);
 }
 
-std::string nested_arrays(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+std::string nested_arrays(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
 
 // All 56 in declaration order, each in its object-form shape.
 const std::string all_fields =
@@ -40,15 +42,12 @@ const std::string fifty_seven = all_fields.substr(0, all_fields.size() - 1) + ",
 INSTANTIATE_TEST_SUITE_P(
     Form, RefusedTexts,
     ::testing::Values(
-        Refused{"empty", "", "EOF while parsing a value"},
-        Refused{"blank", " \n\t", "EOF while parsing a value"},
+        Refused{"empty", "", "EOF while parsing a value"}, Refused{"blank", " \n\t", "EOF while parsing a value"},
         Refused{"null", "null", "invalid type: null, expected struct Saved"},
         Refused{"string", "\"x\"", "invalid type: string \"x\", expected struct Saved"},
-        Refused{"bom", "\xEF\xBB\xBF{}", "expected value"},
-        Refused{"form_feed", "\f{}", "expected value"},
+        Refused{"bom", "\xEF\xBB\xBF{}", "expected value"}, Refused{"form_feed", "\f{}", "expected value"},
         Refused{"trailing_comma", "{\"game_dir\":\"x\",}", "trailing comma"},
-        Refused{"second_object", "{} {}", "trailing characters"},
-        Refused{"stray_brace", "{}}", "trailing characters"},
+        Refused{"second_object", "{} {}", "trailing characters"}, Refused{"stray_brace", "{}}", "trailing characters"},
         Refused{"unclosed", "{\"game_dir\":\"x\"", "EOF while parsing an object"},
         Refused{"array_57", fifty_seven, "trailing characters"},
         Refused{"array_trailing_comma", "[\"g\",]", "trailing comma"}),
@@ -94,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"u64_exponent", "{\"list_sort\":1e3}", "invalid type: floating point `1000.0`, expected u64"},
         Refused{"u64_too_large", "{\"list_tier\":18446744073709551616}",
                 "invalid type: floating point `1.8446744073709552e19`, expected u64"},
-        Refused{"u32_too_large", "{\"notice_accepted\":4294967296}",
-                "invalid value: integer `4294967296`, expected u32"},
+        Refused{"u32_too_large", "{\"notice_accepted\":4294967296}", "invalid value: integer `4294967296`, expected u32"},
         Refused{"u16_too_large", "{\"controller_key_bindings\":{\"a\":65536}}",
                 "invalid value: integer `65536`, expected u16"}),
     case_name);

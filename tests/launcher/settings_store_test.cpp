@@ -47,12 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DirCase{"appdata", {{"APPDATA", "/roam"}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}}, "/roam/Kelvoranth"},
         DirCase{"xdg", {{"APPDATA", unset}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}}, "/xdg/Kelvoranth"},
-        DirCase{"home", {{"APPDATA", unset}, {"XDG_DATA_HOME", unset}, {"HOME", "/home/p"}},
+        DirCase{"home",
+                {{"APPDATA", unset}, {"XDG_DATA_HOME", unset}, {"HOME", "/home/p"}},
                 "/home/p/.local/share/Kelvoranth"},
         DirCase{"nothing", {{"APPDATA", unset}, {"XDG_DATA_HOME", unset}, {"HOME", unset}}, "./Kelvoranth"},
         // An empty value would otherwise put the settings under the working folder.
         DirCase{"empty_appdata", {{"APPDATA", ""}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}}, "/xdg/Kelvoranth"},
-        DirCase{"empty_xdg", {{"APPDATA", ""}, {"XDG_DATA_HOME", ""}, {"HOME", "/home/p"}},
+        DirCase{"empty_xdg",
+                {{"APPDATA", ""}, {"XDG_DATA_HOME", ""}, {"HOME", "/home/p"}},
                 "/home/p/.local/share/Kelvoranth"}),
     case_name);
 
@@ -209,7 +211,9 @@ TEST(SettingsStore, BrokenPlayStatsStoreLeavesTheFileAsItWas) {
 // On Linux a file name need not be UTF-8; such a path has no text form and is
 // refused where it would enter the settings, so no save can fail on it.
 TEST(SettingsStore, PathsThatAreNotUtf8AreRefusedWhereTheyEnter) {
-    const fs::path odd = "/games/\xFF" "zip/run";
+    const fs::path odd =
+        "/games/\xFF"
+        "zip/run";
     const auto refused = records::TextPath::from_path(odd);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "path contains invalid UTF-8 characters");

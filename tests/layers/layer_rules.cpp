@@ -10,9 +10,7 @@ namespace fs = std::filesystem;
 namespace kelvoranth::layers {
 namespace {
 
-std::string module_of(const std::string& relative) {
-    return relative.substr(0, relative.find('/'));
-}
+std::string module_of(const std::string& relative) { return relative.substr(0, relative.find('/')); }
 
 std::string describe(const std::string& module, const Place& place) {
     if (!place.layer) return module + " (apart)";
@@ -100,7 +98,8 @@ std::vector<Break> find_breaks(const fs::path& src, const Table& table) {
             const std::string to = module_of(target);
             const auto to_row = table.find(to);
             if (to_row == table.end()) {
-                breaks.push_back({relative, number, "includes " + target + " of " + to + ", which has no row in layers.txt"});
+                breaks.push_back(
+                    {relative, number, "includes " + target + " of " + to + ", which has no row in layers.txt"});
                 continue;
             }
             const std::string why = why_broken(from, from_row->second, to, to_row->second);

@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "records/rust_install.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/workspace/workspace.h"
+#include "records/rust_install.h"
 #include "support/temp_dir.h"
 
 namespace kelvoranth {

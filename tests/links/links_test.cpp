@@ -50,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"https://github.com/owner/name/tree/dev/docs/guide", "https://github.com/owner/name#docs/guide", "dev"},
         LinkCase{"https://gitlab.com/group/sub/project/-/tree/main/docs", "https://gitlab.com/group/sub/project#docs",
                  "main"},
-        LinkCase{"https://gitlab.com/group/project/-/issues", "https://gitlab.com/group/project/-/issues",
-                 std::nullopt},
+        LinkCase{"https://gitlab.com/group/project/-/issues", "https://gitlab.com/group/project/-/issues", std::nullopt},
         LinkCase{"https://codeberg.org/o/n/src/commit/0123abc/x", "https://codeberg.org/o/n#x", std::nullopt},
         LinkCase{"https://codeberg.org/o/n/src/tag/stable", "https://codeberg.org/o/n", "stable"},
         LinkCase{"https://codeberg.org/o/n/src/other", "https://codeberg.org/o/n/src/other", std::nullopt},
@@ -77,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"https://github.com/owner/name/tree/" + std::string(201, 'a'), std::nullopt, std::nullopt},
         LinkCase{"https://github.com/own$er/name", std::nullopt, std::nullopt},
         LinkCase{"https://github.com:8443/o/n", "https://github.com:8443/o/n", std::nullopt},
-        LinkCase{"example.com/o/n/", "https://example.com/o/n", std::nullopt}), kv_test::RowName{});
+        LinkCase{"example.com/o/n/", "https://example.com/o/n", std::nullopt}),
+    kv_test::RowName{});
 
 TEST(BranchName, FollowsTheRefRules) {
     EXPECT_TRUE(valid_branch_name("release/2.0"));
@@ -106,17 +106,15 @@ TEST_P(GitRepositoryLink, IsRecognisedFromThePathAlone) {
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(is_git_repository_link(*url), GetParam().git);
 }
-INSTANTIATE_TEST_SUITE_P(Table, GitRepositoryLink,
-                         ::testing::Values(GitLinkCase{"https://example.com/x/repo.git/", true},
-                                         GitLinkCase{"https://example.com/x/repo.GIT", false},
-                                         GitLinkCase{"https://github.com/o/n", true},
-                                         GitLinkCase{"https://www.github.com/o/n", false},
-                                         GitLinkCase{"https://github.com/o", false},
-                                         GitLinkCase{"https://github.com/o/n/releases/tag/v1", false},
-                                         GitLinkCase{"https://github.com/o/n/tree/main/x", true},
-                                         GitLinkCase{"https://github.com/o/n/issues", false},
-                                         GitLinkCase{"https://github.com/o/n.tar.gz", false},
-                                         GitLinkCase{"https://github.com/o/n.zip", false}), kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Table, GitRepositoryLink,
+    ::testing::Values(
+        GitLinkCase{"https://example.com/x/repo.git/", true}, GitLinkCase{"https://example.com/x/repo.GIT", false},
+        GitLinkCase{"https://github.com/o/n", true}, GitLinkCase{"https://www.github.com/o/n", false},
+        GitLinkCase{"https://github.com/o", false}, GitLinkCase{"https://github.com/o/n/releases/tag/v1", false},
+        GitLinkCase{"https://github.com/o/n/tree/main/x", true}, GitLinkCase{"https://github.com/o/n/issues", false},
+        GitLinkCase{"https://github.com/o/n.tar.gz", false}, GitLinkCase{"https://github.com/o/n.zip", false}),
+    kv_test::RowName{});
 
 TEST(LinkExtension, IsTheLowerCasedTailOfTheLastSegment) {
     EXPECT_EQ(link_extension("https://h/a.b/File.ZIP"), "zip");

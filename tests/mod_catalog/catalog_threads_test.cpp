@@ -42,8 +42,7 @@ TEST_F(CatalogThreads, RequestsWhileBothRefreshesFinish) {
 
     const CatalogView settled = settle();
     EXPECT_TRUE(settled.failed);
-    for (const std::set<std::string>& states : seen)
-        EXPECT_EQ(states, std::set<std::string>{"ready i1 i2 f2"});
+    for (const std::set<std::string>& states : seen) EXPECT_EQ(states, std::set<std::string>{"ready i1 i2 f2"});
     // Each cache's refresh ran alone: the failures are recorded, none is left running.
     EXPECT_GE(*starts, 2);
     EXPECT_FALSE(settled.fetching);

@@ -30,8 +30,8 @@ std::string catalogue_row(std::string_view entry, std::vector<std::string> insta
     const std::optional<CatalogRow> row = entry_row(tree(entry), index_runtimes(), installed, index_url);
     if (!row) return "none";
     return "runtimes=" + json::write_compact(row->runtimes) + " installed=" + (row->installed ? "yes" : "no") +
-           " icon=" + row->icon.value_or("null") + " delivery=" + row->delivery + " size=" +
-           std::to_string(row->size) + " source=" + row->source.value_or("null");
+           " icon=" + row->icon.value_or("null") + " delivery=" + row->delivery + " size=" + std::to_string(row->size) +
+           " source=" + row->source.value_or("null");
 }
 
 struct EntryCase {
@@ -55,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"plain", R"({"id":"m","name":"M","kind":"x"})", plain_row},
         EntryCase{"empty_id", R"({"id":"","name":"M","kind":"x"})", "none"},
         EntryCase{"name_of_spaces", R"({"id":"m","name":" \u3000 ","kind":"x"})", "none"},
-        EntryCase{"number", "7", "none"},
-        EntryCase{"string", R"("m")", "none"},
+        EntryCase{"number", "7", "none"}, EntryCase{"string", R"("m")", "none"},
         EntryCase{"without_id", R"({"name":"M","kind":"x"})", "none"},
         EntryCase{"runtimes_named_twice_and_unknown", R"({"id":"m","name":"M","kind":"pack","runtimes":["a","a","z"]})",
                   "runtimes=[\"a\",\"a\"] installed=no icon=null delivery=files size=0 source=null"},
@@ -65,28 +64,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "runtimes=[\"a\",\"b\"] installed=no icon=null delivery=files size=0 source=null"},
         EntryCase{"installed_by_url_name_with_query",
                   R"({"id":"m","name":"M","kind":"quastel-dll","files":[{"url":"https://h/x/Foo.DLL?v=2"}]})",
-                  "runtimes=[\"a\"] installed=yes icon=null delivery=files size=0 source=null", {"foo.dll"}},
+                  "runtimes=[\"a\"] installed=yes icon=null delivery=files size=0 source=null",
+                  {"foo.dll"}},
         EntryCase{"other_kind_never_installed",
                   R"({"id":"m","name":"M","kind":"pack","files":[{"url":"https://h/Foo.DLL"}]})",
-                  "runtimes=[\"a\",\"b\"] installed=no icon=null delivery=files size=0 source=null", {"foo.dll"}},
+                  "runtimes=[\"a\",\"b\"] installed=no icon=null delivery=files size=0 source=null",
+                  {"foo.dll"}},
         EntryCase{"not_a_dll_name",
                   R"({"id":"m","name":"M","kind":"quastel-dll","files":[{"url":"https://h/foo.zip","name":"foo.zip"}]})",
-                  "runtimes=[\"a\"] installed=no icon=null delivery=files size=0 source=null", {"foo.zip"}},
+                  "runtimes=[\"a\"] installed=no icon=null delivery=files size=0 source=null",
+                  {"foo.zip"}},
         EntryCase{"icon_for_a_plain_id", R"({"id":"Fast-1.2","name":"M","kind":"x","images":{"icon":"icon.png"}})",
                   "runtimes=[] installed=no icon=https://cat.example.test/Qvn-mods/mods/Fast-1.2/icon.png "
                   "delivery=files size=0 source=null"},
         EntryCase{"no_icon_for_underscore", R"({"id":"a_b","name":"M","kind":"x","images":{"icon":"icon.png"}})",
                   plain_row},
-        EntryCase{"no_icon_for_other_case", R"({"id":"m","name":"M","kind":"x","images":{"icon":"Icon.png"}})",
-                  plain_row},
+        EntryCase{"no_icon_for_other_case", R"({"id":"m","name":"M","kind":"x","images":{"icon":"Icon.png"}})", plain_row},
         EntryCase{"built_from_source", R"({"id":"m","name":"M","kind":"x","build_from_source":{}})",
                   "runtimes=[] installed=no icon=null delivery=source size=0 source=null"},
-        EntryCase{"files_win_over_source",
-                  R"({"id":"m","name":"M","kind":"x","build_from_source":true,"files":[{"url":"u","size":5},{"url":"v","size":7}]})",
-                  "runtimes=[] installed=no icon=null delivery=files size=12 source=null"},
-        EntryCase{"sizes_saturate",
-                  R"({"id":"m","name":"M","kind":"x","files":[{"url":"u","size":18446744073709551615},{"url":"v","size":2}]})",
-                  "runtimes=[] installed=no icon=null delivery=files size=18446744073709551615 source=null"},
+        EntryCase{
+            "files_win_over_source",
+            R"({"id":"m","name":"M","kind":"x","build_from_source":true,"files":[{"url":"u","size":5},{"url":"v","size":7}]})",
+            "runtimes=[] installed=no icon=null delivery=files size=12 source=null"},
+        EntryCase{
+            "sizes_saturate",
+            R"({"id":"m","name":"M","kind":"x","files":[{"url":"u","size":18446744073709551615},{"url":"v","size":2}]})",
+            "runtimes=[] installed=no icon=null delivery=files size=18446744073709551615 source=null"},
         EntryCase{"https_source", R"({"id":"m","name":"M","kind":"x","source":"https://github.com/o/m"})",
                   "runtimes=[] installed=no icon=null delivery=files size=0 source=https://github.com/o/m"},
         EntryCase{"other_scheme_source", R"({"id":"m","name":"M","kind":"x","source":"http://github.com/o/m"})",
@@ -154,14 +157,11 @@ constexpr std::string_view owned_row =
 INSTANTIATE_TEST_SUITE_P(
     Entries, FeedRow,
     ::testing::Values(
-        FeedCase{"listed", "{}", owned_row},
-        FeedCase{"trust_lower_case", R"({"trust":"a"})", "none"},
-        FeedCase{"trust_after_d", R"({"trust":"E"})", "none"},
-        FeedCase{"trust_two_letters", R"({"trust":"AB"})", "none"},
+        FeedCase{"listed", "{}", owned_row}, FeedCase{"trust_lower_case", R"({"trust":"a"})", "none"},
+        FeedCase{"trust_after_d", R"({"trust":"E"})", "none"}, FeedCase{"trust_two_letters", R"({"trust":"AB"})", "none"},
         FeedCase{"status_case", R"({"status":"Verified"})", "none"},
         FeedCase{"no_pc_target", R"({"targets":["switch","PC"]})", "none"},
-        FeedCase{"guide", R"({"kind":"guide"})", "none"},
-        FeedCase{"not_an_object", R"({"id":5})", "none"},
+        FeedCase{"guide", R"({"kind":"guide"})", "none"}, FeedCase{"not_an_object", R"({"id":5})", "none"},
         FeedCase{"repo_of_a_runtime", R"({"repo":"https://github.com/owner/quastel.git"})", "none"},
         FeedCase{"repo_of_a_project", R"({"repo":"Maker/Listed-Game"})", "none"},
         FeedCase{"repo_of_a_catalogue_row", R"({"repo":"https://github.com/dana/fast-saves/"})", "none"},
@@ -180,16 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"first_artifact_without_size", R"({"artifacts":[{},{"size":9}]})",
                  R"(authors=[{"github":"Some_One","name":"Some_One"}] icon=https://github.com/Some_One.png?size=80 )"
                  R"(source=https://github.com/Some_One/New-Mod thumbnail=null delivery=files size=0)"},
-        FeedCase{"thumbnail_on_an_image_host",
-                 R"({"thumbnail":"https://raw.githubusercontent.com/o/m/main/shot.png"})",
+        FeedCase{"thumbnail_on_an_image_host", R"({"thumbnail":"https://raw.githubusercontent.com/o/m/main/shot.png"})",
                  R"(authors=[{"github":"Some_One","name":"Some_One"}] icon=https://github.com/Some_One.png?size=80 )"
                  R"(source=https://github.com/Some_One/New-Mod thumbnail=https://raw.githubusercontent.com/o/m/main/shot.png )"
                  R"(delivery=source size=0)"},
         FeedCase{"thumbnail_on_another_host", R"({"thumbnail":"https://images.example/shot.png"})", owned_row},
         FeedCase{"thumbnail_host_prefix_only", R"({"thumbnail":"https://user-images.githubusercontent.com.evil/x"})",
                  owned_row},
-        FeedCase{"thumbnail_with_apostrophe",
-                 R"({"thumbnail":"https://opengraph.githubassets.com/x'onerror='y"})", owned_row},
+        FeedCase{"thumbnail_with_apostrophe", R"({"thumbnail":"https://opengraph.githubassets.com/x'onerror='y"})",
+                 owned_row},
         FeedCase{"thumbnail_with_quote", R"({"thumbnail":"https://opengraph.githubassets.com/x\"y"})", owned_row},
         FeedCase{"thumbnail_with_space", R"({"thumbnail":"https://opengraph.githubassets.com/x y"})", owned_row},
         FeedCase{"thumbnail_over_http", R"({"thumbnail":"http://opengraph.githubassets.com/x"})", owned_row}),

@@ -87,8 +87,9 @@ TEST_F(ModActions, OpenShowsTheSameFolders) {
     bench.record_opens();
     EXPECT_EQ(bench.act(R"({"type":"open","what":"mods"})"), "null");
     EXPECT_EQ(bench.act(R"({"type":"open","what":"backgrounds"})"), "null");
-    EXPECT_EQ(bench.opened, (std::vector<std::string>{folder.string(),
-                                                      (bench.bench().root() / "local" / "Kelvoranth" / "backgrounds").string()}));
+    EXPECT_EQ(bench.opened,
+              (std::vector<std::string>{folder.string(),
+                                        (bench.bench().root() / "local" / "Kelvoranth" / "backgrounds").string()}));
 }
 
 }  // namespace

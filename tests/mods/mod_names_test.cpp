@@ -22,16 +22,15 @@ TEST_P(ModFilePartsTable, SplitsNameAndState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ModFilePartsTable,
-    ::testing::Values(PartsCase{"a.dll", ModFileParts{"a.dll", true}}, PartsCase{"Foo.DLL", ModFileParts{"Foo.DLL", true}},
-                    PartsCase{"bar.dll.OFF", ModFileParts{"bar.dll", false}},
-                    PartsCase{"x.Dll.off", ModFileParts{"x.Dll", false}}, PartsCase{".dll", std::nullopt},
-                    PartsCase{".dll.off", std::nullopt}, PartsCase{"a.off", std::nullopt},
-                    PartsCase{"mod.zip", std::nullopt}, PartsCase{"readme.txt", std::nullopt},
-                    PartsCase{"", std::nullopt}));
+    ::testing::Values(
+        PartsCase{"a.dll", ModFileParts{"a.dll", true}}, PartsCase{"Foo.DLL", ModFileParts{"Foo.DLL", true}},
+        PartsCase{"bar.dll.OFF", ModFileParts{"bar.dll", false}}, PartsCase{"x.Dll.off", ModFileParts{"x.Dll", false}},
+        PartsCase{".dll", std::nullopt}, PartsCase{".dll.off", std::nullopt}, PartsCase{"a.off", std::nullopt},
+        PartsCase{"mod.zip", std::nullopt}, PartsCase{"readme.txt", std::nullopt}, PartsCase{"", std::nullopt}));
 
 TEST(CheckModName, RefusesWhatIsNoSingleDllName) {
-    for (const std::string name : {"", ".", "..", ".dll", ".DLL", "a/b.dll", "a\\b.dll", "c:x.dll", "mod.zip",
-                                   "mod.dll.off", "mod"}) {
+    for (const std::string name :
+         {"", ".", "..", ".dll", ".DLL", "a/b.dll", "a\\b.dll", "c:x.dll", "mod.zip", "mod.dll.off", "mod"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(check_mod_name(name), std::unexpected(name + " is not the name of a mod DLL."));
     }
@@ -40,7 +39,8 @@ TEST(CheckModName, RefusesWhatIsNoSingleDllName) {
 }
 
 TEST(CopyFailedMessage, NamesFileAndError) {
-    EXPECT_EQ(copy_failed_message("Foo.dll", "No space left on device"), "Could not copy Foo.dll: No space left on device");
+    EXPECT_EQ(copy_failed_message("Foo.dll", "No space left on device"),
+              "Could not copy Foo.dll: No space left on device");
 }
 
 }  // namespace

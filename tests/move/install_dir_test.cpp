@@ -20,8 +20,8 @@ TEST(SameFolder, ComparesComponents) {
         bool same;
     };
     for (const Case& c : {Case{"/x/Kelvoranth", "/x/Kelvoranth/", true}, Case{"/x//Kelvoranth", "/x/Kelvoranth", true},
-                          Case{"/x/./Kelvoranth", "/x/Kelvoranth", true}, Case{"/x/Kelvoranth2", "/x/Kelvoranth", false},
-                          Case{"/x/kelvoranth", "/x/Kelvoranth", false}})
+                          Case{"/x/./Kelvoranth", "/x/Kelvoranth", true},
+                          Case{"/x/Kelvoranth2", "/x/Kelvoranth", false}, Case{"/x/kelvoranth", "/x/Kelvoranth", false}})
         EXPECT_EQ(same_folder(c.a, c.b), c.same) << c.a << " vs " << c.b;
 }
 

@@ -124,9 +124,8 @@ TEST(ProjectsMove, OnOneFileSystemRenamesAndMergesIntoAnExistingFolder) {
     // Only the existing "repos" was copied; "target" was renamed.
     const auto copied = lines_starting(moved.job.log, "copied ");
     EXPECT_FALSE(copied.empty());
-    EXPECT_TRUE(std::ranges::all_of(copied, [&](const std::string& l) {
-        return l.starts_with("copied " + (from / "repos").string());
-    }));
+    EXPECT_TRUE(std::ranges::all_of(
+        copied, [&](const std::string& l) { return l.starts_with("copied " + (from / "repos").string()); }));
     EXPECT_EQ(read_file(to / "repos" / "a_b" / "README"), "old a");
     EXPECT_EQ(read_file(to / "repos" / "c_d" / "README"), "old c");
     EXPECT_EQ(read_file(to / "repos" / "e_f" / "README"), "new e");
@@ -154,9 +153,9 @@ TEST(ProjectsMove, StopsAtTheFolderThatFails) {
     EXPECT_TRUE(moved.job.log.back().starts_with("ERROR: could not move " + (from / "target").string() + ": "))
         << moved.job.log.back();
     EXPECT_EQ(lines_starting(moved.job.log, "moving ").size(), 2u);  // nothing after the failing folder
-    EXPECT_TRUE(fs::exists(to / "repos" / "a_b" / "README"));         // before it: moved
-    EXPECT_TRUE(fs::exists(from / "target" / "a_b" / "game"));        // the failing one stays
-    EXPECT_TRUE(fs::exists(from / "data" / "a_b" / "slot"));          // after it: untouched
+    EXPECT_TRUE(fs::exists(to / "repos" / "a_b" / "README"));        // before it: moved
+    EXPECT_TRUE(fs::exists(from / "target" / "a_b" / "game"));       // the failing one stays
+    EXPECT_TRUE(fs::exists(from / "data" / "a_b" / "slot"));         // after it: untouched
 }
 
 // The answer "move" applies the new folder, then the job moves the projects.

@@ -50,10 +50,10 @@ protected:
 
 struct ApiRow {
     std::string name;
-    std::vector<Reply> replies;     // the scripted answers to /r, in turn
-    std::string expected;           // of the last call
-    std::int64_t horizon_offset;    // from now; -1: the horizon stays 0
-    std::size_t requests;           // that reached the host, all calls together
+    std::vector<Reply> replies;   // the scripted answers to /r, in turn
+    std::string expected;         // of the last call
+    std::int64_t horizon_offset;  // from now; -1: the horizon stays 0
+    std::size_t requests;         // that reached the host, all calls together
     int calls = 1;
     std::uint64_t cap = 100;
     // Set before the first call.
@@ -75,43 +75,78 @@ TEST_P(ApiGet, GivesTheResultAndHorizonOfItsRow) {
 
 using H = std::vector<std::pair<std::string, std::string>>;
 
-INSTANTIATE_TEST_SUITE_P(CodeHost, ApiGet, ::testing::Values(
-    ApiRow{"horizon_in_the_future_sends_nothing", {Reply{200, {}, "x"}}, "RateLimited:+100", 100, 0, 1, 100, 100},
-    ApiRow{"body_within_the_cap", {Reply{200, {}, "hello"}}, "body:hello", -1, 1, 1, 5},
-    ApiRow{"empty_body_is_a_body", {Reply{200, {}, ""}}, "body:", -1, 1},
-    ApiRow{"body_one_byte_past_the_cap", {Reply{200, {}, "hello!"}}, "TooLong", -1, 1, 1, 5},
-    ApiRow{"body_that_stops_short", {Reply{200, {}, "part", {}, 100}}, "Other", -1, 1},
-    ApiRow{"moved_repository_301_not_followed", {Reply{301, {{"Location", "/elsewhere"}}}}, "Status:301", -1, 1},
-    ApiRow{"304_without_a_cached_answer", {Reply{304}}, "Status:304", -1, 1},
-    ApiRow{"403_retry_after_7200_is_clamped", {Reply{403, H{{"retry-after", "7200"}}}}, "RateLimited:+3600", 3600, 1},
-    ApiRow{"429_retry_after_0", {Reply{429, H{{"Retry-After", "0"}}}}, "RateLimited:+1", 1, 1},
-    ApiRow{"429_retry_after_plus_0", {Reply{429, H{{"retry-after", " +0 "}}}}, "RateLimited:+1", 1, 1},
-    ApiRow{"429_retry_after_minus_0_is_invalid", {Reply{429, H{{"retry-after", "-0"}}}}, "RateLimited:+60", 60, 1},
-    ApiRow{"429_retry_after_0_0_is_invalid", {Reply{429, H{{"retry-after", "0.0"}}}}, "RateLimited:+60", 60, 1},
-    ApiRow{"429_retry_after_a_date", {Reply{429, H{{"retry-after", "Wed, 21 Oct 2015 07:28:00 GMT"}}}},
-           "RateLimited:+60", 60, 1},
-    ApiRow{"429_without_headers", {Reply{429}}, "RateLimited:+60", 60, 1},
-    ApiRow{"403_remaining_0_with_reset", {Reply{403, H{{"x-ratelimit-remaining", "0"}, {"x-ratelimit-reset", std::to_string(now + 900)}}}},
-           "RateLimited:+900", 900, 1},
-    ApiRow{"403_remaining_0_reset_past", {Reply{403, H{{"x-ratelimit-remaining", "0"}, {"x-ratelimit-reset", "5"}}}},
-           "RateLimited:+1", 1, 1},
-    ApiRow{"403_remaining_plus_0_without_reset", {Reply{403, H{{"x-ratelimit-remaining", "+0"}}}}, "RateLimited:+60", 60, 1},
-    ApiRow{"403_remaining_minus_0_is_invalid", {Reply{403, H{{"x-ratelimit-remaining", "-0"}}}}, "Status:403", -1, 1},
-    ApiRow{"403_body_mentions_the_rate_limit", {Reply{403, {}, "API RATE LIMIT exceeded for 1.2.3.4"}}, "RateLimited:+60", 60, 1},
-    ApiRow{"403_rate_limit_past_the_sniff_cap", {Reply{403, {}, std::string(65'537, '.') + "rate limit"}},
-           "Status:403", -1, 1, 1, 1'000'000},
-    ApiRow{"403_rate_limit_within_the_sniff_cap", {Reply{403, {}, std::string(65'526, '.') + "rate limit"}},
-           "RateLimited:+60", 60, 1, 1, 10},
-    ApiRow{"403_body_without_rate_limit", {Reply{403, {}, "Resource not accessible"}}, "Status:403", -1, 1},
-    ApiRow{"404_with_remaining_0_keeps_the_horizon", {Reply{404, H{{"x-ratelimit-remaining", "0"}}}}, "Status:404", -1, 1},
-    ApiRow{"500", {Reply{500, {}, "oops"}}, "Status:500", -1, 1},
-    ApiRow{"200_remaining_0_returns_then_stops_the_next_call",
-           {Reply{200, H{{"x-ratelimit-remaining", "0"}, {"x-ratelimit-reset", std::to_string(now + 500)}}, "last one"}},
-           "RateLimited:+500", 500, 1, 2}),
+INSTANTIATE_TEST_SUITE_P(
+    CodeHost, ApiGet,
+    ::testing::Values(
+        ApiRow{"horizon_in_the_future_sends_nothing", {Reply{200, {}, "x"}}, "RateLimited:+100", 100, 0, 1, 100, 100},
+        ApiRow{"body_within_the_cap", {Reply{200, {}, "hello"}}, "body:hello", -1, 1, 1, 5},
+        ApiRow{"empty_body_is_a_body", {Reply{200, {}, ""}}, "body:", -1, 1},
+        ApiRow{"body_one_byte_past_the_cap", {Reply{200, {}, "hello!"}}, "TooLong", -1, 1, 1, 5},
+        ApiRow{"body_that_stops_short", {Reply{200, {}, "part", {}, 100}}, "Other", -1, 1},
+        ApiRow{"moved_repository_301_not_followed", {Reply{301, {{"Location", "/elsewhere"}}}}, "Status:301", -1, 1},
+        ApiRow{"304_without_a_cached_answer", {Reply{304}}, "Status:304", -1, 1},
+        ApiRow{"403_retry_after_7200_is_clamped", {Reply{403, H{{"retry-after", "7200"}}}}, "RateLimited:+3600", 3600, 1},
+        ApiRow{"429_retry_after_0", {Reply{429, H{{"Retry-After", "0"}}}}, "RateLimited:+1", 1, 1},
+        ApiRow{"429_retry_after_plus_0", {Reply{429, H{{"retry-after", " +0 "}}}}, "RateLimited:+1", 1, 1},
+        ApiRow{"429_retry_after_minus_0_is_invalid", {Reply{429, H{{"retry-after", "-0"}}}}, "RateLimited:+60", 60, 1},
+        ApiRow{"429_retry_after_0_0_is_invalid", {Reply{429, H{{"retry-after", "0.0"}}}}, "RateLimited:+60", 60, 1},
+        ApiRow{"429_retry_after_a_date",
+               {Reply{429, H{{"retry-after", "Wed, 21 Oct 2015 07:28:00 GMT"}}}},
+               "RateLimited:+60",
+               60,
+               1},
+        ApiRow{"429_without_headers", {Reply{429}}, "RateLimited:+60", 60, 1},
+        ApiRow{"403_remaining_0_with_reset",
+               {Reply{403, H{{"x-ratelimit-remaining", "0"}, {"x-ratelimit-reset", std::to_string(now + 900)}}}},
+               "RateLimited:+900",
+               900,
+               1},
+        ApiRow{"403_remaining_0_reset_past",
+               {Reply{403, H{{"x-ratelimit-remaining", "0"}, {"x-ratelimit-reset", "5"}}}},
+               "RateLimited:+1",
+               1,
+               1},
+        ApiRow{"403_remaining_plus_0_without_reset",
+               {Reply{403, H{{"x-ratelimit-remaining", "+0"}}}},
+               "RateLimited:+60",
+               60,
+               1},
+        ApiRow{"403_remaining_minus_0_is_invalid", {Reply{403, H{{"x-ratelimit-remaining", "-0"}}}}, "Status:403", -1, 1},
+        ApiRow{"403_body_mentions_the_rate_limit",
+               {Reply{403, {}, "API RATE LIMIT exceeded for 1.2.3.4"}},
+               "RateLimited:+60",
+               60,
+               1},
+        ApiRow{"403_rate_limit_past_the_sniff_cap",
+               {Reply{403, {}, std::string(65'537, '.') + "rate limit"}},
+               "Status:403",
+               -1,
+               1,
+               1,
+               1'000'000},
+        ApiRow{"403_rate_limit_within_the_sniff_cap",
+               {Reply{403, {}, std::string(65'526, '.') + "rate limit"}},
+               "RateLimited:+60",
+               60,
+               1,
+               1,
+               10},
+        ApiRow{"403_body_without_rate_limit", {Reply{403, {}, "Resource not accessible"}}, "Status:403", -1, 1},
+        ApiRow{
+            "404_with_remaining_0_keeps_the_horizon", {Reply{404, H{{"x-ratelimit-remaining", "0"}}}}, "Status:404", -1, 1},
+        ApiRow{"500", {Reply{500, {}, "oops"}}, "Status:500", -1, 1},
+        ApiRow{"200_remaining_0_returns_then_stops_the_next_call",
+               {Reply{200, H{{"x-ratelimit-remaining", "0"}, {"x-ratelimit-reset", std::to_string(now + 500)}},
+                      "last one"}},
+               "RateLimited:+500",
+               500,
+               1,
+               2}),
     kv_test::RowName{});
 
 TEST_F(CodeHostFixture, AGoodAnswerUnderALimitStillGivesItsBody) {
-    api.script("/r", {Reply{200, {{"x-ratelimit-remaining", "0"}, {"x-ratelimit-reset", std::to_string(now + 500)}}, "body"}});
+    api.script("/r",
+               {Reply{200, {{"x-ratelimit-remaining", "0"}, {"x-ratelimit-reset", std::to_string(now + 500)}}, "body"}});
     EXPECT_EQ(outcome(get("/r")), "body:body");
     EXPECT_EQ(client.horizon(), now + 500);
     clock.advance(std::chrono::seconds(500));
@@ -152,7 +187,8 @@ TEST_F(CodeHostFixture, AnAnswerWithoutAnETagLeavesTheCachedOneAlone) {
 
 TEST_F(CodeHostFixture, ThirtyThirdAddressEvictsTheOldestAndItsLater304IsAStatus) {
     for (int i = 0; i < 33; ++i)
-        api.script("/r" + std::to_string(i), {Reply{200, {{"ETag", "\"" + std::to_string(i) + "\""}}, "b" + std::to_string(i)}, Reply{304}});
+        api.script("/r" + std::to_string(i),
+                   {Reply{200, {{"ETag", "\"" + std::to_string(i) + "\""}}, "b" + std::to_string(i)}, Reply{304}});
     for (int i = 0; i < 32; ++i) ASSERT_EQ(outcome(get("/r" + std::to_string(i))), "body:b" + std::to_string(i));
     // A new good answer for one of the 32 replaces it in place.
     api.script("/r5", {Reply{200, {{"ETag", "\"5b\""}}, "b5 again"}, Reply{304}});

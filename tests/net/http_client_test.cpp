@@ -109,10 +109,11 @@ TEST_P(RedirectRefusals, FailWithoutFetchingTheTarget) {
     EXPECT_EQ(host.requests().size(), row.requests);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hops, RedirectRefusals, ::testing::Values(
-    RefusedRedirect{"file_scheme", {"file:///etc/passwd"}, "\"file\"", 1},
-    RefusedRedirect{"ftp_scheme", {"ftp://127.0.0.1/target"}, "\"ftp\"", 1},
-    RefusedRedirect{"past_the_limit", {"/r1", "/r2", "/target"}, "more than 2 redirects", 3}),
+INSTANTIATE_TEST_SUITE_P(
+    Hops, RedirectRefusals,
+    ::testing::Values(RefusedRedirect{"file_scheme", {"file:///etc/passwd"}, "\"file\"", 1},
+                      RefusedRedirect{"ftp_scheme", {"ftp://127.0.0.1/target"}, "\"ftp\"", 1},
+                      RefusedRedirect{"past_the_limit", {"/r1", "/r2", "/target"}, "more than 2 redirects", 3}),
     kv_test::RowName{});
 
 TEST_F(HttpClient, AResolverHookIsTheOnlyNameLookup) {
@@ -201,18 +202,18 @@ class ProxySetting : public ::testing::TestWithParam<ProxyCase> {};
 
 TEST_P(ProxySetting, IsExportedOnlyWhenValid) { EXPECT_EQ(valid_proxy_url(GetParam().text), GetParam().valid); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ProxySetting, ::testing::Values(
-    ProxyCase{"plain", "http://proxy.example:3128", true},
-    ProxyCase{"one_slash", "http://proxy.example:3128/", true},
-    ProxyCase{"default_port_written", "http://proxy.example:80", true},
-    ProxyCase{"no_port", "http://proxy.example", false},
-    ProxyCase{"port_zero", "http://proxy.example:0", false},
-    ProxyCase{"credentials", "http://user:pass@proxy.example:3128", false},
-    ProxyCase{"path", "http://proxy.example:3128/x", false},
-    ProxyCase{"query", "http://proxy.example:3128/?a=1", false},
-    ProxyCase{"https", "https://proxy.example:3128", false},
-    ProxyCase{"socks", "socks5://proxy.example:1080", false}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Texts, ProxySetting,
+                         ::testing::Values(ProxyCase{"plain", "http://proxy.example:3128", true},
+                                           ProxyCase{"one_slash", "http://proxy.example:3128/", true},
+                                           ProxyCase{"default_port_written", "http://proxy.example:80", true},
+                                           ProxyCase{"no_port", "http://proxy.example", false},
+                                           ProxyCase{"port_zero", "http://proxy.example:0", false},
+                                           ProxyCase{"credentials", "http://user:pass@proxy.example:3128", false},
+                                           ProxyCase{"path", "http://proxy.example:3128/x", false},
+                                           ProxyCase{"query", "http://proxy.example:3128/?a=1", false},
+                                           ProxyCase{"https", "https://proxy.example:3128", false},
+                                           ProxyCase{"socks", "socks5://proxy.example:1080", false}),
+                         kv_test::RowName{});
 
 TEST(ProxyAddress, TheClientTakesItsOwnSchemesAndBareAddresses) {
     EXPECT_TRUE(accepts_proxy_address("127.0.0.1:3128"));

@@ -45,7 +45,9 @@ protected:
         web_agent.trusted_authorities = web.trusted_authorities();
         return std::make_unique<net::NetServices>(hosts, github::api_agent(), web_agent);
     }
-    [[nodiscard]] std::string web_url(std::string_view path) const { return "https://" + web.host() + std::string(path); }
+    [[nodiscard]] std::string web_url(std::string_view path) const {
+        return "https://" + web.host() + std::string(path);
+    }
 };
 
 }  // namespace kelvoranth::testing

@@ -49,7 +49,8 @@ TEST_F(ReleaseListing, TheLatestReleaseTakesOneRequestAndKeepsOnlySafeAssetsOnTh
     ASSERT_EQ(release.assets.size(), 3U);
     EXPECT_EQ(release.assets[0],
               (ReleaseAsset{"Game.zip", web_url("/o/r/releases/download/1.0/Game.zip"), 42, "sha256:ab"}));
-    EXPECT_EQ(release.assets[1], (ReleaseAsset{"neg.zip", web_url("/o/r/releases/download/1.0/neg.zip"), 0, std::nullopt}));
+    EXPECT_EQ(release.assets[1],
+              (ReleaseAsset{"neg.zip", web_url("/o/r/releases/download/1.0/neg.zip"), 0, std::nullopt}));
     EXPECT_EQ(release.assets[2].name, "frac.zip");
     EXPECT_EQ(release.assets[2].size, 0U);
     ASSERT_EQ(api.requests().size(), 1U);
@@ -58,9 +59,11 @@ TEST_F(ReleaseListing, TheLatestReleaseTakesOneRequestAndKeepsOnlySafeAssetsOnTh
 
 TEST_F(ReleaseListing, A404AsksTheListAndTakesTheFirstElementThatIsNotADraft) {
     api.script(latest_path, {Reply{404}});
-    api.script(list_path, {Reply{200, {},
-                                 R"([{"tag_name":"d1","draft":true},{"tag_name":"d2","draft":true},)"
-                                 R"({"tag_name":"d3","draft":true},{"tag_name":"pre","draft":"true"},{"tag_name":"old"}])"}});
+    api.script(list_path,
+               {Reply{200,
+                      {},
+                      R"([{"tag_name":"d1","draft":true},{"tag_name":"d2","draft":true},)"
+                      R"({"tag_name":"d3","draft":true},{"tag_name":"pre","draft":"true"},{"tag_name":"old"}])"}});
     EXPECT_EQ(outcome_text(list_releases(*services, "o/r")), "release:pre");
     const auto requests = api.requests();
     ASSERT_EQ(requests.size(), 2U);
@@ -81,15 +84,17 @@ TEST_P(ListAnswers, GiveTheirOutcome) {
     EXPECT_EQ(outcome_text(list_releases(*services, "o/r")), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(List, ListAnswers, ::testing::Values(
-    ListRow{"only_drafts", Reply{200, {}, R"([{"draft":true,"tag_name":"a"}])"}, "none"},
-    ListRow{"empty", Reply{200, {}, "[]"}, "none"},
-    ListRow{"repository_not_found", Reply{404}, "none"},
-    ListRow{"an_object", Reply{200, {}, R"({"tag_name":"x"})"}, "failure:GitHub's answer is not a list of releases"},
-    ListRow{"blank_tag_stops_the_walk", Reply{200, {}, R"([{"tag_name":"  "},{"tag_name":"good"}])"},
-            "failure:GitHub's answer has no release tag"},
-    ListRow{"not_json", Reply{200, {}, "[1,"}, "failure:GitHub's answer: EOF while parsing a value at line 1 column 3"},
-    ListRow{"server_error", Reply{502}, "failure:GitHub answered 502"}),
+INSTANTIATE_TEST_SUITE_P(
+    List, ListAnswers,
+    ::testing::Values(
+        ListRow{"only_drafts", Reply{200, {}, R"([{"draft":true,"tag_name":"a"}])"}, "none"},
+        ListRow{"empty", Reply{200, {}, "[]"}, "none"}, ListRow{"repository_not_found", Reply{404}, "none"},
+        ListRow{"an_object", Reply{200, {}, R"({"tag_name":"x"})"}, "failure:GitHub's answer is not a list of releases"},
+        ListRow{"blank_tag_stops_the_walk", Reply{200, {}, R"([{"tag_name":"  "},{"tag_name":"good"}])"},
+                "failure:GitHub's answer has no release tag"},
+        ListRow{"not_json", Reply{200, {}, "[1,"},
+                "failure:GitHub's answer: EOF while parsing a value at line 1 column 3"},
+        ListRow{"server_error", Reply{502}, "failure:GitHub answered 502"}),
     kv_test::RowName{});
 
 struct LatestRow {
@@ -107,12 +112,15 @@ TEST_P(LatestAnswers, FailWithoutAskingTheList) {
     EXPECT_EQ(api.requests().size(), 1U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Latest, LatestAnswers, ::testing::Values(
-    LatestRow{"taken_down", Reply{451}, "failure:" + std::string(taken_down_sentence)},
-    LatestRow{"server_error", Reply{500}, "failure:GitHub answered 500"},
-    LatestRow{"moved", Reply{301, {{"Location", "/repos/o/r2/releases/latest"}}}, "failure:GitHub answered 301"},
-    LatestRow{"too_long", Reply{200, {}, std::string(release_answer_cap + 1, ' ')}, "failure:GitHub's answer was too long"},
-    LatestRow{"no_tag", Reply{200, {}, R"({"assets":[]})"}, "failure:GitHub's answer has no release tag"}),
+INSTANTIATE_TEST_SUITE_P(
+    Latest, LatestAnswers,
+    ::testing::Values(
+        LatestRow{"taken_down", Reply{451}, "failure:" + std::string(taken_down_sentence)},
+        LatestRow{"server_error", Reply{500}, "failure:GitHub answered 500"},
+        LatestRow{"moved", Reply{301, {{"Location", "/repos/o/r2/releases/latest"}}}, "failure:GitHub answered 301"},
+        LatestRow{"too_long", Reply{200, {}, std::string(release_answer_cap + 1, ' ')},
+                  "failure:GitHub's answer was too long"},
+        LatestRow{"no_tag", Reply{200, {}, R"({"assets":[]})"}, "failure:GitHub's answer has no release tag"}),
     kv_test::RowName{});
 
 TEST_F(ReleaseListing, ExactlyTheCapIsRead) {
@@ -129,7 +137,9 @@ TEST_F(ReleaseListing, WhileRateLimitedThePagesGiveTheAssetsAndA600SecondCacheSe
     const std::string fragment =
         "<ul>ignored sha256:" + digest +
         "<li><a href=\"/o/r/archive/x.zip\">src</a><a href=\"/o/r/releases/download/v%201%2B/My%20Game.zip\">"
-        "</a> sha256:" + std::string(63, 'b') + "z sha256:" + std::string(64, 'C') + "123</li>"
+        "</a> sha256:" +
+        std::string(63, 'b') + "z sha256:" + std::string(64, 'C') +
+        "123</li>"
         "<li><a href=\"//evil.example/o/r/releases/download/v/evil.zip\"></a></li>"
         "<li><a href=\"/o/r/releases/download/v%201%2B/My Game.zip\"></a></li>"
         "<li><a href=\"/o/r/releases/download/v%201%2B/CON.zip\"></a></li>"
@@ -175,24 +185,30 @@ TEST_P(PageFallback, GivesItsOutcome) {
 const std::string limited_2_minutes =
     "failure:GitHub limits requests from this network for 2 more minutes; try again then";
 
-INSTANTIATE_TEST_SUITE_P(Pages, PageFallback, ::testing::Values(
-    PageRow{"latest_404_is_no_release", {{"/o/r/releases/latest", Reply{404}}}, "none"},
-    PageRow{"latest_200_is_a_failure", {{"/o/r/releases/latest", Reply{200, {}, "page"}}}, limited_2_minutes},
-    PageRow{"latest_451", {{"/o/r/releases/latest", Reply{451}}}, "failure:" + std::string(taken_down_sentence)},
-    PageRow{"list_page_names_the_tag",
-            {{"/o/r/releases/latest", Reply{302, {{"Location", "/o/r/releases"}}}},
-             {"/o/r/releases", Reply{200, {}, R"(<a href="//x/o/r/releases/tag/9"><a href="/o/r/releases/tag/2.0#notes">)"}},
-             {"/o/r/releases/expanded_assets/2.0", Reply{200, {}, "<ul></ul>"}}},
-            "release:2.0"},
-    PageRow{"list_page_without_tags", {{"/o/r/releases/latest", Reply{302, {{"Location", "/o/r/releases/tag/"}}}},
-                                       {"/o/r/releases", Reply{200, {}, "<a href=\"/o/r\">"}}},
-            "none"},
-    PageRow{"assets_451", {{"/o/r/releases/latest", Reply{302, {{"Location", "/o/r/releases/tag/1.0"}}}},
-                           {"/o/r/releases/expanded_assets/1.0", Reply{451}}},
-            "failure:" + std::string(taken_down_sentence)},
-    PageRow{"assets_500", {{"/o/r/releases/latest", Reply{302, {{"Location", "/o/r/releases/tag/1.0"}}}},
-                           {"/o/r/releases/expanded_assets/1.0", Reply{500}}},
-            limited_2_minutes}),
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageFallback,
+    ::testing::Values(
+        PageRow{"latest_404_is_no_release", {{"/o/r/releases/latest", Reply{404}}}, "none"},
+        PageRow{"latest_200_is_a_failure", {{"/o/r/releases/latest", Reply{200, {}, "page"}}}, limited_2_minutes},
+        PageRow{"latest_451", {{"/o/r/releases/latest", Reply{451}}}, "failure:" + std::string(taken_down_sentence)},
+        PageRow{"list_page_names_the_tag",
+                {{"/o/r/releases/latest", Reply{302, {{"Location", "/o/r/releases"}}}},
+                 {"/o/r/releases",
+                  Reply{200, {}, R"(<a href="//x/o/r/releases/tag/9"><a href="/o/r/releases/tag/2.0#notes">)"}},
+                 {"/o/r/releases/expanded_assets/2.0", Reply{200, {}, "<ul></ul>"}}},
+                "release:2.0"},
+        PageRow{"list_page_without_tags",
+                {{"/o/r/releases/latest", Reply{302, {{"Location", "/o/r/releases/tag/"}}}},
+                 {"/o/r/releases", Reply{200, {}, "<a href=\"/o/r\">"}}},
+                "none"},
+        PageRow{"assets_451",
+                {{"/o/r/releases/latest", Reply{302, {{"Location", "/o/r/releases/tag/1.0"}}}},
+                 {"/o/r/releases/expanded_assets/1.0", Reply{451}}},
+                "failure:" + std::string(taken_down_sentence)},
+        PageRow{"assets_500",
+                {{"/o/r/releases/latest", Reply{302, {{"Location", "/o/r/releases/tag/1.0"}}}},
+                 {"/o/r/releases/expanded_assets/1.0", Reply{500}}},
+                limited_2_minutes}),
     kv_test::RowName{});
 
 TEST_F(ReleaseListing, AWebHostThatIsNotTrustedIsARateLimitSentenceAndNothingIsCached) {
@@ -218,10 +234,11 @@ TEST_P(RateLimitMinutes, RoundUp) {
               "GitHub limits requests from this network for " + GetParam().minutes + " more minutes; try again then");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sentence, RateLimitMinutes, ::testing::Values(
-    MinutesRow{"past", -30, "0"}, MinutesRow{"now", 0, "0"}, MinutesRow{"one_second", 1, "1"},
-    MinutesRow{"sixty", 60, "1"}, MinutesRow{"sixty_one", 61, "2"}, MinutesRow{"ninety", 90, "2"}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Sentence, RateLimitMinutes,
+                         ::testing::Values(MinutesRow{"past", -30, "0"}, MinutesRow{"now", 0, "0"},
+                                           MinutesRow{"one_second", 1, "1"}, MinutesRow{"sixty", 60, "1"},
+                                           MinutesRow{"sixty_one", 61, "2"}, MinutesRow{"ninety", 90, "2"}),
+                         kv_test::RowName{});
 
 TEST(ApiErrorText, WordsEveryOtherVariant) {
     EXPECT_EQ(api_error_text(github::Status{451}), taken_down_sentence);

@@ -68,19 +68,18 @@ TEST_F(ReleaseStep, ADownloadLinkIsAskedForTheVersionOfTheInstalledFile) {
     files.script("http://files.example.test/g.zip",
                  {Reply{200, {{"Last-Modified", "Tue, 01 Dec 2026 10:05:00 GMT"}}, zip}});
     const release::Source link{"http://files.example.test/g.zip", "files.example.test", "g.zip", {}, {}};
-    EXPECT_EQ(check(project_of("o/link"), {"1.0", "g.zip", release::InstallKind::zip, link}).latest,
-              "2026-12-01 10:05");
+    EXPECT_EQ(check(project_of("o/link"), {"1.0", "g.zip", release::InstallKind::zip, link}).latest, "2026-12-01 10:05");
 
     // A manifest names its rows: the installed one is found by its key.
     files.script("http://files.example.test/builds.json",
-                 {Reply{200, {{"Content-Type", "application/json"}},
+                 {Reply{200,
+                        {{"Content-Type", "application/json"}},
                         R"({"name":"Game","versions":[{"version":"3.1","files":{)"
                         R"("nvidia":{"name":"g-nv.zip","url":"http://files.example.test/g-nv.zip"},)"
                         R"("amd":{"name":"g-amd.zip","url":"http://files.example.test/g-amd.zip"}}}]})"}});
-    const release::Source manifest{"http://files.example.test/builds.json", "files.example.test", "g-amd.zip",
-                                   std::string("amd"), {}};
-    EXPECT_EQ(check(project_of("o/manifest"), {"3.0", "g-amd.zip", release::InstallKind::zip, manifest}).latest,
-              "3.1");
+    const release::Source manifest{
+        "http://files.example.test/builds.json", "files.example.test", "g-amd.zip", std::string("amd"), {}};
+    EXPECT_EQ(check(project_of("o/manifest"), {"3.0", "g-amd.zip", release::InstallKind::zip, manifest}).latest, "3.1");
 
     files.script("http://files.example.test/g.zip", {Reply{404}});
     EXPECT_EQ(check(project_of("o/link"), {"1.0", "g.zip", release::InstallKind::zip, link}).latest, std::nullopt);

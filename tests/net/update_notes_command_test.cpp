@@ -66,23 +66,26 @@ protected:
         auto sink = std::make_shared<LauncherSink>(shared, ActionRunner{}, view::ViewHooks{},
                                                    std::shared_ptr<net::NetServices>(services.get(), [](auto*) {}));
         CommandServices channel{sink, nullptr, &workers, {}, {}};
-        const auto [handled, answer] = call_command(
-            channel, "project_update_notes", "{\"repo\":" + std::string("\"") + std::string(repo) + "\"}");
+        const auto [handled, answer] =
+            call_command(channel, "project_update_notes", "{\"repo\":" + std::string("\"") + std::string(repo) + "\"}");
         EXPECT_TRUE(handled);
         return answer;
     }
 };
 
 TEST_F(UpdateNotesCommand, AnswersTheGoldenAccountOfThePendingCommit) {
-    api.script("/repos/o/r/compare/" + base + "..." + head,
-               {Reply{200, {},
-                      R"({"status":"ahead","total_commits":2,"files":[{"filename":"README.md"},{"filename":"docs/a.md"}],)"
-                      R"("commits":[{"sha":"c1","parents":[{"sha":"p"}],"commit":{"message":"Tidy the readme\r\n\nbody"}},)"
-                      R"({"sha":"c2","parents":[{"sha":"p"},{"sha":"q"}],"commit":{"message":"Merge docs"}}],)"
-                      R"("base_commit":{"sha":")" + base + R"("},"merge_base_commit":{"sha":")" + base + R"("}})"}});
+    api.script(
+        "/repos/o/r/compare/" + base + "..." + head,
+        {Reply{200,
+               {},
+               R"({"status":"ahead","total_commits":2,"files":[{"filename":"README.md"},{"filename":"docs/a.md"}],)"
+               R"("commits":[{"sha":"c1","parents":[{"sha":"p"}],"commit":{"message":"Tidy the readme\r\n\nbody"}},)"
+               R"({"sha":"c2","parents":[{"sha":"p"},{"sha":"q"}],"commit":{"message":"Merge docs"}}],)"
+               R"("base_commit":{"sha":")" +
+                   base + R"("},"merge_base_commit":{"sha":")" + base + R"("}})"}});
     const std::string golden =
-        R"(ok:{"base":")" + base + R"(","head":")" + head + R"(","url":"https://)" + web.host() + "/o/r/compare/" + base +
-        "..." + head +
+        R"(ok:{"base":")" + base + R"(","head":")" + head + R"(","url":"https://)" + web.host() + "/o/r/compare/" +
+        base + "..." + head +
         R"(","total":2,"files":2,"partial":false,"category":"maintenance","commits":[)"
         R"({"sha":"c1","title":"Tidy the readme","parent_count":1},{"sha":"c2","title":"Merge docs","parent_count":2}]})";
     EXPECT_EQ(ask("o/r"), golden);

@@ -71,24 +71,27 @@ TEST_P(StateWords, NameEachFailure) {
 const std::string good = compare_json({{"c1", "one"}}, {file("src/a.rs")}, 1);
 const std::string upper_base(40, 'A');
 
-INSTANTIATE_TEST_SUITE_P(Words, StateWords, ::testing::Values(
-    WordRow{"another_host", "https://gitlab.com/o/r", base, {}, "unavailable", 0},
-    WordRow{"trailing_slash", "o/r/", base, {}, "unavailable", 0},
-    WordRow{"third_part", "o/r/x", base, {}, "unavailable", 0},
-    WordRow{"blank_in_owner", "o x/r", base, {}, "unavailable", 0},
-    WordRow{"non_ascii_name", "o/r\xC3\xA9", base, {}, "unavailable", 0},
-    WordRow{"short_base", "-", std::string(39, 'a'), {}, "missingBase", 0},
-    WordRow{"g_in_base", "-", std::string(39, 'a') + "g", {}, "missingBase", 0},
-    WordRow{"unknown_commit_404", "-", base, {Reply{404}}, "missingBase", 1},
-    WordRow{"unknown_commit_422", "-", base, {Reply{422}}, "missingBase", 1},
-    WordRow{"forbidden_403", "-", base, {Reply{403}}, "rateLimit", 1},
-    WordRow{"limited_429", "-", base, {Reply{429}}, "rateLimit", 1},
-    WordRow{"server_error", "-", base, {Reply{500}}, "error", 1},
-    WordRow{"too_long", "-", base, {Reply{200, {}, std::string(compare_answer_cap + 1, ' ')}}, "unavailable", 1},
-    WordRow{"stops_short", "-", base, {Reply{200, {}, "{", {}, 50}}, "error", 1},
-    WordRow{"not_a_compare", "-", base, {Reply{200, {}, R"({"status":"ahead"})"}}, "error", 1},
-    WordRow{"identical", "-", base, {Reply{200, {}, compare_json({}, {}, 0, "identical")}}, "diverged", 1},
-    WordRow{"merge_base_differs", "-", base, {Reply{200, {}, compare_json({}, {}, 0, "ahead", base, head)}}, "diverged", 1}),
+INSTANTIATE_TEST_SUITE_P(
+    Words, StateWords,
+    ::testing::Values(
+        WordRow{"another_host", "https://gitlab.com/o/r", base, {}, "unavailable", 0},
+        WordRow{"trailing_slash", "o/r/", base, {}, "unavailable", 0},
+        WordRow{"third_part", "o/r/x", base, {}, "unavailable", 0},
+        WordRow{"blank_in_owner", "o x/r", base, {}, "unavailable", 0},
+        WordRow{"non_ascii_name", "o/r\xC3\xA9", base, {}, "unavailable", 0},
+        WordRow{"short_base", "-", std::string(39, 'a'), {}, "missingBase", 0},
+        WordRow{"g_in_base", "-", std::string(39, 'a') + "g", {}, "missingBase", 0},
+        WordRow{"unknown_commit_404", "-", base, {Reply{404}}, "missingBase", 1},
+        WordRow{"unknown_commit_422", "-", base, {Reply{422}}, "missingBase", 1},
+        WordRow{"forbidden_403", "-", base, {Reply{403}}, "rateLimit", 1},
+        WordRow{"limited_429", "-", base, {Reply{429}}, "rateLimit", 1},
+        WordRow{"server_error", "-", base, {Reply{500}}, "error", 1},
+        WordRow{"too_long", "-", base, {Reply{200, {}, std::string(compare_answer_cap + 1, ' ')}}, "unavailable", 1},
+        WordRow{"stops_short", "-", base, {Reply{200, {}, "{", {}, 50}}, "error", 1},
+        WordRow{"not_a_compare", "-", base, {Reply{200, {}, R"({"status":"ahead"})"}}, "error", 1},
+        WordRow{"identical", "-", base, {Reply{200, {}, compare_json({}, {}, 0, "identical")}}, "diverged", 1},
+        WordRow{
+            "merge_base_differs", "-", base, {Reply{200, {}, compare_json({}, {}, 0, "ahead", base, head)}}, "diverged", 1}),
     kv_test::RowName{});
 
 TEST_F(UpdateNotesFixture, ABaseDifferingOnlyInCaseFromTheAnswersIsDiverged) {
@@ -105,17 +108,25 @@ TEST_F(UpdateNotesFixture, ARateLimitedClientSendsNothing) {
 }
 
 TEST_F(UpdateNotesFixture, BuildsTheAccountFromTheComparison) {
-    api.script(compare_path, {Reply{200, {}, compare_json({{"c1", "Fix the title\\r\\nmore"}, {"c2", "No line feed"},
-                                                           {"c3", "\\nstarts empty"}, {"c4", "Merge", 2}},
-                                                          {file("README.md"), file("docs/guide.md"),
-                                                           file(".github/workflows/ci.yml")},
-                                                          4)}});
+    api.script(compare_path,
+               {Reply{200,
+                      {},
+                      compare_json({{"c1", "Fix the title\\r\\nmore"},
+                                    {"c2", "No line feed"},
+                                    {"c3", "\\nstarts empty"},
+                                    {"c4", "Merge", 2}},
+                                   {file("README.md"), file("docs/guide.md"), file(".github/workflows/ci.yml")}, 4)}});
     auto account = notes("https://" + web.host() + "/o/r.git");
     ASSERT_TRUE(account) << account.error();
-    EXPECT_EQ(*account, (UpdateNotes{base, head, "https://" + web.host() + "/o/r/compare/" + base + "..." + head, 4, 3,
-                                     false, "maintenance",
-                                     {{"c1", "Fix the title", 1}, {"c2", "No line feed", 1}, {"c3", "", 1},
-                                      {"c4", "Merge", 2}}}));
+    EXPECT_EQ(*account,
+              (UpdateNotes{base,
+                           head,
+                           "https://" + web.host() + "/o/r/compare/" + base + "..." + head,
+                           4,
+                           3,
+                           false,
+                           "maintenance",
+                           {{"c1", "Fix the title", 1}, {"c2", "No line feed", 1}, {"c3", "", 1}, {"c4", "Merge", 2}}}));
     EXPECT_EQ(api.requests()[0].target, compare_path + "?per_page=100");
 }
 
@@ -149,15 +160,20 @@ std::vector<std::string> many_docs(int count) {
     return files;
 }
 
-INSTANTIATE_TEST_SUITE_P(Accounts, Categories, ::testing::Values(
-    CategoryRow{"moved_from_source_into_docs",
-                {file("README.md"), R"({"filename":"docs/a.md","previous_filename":"src/a.md"})"}, 2, 2, false, "other"},
-    CategoryRow{"readme_in_a_subfolder", {file("sub/README.md")}, 1, 1, false, "other"},
-    CategoryRow{"three_hundred_files", many_docs(300), 1, 1, true, "other"},
-    CategoryRow{"two_hundred_ninety_nine_docs", many_docs(299), 1, 1, false, "maintenance"},
-    CategoryRow{"more_commits_than_listed", {file("LICENSE")}, 250, 100, true, "other"},
-    CategoryRow{"only_the_first_hundred_listed", {file("src/x")}, 150, 150, false, "other"},
-    CategoryRow{"no_files", {}, 1, 1, false, "other"}),
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, Categories,
+    ::testing::Values(CategoryRow{"moved_from_source_into_docs",
+                                  {file("README.md"), R"({"filename":"docs/a.md","previous_filename":"src/a.md"})"},
+                                  2,
+                                  2,
+                                  false,
+                                  "other"},
+                      CategoryRow{"readme_in_a_subfolder", {file("sub/README.md")}, 1, 1, false, "other"},
+                      CategoryRow{"three_hundred_files", many_docs(300), 1, 1, true, "other"},
+                      CategoryRow{"two_hundred_ninety_nine_docs", many_docs(299), 1, 1, false, "maintenance"},
+                      CategoryRow{"more_commits_than_listed", {file("LICENSE")}, 250, 100, true, "other"},
+                      CategoryRow{"only_the_first_hundred_listed", {file("src/x")}, 150, 150, false, "other"},
+                      CategoryRow{"no_files", {}, 1, 1, false, "other"}),
     kv_test::RowName{});
 
 TEST_F(UpdateNotesFixture, CachesEachOutcomeFor900SecondsAndCapsDistinctRequestsAt32) {
@@ -182,8 +198,8 @@ TEST_F(UpdateNotesFixture, CachesEachOutcomeFor900SecondsAndCapsDistinctRequests
 }
 
 TEST(MaintenancePaths, AreRootFilesAndTwoFolders) {
-    for (const char* path : {".github/workflows/ci.yml", "docs/a.md", "LICENSE", "LICENSE.md", "README.md",
-                             "AGENTS.md", ".gitignore", "CONTRIBUTING.md"})
+    for (const char* path : {".github/workflows/ci.yml", "docs/a.md", "LICENSE", "LICENSE.md", "README.md", "AGENTS.md",
+                             ".gitignore", "CONTRIBUTING.md"})
         EXPECT_TRUE(is_maintenance_path(path)) << path;
     for (const char* path : {"src/README.md", "readme.md", "Docs/a.md", "LICENSE.txt", ".github", "docs"})
         EXPECT_FALSE(is_maintenance_path(path)) << path;

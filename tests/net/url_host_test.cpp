@@ -40,23 +40,22 @@ constexpr std::array<std::uint16_t, 8> v6(std::uint16_t a, std::uint16_t b, std:
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UrlHostRecord,
-    ::testing::Values(
-        HostCase{"http://127.0.0.1/", Host::make_ipv4(0x7f000001)},
-        HostCase{"http://2130706433/", Host::make_ipv4(0x7f000001)},
-        HostCase{"http://0x7f.1/", Host::make_ipv4(0x7f000001)},
-        HostCase{"http://0300.0250.1.5/", Host::make_ipv4(0xc0a80105)},
-        HostCase{"http://100.100.0.1./", Host::make_ipv4(0x64640001)},
-        HostCase{"http://[::1]/", Host::make_ipv6(v6(0, 0, 0, 0, 0, 0, 0, 1))},
-        HostCase{"http://[::ffff:192.168.1.5]/", Host::make_ipv6(v6(0, 0, 0, 0, 0, 0xffff, 0xc0a8, 0x105))},
-        HostCase{"http://[FE80::1:2]/", Host::make_ipv6(v6(0xfe80, 0, 0, 0, 0, 0, 1, 2))},
-        HostCase{"http://LocalHost./", Host::make_domain("localhost.")},
-        HostCase{"https://bücher.example/", Host::make_domain("xn--bcher-kva.example")},
-        // Other schemes keep the host as written: no number forms, no case folding.
-        HostCase{"ssh://git@Example.COM/o/n", Host::make_opaque("Example.COM")},
-        HostCase{"ssh://10.0.0.1/o/n", Host::make_opaque("10.0.0.1")},
-        HostCase{"ssh://[::1]:22/o/n", Host::make_ipv6(v6(0, 0, 0, 0, 0, 0, 0, 1))},
-        HostCase{"git:///o/n", Host::make_empty()},
-        HostCase{"file:///etc/x", Host::make_empty()}), kv_test::RowName{});
+    ::testing::Values(HostCase{"http://127.0.0.1/", Host::make_ipv4(0x7f000001)},
+                      HostCase{"http://2130706433/", Host::make_ipv4(0x7f000001)},
+                      HostCase{"http://0x7f.1/", Host::make_ipv4(0x7f000001)},
+                      HostCase{"http://0300.0250.1.5/", Host::make_ipv4(0xc0a80105)},
+                      HostCase{"http://100.100.0.1./", Host::make_ipv4(0x64640001)},
+                      HostCase{"http://[::1]/", Host::make_ipv6(v6(0, 0, 0, 0, 0, 0, 0, 1))},
+                      HostCase{"http://[::ffff:192.168.1.5]/", Host::make_ipv6(v6(0, 0, 0, 0, 0, 0xffff, 0xc0a8, 0x105))},
+                      HostCase{"http://[FE80::1:2]/", Host::make_ipv6(v6(0xfe80, 0, 0, 0, 0, 0, 1, 2))},
+                      HostCase{"http://LocalHost./", Host::make_domain("localhost.")},
+                      HostCase{"https://bücher.example/", Host::make_domain("xn--bcher-kva.example")},
+                      // Other schemes keep the host as written: no number forms, no case folding.
+                      HostCase{"ssh://git@Example.COM/o/n", Host::make_opaque("Example.COM")},
+                      HostCase{"ssh://10.0.0.1/o/n", Host::make_opaque("10.0.0.1")},
+                      HostCase{"ssh://[::1]:22/o/n", Host::make_ipv6(v6(0, 0, 0, 0, 0, 0, 0, 1))},
+                      HostCase{"git:///o/n", Host::make_empty()}, HostCase{"file:///etc/x", Host::make_empty()}),
+    kv_test::RowName{});
 
 TEST(UrlHostText, OpaqueHostReadsAsSpecialOnRequest) {
     // A git or ssh link's host judged as a request would judge it.
@@ -91,18 +90,17 @@ TEST_P(UrlParseError, NamesWhatWasWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UrlParseError,
-    ::testing::Values(ErrorCase{"example.com/owner/name", UrlError::missing_scheme},
-                    ErrorCase{"https://git@example.com:owner/name.git", UrlError::invalid_port},
-                    ErrorCase{"http://h:65536/", UrlError::port_out_of_range},
-                    ErrorCase{"http://h:99999999999999999999/", UrlError::port_out_of_range},
-                    ErrorCase{"http://user:pass@/", UrlError::missing_host},
-                    ErrorCase{"http://", UrlError::missing_host},
-                    ErrorCase{"http://exa mple.com/", UrlError::invalid_host},
-                    ErrorCase{"ssh://ho st/x", UrlError::invalid_host},
-                    ErrorCase{"http://xn--a.example/", UrlError::invalid_domain},
-                    ErrorCase{"http://1.2.3.4.5/", UrlError::invalid_ipv4},
-                    ErrorCase{"http://256.0.0.1/", UrlError::invalid_ipv4},
-                    ErrorCase{"http://[1::2::3]/", UrlError::invalid_ipv6}), kv_test::RowName{});
+    ::testing::Values(
+        ErrorCase{"example.com/owner/name", UrlError::missing_scheme},
+        ErrorCase{"https://git@example.com:owner/name.git", UrlError::invalid_port},
+        ErrorCase{"http://h:65536/", UrlError::port_out_of_range},
+        ErrorCase{"http://h:99999999999999999999/", UrlError::port_out_of_range},
+        ErrorCase{"http://user:pass@/", UrlError::missing_host}, ErrorCase{"http://", UrlError::missing_host},
+        ErrorCase{"http://exa mple.com/", UrlError::invalid_host}, ErrorCase{"ssh://ho st/x", UrlError::invalid_host},
+        ErrorCase{"http://xn--a.example/", UrlError::invalid_domain},
+        ErrorCase{"http://1.2.3.4.5/", UrlError::invalid_ipv4}, ErrorCase{"http://256.0.0.1/", UrlError::invalid_ipv4},
+        ErrorCase{"http://[1::2::3]/", UrlError::invalid_ipv6}),
+    kv_test::RowName{});
 
 TEST(UrlUtf8Input, BrokenBytesReadAsReplacementCharacters) {
     const auto url = parse_url("http://h/a\xff\xc3(b?\xe2\x82#\xf0");

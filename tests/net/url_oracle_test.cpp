@@ -65,7 +65,7 @@ TEST_P(UrlNodeTable, EveryPartMatches) {
     for (const UrlCase& row : kUrlCases) {
         if (row.category != GetParam()) continue;
         SCOPED_TRACE(::testing::Message() << "input [" << row.input << "]"
-                                        << (row.has_base ? " base [" + std::string(row.base) + "]" : std::string()));
+                                          << (row.has_base ? " base [" + std::string(row.base) + "]" : std::string()));
         std::optional<kelvoranth::net::Url> base;
         if (row.has_base) {
             auto parsed_base = parse_url(row.base);

@@ -29,7 +29,8 @@ std::string at_root(std::string text, const fs::path& root) {
 
 // The record as one comparable text.
 std::string describe(const RunnerRecord& record) {
-    if (const auto* wine = std::get_if<WineRunner>(&record)) return "wine " + wine->wine.string() + " | " + wine->prefix.string();
+    if (const auto* wine = std::get_if<WineRunner>(&record))
+        return "wine " + wine->wine.string() + " | " + wine->prefix.string();
     if (const auto* crossover = std::get_if<CrossOverRunner>(&record))
         return "crossover " + crossover->wine.string() + " | " + crossover->bottle;
     return "direct";
@@ -58,9 +59,9 @@ private:
 struct ChoiceRow {
     const char* name;
     Choice choice;
-    const char* home;     // "{root}/home", or nullptr for HOME unset
-    const char* problem;  // nullptr: usable
-    const char* record;   // describe() of the record, "{root}" expanded
+    const char* home;                 // "{root}/home", or nullptr for HOME unset
+    const char* problem;              // nullptr: usable
+    const char* record;               // describe() of the record, "{root}" expanded
     const char* streamline_override;  // nullptr: none
 };
 
@@ -158,11 +159,12 @@ TEST_F(RunnerHome, FindingsListTheBottlesAndCrossOver) {
 class FakeWine : public ::testing::Test {
 protected:
     void SetUp() override {
-        kv_test::write_text(wine(), "#!/bin/sh\n"
-                                    "out=\"$(dirname \"$0\")/wine-run.txt\"\n"
-                                    "for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done > \"$out\"\n"
-                                    "printf 'WINEPREFIX=%s\\n' \"${WINEPREFIX-unset}\" >> \"$out\"\n"
-                                    "printf 'cwd=%s\\n' \"$PWD\" >> \"$out\"\n");
+        kv_test::write_text(wine(),
+                            "#!/bin/sh\n"
+                            "out=\"$(dirname \"$0\")/wine-run.txt\"\n"
+                            "for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done > \"$out\"\n"
+                            "printf 'WINEPREFIX=%s\\n' \"${WINEPREFIX-unset}\" >> \"$out\"\n"
+                            "printf 'cwd=%s\\n' \"$PWD\" >> \"$out\"\n");
         fs::permissions(wine(), fs::perms::owner_all);
         fs::create_directories(dir_.path() / "game");
     }
@@ -185,7 +187,8 @@ TEST_F(FakeWine, AWindowsProgramRunsAsTheWineProgramWithItsPrefix) {
     ASSERT_TRUE(through) << through.error();
     EXPECT_EQ(through->working_dir, game());
     // The game's own environment stays; the prefix joins it.
-    EXPECT_EQ(through->env(), (std::vector<platform::EnvChange>{{"QUASTEL_CACHE_DIR", "/cache"}, {"WINEPREFIX", "/pfx"}}));
+    EXPECT_EQ(through->env(),
+              (std::vector<platform::EnvChange>{{"QUASTEL_CACHE_DIR", "/cache"}, {"WINEPREFIX", "/pfx"}}));
 
     const auto ran = platform::run_captured(*through);
     ASSERT_TRUE(ran) << ran.error();

@@ -69,7 +69,8 @@ TEST_F(RunnerView, ShowsTheStoredChoiceAndItsProblem) {
 
     kelvoranth::testing::TempDir dir;
     kv_test::write_text(dir.path() / "wine64", "");
-    state.settings.mac_runner = records::Choice{records::Kind::wine, "", (dir.path() / "wine64").string(), "/p", false, ""};
+    state.settings.mac_runner =
+        records::Choice{records::Kind::wine, "", (dir.path() / "wine64").string(), "/p", false, ""};
     shown = build();
     EXPECT_EQ(shown.kind, "wine");
     EXPECT_EQ(shown.problem, std::nullopt);

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/build_env_logic.h"
-#include "support/temp_dir.h"
 #include "platform/env.h"
 #include "platform/windows_texts.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::platform {
 namespace {
@@ -235,7 +235,7 @@ void add_sdk(const Scratch& root, const std::string& version, bool with_dbghelp 
 TEST(WindowsSdkVersions, NewestFirstAndEachFolderOnceThroughSeveralRoots) {
     const Scratch pf86;
     for (const char* version : {"10.0.19041.0", "10.0.26100.0", "10.0.22621.0"}) add_sdk(pf86, version);
-    add_sdk(pf86, "10.0.18362.0", false);                       // no x64 dbghelp.lib
+    add_sdk(pf86, "10.0.18362.0", false);                                  // no x64 dbghelp.lib
     pf86.file(kits_lib / "10.0.17763.0" / "um" / "x86" / "kernel32.lib");  // x86 only
     pf86.file(kits_lib / "10.0.17763.0" / "um" / "x86" / "dbghelp.lib");
     pf86.folder(kits_lib / "wdf");
@@ -246,7 +246,9 @@ TEST(WindowsSdkVersions, NewestFirstAndEachFolderOnceThroughSeveralRoots) {
     FakeTools tools;
     // The registry names the same folder, with the usual trailing separator.
     const std::string root = (pf86.path() / "Windows Kits" / "10").string() + "/";
-    tools.reg = [&](const ChildCommand&) { return printed("\r\nHKEY_LOCAL_MACHINE\\x\r\n    KitsRoot10    REG_SZ    " + root + "\r\n"); };
+    tools.reg = [&](const ChildCommand&) {
+        return printed("\r\nHKEY_LOCAL_MACHINE\\x\r\n    KitsRoot10    REG_SZ    " + root + "\r\n");
+    };
 
     EXPECT_THAT(windows_sdk_versions(tools.runner()), ElementsAre("10.0.26100.0", "10.0.22621.0", "10.0.19041.0"));
     const auto runs = tools.calls_of("reg");
@@ -265,9 +267,8 @@ TEST(WindowsSdkVersions, EachRootIsSearched) {
         return printed("KitsRoot10 REG_SZ " + (registry.path() / "Windows Kits" / "10").string() + "\r\n");
     };
     // Equal keys keep discovery order, which is the file system's here.
-    EXPECT_THAT(windows_sdk_versions(tools.runner()),
-                ::testing::AnyOf(ElementsAre("10.0.22000.0", "10.0.1", "10.0.01"),
-                                 ElementsAre("10.0.22000.0", "10.0.01", "10.0.1")));
+    EXPECT_THAT(windows_sdk_versions(tools.runner()), ::testing::AnyOf(ElementsAre("10.0.22000.0", "10.0.1", "10.0.01"),
+                                                                       ElementsAre("10.0.22000.0", "10.0.01", "10.0.1")));
 
     tools.reg = [](const ChildCommand&) { return printed("    KitsRoot10    REG_SZ    \r\n"); };  // no root
     EXPECT_THAT(windows_sdk_versions(tools.runner()), UnorderedElementsAre("10.0.1", "10.0.01"));
@@ -288,8 +289,7 @@ TEST(WindowsSdkVersions, EmptyWithoutRoots) {
 // kernel32.lib only when asked for a version the test names.
 class BuildEnvPc : public ::testing::Test {
 protected:
-    BuildEnvPc()
-        : env_({{"ProgramFiles", pf_.path().string()}, {"ProgramFiles(x86)", pf86_.path().string()}}) {
+    BuildEnvPc() : env_({{"ProgramFiles", pf_.path().string()}, {"ProgramFiles(x86)", pf86_.path().string()}}) {
         add_sdk(pf86_, "10.0.22621.0");
         tools_.cmd = [this](const ChildCommand& command) { return answer_cmd(command); };
     }
@@ -461,7 +461,8 @@ TEST_F(InstallerPc, FirstInstallWithVcOrCommon7AndTheLocatorsVersion) {
     const fs::path bare = pf86_.folder("Bare");
     const fs::path chosen = pf86_.folder(fs::path("Second") / "Common7");
     tools_.vswhere = [&](const ChildCommand& command) {
-        if (command.arguments.front() == "-all") return printed(bare.string() + "\r\n" + chosen.parent_path().string() + "\r\n");
+        if (command.arguments.front() == "-all")
+            return printed(bare.string() + "\r\n" + chosen.parent_path().string() + "\r\n");
         return printed("17.9.34607.119\r\n");
     };
 

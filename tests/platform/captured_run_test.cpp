@@ -21,8 +21,9 @@ Command shell(std::string script) {
 TEST(CapturedRun, KeepsBothOutputsWholeAndTheExit) {
     // More than a pipe holds on each stream, so reading one while the other
     // fills would hang.
-    const auto run = run_captured(shell("head -c 200000 /dev/zero | tr '\\0' o; head -c 150000 /dev/zero | tr "
-                                        "'\\0' e >&2; exit 3"));
+    const auto run =
+        run_captured(shell("head -c 200000 /dev/zero | tr '\\0' o; head -c 150000 /dev/zero | tr "
+                           "'\\0' e >&2; exit 3"));
     ASSERT_TRUE(run) << run.error();
     EXPECT_EQ(run->output, std::string(200000, 'o'));
     EXPECT_EQ(run->error, std::string(150000, 'e'));
@@ -31,7 +32,8 @@ TEST(CapturedRun, KeepsBothOutputsWholeAndTheExit) {
 }
 
 TEST(CapturedRun, DroppedStreamsReachNothing) {
-    const auto run = run_captured(shell("echo out; echo err >&2"), {.output = false, .error = false, .time_limit = std::nullopt});
+    const auto run =
+        run_captured(shell("echo out; echo err >&2"), {.output = false, .error = false, .time_limit = std::nullopt});
     ASSERT_TRUE(run);
     EXPECT_TRUE(run->output.empty());
     EXPECT_TRUE(run->error.empty());
@@ -50,7 +52,8 @@ TEST(CapturedRun, AStartFailureNamesItsReason) {
 
 TEST(CapturedRun, TheTimeLimitEndsTheProgramAndWhatItStarted) {
     // The grandchild keeps the outputs open: only the group's end frees them.
-    const auto run = run_captured(shell("sleep 30 & sleep 30"), {.output = true, .error = true, .time_limit = std::chrono::milliseconds(200)});
+    const auto run = run_captured(shell("sleep 30 & sleep 30"),
+                                  {.output = true, .error = true, .time_limit = std::chrono::milliseconds(200)});
     ASSERT_FALSE(run);
     EXPECT_EQ(run.error(), "it did not finish within 0.2 s");
     EXPECT_EQ(timed_out_text(std::chrono::seconds(10)), "it did not finish within 10 s");

@@ -98,15 +98,14 @@ TEST_P(StartFails, WithTheSentenceNamingTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, StartFails,
-    ::testing::Values(
-        StartFailure{"bare_name_nowhere_on_path", "kv-no-such-program-anywhere",
-                     "could not start \"kv-no-such-program-anywhere\": program not found"},
-        StartFailure{"missing_path", "{dir}/absent",
-                     "could not start \"{dir}/absent\": No such file or directory (os error 2)"},
-        StartFailure{"not_executable", "{dir}/plain.txt",
-                     "could not start \"{dir}/plain.txt\": Permission denied (os error 13)"},
-        StartFailure{"missing_with_quote_and_backslash", "{dir}/we\"ird\\name",
-                     "could not start \"{dir}/we\\\"ird\\\\name\": No such file or directory (os error 2)"}),
+    ::testing::Values(StartFailure{"bare_name_nowhere_on_path", "kv-no-such-program-anywhere",
+                                   "could not start \"kv-no-such-program-anywhere\": program not found"},
+                      StartFailure{"missing_path", "{dir}/absent",
+                                   "could not start \"{dir}/absent\": No such file or directory (os error 2)"},
+                      StartFailure{"not_executable", "{dir}/plain.txt",
+                                   "could not start \"{dir}/plain.txt\": Permission denied (os error 13)"},
+                      StartFailure{"missing_with_quote_and_backslash", "{dir}/we\"ird\\name",
+                                   "could not start \"{dir}/we\\\"ird\\\\name\": No such file or directory (os error 2)"}),
     [](const ::testing::TestParamInfo<StartFailure>& row) { return std::string(row.param.name); });
 
 TEST(ChildStart, MissingWorkingFolderAndNulBytesAreStartFailures) {
@@ -126,8 +125,7 @@ TEST(ChildStart, FindsABareNameInTheChildsOwnPath) {
     EXPECT_EQ(done.output, "found it\n");
     EXPECT_EQ(done.exit, (ChildExit{0, std::nullopt}));
     // The launcher's own PATH does not hold it.
-    EXPECT_EQ(start_child(command_of("kv-probe-tool")).error(),
-              "could not start \"kv-probe-tool\": program not found");
+    EXPECT_EQ(start_child(command_of("kv-probe-tool")).error(), "could not start \"kv-probe-tool\": program not found");
 }
 
 TEST(ChildStart, ChildLeadsItsOwnSessionWithoutATerminal) {
@@ -190,7 +188,8 @@ TEST(ChildStart, EnvironmentIsTheSeamsWithTheCommandsChangesOnTop) {
 
 TEST(ChildStart, SignalsAreResetAndNoOtherDescriptorIsInherited) {
     // What the launcher ignores, blocks or leaves open must not reach a child.
-    struct sigaction ignore{}, previous{};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &previous);
     sigset_t blocked, previous_mask;
@@ -201,9 +200,9 @@ TEST(ChildStart, SignalsAreResetAndNoOtherDescriptorIsInherited) {
     ASSERT_GE(leaked, 0);
 
     const std::string status = run(command_of("cat", {"/proc/self/status"})).output;
-    const std::string fds =
-        run(command_of("/bin/sh", {"-c", "test -e /proc/$$/fd/" + std::to_string(leaked) + " && echo leaked || echo clean"}))
-            .output;
+    const std::string fds = run(command_of("/bin/sh", {"-c", "test -e /proc/$$/fd/" + std::to_string(leaked) +
+                                                                 " && echo leaked || echo clean"}))
+                                .output;
 
     ::close(leaked);
     ::pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
@@ -252,8 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the leader is reaped its group id is still its own, so the stop reaches the
 // leftover; after the reap no group signal goes out.
 TEST(HeldChild, StopReachesTheGroupOfAnEndedUnreapedLeader) {
-    auto child = start_child(command_of("/bin/sh", {"-c", "sleep 30 & echo $!"}),
-                             {ChildStream::pipe, ChildStream::null_device});
+    auto child =
+        start_child(command_of("/bin/sh", {"-c", "sleep 30 & echo $!"}), {ChildStream::pipe, ChildStream::null_device});
     ASSERT_TRUE(child);
     auto held = HeldProcess::hold(child->pid, HeldProcess::Reaping::by_holder);
     ASSERT_TRUE(held);

@@ -44,16 +44,15 @@ TEST_P(DrmFdinfoOfDrivers, GivesTheClientAndItsCardMemory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DrmFdinfoOfDrivers,
-    ::testing::Values(
-        DriverCase{"amdgpu.fdinfo", DrmClient{"amdgpu", "0000:03:00.0", 17, gibibyte}},
-        // Newer amdgpu writes the same bytes under both names: counted once.
-        DriverCase{"amdgpu_both_keys.fdinfo", DrmClient{"amdgpu", "0000:03:00.0", 18, 2 * gibibyte}},
-        // The resident part of local memory, not its total, and not stolen memory.
-        DriverCase{"i915.fdinfo", DrmClient{"i915", "0000:03:00.0", 8, gibibyte + gibibyte / 2}},
-        // Both of the card's memory regions.
-        DriverCase{"xe.fdinfo", DrmClient{"xe", "0000:04:00.0", 5, 4 * gibibyte}},
-        DriverCase{"i915_integrated.fdinfo", DrmClient{"i915", "0000:00:02.0", 3, std::nullopt}},
-        DriverCase{"plain_file.fdinfo", std::nullopt}),
+    ::testing::Values(DriverCase{"amdgpu.fdinfo", DrmClient{"amdgpu", "0000:03:00.0", 17, gibibyte}},
+                      // Newer amdgpu writes the same bytes under both names: counted once.
+                      DriverCase{"amdgpu_both_keys.fdinfo", DrmClient{"amdgpu", "0000:03:00.0", 18, 2 * gibibyte}},
+                      // The resident part of local memory, not its total, and not stolen memory.
+                      DriverCase{"i915.fdinfo", DrmClient{"i915", "0000:03:00.0", 8, gibibyte + gibibyte / 2}},
+                      // Both of the card's memory regions.
+                      DriverCase{"xe.fdinfo", DrmClient{"xe", "0000:04:00.0", 5, 4 * gibibyte}},
+                      DriverCase{"i915_integrated.fdinfo", DrmClient{"i915", "0000:00:02.0", 3, std::nullopt}},
+                      DriverCase{"plain_file.fdinfo", std::nullopt}),
     kv_test::RowName{});
 
 struct LineCase {
@@ -86,8 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"largest_in_bytes", "drm-memory-vram:\t18446744073709551615\n", largest_u64},
         LineCase{"written_twice_first_counts", "drm-memory-vram:\t1 KiB\ndrm-memory-vram:\t9 KiB\n", 1024},
         LineCase{"legacy_key_before_resident", "drm-resident-vram:\t9 KiB\ndrm-memory-vram:\t1 KiB\n", 1024},
-        LineCase{"overflowing_legacy_leaves_resident", "drm-memory-vram:\t99999999999999999999\n"
-                                                       "drm-resident-vram:\t3 KiB\n", 3072},
+        LineCase{"overflowing_legacy_leaves_resident",
+                 "drm-memory-vram:\t99999999999999999999\n"
+                 "drm-resident-vram:\t3 KiB\n",
+                 3072},
         LineCase{"resident_region_twice_once", "drm-resident-vram0:\t1 KiB\ndrm-resident-vram0:\t1 KiB\n", 1024},
         LineCase{"resident_regions_held_at_the_largest",
                  "drm-resident-vram0:\t18446744073709551615\ndrm-resident-vram1:\t1\n", largest_u64},
@@ -108,7 +109,7 @@ TEST(DrmFdinfoClient, NeedsADriverAndANumericClientId) {
 TEST(DrmClientsVideoMemory, CountsEachClientOnce) {
     const std::vector<DrmClient> clients{
         {"amdgpu", "0000:03:00.0", 17, gibibyte},
-        {"amdgpu", "0000:03:00.0", 17, gibibyte},      // the same descriptor in a child
+        {"amdgpu", "0000:03:00.0", 17, gibibyte},  // the same descriptor in a child
         {"amdgpu", "0000:03:00.0", 18, 2 * gibibyte},
         {"amdgpu", "0000:03:00.0", 18, 3 * gibibyte},  // read again a moment later: the larger
         {"i915", "0000:00:02.0", 17, gibibyte / 2},    // the same id of another driver's card

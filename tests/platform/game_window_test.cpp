@@ -5,9 +5,9 @@
 // the screen into monitors through Xlib.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <array>
@@ -44,17 +44,16 @@ MotifHints decorations(std::uint32_t bits) { return MotifHints{motif_decorations
 constexpr std::uint32_t border = 1U << 1;
 INSTANTIATE_TEST_SUITE_P(
     Hints, CaptionRule,
-    ::testing::Values(CaptionCase{"no_hints", {}, true},
-                    CaptionCase{"override_redirect", {true, false, std::nullopt}, false},
-                    CaptionCase{"full_screen_state", {false, true, std::nullopt}, false},
-                    CaptionCase{"functions_only", {false, false, MotifHints{1, 4, 0, 0, 0}}, true},
-                    CaptionCase{"no_decorations", {false, false, decorations(0)}, false},
-                    CaptionCase{"title", {false, false, decorations(motif_decorate_title)}, true},
-                    CaptionCase{"border_only", {false, false, decorations(border)}, false},
-                    CaptionCase{"all", {false, false, decorations(motif_decorate_all)}, true},
-                    CaptionCase{"all_but_the_title",
-                                {false, false, decorations(motif_decorate_all | motif_decorate_title)}, false},
-                    CaptionCase{"all_but_the_border", {false, false, decorations(motif_decorate_all | border)}, true}),
+    ::testing::Values(
+        CaptionCase{"no_hints", {}, true}, CaptionCase{"override_redirect", {true, false, std::nullopt}, false},
+        CaptionCase{"full_screen_state", {false, true, std::nullopt}, false},
+        CaptionCase{"functions_only", {false, false, MotifHints{1, 4, 0, 0, 0}}, true},
+        CaptionCase{"no_decorations", {false, false, decorations(0)}, false},
+        CaptionCase{"title", {false, false, decorations(motif_decorate_title)}, true},
+        CaptionCase{"border_only", {false, false, decorations(border)}, false},
+        CaptionCase{"all", {false, false, decorations(motif_decorate_all)}, true},
+        CaptionCase{"all_but_the_title", {false, false, decorations(motif_decorate_all | motif_decorate_title)}, false},
+        CaptionCase{"all_but_the_border", {false, false, decorations(motif_decorate_all | border)}, true}),
     kv_test::RowName{});
 
 struct MonitorCase {
@@ -74,13 +73,13 @@ constexpr ScreenRect left_monitor{0, 0, 1600, 900};
 constexpr ScreenRect right_monitor{1600, 0, 1920, 1080};
 INSTANTIATE_TEST_SUITE_P(
     Monitors, MonitorChoice,
-    ::testing::Values(MonitorCase{"inside_the_left", {100, 100, 640, 480}, {left_monitor, right_monitor}, left_monitor},
-                    MonitorCase{"mostly_on_the_right", {1500, 0, 640, 480}, {left_monitor, right_monitor}, right_monitor},
-                    MonitorCase{"equal_halves_take_the_first", {1280, 0, 640, 480}, {left_monitor, right_monitor},
-                                left_monitor},
-                    MonitorCase{"far_to_the_left", {-3000, 200, 640, 480}, {left_monitor, right_monitor}, left_monitor},
-                    MonitorCase{"below_the_right", {2500, 1500, 640, 480}, {left_monitor, right_monitor}, right_monitor},
-                    MonitorCase{"no_monitors", {0, 0, 640, 480}, {}, std::nullopt}),
+    ::testing::Values(
+        MonitorCase{"inside_the_left", {100, 100, 640, 480}, {left_monitor, right_monitor}, left_monitor},
+        MonitorCase{"mostly_on_the_right", {1500, 0, 640, 480}, {left_monitor, right_monitor}, right_monitor},
+        MonitorCase{"equal_halves_take_the_first", {1280, 0, 640, 480}, {left_monitor, right_monitor}, left_monitor},
+        MonitorCase{"far_to_the_left", {-3000, 200, 640, 480}, {left_monitor, right_monitor}, left_monitor},
+        MonitorCase{"below_the_right", {2500, 1500, 640, 480}, {left_monitor, right_monitor}, right_monitor},
+        MonitorCase{"no_monitors", {0, 0, 640, 480}, {}, std::nullopt}),
     kv_test::RowName{});
 
 // --- A real X server ----------------------------------------------------------

@@ -27,25 +27,23 @@ class PciAddressText : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(PciAddressText, ReadsBothSystemsForms) { EXPECT_EQ(parse_pci_address(GetParam().text), GetParam().address); }
 
-INSTANTIATE_TEST_SUITE_P(Table, PciAddressText,
-                         ::testing::Values(AddressCase{"0000:01:00.0", PciAddress{0, 1, 0, 0}},
-                                           AddressCase{"00000000:0A:1f.7", PciAddress{0, 0x0A, 0x1F, 7}},
-                                           AddressCase{"10000:c1:00.1", PciAddress{0x10000, 0xC1, 0, 1}},
-                                           AddressCase{"01:00.0", std::nullopt},
-                                           AddressCase{"0000:01:20.0", std::nullopt},
-                                           AddressCase{"0000:01:00.8", std::nullopt},
-                                           AddressCase{"0000:001:00.0", std::nullopt},
-                                           AddressCase{"000000000:01:00.0", std::nullopt},
-                                           AddressCase{"0000:01:00.", std::nullopt},
-                                           AddressCase{"0000:0g:00.0", std::nullopt},
-                                           AddressCase{"", std::nullopt}),
-                         kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Table, PciAddressText,
+    ::testing::Values(AddressCase{"0000:01:00.0", PciAddress{0, 1, 0, 0}},
+                      AddressCase{"00000000:0A:1f.7", PciAddress{0, 0x0A, 0x1F, 7}},
+                      AddressCase{"10000:c1:00.1", PciAddress{0x10000, 0xC1, 0, 1}},
+                      AddressCase{"01:00.0", std::nullopt}, AddressCase{"0000:01:20.0", std::nullopt},
+                      AddressCase{"0000:01:00.8", std::nullopt}, AddressCase{"0000:001:00.0", std::nullopt},
+                      AddressCase{"000000000:01:00.0", std::nullopt}, AddressCase{"0000:01:00.", std::nullopt},
+                      AddressCase{"0000:0g:00.0", std::nullopt}, AddressCase{"", std::nullopt}),
+    kv_test::RowName{});
 
 TEST(Nvml, TellsEachCardAndEachProcessOncePerCard) {
     // More processes than a first list holds, so the list is asked again.
-    std::string setup = "gpu 00000000:01:00.0 8589934592\ngpu 00000000:02:00.0 0\n"
-                        "graphics 0 4242 3221225472\ncompute 0 4242 3221225472\n"
-                        "graphics 1 4242 1610612736\ngraphics 1 17 na\ncompute 1 4243 1024\n";
+    std::string setup =
+        "gpu 00000000:01:00.0 8589934592\ngpu 00000000:02:00.0 0\n"
+        "graphics 0 4242 3221225472\ncompute 0 4242 3221225472\n"
+        "graphics 1 4242 1610612736\ngraphics 1 17 na\ncompute 1 4243 1024\n";
     for (int pid = 1000; pid < 1100; ++pid) setup += "graphics 0 " + std::to_string(pid) + " 1\n";
     const FakeNvml fake(fixtures::fake_nvml_library, setup.c_str());
     ASSERT_TRUE(fake.is_loaded());

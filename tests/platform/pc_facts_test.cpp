@@ -71,24 +71,23 @@ PcProfile linked_cards_profile() {
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, PcFactsFixture,
-    ::testing::Values(
-        FixtureCase{"FourCards", "four_cards.tree",
-                    std::string(R"({"gpus":["NVIDIA GeForce RTX 4060",")") + std::string(amd_name) +
-                        R"(","Intel Corporation Alder Lake-P GT2 [Iris Xe Graphics]",)"
-                        R"("Red Hat, Inc. QXL paravirtual graphic card"],)"
-                        R"("adapters":[{"desc":")" +
-                        std::string(amd_name) +
-                        R"(","bytes":8589934592}],"ram":16506728448,"installed":17179869184,)"
-                        R"("cpu":"13th Gen Intel(R) Core(TM) i7-13700H","cpu_cores":20,)"
-                        R"("version":"Fixture Linux 24.04 \"Noble\"",)"
-                        R"("drivers":[{"name":"NVIDIA GeForce RTX 4060","version":"550.54.14"}]})",
-                    four_cards_profile()},
-        FixtureCase{"LinkedCards", "linked_cards.tree",
-                    R"({"gpus":["Intel Corporation DG2 [Arc A770]","Raphael"],)"
-                    R"("adapters":[{"desc":"Intel Corporation DG2 [Arc A770]","bytes":17179869184},)"
-                    R"({"desc":"Raphael","bytes":536870912}],"ram":8199864320,"cpu_cores":7,)"
-                    R"("version":"Single Quoted $NAME","drivers":[]})",
-                    linked_cards_profile()}),
+    ::testing::Values(FixtureCase{"FourCards", "four_cards.tree",
+                                  std::string(R"({"gpus":["NVIDIA GeForce RTX 4060",")") + std::string(amd_name) +
+                                      R"(","Intel Corporation Alder Lake-P GT2 [Iris Xe Graphics]",)"
+                                      R"("Red Hat, Inc. QXL paravirtual graphic card"],)"
+                                      R"("adapters":[{"desc":")" +
+                                      std::string(amd_name) +
+                                      R"(","bytes":8589934592}],"ram":16506728448,"installed":17179869184,)"
+                                      R"("cpu":"13th Gen Intel(R) Core(TM) i7-13700H","cpu_cores":20,)"
+                                      R"("version":"Fixture Linux 24.04 \"Noble\"",)"
+                                      R"("drivers":[{"name":"NVIDIA GeForce RTX 4060","version":"550.54.14"}]})",
+                                  four_cards_profile()},
+                      FixtureCase{"LinkedCards", "linked_cards.tree",
+                                  R"({"gpus":["Intel Corporation DG2 [Arc A770]","Raphael"],)"
+                                  R"("adapters":[{"desc":"Intel Corporation DG2 [Arc A770]","bytes":17179869184},)"
+                                  R"({"desc":"Raphael","bytes":536870912}],"ram":8199864320,"cpu_cores":7,)"
+                                  R"("version":"Single Quoted $NAME","drivers":[]})",
+                                  linked_cards_profile()}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PcFactsCommitMemory, TakesBothFiguresOrNone) {
@@ -326,24 +325,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"PciIdsWithoutTheDevice",
                      [](const PcTree& pc) {
                          pc.file("usr/share/misc/pci.ids",
-                                "1000  Broadcom\n\t73bf  Not this one\n1002  AMD\n\t73a0  Navi 21 GL\n"
-                                "1003  ULSI\n\t73bf  Nor this one\n");
+                                 "1000  Broadcom\n\t73bf  Not this one\n1002  AMD\n\t73a0  Navi 21 GL\n"
+                                 "1003  ULSI\n\t73bf  Nor this one\n");
                      },
                      one_amd_card},
         BadInputCase{"PciIdsSecondPlace",
                      [](const PcTree& pc) {
                          pc.file("usr/share/misc/pci.ids", "1002  AMD\n");
                          pc.file("usr/share/hwdata/pci.ids",
-                                "# comment\r\n1002  AMD/ATI\r\n\t7340  Navi 14\r\n\t\t1002 73bf  A subsystem\r\n"
-                                "\t73bf  Navi 21 [Radeon RX 6800/6800 XT]\r\n");
+                                 "# comment\r\n1002  AMD/ATI\r\n\t7340  Navi 14\r\n\t\t1002 73bf  A subsystem\r\n"
+                                 "\t73bf  Navi 21 [Radeon RX 6800/6800 XT]\r\n");
                      },
                      with_gpus(R"("AMD/ATI Navi 21 [Radeon RX 6800/6800 XT]")")},
         BadInputCase{"NvidiaDriverVersion",
                      [](const PcTree& pc) {
                          set(pc, "vendor", "0x10de\n");
                          pc.file("proc/driver/nvidia/version",
-                                "NVRM version: NVIDIA UNIX Open Kernel Module for x86_64  560.35.03  Release Build  "
-                                "(dvs-builder@U16-I3-B03-4-3)  Fri Aug 16 21:42:42 UTC 2024\n");
+                                 "NVRM version: NVIDIA UNIX Open Kernel Module for x86_64  560.35.03  Release Build  "
+                                 "(dvs-builder@U16-I3-B03-4-3)  Fri Aug 16 21:42:42 UTC 2024\n");
                      },
                      with_gpus(R"("NVIDIA Graphics Card 0x73bf")",
                                R"("adapters":[],)"
@@ -355,15 +354,13 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      with_gpus(R"("NVIDIA Graphics Card 0x73bf")")},
         BadInputCase{"NvidiaModelBlank",
-                     [](const PcTree& pc) {
-                         pc.file("proc/driver/nvidia/gpus/0000:01:00.0/information", "Model: \t\n");
-                     },
+                     [](const PcTree& pc) { pc.file("proc/driver/nvidia/gpus/0000:01:00.0/information", "Model: \t\n"); },
                      one_amd_card}),
     [](const auto& row) { return std::string(row.param.name); });
 
-std::string system_facts(std::string_view facts) { return with_gpus(R"("AMD Graphics Card 0x73bf")",
-                                                                     R"("adapters":[],)" + std::string(facts) +
-                                                                         R"("drivers":[])"); }
+std::string system_facts(std::string_view facts) {
+    return with_gpus(R"("AMD Graphics Card 0x73bf")", R"("adapters":[],)" + std::string(facts) + R"("drivers":[])");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     System, PcFactsBadInput,
@@ -371,8 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"MemTotalMissing", [](const PcTree& pc) { pc.file("proc/meminfo", "MemFree: 1 kB\n"); },
                      one_amd_card},
         BadInputCase{"MemTotalOverflowing",
-                     [](const PcTree& pc) { pc.file("proc/meminfo", "MemTotal: 18014398509481984 kB\n"); },
-                     one_amd_card},
+                     [](const PcTree& pc) { pc.file("proc/meminfo", "MemTotal: 18014398509481984 kB\n"); }, one_amd_card},
         BadInputCase{"MemTotalNotANumber", [](const PcTree& pc) { pc.file("proc/meminfo", "MemTotal: many kB\n"); },
                      one_amd_card},
         BadInputCase{"BlockSizeEmpty",
@@ -399,10 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
                      one_amd_card},
         BadInputCase{"MemoryFolderAFile", [](const PcTree& pc) { pc.file("sys/devices/system/memory", "x"); },
                      one_amd_card},
-        BadInputCase{"CpuNameBlank", [](const PcTree& pc) { pc.file("proc/cpuinfo", "model name\t: \n"); },
-                     one_amd_card},
-        BadInputCase{"CpuNameIllFormed",
-                     [](const PcTree& pc) { pc.file("proc/cpuinfo", "model name\t: Ryzen \xc3\n"); },
+        BadInputCase{"CpuNameBlank", [](const PcTree& pc) { pc.file("proc/cpuinfo", "model name\t: \n"); }, one_amd_card},
+        BadInputCase{"CpuNameIllFormed", [](const PcTree& pc) { pc.file("proc/cpuinfo", "model name\t: Ryzen \xc3\n"); },
                      system_facts("\"cpu\":\"Ryzen \xEF\xBF\xBD\",")},
         BadInputCase{"CpuListWithGap", [](const PcTree& pc) { pc.file("sys/devices/system/cpu/online", "0-7,9\n"); },
                      system_facts(R"("cpu_cores":9,)")},
@@ -413,8 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"CpuListBackwards", [](const PcTree& pc) { pc.file("sys/devices/system/cpu/online", "5-3\n"); },
                      one_amd_card},
         BadInputCase{"CpuListTrailingComma",
-                     [](const PcTree& pc) { pc.file("sys/devices/system/cpu/online", "0-7,\n"); },
-                     one_amd_card},
+                     [](const PcTree& pc) { pc.file("sys/devices/system/cpu/online", "0-7,\n"); }, one_amd_card},
         BadInputCase{"CpuListOverflowing",
                      [](const PcTree& pc) { pc.file("sys/devices/system/cpu/online", "0-18446744073709551615\n"); },
                      one_amd_card},

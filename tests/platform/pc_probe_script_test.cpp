@@ -52,9 +52,8 @@ TEST(PcProbeScript, PrintsTheKeysInOrderAsOneCompactObject) {
               std::string_view::npos);
     at = script.find("[ordered]@{\n");
     ASSERT_NE(at, std::string_view::npos);
-    for (const std::string_view key :
-         {"gpus = ", "adapters = ", "ram = ", "installed = ", "cpu = ", "cpu_cores = ", "build = ", "version = ",
-          "drivers = "}) {
+    for (const std::string_view key : {"gpus = ", "adapters = ", "ram = ", "installed = ", "cpu = ", "cpu_cores = ",
+                                       "build = ", "version = ", "drivers = "}) {
         const std::size_t found = script.find("\n  " + std::string(key), at);
         ASSERT_NE(found, std::string_view::npos) << key;
         at = found;

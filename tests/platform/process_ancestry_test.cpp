@@ -59,16 +59,14 @@ TEST_P(ProcessAncestry, WalksTheParentsToTheRoot) {
     EXPECT_EQ(is_in_process_tree(GetParam().pid, 100, proc_->path()), GetParam().in_tree);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixture, ProcessAncestry,
-                         ::testing::Values(AncestryRow{"the_root", 100, true}, AncestryRow{"a_child", 200, true},
-                                           AncestryRow{"a_grandchild_with_parentheses", 300, true},
-                                           AncestryRow{"an_unrelated_program", 400, false},
-                                           AncestryRow{"a_parent_loop", 600, false},
-                                           AncestryRow{"a_missing_parent", 700, false},
-                                           AncestryRow{"an_unreadable_stat", 800, false},
-                                           AncestryRow{"no_such_process", 900, false},
-                                           AncestryRow{"process_one", 1, false}),
-                         kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, ProcessAncestry,
+    ::testing::Values(AncestryRow{"the_root", 100, true}, AncestryRow{"a_child", 200, true},
+                      AncestryRow{"a_grandchild_with_parentheses", 300, true},
+                      AncestryRow{"an_unrelated_program", 400, false}, AncestryRow{"a_parent_loop", 600, false},
+                      AncestryRow{"a_missing_parent", 700, false}, AncestryRow{"an_unreadable_stat", 800, false},
+                      AncestryRow{"no_such_process", 900, false}, AncestryRow{"process_one", 1, false}),
+    kv_test::RowName{});
 
 TEST(ProcessAncestryHeld, AnEndedRootNoLongerOwnsItsId) {
     pid_t child = -1;

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/fake_nvml.h"
+#include "platform/pc_tree.h"
 #include "platform/piped_child.h"
 #include "platform/process_memory.h"
-#include "platform/pc_tree.h"
 #include "support/row_name.h"
 
 namespace kelvoranth::platform {
@@ -45,10 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"root alone", 7, {{8, 1}, {9, 8}}, {7}},
         // Within a generation the listing's order; a grandchild listed first
         // still comes after every child.
-        TreeCase{"generations in listing order",
-                 1,
-                 {{4, 2}, {5, 3}, {3, 1}, {2, 1}, {9, 8}, {6, 4}},
-                 {1, 3, 2, 5, 4, 6}},
+        TreeCase{"generations in listing order", 1, {{4, 2}, {5, 3}, {3, 1}, {2, 1}, {9, 8}, {6, 4}}, {1, 3, 2, 5, 4, 6}},
         TreeCase{"own parent", 1, {{1, 1}, {2, 1}}, {1, 2}},
         TreeCase{"listed twice", 1, {{2, 1}, {2, 1}, {3, 2}, {3, 2}}, {1, 2, 3}},
         TreeCase{"cycle back to the root", 1, {{2, 1}, {3, 2}, {1, 3}}, {1, 2, 3}},
@@ -67,17 +64,16 @@ TEST_P(StatParent, ReadsTheFieldAfterTheProgramName) { EXPECT_EQ(stat_parent(Get
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StatParent,
-    ::testing::Values(StatCase{"plain", "4242 (sh) S 17 4242 4242 0 -1 4194560 120\n", 17},
-                      StatCase{"name with spaces and parentheses", "4242 (a) b (c) R 9 4242 1 0\n", 9},
-                      StatCase{"name that looks like fields", "4242 (x) S 5 6) Z 3 1 1\n", 3},
-                      StatCase{"name with a line break", "4242 (two\nlines) S 12 1 1\n", 12},
-                      StatCase{"parent zero", "1 (init) S 0 1 1 0\n", 0},
-                      StatCase{"ends after the parent", "4242 (sh) S 17", 17},
-                      StatCase{"no parentheses", "4242 sh S 17 1 1\n", std::nullopt},
-                      StatCase{"cut after the name", "4242 (sh)", std::nullopt},
-                      StatCase{"cut after the state", "4242 (sh) S\n", std::nullopt},
-                      StatCase{"negative parent", "4242 (sh) S -1 1\n", std::nullopt},
-                      StatCase{"empty", "", std::nullopt}),
+    ::testing::Values(
+        StatCase{"plain", "4242 (sh) S 17 4242 4242 0 -1 4194560 120\n", 17},
+        StatCase{"name with spaces and parentheses", "4242 (a) b (c) R 9 4242 1 0\n", 9},
+        StatCase{"name that looks like fields", "4242 (x) S 5 6) Z 3 1 1\n", 3},
+        StatCase{"name with a line break", "4242 (two\nlines) S 12 1 1\n", 12},
+        StatCase{"parent zero", "1 (init) S 0 1 1 0\n", 0}, StatCase{"ends after the parent", "4242 (sh) S 17", 17},
+        StatCase{"no parentheses", "4242 sh S 17 1 1\n", std::nullopt},
+        StatCase{"cut after the name", "4242 (sh)", std::nullopt},
+        StatCase{"cut after the state", "4242 (sh) S\n", std::nullopt},
+        StatCase{"negative parent", "4242 (sh) S -1 1\n", std::nullopt}, StatCase{"empty", "", std::nullopt}),
     kv_test::RowName{});
 
 struct StatusCase {
@@ -113,21 +109,17 @@ class GpuCounterName : public ::testing::TestWithParam<CounterNameCase> {};
 
 TEST_P(GpuCounterName, NamesItsProcess) { EXPECT_EQ(gpu_counter_process(GetParam().name), GetParam().pid); }
 
-INSTANTIATE_TEST_SUITE_P(Table, GpuCounterName,
-                         ::testing::Values(CounterNameCase{"pid_4242_luid_0x00000000_0x0000ABCD_phys_0", 4242},
-                                           CounterNameCase{"pid_+17_luid_0x0_0x1_phys_0", 17},
-                                           CounterNameCase{"pid_4242", 4242},
-                                           CounterNameCase{"pid_4294967295_luid", 4294967295U},
-                                           CounterNameCase{"pid_4294967296_luid", std::nullopt},
-                                           CounterNameCase{"pid_x42_luid", std::nullopt},
-                                           CounterNameCase{"pid_42x_luid", std::nullopt},
-                                           CounterNameCase{"pid__luid", std::nullopt},
-                                           CounterNameCase{"pid_+_luid", std::nullopt},
-                                           CounterNameCase{"pid_-1_luid", std::nullopt},
-                                           CounterNameCase{"PID_42_luid", std::nullopt},
-                                           CounterNameCase{"luid_pid_42_", std::nullopt},
-                                           CounterNameCase{"_Total", std::nullopt}),
-                         kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Table, GpuCounterName,
+    ::testing::Values(CounterNameCase{"pid_4242_luid_0x00000000_0x0000ABCD_phys_0", 4242},
+                      CounterNameCase{"pid_+17_luid_0x0_0x1_phys_0", 17}, CounterNameCase{"pid_4242", 4242},
+                      CounterNameCase{"pid_4294967295_luid", 4294967295U},
+                      CounterNameCase{"pid_4294967296_luid", std::nullopt},
+                      CounterNameCase{"pid_x42_luid", std::nullopt}, CounterNameCase{"pid_42x_luid", std::nullopt},
+                      CounterNameCase{"pid__luid", std::nullopt}, CounterNameCase{"pid_+_luid", std::nullopt},
+                      CounterNameCase{"pid_-1_luid", std::nullopt}, CounterNameCase{"PID_42_luid", std::nullopt},
+                      CounterNameCase{"luid_pid_42_", std::nullopt}, CounterNameCase{"_Total", std::nullopt}),
+    kv_test::RowName{});
 
 TEST(TreeVideoMemory, SumsEveryAdapterOfTheTreeAndSkipsWhatIsNotUsable) {
     const std::vector<GpuCounterItem> items{
@@ -160,8 +152,8 @@ protected:
         const std::string dir = std::to_string(pid);
         tree_.file(dir + "/stat", dir + " (" + std::string(name) + ") S " + std::to_string(parent) + " 1 1 0 -1\n");
         if (peak_kib)
-            tree_.file(dir + "/status", "Name:\tx\nVmPeak:\t99999999 kB\nVmHWM:\t" + std::to_string(*peak_kib) +
-                                            " kB\nVmRSS:\t1 kB\n");
+            tree_.file(dir + "/status",
+                       "Name:\tx\nVmPeak:\t99999999 kB\nVmHWM:\t" + std::to_string(*peak_kib) + " kB\nVmRSS:\t1 kB\n");
         else
             tree_.remove(dir + "/status");
     }
@@ -221,18 +213,18 @@ class FixtureVideoMemory : public FixtureProc {
 protected:
     void SetUp() override {
         process(starter, "starter", 1, 100 * 1024);
-        descriptor(starter, 4, "amdgpu.fdinfo");                // client 17: 1 GiB
+        descriptor(starter, 4, "amdgpu.fdinfo");  // client 17: 1 GiB
         process(game, "game", starter, 600 * 1024);
         descriptor(game, 0, "plain_file.fdinfo");
-        descriptor(game, 4, "amdgpu.fdinfo");                   // inherited: the same client
-        descriptor(game, 5, "amdgpu_both_keys.fdinfo");         // client 18: 2 GiB
+        descriptor(game, 4, "amdgpu.fdinfo");            // inherited: the same client
+        descriptor(game, 5, "amdgpu_both_keys.fdinfo");  // client 18: 2 GiB
         process(5'000'003, "helper", game, 50 * 1024);
-        descriptor(5'000'003, 7, "i915.fdinfo");                // client 8: 1.5 GiB
+        descriptor(5'000'003, 7, "i915.fdinfo");  // client 8: 1.5 GiB
         descriptor(5'000'003, 8, "i915.fdinfo");
-        descriptor(5'000'003, 9, "i915_integrated.fdinfo");     // no memory of its own
+        descriptor(5'000'003, 9, "i915_integrated.fdinfo");  // no memory of its own
         process(5'000'004, "elsewhere", 1, 1024);
-        descriptor(5'000'004, 4, "xe.fdinfo");                  // not of the tree
-        tree_.folder("5000003/fdinfo/10");                      // not readable as an entry
+        descriptor(5'000'004, 4, "xe.fdinfo");  // not of the tree
+        tree_.folder("5000003/fdinfo/10");      // not readable as an entry
     }
 };
 
@@ -247,10 +239,11 @@ TEST_F(FixtureVideoMemory, VramIsWhatTheTreesDrmClientsHoldEachCountedOnce) {
 }
 
 TEST_F(FixtureVideoMemory, NvidiasFiguresAddTheTreesProcessesOnEachCard) {
-    std::string setup = "gpu 00000000:01:00.0 8589934592\ngpu 00000000:02:00.0 8589934592\n"
-                        "graphics 0 5000002 3221225472\ncompute 0 5000002 3221225472\n"
-                        "graphics 1 5000002 1610612736\ngraphics 1 5000001 na\n"
-                        "graphics 0 5000004 5368709120\n";
+    std::string setup =
+        "gpu 00000000:01:00.0 8589934592\ngpu 00000000:02:00.0 8589934592\n"
+        "graphics 0 5000002 3221225472\ncompute 0 5000002 3221225472\n"
+        "graphics 1 5000002 1610612736\ngraphics 1 5000001 na\n"
+        "graphics 0 5000004 5368709120\n";
     for (int pid = 1000; pid < 1100; ++pid) setup += "compute 1 " + std::to_string(pid) + " 1048576\n";
     const fixtures::FakeNvml nvml(fixtures::fake_nvml_library, setup.c_str());
     ASSERT_TRUE(nvml.is_loaded());
@@ -304,8 +297,7 @@ TEST_F(FixtureProc, ARootThatIsGoneGivesNoPeak) {
 TEST(ProcessTreeSamplerOnThisSystem, SeesTheMemoryOfAGrandchild) {
     // The shell runs the toucher as a child of its own (a later command
     // keeps it from replacing itself with the toucher).
-    fixtures::PipedChild shell =
-        fixtures::spawn_piped({"sh", "-c", R"("$0" 64; exit $?)", KV_MEMORY_TOUCHER});
+    fixtures::PipedChild shell = fixtures::spawn_piped({"sh", "-c", R"("$0" 64; exit $?)", KV_MEMORY_TOUCHER});
     ASSERT_GT(shell.pid, 0);
     ProcessTreeSampler sampler(shell.pid);
 

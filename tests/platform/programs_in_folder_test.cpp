@@ -74,9 +74,8 @@ TEST(ProgramCount, QueryScriptNeverHoldsTheFolder) {
     EXPECT_EQ(std::vector<std::string>(quoted.arguments.begin(), quoted.arguments.end() - 1),
               (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-Command"}));
     EXPECT_NE(quoted.arguments.back().find("$env:" + std::string(program_count_folder_variable)), std::string::npos);
-    EXPECT_EQ(quoted.added_environment,
-              (std::vector<EnvPair>{{std::string(program_count_folder_variable),
-                                     "C:\\Users\\O'Brien ’s\\Kelvoranth\\target\\game\\"}}));
+    EXPECT_EQ(quoted.added_environment, (std::vector<EnvPair>{{std::string(program_count_folder_variable),
+                                                               "C:\\Users\\O'Brien ’s\\Kelvoranth\\target\\game\\"}}));
 }
 
 struct FolderTextCase {
@@ -106,18 +105,19 @@ struct CountTextCase {
 
 class QueryAnswerText : public ::testing::TestWithParam<CountTextCase> {};
 
-TEST_P(QueryAnswerText, ReadsOneUnsigned32BitNumber) { EXPECT_EQ(parse_program_count(GetParam().text), GetParam().expected); }
+TEST_P(QueryAnswerText, ReadsOneUnsigned32BitNumber) {
+    EXPECT_EQ(parse_program_count(GetParam().text), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, QueryAnswerText,
-    ::testing::Values(CountTextCase{"0\r\n", 0u}, CountTextCase{"  3 \t\r\n", 3u}, CountTextCase{"+7", 7u},
-                      CountTextCase{"0042", 42u}, CountTextCase{"4294967295", 4294967295u},
-                      CountTextCase{"4294967296", std::nullopt}, CountTextCase{"", std::nullopt},
-                      CountTextCase{" \r\n", std::nullopt}, CountTextCase{"+", std::nullopt},
-                      CountTextCase{"++1", std::nullopt}, CountTextCase{"-1", std::nullopt},
-                      CountTextCase{"1 2", std::nullopt}, CountTextCase{"1\r\n2\r\n", std::nullopt},
-                      CountTextCase{"0x1", std::nullopt}, CountTextCase{"\xd9\xa3", std::nullopt},
-                      CountTextCase{"Get-Process : Access is denied", std::nullopt}),
+    ::testing::Values(
+        CountTextCase{"0\r\n", 0u}, CountTextCase{"  3 \t\r\n", 3u}, CountTextCase{"+7", 7u},
+        CountTextCase{"0042", 42u}, CountTextCase{"4294967295", 4294967295u}, CountTextCase{"4294967296", std::nullopt},
+        CountTextCase{"", std::nullopt}, CountTextCase{" \r\n", std::nullopt}, CountTextCase{"+", std::nullopt},
+        CountTextCase{"++1", std::nullopt}, CountTextCase{"-1", std::nullopt}, CountTextCase{"1 2", std::nullopt},
+        CountTextCase{"1\r\n2\r\n", std::nullopt}, CountTextCase{"0x1", std::nullopt},
+        CountTextCase{"\xd9\xa3", std::nullopt}, CountTextCase{"Get-Process : Access is denied", std::nullopt}),
     kv_test::RowName());
 
 }  // namespace

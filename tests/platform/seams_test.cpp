@@ -26,7 +26,9 @@ TEST(EnvOverride, InnerLayersWinAndUnsetHidesTheRealValue) {
 
 class FixedClock final : public Clock {
 public:
-    std::chrono::system_clock::time_point system_now() const override { return std::chrono::system_clock::time_point{}; }
+    std::chrono::system_clock::time_point system_now() const override {
+        return std::chrono::system_clock::time_point{};
+    }
     std::chrono::steady_clock::time_point steady_now() const override { return steady_; }
     void sleep_for(std::chrono::nanoseconds duration) const override { steady_ += duration; }
 

@@ -50,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"MachOFatBigEndian", "\xCA\xFE\xBA\xBE", ProgramKind::MachO},
                       KindCase{"ThreeBytesOfFat", "\xCA\xFE\xBA", ProgramKind::Other},
                       KindCase{"MachOWithMoreBytes", std::string("\xFE\xED\xFA\xCF") + "rest", ProgramKind::MachO},
-                      KindCase{"Elf", std::string("\x7F" "ELF\x02\x01"), ProgramKind::Elf},
+                      KindCase{"Elf",
+                               std::string("\x7F"
+                                           "ELF\x02\x01"),
+                               ProgramKind::Elf},
                       KindCase{"Text", "hello", ProgramKind::Other}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -81,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         FsutilCase{"NoColon", "Error 5 access denied\r\nFree : 7\r\n", std::nullopt},
         FsutilCase{"NoDigits", "Free : none\r\n", std::nullopt},
         FsutilCase{"Largest", "Free : 18446744073709551615", 18446744073709551615ULL},
-        FsutilCase{"TooLarge", "Free : 18446744073709551616", std::nullopt},
-        FsutilCase{"Empty", "", std::nullopt}),
+        FsutilCase{"TooLarge", "Free : 18446744073709551616", std::nullopt}, FsutilCase{"Empty", "", std::nullopt}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(DriveFreeBytes, StatvfsOfAFolderAndNoneForAMissingOne) {

@@ -159,8 +159,7 @@ struct Scenario {
 void PrintTo(Listing listing, std::ostream* out) { *out << listing_names.at(listing); }
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
-class LargestWindow : public WindowLookupDisplay,
-                      public ::testing::WithParamInterface<std::tuple<Scenario, Listing>> {};
+class LargestWindow : public WindowLookupDisplay, public ::testing::WithParamInterface<std::tuple<Scenario, Listing>> {};
 
 TEST_P(LargestWindow, FollowsTheRulesOfWhatCounts) {
     const auto& [scenario, listing] = GetParam();
@@ -205,11 +204,11 @@ std::string scenario_and_listing(const ::testing::TestParamInfo<LargestWindow::P
     return std::get<0>(info.param).name + "_" + listing_names.at(std::get<1>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, LargestWindow,
-                         ::testing::Combine(::testing::ValuesIn(scenarios),
-                                          ::testing::Values(Listing::RootChildren, Listing::StackingList,
-                                                          Listing::ClientList)),
-                         scenario_and_listing);
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LargestWindow,
+    ::testing::Combine(::testing::ValuesIn(scenarios),
+                       ::testing::Values(Listing::RootChildren, Listing::StackingList, Listing::ClientList)),
+    scenario_and_listing);
 
 // --- Stacking without a window manager ------------------------------------
 
@@ -244,11 +243,11 @@ TEST_P(MalformedPid, NeverWins) {
 
 INSTANTIATE_TEST_SUITE_P(Properties, MalformedPid,
                          ::testing::Values(PidCase{"TypeString", XCB_ATOM_STRING, 32, {own_pid()}},
-                                         PidCase{"TypeWindow", XCB_ATOM_WINDOW, 32, {own_pid()}},
-                                         PidCase{"Format16", XCB_ATOM_CARDINAL, 16, {own_pid()}},
-                                         PidCase{"Format8", XCB_ATOM_CARDINAL, 8, {own_pid()}},
-                                         PidCase{"TwoValues", XCB_ATOM_CARDINAL, 32, {own_pid(), own_pid()}},
-                                         PidCase{"NoValue", XCB_ATOM_CARDINAL, 32, {}}),
+                                           PidCase{"TypeWindow", XCB_ATOM_WINDOW, 32, {own_pid()}},
+                                           PidCase{"Format16", XCB_ATOM_CARDINAL, 16, {own_pid()}},
+                                           PidCase{"Format8", XCB_ATOM_CARDINAL, 8, {own_pid()}},
+                                           PidCase{"TwoValues", XCB_ATOM_CARDINAL, 32, {own_pid(), own_pid()}},
+                                           PidCase{"NoValue", XCB_ATOM_CARDINAL, 32, {}}),
                          [](const ::testing::TestParamInfo<PidCase>& row) { return row.param.name; });
 
 // --- Client lists set by a window manager ---------------------------------
@@ -313,7 +312,7 @@ std::string unserved_display() {
 
 INSTANTIATE_TEST_SUITE_P(Environment, WithoutADisplay,
                          ::testing::Values(DisplayCase{"Unset", std::nullopt}, DisplayCase{"Empty", ""},
-                                         DisplayCase{"NoServer", unserved_display()}),
+                                           DisplayCase{"NoServer", unserved_display()}),
                          [](const ::testing::TestParamInfo<DisplayCase>& row) { return row.param.name; });
 
 // --- The shared rule, with what only another system's walk can report ------

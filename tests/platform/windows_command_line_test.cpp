@@ -2,8 +2,8 @@
 // random argument lists through the Microsoft C runtime's splitting rules.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,28 +22,28 @@ struct QuotingCase {
 };
 class WindowsCommandLine : public ::testing::TestWithParam<QuotingCase> {};
 
-TEST_P(WindowsCommandLine, QuotesOnlyWhatNeedsIt) { EXPECT_EQ(windows_command_line(GetParam().args), GetParam().expected); }
+TEST_P(WindowsCommandLine, QuotesOnlyWhatNeedsIt) {
+    EXPECT_EQ(windows_command_line(GetParam().args), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowsCommandLine,
-    ::testing::Values(
-        QuotingCase{"NoArguments", {}, ""}, QuotingCase{"OneEmptyArgument", {""}, R"("")"},
-        QuotingCase{"EmptyBetweenOthers", {"a", "", "b"}, R"(a "" b)"},
-        QuotingCase{"PlainWithTrailingBackslash", {R"(C:\dir\sub\)"}, R"(C:\dir\sub\)"},
-        QuotingCase{"DigitsAndColons", {"12:34"}, "12:34"},
-        QuotingCase{"SpaceQuotedBackslashesKept", {R"(C:\Program Files\x)"}, R"("C:\Program Files\x")"},
-        QuotingCase{"TabQuoted", {"a\tb"}, "\"a\tb\""},
-        QuotingCase{"TrailingBackslashDoubledInQuotes", {R"(a b\)"}, R"("a b\\")"},
-        QuotingCase{"TrailingRunOfThreeBecomesSix", {R"(a b\\\)"}, R"("a b\\\\\\")"},
-        QuotingCase{"QuoteEscapedAndForcesQuotes", {R"(a"b)"}, R"("a\"b")"},
-        QuotingCase{"BackslashBeforeQuoteBecomesThree", {R"(a\"b)"}, R"("a\\\"b")"},
-        QuotingCase{"TwoBackslashesBeforeQuoteBecomeFive", {R"(a\\"b)"}, R"("a\\\\\"b")"},
-        QuotingCase{"LoneQuote", {"\""}, R"("\"")"},
-        QuotingCase{"LineFeedNotQuoted", {"a\nb"}, "a\nb"},
-        QuotingCase{"OtherWhiteSpaceNotQuoted", {"a\vb\rc"}, "a\vb\rc"},
-        QuotingCase{"NonAsciiUnquoted", {"h\xC3\xA9llo"}, "h\xC3\xA9llo"},
-        QuotingCase{"NonAsciiQuoted", {"h\xC3\xA9 llo"}, "\"h\xC3\xA9 llo\""},
-        QuotingCase{"SecondHoldsSpace", {"first", "two words"}, R"(first "two words")"}),
+    ::testing::Values(QuotingCase{"NoArguments", {}, ""}, QuotingCase{"OneEmptyArgument", {""}, R"("")"},
+                      QuotingCase{"EmptyBetweenOthers", {"a", "", "b"}, R"(a "" b)"},
+                      QuotingCase{"PlainWithTrailingBackslash", {R"(C:\dir\sub\)"}, R"(C:\dir\sub\)"},
+                      QuotingCase{"DigitsAndColons", {"12:34"}, "12:34"},
+                      QuotingCase{"SpaceQuotedBackslashesKept", {R"(C:\Program Files\x)"}, R"("C:\Program Files\x")"},
+                      QuotingCase{"TabQuoted", {"a\tb"}, "\"a\tb\""},
+                      QuotingCase{"TrailingBackslashDoubledInQuotes", {R"(a b\)"}, R"("a b\\")"},
+                      QuotingCase{"TrailingRunOfThreeBecomesSix", {R"(a b\\\)"}, R"("a b\\\\\\")"},
+                      QuotingCase{"QuoteEscapedAndForcesQuotes", {R"(a"b)"}, R"("a\"b")"},
+                      QuotingCase{"BackslashBeforeQuoteBecomesThree", {R"(a\"b)"}, R"("a\\\"b")"},
+                      QuotingCase{"TwoBackslashesBeforeQuoteBecomeFive", {R"(a\\"b)"}, R"("a\\\\\"b")"},
+                      QuotingCase{"LoneQuote", {"\""}, R"("\"")"}, QuotingCase{"LineFeedNotQuoted", {"a\nb"}, "a\nb"},
+                      QuotingCase{"OtherWhiteSpaceNotQuoted", {"a\vb\rc"}, "a\vb\rc"},
+                      QuotingCase{"NonAsciiUnquoted", {"h\xC3\xA9llo"}, "h\xC3\xA9llo"},
+                      QuotingCase{"NonAsciiQuoted", {"h\xC3\xA9 llo"}, "\"h\xC3\xA9 llo\""},
+                      QuotingCase{"SecondHoldsSpace", {"first", "two words"}, R"(first "two words")"}),
     [](const ::testing::TestParamInfo<QuotingCase>& row) { return std::string(row.param.name); });
 
 // The Microsoft C runtime's splitting of a command line after the program

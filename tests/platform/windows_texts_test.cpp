@@ -41,14 +41,13 @@ class OutputLines : public ::testing::TestWithParam<LinesCase> {};
 TEST_P(OutputLines, SplitAtLineFeedsDroppingTheCarriageReturnBefore) {
     EXPECT_EQ(output_lines(GetParam().output), GetParam().lines);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Table, OutputLines,
-    ::testing::Values(LinesCase{"Empty", "", {}}, LinesCase{"NoFinalFeed", "a\nb", {"a", "b"}},
-                      LinesCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
-                      LinesCase{"LoneCarriageReturnKept", "a\rb\n", {"a\rb"}},
-                      LinesCase{"BlankLinesKept", "a\n\r\n\nb\n", {"a", "", "", "b"}},
-                      LinesCase{"InvalidBytesReplaced", "x\xFFy\n\xC3\n", {"x" + fffd + "y", fffd}}),
-    row_name<LinesCase>);
+INSTANTIATE_TEST_SUITE_P(Table, OutputLines,
+                         ::testing::Values(LinesCase{"Empty", "", {}}, LinesCase{"NoFinalFeed", "a\nb", {"a", "b"}},
+                                           LinesCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                                           LinesCase{"LoneCarriageReturnKept", "a\rb\n", {"a\rb"}},
+                                           LinesCase{"BlankLinesKept", "a\n\r\n\nb\n", {"a", "", "", "b"}},
+                                           LinesCase{"InvalidBytesReplaced", "x\xFFy\n\xC3\n", {"x" + fffd + "y", fffd}}),
+                         row_name<LinesCase>);
 
 struct LossyCase {
     const char* name;
@@ -61,24 +60,35 @@ TEST_P(LossyUtf8, OneReplacementPerMaximalIllFormedPart) {
     EXPECT_EQ(lossy_utf8(GetParam().bytes), GetParam().text);
     EXPECT_EQ(is_valid_utf8(GetParam().bytes), GetParam().bytes == GetParam().text);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Table, LossyUtf8,
-    ::testing::Values(LossyCase{"Ascii", "abc", "abc"},
-                      LossyCase{"ValidMultiByte", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-                      LossyCase{"ReplacementCharacterItselfValid", fffd, fffd},
-                      LossyCase{"StrayContinuation", "a\x80" "b", "a" + fffd + "b"},
-                      LossyCase{"TruncatedThreeByteIsOne", "\xE2\x82" "a", fffd + "a"},
-                      LossyCase{"OverlongTwoByteIsTwo", "\xC0\xAF", fffd + fffd},
-                      LossyCase{"SurrogateIsThree", "\xED\xA0\x80", fffd + fffd + fffd},
-                      LossyCase{"AboveMaximumIsFour", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
-                      LossyCase{"TruncatedFourByteAtEnd", "\xF0\x9F\x98", fffd}),
-    row_name<LossyCase>);
+INSTANTIATE_TEST_SUITE_P(Table, LossyUtf8,
+                         ::testing::Values(LossyCase{"Ascii", "abc", "abc"},
+                                           LossyCase{"ValidMultiByte", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+                                                     "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+                                           LossyCase{"ReplacementCharacterItselfValid", fffd, fffd},
+                                           LossyCase{"StrayContinuation",
+                                                     "a\x80"
+                                                     "b",
+                                                     "a" + fffd + "b"},
+                                           LossyCase{"TruncatedThreeByteIsOne",
+                                                     "\xE2\x82"
+                                                     "a",
+                                                     fffd + "a"},
+                                           LossyCase{"OverlongTwoByteIsTwo", "\xC0\xAF", fffd + fffd},
+                                           LossyCase{"SurrogateIsThree", "\xED\xA0\x80", fffd + fffd + fffd},
+                                           LossyCase{"AboveMaximumIsFour", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+                                           LossyCase{"TruncatedFourByteAtEnd", "\xF0\x9F\x98", fffd}),
+                         row_name<LossyCase>);
 
 TEST(Utf8Text, TrimsUnicodeWhiteSpaceOnly) {
     EXPECT_EQ(trim_white_space(" \t\r\n x y \x0B\x0C"), "x y");
     // NO-BREAK SPACE and IDEOGRAPHIC SPACE are white space; ZERO WIDTH SPACE is not.
-    EXPECT_EQ(trim_white_space("\xC2\xA0" "a\xE3\x80\x80"), "a");
-    EXPECT_EQ(trim_white_space("\xE2\x80\x8B" "a"), "\xE2\x80\x8B" "a");
+    EXPECT_EQ(trim_white_space("\xC2\xA0"
+                               "a\xE3\x80\x80"),
+              "a");
+    EXPECT_EQ(trim_white_space("\xE2\x80\x8B"
+                               "a"),
+              "\xE2\x80\x8B"
+              "a");
     EXPECT_EQ(trim_white_space(" \xFF "), "\xFF");
     EXPECT_EQ(trim_white_space(" \xC2\xA0\t"), "");
     // The end is read backwards: only whole white-space characters go.
@@ -94,8 +104,7 @@ TEST(Utf8Text, PathsNotValidUnicodeAreShownReplacedOrRefused) {
     EXPECT_EQ(path_utf8_text(fs::path("10.0.22621.0")), "10.0.22621.0");
     // Windows paths are UTF-16: a surrogate without its partner is not Unicode.
     EXPECT_EQ(lossy_utf16(std::wstring{L'a', static_cast<wchar_t>(0xD800), L'b'}), "a" + fffd + "b");
-    EXPECT_EQ(lossy_utf16(std::wstring{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)}),
-              "\xF0\x9F\x98\x80");
+    EXPECT_EQ(lossy_utf16(std::wstring{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)}), "\xF0\x9F\x98\x80");
     EXPECT_FALSE(is_valid_utf16(std::wstring{static_cast<wchar_t>(0xDE00)}));
     EXPECT_TRUE(is_valid_utf16(std::wstring{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)}));
 }
@@ -135,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
     row_name<VcvarsCase>);
 
 TEST(VcvarsEnvironment, PairsSplitAtTheFirstEqualsSignUntrimmed) {
-    EXPECT_EQ(vcvars_env_pairs({"PATH=C:\\a;C:\\b", "no equals here", "=C:=C:\\games", "OPT=a=b==c", " Sp = v ",
-                                "EMPTY=", ""}),
+    EXPECT_EQ(vcvars_env_pairs(
+                  {"PATH=C:\\a;C:\\b", "no equals here", "=C:=C:\\games", "OPT=a=b==c", " Sp = v ", "EMPTY=", ""}),
               (BuildEnvironment{{"PATH", "C:\\a;C:\\b"}, {"OPT", "a=b==c"}, {" Sp ", " v "}, {"EMPTY", ""}}));
 }
 
@@ -204,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         RegCase{"NothingAfterType", reg_header + "    KitsRoot10    REG_SZ   \r\n", std::nullopt},
         RegCase{"NameCaseMatters", "    kitsroot10    REG_SZ    C:\\K\\\r\n", std::nullopt},
         RegCase{"OtherTypeSkipped", "    KitsRoot10    REG_EXPAND_SZ    C:\\K\\\r\n", std::nullopt},
-        RegCase{"OtherValueBeforeSkipped", "    KitsRoot81    REG_SZ    C:\\Old\\\r\n    KitsRoot10    REG_SZ    C:\\New\\\r\n",
-                "C:\\New\\"},
+        RegCase{"OtherValueBeforeSkipped",
+                "    KitsRoot81    REG_SZ    C:\\Old\\\r\n    KitsRoot10    REG_SZ    C:\\New\\\r\n", "C:\\New\\"},
         RegCase{"FirstOfTwoWins", "KitsRoot10 REG_SZ C:\\A\nKitsRoot10 REG_SZ C:\\B\n", "C:\\A"},
         RegCase{"EmptyOneSkippedForNext", "KitsRoot10 REG_SZ \nKitsRoot10 REG_SZ C:\\B\n", "C:\\B"},
         RegCase{"TabsAndNoFinalFeed", "\tKitsRoot10\tREG_SZ\tC:\\K", "C:\\K"},
@@ -224,13 +233,12 @@ TEST_P(SdkVersionKey, PartsReadAsNumbersElseZero) { EXPECT_EQ(sdk_version_key(Ge
 constexpr std::uint64_t u64_max = std::numeric_limits<std::uint64_t>::max();
 INSTANTIATE_TEST_SUITE_P(
     Table, SdkVersionKey,
-    ::testing::Values(KeyCase{"Usual", "10.0.22621.0", {10, 0, 22621, 0}},
-                      KeyCase{"TrailingPointAddsZero", "10.0.", {10, 0, 0}}, KeyCase{"Empty", "", {0}},
-                      KeyCase{"NotAVersion", "wdf", {0}}, KeyCase{"OnePlusAllowed", "+10.+0", {10, 0}},
-                      KeyCase{"TwoPlusesNot", "++10", {0}}, KeyCase{"MinusNot", "-1.2", {0, 2}},
-                      KeyCase{"LonePlusIsZero", "+.1", {0, 1}}, KeyCase{"LeadingZeros", "10.0.01", {10, 0, 1}},
-                      KeyCase{"Largest", "18446744073709551615", {u64_max}},
-                      KeyCase{"TooLarge", "18446744073709551616.1", {0, 1}}),
+    ::testing::Values(
+        KeyCase{"Usual", "10.0.22621.0", {10, 0, 22621, 0}}, KeyCase{"TrailingPointAddsZero", "10.0.", {10, 0, 0}},
+        KeyCase{"Empty", "", {0}}, KeyCase{"NotAVersion", "wdf", {0}}, KeyCase{"OnePlusAllowed", "+10.+0", {10, 0}},
+        KeyCase{"TwoPlusesNot", "++10", {0}}, KeyCase{"MinusNot", "-1.2", {0, 2}},
+        KeyCase{"LonePlusIsZero", "+.1", {0, 1}}, KeyCase{"LeadingZeros", "10.0.01", {10, 0, 1}},
+        KeyCase{"Largest", "18446744073709551615", {u64_max}}, KeyCase{"TooLarge", "18446744073709551616.1", {0, 1}}),
     row_name<KeyCase>);
 
 struct OrderCase {
@@ -246,14 +254,16 @@ TEST_P(SdkVersionOrder, NewestFirstStableThenAdjacentCopiesMerged) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SdkVersionOrder,
     ::testing::Values(
-        OrderCase{"NewestFirst", {"10.0.19041.0", "10.0.22621.0", "10.0.26100.0"},
+        OrderCase{"NewestFirst",
+                  {"10.0.19041.0", "10.0.22621.0", "10.0.26100.0"},
                   {"10.0.26100.0", "10.0.22621.0", "10.0.19041.0"}},
         OrderCase{"NumbersNotText", {"10.0.9600.0", "10.0.22621.0"}, {"10.0.22621.0", "10.0.9600.0"}},
         OrderCase{"LongerKeyGreater", {"10.0.22621", "10.0.22621.0"}, {"10.0.22621.0", "10.0.22621"}},
         OrderCase{"EqualKeysKeepDiscoveryOrder", {"10.0.1", "10.0.01"}, {"10.0.1", "10.0.01"}},
         OrderCase{"EqualKeysOtherDiscoveryOrder", {"10.0.01", "10.0.1"}, {"10.0.01", "10.0.1"}},
         OrderCase{"CopiesThroughTwoRootsMerged",
-                  {"10.0.22621.0", "10.0.19041.0", "10.0.22621.0", "10.0.19041.0"}, {"10.0.22621.0", "10.0.19041.0"}},
+                  {"10.0.22621.0", "10.0.19041.0", "10.0.22621.0", "10.0.19041.0"},
+                  {"10.0.22621.0", "10.0.19041.0"}},
         OrderCase{"OnlyAdjacentCopiesMerged", {"10.0.1", "10.0.01", "10.0.1"}, {"10.0.1", "10.0.01", "10.0.1"}},
         OrderCase{"NonVersionLast", {"wdf", "10.0.19041.0"}, {"10.0.19041.0", "wdf"}}, OrderCase{"Empty", {}, {}}),
     row_name<OrderCase>);
@@ -279,14 +289,12 @@ TEST_P(SdkComponent, ChosenByMajorVersion) {
 constexpr std::string_view sdk10_19041 = "Microsoft.VisualStudio.Component.Windows10SDK.19041";
 constexpr std::string_view sdk11_22621 = "Microsoft.VisualStudio.Component.Windows11SDK.22621";
 constexpr std::string_view sdk11_26100 = "Microsoft.VisualStudio.Component.Windows11SDK.26100";
-INSTANTIATE_TEST_SUITE_P(Table, SdkComponent,
-                         ::testing::Values(ComponentCase{"None", std::nullopt, sdk11_22621},
-                                           ComponentCase{"Zero", 0, sdk10_19041},
-                                           ComponentCase{"Major16", 16, sdk10_19041},
-                                           ComponentCase{"Major17", 17, sdk11_22621},
-                                           ComponentCase{"Major18", 18, sdk11_26100},
-                                           ComponentCase{"Major99", 99, sdk11_26100}),
-                         row_name<ComponentCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Table, SdkComponent,
+    ::testing::Values(ComponentCase{"None", std::nullopt, sdk11_22621}, ComponentCase{"Zero", 0, sdk10_19041},
+                      ComponentCase{"Major16", 16, sdk10_19041}, ComponentCase{"Major17", 17, sdk11_22621},
+                      ComponentCase{"Major18", 18, sdk11_26100}, ComponentCase{"Major99", 99, sdk11_26100}),
+    row_name<ComponentCase>);
 
 TEST(InstallerTexts, ModifyTextShowsUnreadableFolderPartsReplaced) {
     EXPECT_EQ(modify_arguments(fs::path("/vs/\xFF"), sdk11_22621),
@@ -307,13 +315,13 @@ TEST_P(LocatorVersion, OnlyTheFirstNonBlankLineCounts) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, LocatorVersion,
-    ::testing::Values(LocatorCase{"Usual", "17.9.34607.119\r\n", 17}, LocatorCase{"NoDot", "16", 16},
-                      LocatorCase{"BlankLinesFirst", "\r\n   \r\n  16.11.3  \r\n", 16},
-                      LocatorCase{"OnePlus", "+18.0", 18}, LocatorCase{"WarningFirst", "Warning: x\r\n17.0\r\n", std::nullopt},
-                      LocatorCase{"Nothing", "", std::nullopt}, LocatorCase{"OnlyBlank", " \r\n\t\n", std::nullopt},
-                      LocatorCase{"EmptyBeforeDot", ".5", std::nullopt},
-                      LocatorCase{"Largest", "4294967295.0", 4294967295u},
-                      LocatorCase{"TooLarge", "4294967296.0", std::nullopt}, LocatorCase{"Negative", "-17.0", std::nullopt}),
+    ::testing::Values(
+        LocatorCase{"Usual", "17.9.34607.119\r\n", 17}, LocatorCase{"NoDot", "16", 16},
+        LocatorCase{"BlankLinesFirst", "\r\n   \r\n  16.11.3  \r\n", 16}, LocatorCase{"OnePlus", "+18.0", 18},
+        LocatorCase{"WarningFirst", "Warning: x\r\n17.0\r\n", std::nullopt}, LocatorCase{"Nothing", "", std::nullopt},
+        LocatorCase{"OnlyBlank", " \r\n\t\n", std::nullopt}, LocatorCase{"EmptyBeforeDot", ".5", std::nullopt},
+        LocatorCase{"Largest", "4294967295.0", 4294967295u}, LocatorCase{"TooLarge", "4294967296.0", std::nullopt},
+        LocatorCase{"Negative", "-17.0", std::nullopt}),
     row_name<LocatorCase>);
 
 TEST(InstallerTexts, FolderGuessLooksAtWholeComponents) {
@@ -376,8 +384,8 @@ TEST(SetupCommands, CommandLineQuotesProgramAndListArguments) {
     EXPECT_EQ(command_line_text(vswhere),
               "\"C:\\Program Files (x86)\\Microsoft Visual Studio\\Installer\\vswhere.exe\" -path "
               "\"C:\\VS\\2022\\Community Edition\" -property x");
-    EXPECT_EQ(command_line_text({.program = "reg", .arguments = {}, .verbatim_arguments = std::nullopt,
-                                 .added_environment = {}}),
+    EXPECT_EQ(command_line_text(
+                  {.program = "reg", .arguments = {}, .verbatim_arguments = std::nullopt, .added_environment = {}}),
               "\"reg\"");
 }
 

@@ -14,8 +14,8 @@
 #include "play/controller/key_hook.h"
 #include "play/controller/key_rules.h"
 #include "play/controller/program_scan.h"
-#include "support/temp_dir.h"
 #include "support/row_name.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::play::controller {
 namespace {
@@ -100,58 +100,58 @@ TEST_P(ControllerKeyHookTable, SwallowsAndInjectsAsTheBindingsSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Play, ControllerKeyHookTable,
-    ::testing::Values(HookCase{"a_on_f_press_repeat_release_and_enter_blocked",
-                               {{"a", key_f}},
-                               {{game, key_f, true, true, {press(key_enter)}},
-                                {game, key_f, true, true, {}},
-                                {game, key_f, false, true, {lift(key_enter)}},
-                                {game, key_enter, true, true, {}},
-                                {game, key_enter, false, true, {}},
-                                {game, key_x, true, false, {}},
-                                {game, key_x, false, false, {}}}},
-                      HookCase{"swapped_controls",
-                               {{"x", key_y}, {"y", key_x}},
-                               {{game, key_x, true, true, {press(key_y)}},
-                                {game, key_y, true, true, {press(key_x)}},
-                                {game, key_x, false, true, {lift(key_y)}},
-                                {game, key_y, false, true, {lift(key_x)}}}},
-                      HookCase{"no_bindings_pass_everything",
-                               {},
-                               {{game, key_enter, true, false, {}},
-                                {game, key_f, true, false, {}},
-                                {game, key_f, false, false, {}},
-                                {game, key_enter, false, false, {}}}},
-                      HookCase{"bound_to_its_own_default",
-                               {{"a", key_enter}},
-                               {{game, key_enter, true, false, {}}, {game, key_enter, false, false, {}}}},
-                      HookCase{"extended_default_injected_as_extended",
-                               {{"up", key_f1}},
-                               {{game, key_f1, true, true, {press(key_up, true)}},
-                                {game, key_f1, false, true, {lift(key_up, true)}}}},
-                      HookCase{"released_after_leaving_the_game",
-                               {{"a", key_f}},
-                               {{game, key_f, true, true, {press(key_enter)}},
-                                {other, key_f, false, true, {lift(key_enter)}},
-                                {other, key_f, true, false, {}},
-                                {other, key_f, false, false, {}}}},
-                      HookCase{"upper_case_program_name_is_the_game",
-                               {{"a", key_f}},
-                               {{game_upper, key_f, true, true, {press(key_enter)}},
-                                {game_upper, key_f, false, true, {lift(key_enter)}}}},
-                      HookCase{"other_programs_are_left_alone",
-                               {{"a", key_f}},
-                               {{other, key_f, true, false, {}},
-                                {lookalike, key_f, true, false, {}},
-                                {other, key_enter, true, false, {}},
-                                {"", key_f, true, false, {}}}},
-                      HookCase{"the_runtime_build_of_this_system_is_the_game",
-                               {{"a", key_f}},
-                               {{linux_game, key_f, true, true, {press(key_enter)}},
-                                {linux_game, key_f, false, true, {lift(key_enter)}},
-                                {linux_lookalike, key_f, true, false, {}}}},
-                      HookCase{"injected_keys_pass",
-                               {{"a", key_f}},
-                               {{game, key_f, true, false, {}, true}, {game, key_enter, true, false, {}, true}}}),
+    ::testing::Values(
+        HookCase{"a_on_f_press_repeat_release_and_enter_blocked",
+                 {{"a", key_f}},
+                 {{game, key_f, true, true, {press(key_enter)}},
+                  {game, key_f, true, true, {}},
+                  {game, key_f, false, true, {lift(key_enter)}},
+                  {game, key_enter, true, true, {}},
+                  {game, key_enter, false, true, {}},
+                  {game, key_x, true, false, {}},
+                  {game, key_x, false, false, {}}}},
+        HookCase{"swapped_controls",
+                 {{"x", key_y}, {"y", key_x}},
+                 {{game, key_x, true, true, {press(key_y)}},
+                  {game, key_y, true, true, {press(key_x)}},
+                  {game, key_x, false, true, {lift(key_y)}},
+                  {game, key_y, false, true, {lift(key_x)}}}},
+        HookCase{"no_bindings_pass_everything",
+                 {},
+                 {{game, key_enter, true, false, {}},
+                  {game, key_f, true, false, {}},
+                  {game, key_f, false, false, {}},
+                  {game, key_enter, false, false, {}}}},
+        HookCase{"bound_to_its_own_default",
+                 {{"a", key_enter}},
+                 {{game, key_enter, true, false, {}}, {game, key_enter, false, false, {}}}},
+        HookCase{"extended_default_injected_as_extended",
+                 {{"up", key_f1}},
+                 {{game, key_f1, true, true, {press(key_up, true)}}, {game, key_f1, false, true, {lift(key_up, true)}}}},
+        HookCase{"released_after_leaving_the_game",
+                 {{"a", key_f}},
+                 {{game, key_f, true, true, {press(key_enter)}},
+                  {other, key_f, false, true, {lift(key_enter)}},
+                  {other, key_f, true, false, {}},
+                  {other, key_f, false, false, {}}}},
+        HookCase{"upper_case_program_name_is_the_game",
+                 {{"a", key_f}},
+                 {{game_upper, key_f, true, true, {press(key_enter)}},
+                  {game_upper, key_f, false, true, {lift(key_enter)}}}},
+        HookCase{"other_programs_are_left_alone",
+                 {{"a", key_f}},
+                 {{other, key_f, true, false, {}},
+                  {lookalike, key_f, true, false, {}},
+                  {other, key_enter, true, false, {}},
+                  {"", key_f, true, false, {}}}},
+        HookCase{"the_runtime_build_of_this_system_is_the_game",
+                 {{"a", key_f}},
+                 {{linux_game, key_f, true, true, {press(key_enter)}},
+                  {linux_game, key_f, false, true, {lift(key_enter)}},
+                  {linux_lookalike, key_f, true, false, {}}}},
+        HookCase{"injected_keys_pass",
+                 {{"a", key_f}},
+                 {{game, key_f, true, false, {}, true}, {game, key_enter, true, false, {}, true}}}),
     kv_test::RowName{});
 
 TEST(ControllerKeyHook, KeyDownWhileScanningPassesThenMaps) {
@@ -172,8 +172,7 @@ TEST(ControllerKeyHook, KeyDownWhileScanningPassesThenMaps) {
 TEST(ControllerKeyHook, AProgramWithItsOwnBindingsIsNeverMapped) {
     testing::TempDir dir;
     const auto program = dir.path() / "quastel.exe";
-    std::ofstream(program, std::ios::binary)
-        << std::string(5000, 'm') << "QUASTEL_MNK_BINDINGS" << std::string(10, 'm');
+    std::ofstream(program, std::ios::binary) << std::string(5000, 'm') << "QUASTEL_MNK_BINDINGS" << std::string(10, 'm');
     FakeSystem fake;
     fake.foreground = program.native();
     KeyHookSystem system = fake.system();
@@ -286,8 +285,7 @@ TEST(ControllerKeyRules, RefusesReservedAndTakenKeys) {
          std::initializer_list<std::uint16_t>{0x00, 0xFF, 0x03, 0x10, 0x11, 0x12, 0x14, 0x2C, 0x5B, 0x5C, 0x5D, 0x90,
                                               0x91, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5})
         EXPECT_EQ(check_controller_key({}, "a", key), std::unexpected(reserved)) << key;
-    EXPECT_EQ(check_controller_key({}, "b", 0x51),
-              std::unexpected(std::string("Left shoulder already uses that key.")));
+    EXPECT_EQ(check_controller_key({}, "b", 0x51), std::unexpected(std::string("Left shoulder already uses that key.")));
     EXPECT_TRUE(check_controller_key({}, "left_shoulder", 0x51));
     EXPECT_EQ(check_controller_key({}, "a", key_x), std::unexpected(std::string("X already uses that key.")));
     EXPECT_TRUE(check_controller_key({{"x", key_f1}}, "a", key_x));

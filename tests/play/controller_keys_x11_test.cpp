@@ -108,7 +108,8 @@ private:
                 buffer_.erase(0, end + 1);
                 return text;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left <= 0ms) return std::nullopt;
             pollfd ready{output_, POLLIN, 0};
             if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;

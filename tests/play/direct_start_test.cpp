@@ -64,9 +64,9 @@ TEST_P(DirectStartSwitches, SetArgumentsInNameOrder) {
     plan.graphics.fullscreen = row.fullscreen;
     plan.graphics.memory = row.memory;
     plan.brackwing_script = row.brackwing;
-    const platform::Command command = direct_start_command("/b/quastel", project_folder, fixture.project.repo, plan,
-                                                           {}, fixture.workspace,
-                                                           fixed_screen(row.screen.first, row.screen.second));
+    const platform::Command command =
+        direct_start_command("/b/quastel", project_folder, fixture.project.repo, plan, {}, fixture.workspace,
+                             fixed_screen(row.screen.first, row.screen.second));
     EXPECT_EQ(set_values(command), row.sets);
 }
 
@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                   .env_text = "ZOVK_SHADERS=1\nQUASTEL_GAME_DIR=/x\nQUASTEL_MENU_VSYNC=1\nQUASTEL_DATA_DIR=/d\n"
                               "QUASTEL_=1\nQUASTEL_ZZ=ok",
                   .sets = {"QUASTEL_=1", "QUASTEL_FULLSCREEN=0", "QUASTEL_ZZ=ok"}},
-        DirectRow{.name = "dlss auto", .env_text = "QUASTEL_DLSS_PRESET=AUTO",
+        DirectRow{.name = "dlss auto",
+                  .env_text = "QUASTEL_DLSS_PRESET=AUTO",
                   .sets = {"QUASTEL_DLSS_PRESET=default", "QUASTEL_FULLSCREEN=0"}},
         DirectRow{.name = "very light before later names",
                   .env_text = "QUASTEL_ZOOM=2\nQUASTEL_ALPHA=1",
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         DirectRow{.name = "wide screen",
                   .screen = {2560, 1080},
                   .sets = {"QUASTEL_FULLSCREEN=0", "QUASTEL_NATIVE_SIZE=2560x1440"}},
-        DirectRow{.name = "tall screen", .screen = {1920, 1200},
+        DirectRow{.name = "tall screen",
+                  .screen = {1920, 1200},
                   .sets = {"QUASTEL_FULLSCREEN=0", "QUASTEL_NATIVE_SIZE=2560x1440"}},
         DirectRow{.name = "near 16 9 screen", .screen = {1366, 768}, .sets = {"QUASTEL_FULLSCREEN=0"}},
         DirectRow{.name = "named native size",
@@ -134,12 +136,12 @@ TEST(DirectStart, CommandShapeAndFolders) {
     const fs::path project_folder = fixture.root / "project";
     const fs::path streamline = project_folder / "nvidia-sdk" / "Streamline" / "bin" / "x64";
     write_file(streamline / "sl.interposer.dll", "MZ");
-    const platform::EnvOverride env({{"QUASTEL_HOME", std::nullopt}, {"LOCALAPPDATA", std::nullopt},
-                                     {"QUASTEL_STREAMLINE_DIR", std::nullopt}});
+    const platform::EnvOverride env(
+        {{"QUASTEL_HOME", std::nullopt}, {"LOCALAPPDATA", std::nullopt}, {"QUASTEL_STREAMLINE_DIR", std::nullopt}});
     jobs::JobSettings plan;
     plan.game_dir = "/games/g";
-    const auto command = direct_start_command("/b/quastel", project_folder, fixture.project.repo, plan,
-                                              {"--res", "4k"}, fixture.workspace, fixed_screen(1920, 1080));
+    const auto command = direct_start_command("/b/quastel", project_folder, fixture.project.repo, plan, {"--res", "4k"},
+                                              fixture.workspace, fixed_screen(1920, 1080));
     EXPECT_EQ(command.program, fs::path("/b/quastel"));
     EXPECT_EQ(command.working_dir, project_folder);
     EXPECT_EQ(command.args, (std::vector<std::string>{"play", "/games/g/game_zoridivt_master.exe", "--set",
@@ -195,16 +197,18 @@ TEST(DirectStart, StreamlineFolderIsTheProjectsOwnElseTheLaunchersCheckedCopy) {
 TEST(RuntimeSettingsPairs, NamesAndValues) {
     const std::string text =
         "QUASTEL_FPS=60\n"
-        "QUASTEL_FPS = 30\n"             // a space before "=": not a pair
-        "  QUASTEL_VSYNC=   1  \r\n"     // the line is trimmed, then the value
-        "QUASTEL_hdr=1\n"                // lower case
-        "QUASTEL_=1\n"                   // the prefix alone is a name here
+        "QUASTEL_FPS = 30\n"          // a space before "=": not a pair
+        "  QUASTEL_VSYNC=   1  \r\n"  // the line is trimmed, then the value
+        "QUASTEL_hdr=1\n"             // lower case
+        "QUASTEL_=1\n"                // the prefix alone is a name here
         "ZOVK_A=1\n"
         "QUASTEL_EMPTY=\n"
         "QUASTEL_FPS=90=x\n";
-    EXPECT_EQ(runtime_settings_pairs(text),
-              (std::vector<std::pair<std::string, std::string>>{
-                  {"QUASTEL_FPS", "60"}, {"QUASTEL_VSYNC", "1"}, {"QUASTEL_", "1"}, {"QUASTEL_EMPTY", ""}, {"QUASTEL_FPS", "90=x"}}));
+    EXPECT_EQ(runtime_settings_pairs(text), (std::vector<std::pair<std::string, std::string>>{{"QUASTEL_FPS", "60"},
+                                                                                              {"QUASTEL_VSYNC", "1"},
+                                                                                              {"QUASTEL_", "1"},
+                                                                                              {"QUASTEL_EMPTY", ""},
+                                                                                              {"QUASTEL_FPS", "90=x"}}));
 }
 
 }  // namespace

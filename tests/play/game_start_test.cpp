@@ -28,12 +28,12 @@ constexpr std::string_view agility_exports{"D3D12SDKVersion\0D3D12SDKPath\0", 29
 
 struct StartRow {
     const char* name;
-    const char* record;        // torvelin-rust.json, or nullptr for none
-    const char* marker;        // bytes in the build's program
-    const char* run_help;      // nullptr: "run --help" fails
+    const char* record;    // torvelin-rust.json, or nullptr for none
+    const char* marker;    // bytes in the build's program
+    const char* run_help;  // nullptr: "run --help" fails
     std::size_t project_args;
-    const char* archive;       // the project's archive program in the clone, or nullptr
-    bool archive_answers;      // the archive program exports the Agility names and has a run help
+    const char* archive;   // the project's archive program in the clone, or nullptr
+    bool archive_answers;  // the archive program exports the Agility names and has a run help
     StartAnswer want;
 };
 
@@ -70,15 +70,25 @@ constexpr StartAnswer execute{false, StartKind::execute, false, false};
 INSTANTIATE_TEST_SUITE_P(
     Builds, GameStart,
     ::testing::Values(
-        StartRow{"game_dir_with_console_without_repo", own_program, "game_zoridivt_master",
-                 "Usage: game run --game-dir <DIR> [--console <CONSOLE>]", 0, nullptr, false,
+        StartRow{"game_dir_with_console_without_repo",
+                 own_program,
+                 "game_zoridivt_master",
+                 "Usage: game run --game-dir <DIR> [--console <CONSOLE>]",
+                 0,
+                 nullptr,
+                 false,
                  {false, StartKind::game_dir, true, false}},
-        StartRow{"game_dir_with_repo", own_program, "Xbox Series", "  --game-dir=<DIR>\n  --repo <FOLDER>", 0, nullptr,
-                 false, {false, StartKind::game_dir, false, true}},
-        StartRow{"execute_wins_over_game_dir", own_program, "D3D12SDKVersion", "--game-dir <DIR> --execute", 0,
-                 nullptr, false, execute},
-        StartRow{"execute_before_a_comma", own_program, "Xbox Series", "[--execute, --other]", 0, nullptr, false,
-                 execute},
+        StartRow{"game_dir_with_repo",
+                 own_program,
+                 "Xbox Series",
+                 "  --game-dir=<DIR>\n  --repo <FOLDER>",
+                 0,
+                 nullptr,
+                 false,
+                 {false, StartKind::game_dir, false, true}},
+        StartRow{"execute_wins_over_game_dir", own_program, "D3D12SDKVersion", "--game-dir <DIR> --execute", 0, nullptr,
+                 false, execute},
+        StartRow{"execute_before_a_comma", own_program, "Xbox Series", "[--execute, --other]", 0, nullptr, false, execute},
         StartRow{"execute_with_a_value", own_program, "Xbox Series", "--execute=VALUE", 0, nullptr, false, execute},
         StartRow{"longer_words_are_not_execute", own_program, "Xbox Series", "--executed --execute-now", 0, nullptr,
                  false, none},
@@ -87,14 +97,26 @@ INSTANTIATE_TEST_SUITE_P(
         StartRow{"not_a_runtime_like_program", own_program, "", "--execute", 0, nullptr, false, none},
         StartRow{"run_help_fails", own_program, "Xbox Series", nullptr, 0, nullptr, false, none},
         StartRow{"no_install_record", nullptr, "Xbox Series", "--execute", 0, nullptr, false, none},
-        StartRow{"the_runtime_itself", R"({"executable":"release/game","quastel":true})", "Xbox Series", "--execute",
-                 0, nullptr, false, none},
-        StartRow{"archive_program_with_run_help", own_program, "Xbox Series", "--execute", 0, "bin/tool", true,
+        StartRow{"the_runtime_itself", R"({"executable":"release/game","quastel":true})", "Xbox Series", "--execute", 0,
+                 nullptr, false, none},
+        StartRow{"archive_program_with_run_help",
+                 own_program,
+                 "Xbox Series",
+                 "--execute",
+                 0,
+                 "bin/tool",
+                 true,
                  {true, StartKind::none, false, false}},
         StartRow{"archive_program_without_exports_asks_the_build", own_program, "Xbox Series", "--execute", 0,
                  "bin/tool", false, execute},
-        StartRow{"archive_runtime_program_with_run_help", own_program, "Xbox Series", "--execute", 0, "bin/Quastel",
-                 true, {true, StartKind::none, false, false}}),
+        StartRow{"archive_runtime_program_with_run_help",
+                 own_program,
+                 "Xbox Series",
+                 "--execute",
+                 0,
+                 "bin/Quastel",
+                 true,
+                 {true, StartKind::none, false, false}}),
     kv_test::RowName{});
 
 struct TokenRow {
@@ -112,8 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenRow{"--game-dir=<DIR>", "DIR", false}, TokenRow{"[--console <NAME>]", "--console", true},
                       TokenRow{"[--console <NAME>]", "NAME>", true}, TokenRow{"a>--repo", "--repo", false},
                       TokenRow{"x\u3000--repo\u2029", "--repo", true}, TokenRow{"x\u00a0--repo,", "--repo", true},
-                      TokenRow{"--repository", "--repo", false}, TokenRow{"", "", false},
-                      TokenRow{",,==[]", "", false}),
+                      TokenRow{"--repository", "--repo", false}, TokenRow{"", "", false}, TokenRow{",,==[]", "", false}),
     kv_test::RowName{});
 
 TEST(ConsoleArg, OnlyBeforeALoneDoubleDash) {
@@ -168,7 +189,8 @@ TEST(ProgramExists, TakesFilesAndApplicationBundles) {
     fs::create_symlink(root / "game", root / "link");
     fs::create_directory_symlink(root / "Game.app", root / "Linked.app");
 
-    for (const char* accepted : {"game", ".app", "Game.app"}) EXPECT_EQ(check_program_exists(root / accepted), root / accepted);
+    for (const char* accepted : {"game", ".app", "Game.app"})
+        EXPECT_EQ(check_program_exists(root / accepted), root / accepted);
     for (const char* refused : {"Game.folder", "link", "Linked.app", "missing"}) {
         EXPECT_EQ(check_program_exists(root / refused).error(),
                   (root / refused).string() + " is missing: install the build again.");
@@ -206,7 +228,8 @@ TEST_F(Preparation, ARunLeavesTheJobUnmarkedAndGivesTheRunnersResult) {
     kv_test::write_text(program().string() + ".exit-code", "3");
     const PreparationOutcome failed = run_process_until_stopped(target_, command("shaders"));
     ASSERT_TRUE(std::holds_alternative<RunFailed>(failed));
-    EXPECT_NE(std::get<RunFailed>(failed).error.find("exit code: 3"), std::string::npos) << std::get<RunFailed>(failed).error;
+    EXPECT_NE(std::get<RunFailed>(failed).error.find("exit code: 3"), std::string::npos)
+        << std::get<RunFailed>(failed).error;
 }
 
 TEST_F(Preparation, AStopWinsOverTheRunsOwnEnd) {

@@ -100,90 +100,88 @@ TEST_P(LayerDumps, LaterSourcesReplaceEarlierOnes) {
     EXPECT_TRUE(fs::is_directory(fixture.workspace.project_data_dir(fixture.project.repo)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Golden, LayerDumps,
-    ::testing::Values(
-        LayerRow{.name = "cmd",
-                 .cmd = true,
-                 .dump = "cwd=<root>/ws/target/<slug>/release\n"
-                         "QUASTEL_CACHE_DIR=<root>/ws/cache/<slug>\n"
-                         "QUASTEL_DATA_DIR=<root>/ws/data/<slug>\n"
-                         "QUASTEL_FROM_CMD=cmd\n"
-                         "QUASTEL_GAME_DIR=<root>/game\n"
-                         "QUASTEL_PIPELINE_WORKERS=1\n"},
-        LayerRow{.name = "cmd bat",
-                 .cmd = true,
-                 .bat = true,
-                 .dump = "cwd=<root>/ws/target/<slug>/release\n"
-                         "QUASTEL_CACHE_DIR=<root>/ws/cache/<slug>\n"
-                         "QUASTEL_DATA_DIR=<root>/ws/data/<slug>\n"
-                         "QUASTEL_FROM_BAT=bat\n"
-                         "QUASTEL_FROM_CMD=cmd\n"
-                         "QUASTEL_GAME_DIR=<root>/game\n"
-                         "QUASTEL_OUTPUT=640x480\n"
-                         "QUASTEL_PIPELINE_WORKERS=2\n"},
-        LayerRow{.name = "cmd bat script",
-                 .cmd = true,
-                 .bat = true,
-                 .script = true,
-                 .dump = "cwd=<root>/ws/target/<slug>/release\n"
-                         "QUASTEL_CACHE_DIR=<root>/ws/cache/<slug>\n"
-                         "QUASTEL_DATA_DIR=<root>/ws/data/<slug>\n"
-                         "QUASTEL_FROM_BAT=bat\n"
-                         "QUASTEL_FROM_CMD=cmd\n"
-                         "QUASTEL_FROM_PS1=ps1\n"
-                         "QUASTEL_GAME_DIR=<root>/game\n"
-                         "QUASTEL_OUTPUT=800x600\n"
-                         "QUASTEL_PIPELINE_WORKERS=3\n"},
-        LayerRow{.name = "cmd bat script picture",
-                 .cmd = true,
-                 .bat = true,
-                 .script = true,
-                 .picture = true,
-                 .dump = "cwd=<root>/ws/target/<slug>/release\n"
-                         "QUASTEL_CACHE_DIR=<root>/ws/cache/<slug>\n"
-                         "QUASTEL_DATA_DIR=<root>/ws/data/<slug>\n"
-                         "QUASTEL_FROM_BAT=bat\n"
-                         "QUASTEL_FROM_CMD=cmd\n"
-                         "QUASTEL_FROM_PS1=ps1\n"
-                         "QUASTEL_GAME_DIR=<root>/game\n"
-                         "QUASTEL_OUTPUT=1920x1080\n"
-                         "QUASTEL_PIPELINE_WORKERS=3\n"},
-        LayerRow{.name = "all layers",
-                 .cmd = true,
-                 .bat = true,
-                 .script = true,
-                 .picture = true,
-                 .switch_lines = true,
-                 .dump = "cwd=<root>/ws/target/<slug>/release\n"
-                         "QUASTEL_CACHE_DIR=/switch-cache\n"
-                         "QUASTEL_DATA_DIR=<root>/ws/data/<slug>\n"
-                         "QUASTEL_DLSS_PRESET=default\n"
-                         "QUASTEL_FROM_BAT=bat\n"
-                         "QUASTEL_FROM_CMD=cmd\n"
-                         "QUASTEL_FROM_PS1=ps1\n"
-                         "QUASTEL_GAME_DIR=<root>/game\n"
-                         "QUASTEL_OUTPUT=1920x1080\n"
-                         "QUASTEL_PIPELINE_WORKERS=4\n"
-                         "RUST_BACKTRACE=full\n"
-                         "ZOVK_SHADERS=on\n"},
-        LayerRow{.name = "saved switches skip the files",
-                 .cmd = true,
-                 .bat = true,
-                 .script = true,
-                 .picture = true,
-                 .switch_lines = true,
-                 .saved_switches = true,
-                 .dump = "cwd=<root>/ws/target/<slug>/release\n"
-                         "QUASTEL_CACHE_DIR=/switch-cache\n"
-                         "QUASTEL_DATA_DIR=<root>/ws/data/<slug>\n"
-                         "QUASTEL_DLSS_PRESET=default\n"
-                         "QUASTEL_GAME_DIR=<root>/game\n"
-                         "QUASTEL_OUTPUT=1920x1080\n"
-                         "QUASTEL_PIPELINE_WORKERS=4\n"
-                         "RUST_BACKTRACE=full\n"
-                         "ZOVK_SHADERS=on\n"}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Golden, LayerDumps,
+                         ::testing::Values(LayerRow{.name = "cmd",
+                                                    .cmd = true,
+                                                    .dump = "cwd=<root>/ws/target/<slug>/release\n"
+                                                            "QUASTEL_CACHE_DIR=<root>/ws/cache/<slug>\n"
+                                                            "QUASTEL_DATA_DIR=<root>/ws/data/<slug>\n"
+                                                            "QUASTEL_FROM_CMD=cmd\n"
+                                                            "QUASTEL_GAME_DIR=<root>/game\n"
+                                                            "QUASTEL_PIPELINE_WORKERS=1\n"},
+                                           LayerRow{.name = "cmd bat",
+                                                    .cmd = true,
+                                                    .bat = true,
+                                                    .dump = "cwd=<root>/ws/target/<slug>/release\n"
+                                                            "QUASTEL_CACHE_DIR=<root>/ws/cache/<slug>\n"
+                                                            "QUASTEL_DATA_DIR=<root>/ws/data/<slug>\n"
+                                                            "QUASTEL_FROM_BAT=bat\n"
+                                                            "QUASTEL_FROM_CMD=cmd\n"
+                                                            "QUASTEL_GAME_DIR=<root>/game\n"
+                                                            "QUASTEL_OUTPUT=640x480\n"
+                                                            "QUASTEL_PIPELINE_WORKERS=2\n"},
+                                           LayerRow{.name = "cmd bat script",
+                                                    .cmd = true,
+                                                    .bat = true,
+                                                    .script = true,
+                                                    .dump = "cwd=<root>/ws/target/<slug>/release\n"
+                                                            "QUASTEL_CACHE_DIR=<root>/ws/cache/<slug>\n"
+                                                            "QUASTEL_DATA_DIR=<root>/ws/data/<slug>\n"
+                                                            "QUASTEL_FROM_BAT=bat\n"
+                                                            "QUASTEL_FROM_CMD=cmd\n"
+                                                            "QUASTEL_FROM_PS1=ps1\n"
+                                                            "QUASTEL_GAME_DIR=<root>/game\n"
+                                                            "QUASTEL_OUTPUT=800x600\n"
+                                                            "QUASTEL_PIPELINE_WORKERS=3\n"},
+                                           LayerRow{.name = "cmd bat script picture",
+                                                    .cmd = true,
+                                                    .bat = true,
+                                                    .script = true,
+                                                    .picture = true,
+                                                    .dump = "cwd=<root>/ws/target/<slug>/release\n"
+                                                            "QUASTEL_CACHE_DIR=<root>/ws/cache/<slug>\n"
+                                                            "QUASTEL_DATA_DIR=<root>/ws/data/<slug>\n"
+                                                            "QUASTEL_FROM_BAT=bat\n"
+                                                            "QUASTEL_FROM_CMD=cmd\n"
+                                                            "QUASTEL_FROM_PS1=ps1\n"
+                                                            "QUASTEL_GAME_DIR=<root>/game\n"
+                                                            "QUASTEL_OUTPUT=1920x1080\n"
+                                                            "QUASTEL_PIPELINE_WORKERS=3\n"},
+                                           LayerRow{.name = "all layers",
+                                                    .cmd = true,
+                                                    .bat = true,
+                                                    .script = true,
+                                                    .picture = true,
+                                                    .switch_lines = true,
+                                                    .dump = "cwd=<root>/ws/target/<slug>/release\n"
+                                                            "QUASTEL_CACHE_DIR=/switch-cache\n"
+                                                            "QUASTEL_DATA_DIR=<root>/ws/data/<slug>\n"
+                                                            "QUASTEL_DLSS_PRESET=default\n"
+                                                            "QUASTEL_FROM_BAT=bat\n"
+                                                            "QUASTEL_FROM_CMD=cmd\n"
+                                                            "QUASTEL_FROM_PS1=ps1\n"
+                                                            "QUASTEL_GAME_DIR=<root>/game\n"
+                                                            "QUASTEL_OUTPUT=1920x1080\n"
+                                                            "QUASTEL_PIPELINE_WORKERS=4\n"
+                                                            "RUST_BACKTRACE=full\n"
+                                                            "ZOVK_SHADERS=on\n"},
+                                           LayerRow{.name = "saved switches skip the files",
+                                                    .cmd = true,
+                                                    .bat = true,
+                                                    .script = true,
+                                                    .picture = true,
+                                                    .switch_lines = true,
+                                                    .saved_switches = true,
+                                                    .dump = "cwd=<root>/ws/target/<slug>/release\n"
+                                                            "QUASTEL_CACHE_DIR=/switch-cache\n"
+                                                            "QUASTEL_DATA_DIR=<root>/ws/data/<slug>\n"
+                                                            "QUASTEL_DLSS_PRESET=default\n"
+                                                            "QUASTEL_GAME_DIR=<root>/game\n"
+                                                            "QUASTEL_OUTPUT=1920x1080\n"
+                                                            "QUASTEL_PIPELINE_WORKERS=4\n"
+                                                            "RUST_BACKTRACE=full\n"
+                                                            "ZOVK_SHADERS=on\n"}),
+                         kv_test::RowName{});
 
 // Which program-folder files are read: the .cmd and .bat rules differ.
 struct FolderRow {
@@ -219,9 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FolderRow{"one cmd any case", {{"PLAY-x.CMD", cmd_a}}, {{"QUASTEL_A", "1"}}},
                       FolderRow{"two cmd files", {{"play-a.cmd", cmd_a}, {"play-b.cmd", cmd_a}}, {}},
                       FolderRow{"cmd without play prefix", {{"start.cmd", cmd_a}}, {}},
-                      FolderRow{"cmd over the limit",
-                                {{"play-a.cmd", cmd_a + std::string(launch_file_limit, ' ')}},
-                                {}},
+                      FolderRow{"cmd over the limit", {{"play-a.cmd", cmd_a + std::string(launch_file_limit, ' ')}}, {}},
                       FolderRow{"cmd not utf8", {{"play-a.cmd", cmd_a + "\xFF\n"}}, {}},
                       FolderRow{"two bat files with lines", {{"a.bat", bat_b}, {"b.BAT", bat_b}}, {}},
                       FolderRow{"bat without lines does not count",
@@ -296,9 +292,8 @@ TEST(LaunchEnv, PictureChoices) {
     };
     using records::OutputResolution;
     EXPECT_EQ(env_for(graphics(true, 0.5F, OutputResolution::P720)),
-              (std::map<std::string, std::string>{{"QUASTEL_OUTPUT", "1x1"},
-                                                  {"QUASTEL_OWN_UPSCALER", "1"},
-                                                  {"QUASTEL_RENDER_SCALE", "0.50"}}));
+              (std::map<std::string, std::string>{
+                  {"QUASTEL_OUTPUT", "1x1"}, {"QUASTEL_OWN_UPSCALER", "1"}, {"QUASTEL_RENDER_SCALE", "0.50"}}));
     EXPECT_EQ(env_for(graphics(true, 1.0F, OutputResolution::P720))["QUASTEL_RENDER_SCALE"], "1.00");
     EXPECT_EQ(env_for(graphics(false, 1.0F, OutputResolution::Screen)),
               (std::map<std::string, std::string>{{"QUASTEL_OUTPUT", "1920x1080"}}));

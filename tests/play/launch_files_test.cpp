@@ -82,16 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
                   rt_param + "if ($Hooks) { $set.QUASTEL_A = '1' }\nWrite-Host hi\nelse { $set.QUASTEL_A = '2' }\n",
                   {}},
         ScriptRow{"elseif taken once",
-                  rt_param +
-                      "if ($Hooks) { $set.QUASTEL_A = '1' } elseif ($RayTracing) { $set.QUASTEL_A = '2' } "
-                      "elseif ($RayTracing) { $set.QUASTEL_A = '3' } else { $set.QUASTEL_A = '4' }\n",
+                  rt_param + "if ($Hooks) { $set.QUASTEL_A = '1' } elseif ($RayTracing) { $set.QUASTEL_A = '2' } "
+                             "elseif ($RayTracing) { $set.QUASTEL_A = '3' } else { $set.QUASTEL_A = '4' }\n",
                   {{"QUASTEL_A", "2"}}},
         ScriptRow{"hashtable keeps its own entries",
                   "$set = @{\n  QUASTEL_PIPELINE_WORKERS = \"2\"\n  QUASTEL_GAME_DIR = 'C:\\g'\n}\n",
                   {{"QUASTEL_PIPELINE_WORKERS", "2"}}},
         ScriptRow{"function body never runs", "function Go {\n  $set.QUASTEL_A = '1'\n}\n", {}},
-        ScriptRow{"nested in inactive", rt_param + "foreach ($x in $y) { if ($RayTracing) { $set.QUASTEL_A = '1' } }\n",
-                  {}},
+        ScriptRow{
+            "nested in inactive", rt_param + "foreach ($x in $y) { if ($RayTracing) { $set.QUASTEL_A = '1' } }\n", {}},
         ScriptRow{"later value moves to the end",
                   "$set.QUASTEL_A = '1'; $set.QUASTEL_B = '2'\n$set.QUASTEL_A = '3'\n",
                   {{"QUASTEL_B", "2"}, {"QUASTEL_A", "3"}}},
@@ -99,10 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "$env:QUASTEL_A = '1'\n$set.QUASTEL_B = \"$x\"\n$set.QUASTEL_C = '`n'\n$set.QUASTEL_D = '4' # '5'\n",
                   {{"QUASTEL_D", "4"}}},
         ScriptRow{"brace inside quotes is text", "$set.QUASTEL_A = '{x}'\n", {{"QUASTEL_A", "{x}"}}},
-        ScriptRow{"unclosed quote ends with the line", "$set.QUASTEL_A = '1\n$set.QUASTEL_B = '2'\n",
-                  {{"QUASTEL_B", "2"}}},
+        ScriptRow{
+            "unclosed quote ends with the line", "$set.QUASTEL_A = '1\n$set.QUASTEL_B = '2'\n", {{"QUASTEL_B", "2"}}},
         ScriptRow{"byte order marks and CRLF", "\xEF\xBB\xBF\xEF\xBB\xBF$set.QUASTEL_A = '1'\r\n", {{"QUASTEL_A", "1"}}},
-        ScriptRow{"closing brace with semicolon", "$set = @{\n QUASTEL_A = '1'\n};\n$set.QUASTEL_B = '2'\n",
+        ScriptRow{"closing brace with semicolon",
+                  "$set = @{\n QUASTEL_A = '1'\n};\n$set.QUASTEL_B = '2'\n",
                   {{"QUASTEL_A", "1"}, {"QUASTEL_B", "2"}}},
         ScriptRow{"launcher folders never taken", "$set.QUASTEL_DATA_DIR = 'x'; $set.QUASTEL_CONFIG = 'y'\n", {}}),
     kv_test::RowName{});

@@ -57,9 +57,7 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-bool has_line(const jobs::Job& job, std::string_view line) {
-    return std::ranges::find(job.log, line) != job.log.end();
-}
+bool has_line(const jobs::Job& job, std::string_view line) { return std::ranges::find(job.log, line) != job.log.end(); }
 
 // The text inside a JSON string: the test's names hold no quotes, only backslashes.
 std::string json_text(std::string_view text) {
@@ -122,7 +120,8 @@ protected:
             if (!listed.empty()) listed += ",";
             listed += R"({"name":")" + json_text(asset.name) + R"(","size":)" +
                       std::to_string(asset.declared.value_or(asset.bytes.size())) + R"(,"digest":"sha256:)" +
-                      kv_test::sha256_hex(asset.bytes) + R"(","browser_download_url":")" + json_text(web_.url(path)) + "\"}";
+                      kv_test::sha256_hex(asset.bytes) + R"(","browser_download_url":")" + json_text(web_.url(path)) +
+                      "\"}";
         }
         api_.script("/repos/owner/game/releases/latest",
                     {kv_test::Reply{.headers = {{"Content-Type", "application/json"}},
@@ -141,8 +140,7 @@ protected:
         services->machine = jobs::this_machine();
         services->bodies[static_cast<std::size_t>(jobs::KindId::OwnLauncher)] = own_launcher_job;
         // The row's update check after the job, as the launcher runs it.
-        services->follow_ups.check_project_update = [](const records::Project& project,
-                                                       const jobs::JobServices& with) {
+        services->follow_ups.check_project_update = [](const records::Project& project, const jobs::JobServices& with) {
             return install::check_project_update(
                 project, install::UpdateCheckTools{*with.workspace, *with.tools, false, {}, with.net.get()});
         };
@@ -178,7 +176,8 @@ protected:
         line.pop_back();
         std::vector<std::string> parts;
         std::size_t start = 0;
-        for (std::size_t bar = line.find('|'); parts.size() < 3 && bar != std::string::npos; bar = line.find('|', start)) {
+        for (std::size_t bar = line.find('|'); parts.size() < 3 && bar != std::string::npos;
+             bar = line.find('|', start)) {
             parts.push_back(line.substr(start, bar - start));
             start = bar + 1;
         }
@@ -221,8 +220,8 @@ protected:
 };
 
 TEST_F(OwnLauncherJob, TheProgramIsChosenOverTheArchiveFetchedPlacedRecordedAndOpened) {
-    release("v2", {{"ProjLauncher.zip", "not fetched"}, {"ProjLauncher.exe", fake_program_},
-                   {"Game-win64.zip", "the build"}});
+    release("v2",
+            {{"ProjLauncher.zip", "not fetched"}, {"ProjLauncher.exe", fake_program_}, {"Game-win64.zip", "the build"}});
     const Ran ran = run();
     ASSERT_FALSE(ran.job.failed) << ran.log();
     EXPECT_EQ(ran.job.stage, "The project's own launcher is open");
@@ -262,7 +261,7 @@ TEST_F(OwnLauncherJob, TheSameReleaseIsNotFetchedAgainANewOneIs) {
     ASSERT_FALSE(again.job.failed) << again.log();
     EXPECT_EQ(asset_requests(), first_requests) << "no asset request for the recorded tag";
     EXPECT_EQ(again.job.log, (std::vector<std::string>{"== Opening the project's own launcher",
-                                                        "Opening " + (app() / "ProjLauncher.exe").string() + "."}));
+                                                       "Opening " + (app() / "ProjLauncher.exe").string() + "."}));
     ASSERT_TRUE(next_report());
 
     const std::string newer = fake_program_ + "# v3\n";
@@ -292,8 +291,9 @@ TEST_F(OwnLauncherJob, AnArchiveIsUnpackedAndItsWindowsProgramRunsThroughTheRunn
                   ": This is a Windows program: choose a Wine program and prefix in Settings to run it here.");
     EXPECT_EQ(refused.job.stage, "The project's own launcher could not be opened (see the log)");
     EXPECT_FALSE(fs::exists(build() / "own-launcher" / "stale.txt"));
-    EXPECT_EQ(read_bytes(build() / "own-launcher.json"),
-              R"({"tag":"v2","asset":"ProjLauncher-1.2.0-win64.zip","program":"own-launcher/ProjLauncher/ProjLauncher.exe"})");
+    EXPECT_EQ(
+        read_bytes(build() / "own-launcher.json"),
+        R"({"tag":"v2","asset":"ProjLauncher-1.2.0-win64.zip","program":"own-launcher/ProjLauncher/ProjLauncher.exe"})");
     EXPECT_TRUE(part_files().empty());
 
     // A Wine program and prefix chosen: the runner gets the program.
@@ -341,9 +341,8 @@ TEST_P(OwnLauncherQuiet, NeverAsksTheCodeHost) {
 INSTANTIATE_TEST_SUITE_P(
     Projects, OwnLauncherQuiet,
     ::testing::Values(QuietRow{"nuked", [](records::Project& p, const fs::path&) { p.listing.nuked = "gone"; }},
-                      QuietRow{"mirror", [](records::Project& p, const fs::path&) {
-                                   p.listing.mirror = "https://mirror.example.test/game";
-                               }},
+                      QuietRow{"mirror", [](records::Project& p,
+                                            const fs::path&) { p.listing.mirror = "https://mirror.example.test/game"; }},
                       QuietRow{"local_exe",
                                [](records::Project& p, const fs::path& data) {
                                    put(data / "local" / "Game.exe", pe_stub);
@@ -418,8 +417,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"zip_of_source",
                    [](const fs::path& scratch, const std::string&) {
                        return std::vector<Served>{
-                           {"ProjLauncher.zip", zip_of(scratch, {saves::testing::file("Cargo.toml", "[package]\n"),
-                                                                 saves::testing::file("src/main.rs", "fn main() {}\n")})}};
+                           {"ProjLauncher.zip",
+                            zip_of(scratch, {saves::testing::file("Cargo.toml", "[package]\n"),
+                                             saves::testing::file("src/main.rs", "fn main() {}\n")})}};
                    },
                    [](const std::string&) { return std::string("ProjLauncher.zip holds source code, not a launcher."); }},
         RefusedRow{"longer_than_declared",

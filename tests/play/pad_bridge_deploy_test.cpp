@@ -16,8 +16,8 @@
 #include "bridge/bridge_image.h"
 #include "launcher/pad_bridge/pad_bridge_folders.h"
 #include "records/replace_file.h"
-#include "support/temp_dir.h"
 #include "support/row_name.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::play {
 namespace {
@@ -191,11 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {},
                    [](const Place& p) { EXPECT_TRUE(fs::exists(p.bridge)); }},
-        DeployCase{"switch_off_without_a_bridge",
-                   nothing,
-                   false,
-                   {},
-                   [](const Place& p) { EXPECT_FALSE(fs::exists(p.bridge)); }},
+        DeployCase{
+            "switch_off_without_a_bridge", nothing, false, {}, [](const Place& p) { EXPECT_FALSE(fs::exists(p.bridge)); }},
         DeployCase{"outside_the_data_folder",
                    [](Place& p) {
                        p.program = p.outside / "game.exe";

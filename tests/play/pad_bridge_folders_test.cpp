@@ -44,7 +44,8 @@ TEST(RemovePadBridge, DeletesOnlyFilesWithTheMarker) {
 TEST(PadBridgeList, ReadsLooseLinesWritesLfAndRemembersOnce) {
     testing::TempDir dir;
     write(dir.path() / pad_bridge::pad_bridge_list_file, "/games/a\r\n\r\n   \n\t\n /games/b \n/games/c");
-    EXPECT_EQ(pad_bridge::read_pad_bridge_folders(dir.path()), (std::vector<fs::path>{"/games/a", " /games/b ", "/games/c"}));
+    EXPECT_EQ(pad_bridge::read_pad_bridge_folders(dir.path()),
+              (std::vector<fs::path>{"/games/a", " /games/b ", "/games/c"}));
 
     pad_bridge::remember_pad_bridge_folder(dir.path(), "/games/a/");
     pad_bridge::remember_pad_bridge_folder(dir.path(), "/games/d");

@@ -111,8 +111,7 @@ protected:
             (*held)->play_stats = stats;
         }
         context.update_checks = std::make_shared<Guarded<std::map<std::string, jobs::UpdateCheck, std::less<>>>>();
-        context.installed_cache =
-            std::make_shared<Guarded<std::map<std::string, jobs::InstalledAnswer, std::less<>>>>();
+        context.installed_cache = std::make_shared<Guarded<std::map<std::string, jobs::InstalledAnswer, std::less<>>>>();
         context.services = std::make_shared<const jobs::JobServices>(services_);
         jobs::SharedJob job = context.job;
         threads_.emplace_back([context = std::move(context)]() mutable { jobs::run_job(std::move(context)); });
@@ -158,8 +157,7 @@ protected:
 
 private:
     testing::TempDir temp_;
-    platform::EnvOverride env_{{{"LOCALAPPDATA", (temp_.path() / "local").native()},
-                                {"QUASTEL_HOME", std::nullopt}}};
+    platform::EnvOverride env_{{{"LOCALAPPDATA", (temp_.path() / "local").native()}, {"QUASTEL_HOME", std::nullopt}}};
     std::shared_ptr<workspace::Workspace> workspace_ = std::make_shared<workspace::Workspace>();
     jobs::JobServices services_;
     std::vector<std::thread> threads_;

@@ -20,8 +20,7 @@ TEST_F(PlayTest, TranslatesTheShadersOncePerKeyAndAgainWhenTheRaySwitchChanges) 
     EXPECT_EQ(calls("shaders").size(), 1U);
     EXPECT_EQ(read_text(cache() / "shaders-ahead.txt"), "translator|0123abcd|probe=|rays=");
     ASSERT_EQ(calls("run").size(), 1U);
-    EXPECT_TRUE(calls("run").front().starts_with("run " + (game() / "game_zoridivt_master.exe").string() +
-                                                 " --execute"));
+    EXPECT_TRUE(calls("run").front().starts_with("run " + (game() / "game_zoridivt_master.exe").string() + " --execute"));
 
     job = play();
     ASSERT_FALSE(job.failed) << log_text(job);
@@ -91,16 +90,18 @@ TEST_F(PlayTest, AWindowsProgramStartsThroughTheChosenWine) {
     write_text(game_exe, std::string("MZ\x90\x00", 4) + std::string(60, '\0'));
     write_text(ws().target_dir(repo) / "torvelin-rust.json", R"({"executable":"app/Game.exe","quastel":false})");
     const fs::path wine = beside("wine");
-    write_text(wine, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/wine-args.txt\"\n"
-                     "echo \"$WINEPREFIX\" > \"$(dirname \"$0\")/wine-prefix.txt\"\necho started through wine\n");
+    write_text(wine,
+               "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/wine-args.txt\"\n"
+               "echo \"$WINEPREFIX\" > \"$(dirname \"$0\")/wine-prefix.txt\"\necho started through wine\n");
     fs::permissions(wine, fs::perms::owner_all);
     const fs::path prefix = beside("prefix");
     fs::create_directories(prefix);
 
     jobs::Job job = play();
     EXPECT_TRUE(job.failed);
-    EXPECT_TRUE(log_has(job, "ERROR: This is a Windows program: choose a Wine program and prefix in Settings to run "
-                             "it here."));
+    EXPECT_TRUE(log_has(job,
+                        "ERROR: This is a Windows program: choose a Wine program and prefix in Settings to run "
+                        "it here."));
 
     settings.mac_runner.kind = records::Kind::wine;
     settings.mac_runner.wine = wine.string();

@@ -122,7 +122,8 @@ TEST(PipelineCacheFolder, NothingToDoUnlessTheCommandSetsAValue) {
     empty.set_env("QUASTEL_CACHE_DIR", "");
     // The launcher's own variable is not the command's.
     const platform::EnvOverride env(platform::EnvValues{{"QUASTEL_CACHE_DIR", "from-launcher"}});
-    for (const platform::Command* command : {&unset, &removed, &empty}) EXPECT_TRUE(ensure_pipeline_cache_folder(*command));
+    for (const platform::Command* command : {&unset, &removed, &empty})
+        EXPECT_TRUE(ensure_pipeline_cache_folder(*command));
     EXPECT_TRUE(fs::is_empty(temp.path()));
 }
 
@@ -149,8 +150,8 @@ struct SettingsPathRow {
 class RuntimeSettingsPath : public ::testing::TestWithParam<SettingsPathRow> {};
 
 TEST_P(RuntimeSettingsPath, OwnHomeFirstThenTheLocalDataFolder) {
-    const platform::EnvOverride env({{"QUASTEL_HOME", GetParam().quastel_home},
-                                     {"LOCALAPPDATA", GetParam().local_app_data}});
+    const platform::EnvOverride env(
+        {{"QUASTEL_HOME", GetParam().quastel_home}, {"LOCALAPPDATA", GetParam().local_app_data}});
     const std::optional<fs::path> path = runtime_settings_path();
     ASSERT_EQ(path.has_value(), GetParam().expected.has_value());
     if (path) {

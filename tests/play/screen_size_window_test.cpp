@@ -45,8 +45,8 @@ std::optional<std::string> show_mode(const std::string& display, std::uint16_t w
     Reply<xcb_randr_query_version_reply_t>(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
     const Reply<xcb_randr_get_screen_size_range_reply_t> range(
         xcb_randr_get_screen_size_range_reply(c, xcb_randr_get_screen_size_range(c, root), nullptr));
-    const Reply<xcb_randr_get_screen_resources_current_reply_t> resources(xcb_randr_get_screen_resources_current_reply(
-        c, xcb_randr_get_screen_resources_current(c, root), nullptr));
+    const Reply<xcb_randr_get_screen_resources_current_reply_t> resources(
+        xcb_randr_get_screen_resources_current_reply(c, xcb_randr_get_screen_resources_current(c, root), nullptr));
     if (!range || !resources || resources->num_outputs < 1 || resources->num_crtcs < 1) return "no output";
     xcb_randr_output_t output = xcb_randr_get_screen_resources_current_outputs(resources.get())[0];
     const xcb_randr_crtc_t crtc = xcb_randr_get_screen_resources_current_crtcs(resources.get())[0];
@@ -146,8 +146,8 @@ TEST_P(RealScreenModes, DirectStartAndTranslationFollowTheCurrentMode) {
     const platform::EnvOverride env({{"QUASTEL_HOME", (fixture.root / "none").string()}});
     jobs::JobSettings plan;
     plan.game_dir = fixture.game_dir().string();
-    const platform::Command command = direct_start_command("/b/quastel", fixture.repo_dir(), fixture.project.repo,
-                                                           plan, {}, fixture.workspace, screen_of_display());
+    const platform::Command command = direct_start_command("/b/quastel", fixture.repo_dir(), fixture.project.repo, plan,
+                                                           {}, fixture.workspace, screen_of_display());
     const auto native = std::ranges::find(command.args, "QUASTEL_NATIVE_SIZE=2560x1440");
     EXPECT_EQ(native != command.args.end(), row.native_size);
     if (native != command.args.end()) {

@@ -9,7 +9,6 @@
 #include <chrono>
 
 #include "platform/clock.h"
-#include "telemetry/telemetry_scan.h"
 #include "platform/pc_facts.h"
 #include "platform/pc_tree.h"
 #include "play/manual_clock.h"
@@ -17,6 +16,7 @@
 #include "play/session_start.h"
 #include "records/pc_profile.h"
 #include "support/row_name.h"
+#include "telemetry/telemetry_scan.h"
 
 namespace kelvoranth::play {
 namespace {
@@ -242,13 +242,12 @@ TEST_P(VideoMemoryLimit, NearTheCardsMemoryMarksTheLimit) {
     EXPECT_EQ(kept().back().mem.vlim, GetParam().vlim);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, VideoMemoryLimit,
-    ::testing::Values(VramRow{"rounds_to_7_6_of_8", 7 * gib + gib * 6 / 10, 8.0, true},
-                      VramRow{"rounds_to_7_5_of_8", 7 * gib + gib / 2, 8.0, false},
-                      VramRow{"card_size_unknown", 7 * gib, std::nullopt, std::nullopt},
-                      VramRow{"no_peak", std::nullopt, 8.0, std::nullopt}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Rows, VideoMemoryLimit,
+                         ::testing::Values(VramRow{"rounds_to_7_6_of_8", 7 * gib + gib * 6 / 10, 8.0, true},
+                                           VramRow{"rounds_to_7_5_of_8", 7 * gib + gib / 2, 8.0, false},
+                                           VramRow{"card_size_unknown", 7 * gib, std::nullopt, std::nullopt},
+                                           VramRow{"no_peak", std::nullopt, 8.0, std::nullopt}),
+                         kv_test::RowName{});
 
 // The PC as the probe reads it from a tree of cards: the xe and i915 cards'
 // own memory reaches the record, and the limit is judged against it.
@@ -337,8 +336,14 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigRow{"menu_framegen_plus_two", {}, {"play"}, "QUASTEL_MENU_FRAMEGEN=+2", false, {}, true, false},
         ConfigRow{"menu_framegen_seven", {}, {"play"}, "QUASTEL_MENU_FRAMEGEN=7", false, {}, false, false},
         ConfigRow{"menu_framegen_not_a_number", {}, {"play"}, "QUASTEL_MENU_FRAMEGEN=x", false, {}, false, false},
-        ConfigRow{"framegen_x_zero", {}, {"play", "--framegen", "--set", "QUASTEL_FRAMEGEN_X=0"}, std::nullopt, false,
-                  {}, false, false},
+        ConfigRow{"framegen_x_zero",
+                  {},
+                  {"play", "--framegen", "--set", "QUASTEL_FRAMEGEN_X=0"},
+                  std::nullopt,
+                  false,
+                  {},
+                  false,
+                  false},
         // A menu text means the runtime form: the environment's switches are
         // not consulted, only its FSR library.
         ConfigRow{"menu_ignores_environment_switches",
@@ -375,9 +380,9 @@ TEST(LaunchConfigFields, RayTracingScaleAndMemoryMode) {
         bool rt;
         std::optional<double> read_scale;
     };
-    for (const Row& row : {Row{"off", " 0.75 ", false, 0.75}, Row{"1", "0", true, std::nullopt},
-                           Row{"on", "-1", true, std::nullopt}, Row{std::nullopt, "wide", false, std::nullopt},
-                           Row{" ", "inf", false, std::nullopt}}) {
+    for (const Row& row :
+         {Row{"off", " 0.75 ", false, 0.75}, Row{"1", "0", true, std::nullopt}, Row{"on", "-1", true, std::nullopt},
+          Row{std::nullopt, "wide", false, std::nullopt}, Row{" ", "inf", false, std::nullopt}}) {
         SwitchPairs env;
         if (row.bvh) env.emplace_back("QUASTEL_BVH_BUILDER", *row.bvh);
         if (row.scale) env.emplace_back("QUASTEL_RENDER_SCALE", *row.scale);
@@ -390,10 +395,15 @@ TEST(LaunchConfigFields, RayTracingScaleAndMemoryMode) {
 }
 
 TEST(SessionTexts, DlssModeLabels) {
-    const std::vector<std::pair<std::optional<std::string>, std::string>> rows = {
-        {"DLAA", "dlaa"},          {"quality", "dlss-q"},           {"Balanced", "dlss-b"},
-        {"performance", "dlss-p"}, {"ULTRA_PERFORMANCE", "dlss-up"}, {"ultraperformance", "dlss-up"},
-        {"auto", "dlss"},          {"", "dlss"},                    {std::nullopt, "dlss"}};
+    const std::vector<std::pair<std::optional<std::string>, std::string>> rows = {{"DLAA", "dlaa"},
+                                                                                  {"quality", "dlss-q"},
+                                                                                  {"Balanced", "dlss-b"},
+                                                                                  {"performance", "dlss-p"},
+                                                                                  {"ULTRA_PERFORMANCE", "dlss-up"},
+                                                                                  {"ultraperformance", "dlss-up"},
+                                                                                  {"auto", "dlss"},
+                                                                                  {"", "dlss"},
+                                                                                  {std::nullopt, "dlss"}};
     for (const auto& [mode, label] : rows) EXPECT_EQ(dlss_mode_label(mode), label) << mode.value_or("(none)");
 }
 

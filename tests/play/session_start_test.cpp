@@ -8,10 +8,10 @@
 #include <chrono>
 
 #include "platform/clock.h"
-#include "telemetry/telemetry_scan.h"
 #include "play/manual_clock.h"
 #include "play/play_stats_session.h"
 #include "telemetry/session_clock.h"
+#include "telemetry/telemetry_scan.h"
 
 namespace kelvoranth::play {
 namespace {
@@ -88,8 +88,8 @@ TEST(OpenPlaySessionStop, APendingStopEndsTheNewProcess) {
     platform::Command command;
     command.program = "/bin/sleep";
     command.args = {"30"};
-    const runner::RunOutcome outcome = runner::run_logged_play(
-        target, command, [&](const runner::StartedProgram& started) {
+    const runner::RunOutcome outcome =
+        runner::run_logged_play(target, command, [&](const runner::StartedProgram& started) {
             (*target.job->lock())->stop_requested = true;
             open_play_session(target.job, "owner/game", started);
         });

@@ -34,9 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SeriesCase{"NVIDIA GeForce RTX 4070 Ti", 40}, SeriesCase{"NVIDIA RTX A4000", 0},
                       SeriesCase{"NVIDIA GeForce RTX 5070", 50}, SeriesCase{"GeForce rtx3050", 30},
                       SeriesCase{"GeForce RTX   2060 SUPER", 20}, SeriesCase{"QRTX 4090", 0},
-                      SeriesCase{"1RTX 4090 then RTX 4090", 0}, SeriesCase{"RTX 4000", 0},
-                      SeriesCase{"RTX 40900", 0}, SeriesCase{"RTX 1050", 0}, SeriesCase{"RTX 4080-laptop", 40},
-                      SeriesCase{"GeForce GTX 1080", 0}, SeriesCase{"(RTX 9090)", 90}),
+                      SeriesCase{"1RTX 4090 then RTX 4090", 0}, SeriesCase{"RTX 4000", 0}, SeriesCase{"RTX 40900", 0},
+                      SeriesCase{"RTX 1050", 0}, SeriesCase{"RTX 4080-laptop", 40}, SeriesCase{"GeForce GTX 1080", 0},
+                      SeriesCase{"(RTX 9090)", 90}),
     kv_test::RowName{});
 
 TEST(SwitchIsOne, FirstEqualsSignAndTrimmedParts) {
@@ -220,8 +220,9 @@ TEST_F(StreamlineDecisionTable, AFileOutOfTheRecordTurnsBothOff) {
     const StreamlineDecision decision = decide_streamline(
         plan, "QUASTEL_DLSS=1\n", folder,
         [](const fs::path& f, std::span<const std::string_view> files) { return verify_streamline_files(f, files); });
-    EXPECT_EQ(decision.messages,
-              Messages{"DLSS and frame generation off: nvngx_dlss.dll is not checked as NVIDIA's: use Get NVIDIA's files"});
+    EXPECT_EQ(
+        decision.messages,
+        Messages{"DLSS and frame generation off: nvngx_dlss.dll is not checked as NVIDIA's: use Get NVIDIA's files"});
     EXPECT_TRUE(decision.variables.empty());
 }
 
@@ -238,7 +239,8 @@ TEST_F(StreamlineDecisionTable, ThroughARunnerMetalFxTakesTheUpscalingOnly) {
     EXPECT_EQ(decide_streamline(plan, asked, folder, no_check).messages,
               (Messages{"frame generation does not run through MetalFX: off",
                         "DLSS and frame generation off: no folder " + runner_folder.string()}));
-    for (const char* name : {"sl.interposer.dll", "sl.common.dll", "sl.dlss.dll"}) kv_test::write_text(runner_folder / name, "x");
+    for (const char* name : {"sl.interposer.dll", "sl.common.dll", "sl.dlss.dll"})
+        kv_test::write_text(runner_folder / name, "x");
     fs::create_directories(runner_folder / "nvngx_dlss.dll");
     EXPECT_EQ(decide_streamline(plan, "QUASTEL_DLSS=1\n", folder, no_check).messages,
               (Messages{"DLSS and frame generation off: nvngx_dlss.dll is not in " + runner_folder.string()}));

@@ -37,8 +37,9 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 
 // A file that passes the stand-in check begins with "signed".
 std::expected<void, std::string> fake_check(const fs::path& file) {
-    return read_signature_output(file.filename().string(),
-                                 read_text(file).starts_with("signed") ? "signer:NVIDIA Corporation" : "status:NotSigned");
+    return read_signature_output(file.filename().string(), read_text(file).starts_with("signed")
+                                                               ? "signer:NVIDIA Corporation"
+                                                               : "status:NotSigned");
 }
 
 // The archive as other tools write it: names stored as raw bytes (code page
@@ -144,10 +145,13 @@ protected:
             if (all.empty() || all.back() != seen.text) all.push_back(seen.text);
         return all;
     }
-    [[nodiscard]] fs::path work() const { return folder.parent_path() / ("streamline-download-" + std::to_string(::getpid())); }
+    [[nodiscard]] fs::path work() const {
+        return folder.parent_path() / ("streamline-download-" + std::to_string(::getpid()));
+    }
     [[nodiscard]] std::string expected_record() const {
         std::string record;
-        for (const auto& [name, bytes] : dlls) record += name + "\t" + std::to_string(bytes.size()) + "\t" + kv_test::sha256_hex(bytes) + "\n";
+        for (const auto& [name, bytes] : dlls)
+            record += name + "\t" + std::to_string(bytes.size()) + "\t" + kv_test::sha256_hex(bytes) + "\n";
         return record;
     }
     [[nodiscard]] std::string ready() const {
@@ -156,9 +160,12 @@ protected:
 
     testing::TempDir temp;
     const fs::path folder = temp.path() / "local" / "Ostrel" / "streamline";
-    platform::EnvOverride no_proxy{{{"ALL_PROXY", std::nullopt}, {"all_proxy", std::nullopt},
-                                    {"HTTPS_PROXY", std::nullopt}, {"https_proxy", std::nullopt},
-                                    {"HTTP_PROXY", std::nullopt}, {"http_proxy", std::nullopt}}};
+    platform::EnvOverride no_proxy{{{"ALL_PROXY", std::nullopt},
+                                    {"all_proxy", std::nullopt},
+                                    {"HTTPS_PROXY", std::nullopt},
+                                    {"https_proxy", std::nullopt},
+                                    {"HTTP_PROXY", std::nullopt},
+                                    {"http_proxy", std::nullopt}}};
     kv_test::LoopbackHttp host;
     Entries dlls;
     state::SharedStreamline status = std::make_shared<Guarded<state::StreamlineStatus>>();
@@ -228,7 +235,12 @@ TEST_F(SdkDownloadTest, EntriesUnderAVersionedFolderInAnySpellingMatch) {
                 name = "BIN/X64/" + dlls[i].first;
                 for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                 break;
-            case 2: name = "Streamline \x81" "ber/bin/x64/" + dlls[i].first; break;  // code page 437
+            case 2:
+                name =
+                    "Streamline \x81"
+                    "ber/bin/x64/" +
+                    dlls[i].first;
+                break;  // code page 437
             default: name = "sdk/Bin/x64/" + dlls[i].first; break;
         }
         entries.emplace_back(name, dlls[i].second);
@@ -269,7 +281,10 @@ TEST_F(SdkDownloadTest, EachBadAnswerGetsItsSentenceAndKeepsNothing) {
         {"an empty pin", good, [](SdkDownload& d) { d.sha256.clear(); },
          "The download's SHA-256 is not NVIDIA's release's: nothing kept."},
         {"404", good, {}, "GitHub answered 404: nothing was downloaded.", {kv_test::Reply{.status = 404, .body = "gone"}}},
-        {"the connection drops", good, {}, "The download stopped at 1000 bytes (",
+        {"the connection drops",
+         good,
+         {},
+         "The download stopped at 1000 bytes (",
          {kv_test::Reply{.body = good.substr(0, 1000), .announced_length = good.size()}}},
         {"a DLL missing", archive_of(without_pcl), {}, "sl.pcl.dll is not in the SDK: nothing kept."},
         {"no archive", std::string(4096, 'z'), {}, "Could not read the SDK: "},

@@ -29,9 +29,8 @@ TEST(StreamlineFiles, ListsFollowTheFeatures) {
     EXPECT_EQ(required_streamline_files(false, false), (List{"sl.interposer.dll", "sl.common.dll"}));
     EXPECT_EQ(required_streamline_files(false, true),
               (List{"sl.interposer.dll", "sl.common.dll", "sl.dlss.dll", "nvngx_dlss.dll"}));
-    EXPECT_EQ(full_streamline_files(),
-              (List{"sl.interposer.dll", "sl.common.dll", "sl.dlss_g.dll", "nvngx_dlssg.dll", "sl.reflex.dll",
-                    "sl.pcl.dll", "sl.dlss.dll", "nvngx_dlss.dll"}));
+    EXPECT_EQ(full_streamline_files(), (List{"sl.interposer.dll", "sl.common.dll", "sl.dlss_g.dll", "nvngx_dlssg.dll",
+                                             "sl.reflex.dll", "sl.pcl.dll", "sl.dlss.dll", "nvngx_dlss.dll"}));
 }
 
 TEST(StreamlineFiles, FolderComesFromLocalAppData) {
@@ -56,11 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, VerifiedRecordTable,
     ::testing::Values(
         RecordCase{"two_lines", "a.dll\t12\tab\nb.dll\t+3\tcd\n", {{"a.dll", {12, "ab"}}, {"b.dll", {3, "cd"}}}},
-        RecordCase{"carriage_returns_and_no_last_feed", "a.dll\t1\tab\r\nb.dll\t2\tcd", {{"a.dll", {1, "ab"}}, {"b.dll", {2, "cd"}}}},
+        RecordCase{"carriage_returns_and_no_last_feed",
+                   "a.dll\t1\tab\r\nb.dll\t2\tcd",
+                   {{"a.dll", {1, "ab"}}, {"b.dll", {2, "cd"}}}},
         RecordCase{"size_abc_skipped", "a.dll\tabc\tab\nb.dll\t2\tcd\n", {{"b.dll", {2, "cd"}}}},
         RecordCase{"size_with_minus_or_space_skipped", "a.dll\t-1\tab\nb.dll\t 2\tcd\n", {}},
         RecordCase{"size_past_64_bits_skipped", "a.dll\t18446744073709551616\tab\n", {}},
-        RecordCase{"later_line_of_a_name_wins", "sl.common.dll\t1\told\nsl.common.dll\t2\tnew\n", {{"sl.common.dll", {2, "new"}}}},
+        RecordCase{"later_line_of_a_name_wins",
+                   "sl.common.dll\t1\told\nsl.common.dll\t2\tnew\n",
+                   {{"sl.common.dll", {2, "new"}}}},
         RecordCase{"fields_after_a_third_tab_ignored", "a.dll\t1\tab\textra\tmore\n", {{"a.dll", {1, "ab"}}}},
         RecordCase{"too_few_fields_skipped", "a.dll\t1\nb.dll\n\n", {}},
         RecordCase{"empty_digest_kept", "a.dll\t1\t\n", {{"a.dll", {1, ""}}}}),
@@ -138,7 +141,8 @@ TEST_F(StreamlineFolder, AChangeAtTheSameSizeFailsEvenThroughTheKeptDigests) {
     ASSERT_TRUE(verify(&digests));
     // Same length, other bytes, a later time: the kept digest is not reused.
     write_text(folder / "sl.common.dll", "MZ commoN");
-    fs::last_write_time(folder / "sl.common.dll", fs::last_write_time(folder / "sl.common.dll") + std::chrono::seconds(5));
+    fs::last_write_time(folder / "sl.common.dll",
+                        fs::last_write_time(folder / "sl.common.dll") + std::chrono::seconds(5));
     const auto result = verify(&digests);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), unchecked("sl.common.dll"));
@@ -184,14 +188,16 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"trailing_space_after_the_signer", "signer: NVIDIA Corporation   \n", std::nullopt},
         OutputCase{"other_case", "signer:Nvidia Corporation\n",
                    "sl.common.dll is signed by \"Nvidia Corporation\", not by NVIDIA Corporation"},
-        OutputCase{"someone_else", "signer:Evil Ltd\n", "sl.common.dll is signed by \"Evil Ltd\", not by NVIDIA Corporation"},
+        OutputCase{"someone_else", "signer:Evil Ltd\n",
+                   "sl.common.dll is signed by \"Evil Ltd\", not by NVIDIA Corporation"},
         OutputCase{"not_signed", "status:NotSigned\r\n", "sl.common.dll is not validly signed (NotSigned)"},
         OutputCase{"hash_mismatch", "  status:HashMismatch", "sl.common.dll is not validly signed (HashMismatch)"},
         OutputCase{"short", "sign", "sl.common.dll is not validly signed (unknown)"},
         OutputCase{"nothing", "", "sl.common.dll is not validly signed (unknown)"},
         OutputCase{"an_error_text", "Get-AuthenticodeSignature : Cannot find path",
                    "sl.common.dll is not validly signed (unknown)"},
-        OutputCase{"invalid_utf8_signer", "signer:NVIDIA\xff", "sl.common.dll is signed by \"NVIDIA\xef\xbf\xbd\", not by NVIDIA Corporation"}),
+        OutputCase{"invalid_utf8_signer", "signer:NVIDIA\xff",
+                   "sl.common.dll is signed by \"NVIDIA\xef\xbf\xbd\", not by NVIDIA Corporation"}),
     kv_test::RowName{});
 
 // The path reaches PowerShell only through the environment: a file name
@@ -235,15 +241,15 @@ TEST_F(StreamlineFolder, TheRecordIsWrittenOnlyWhenEveryFilePasses) {
 
     write_text(folder / "sl.common.dll", "signed common, longer");
     ASSERT_TRUE(record_verified_files(folder, files, fake_check));
-    EXPECT_EQ(read_text(folder / "verified.txt"),
-              "sl.interposer.dll\t17\t" + kv_test::sha256_hex("signed interposer") + "\nsl.common.dll\t21\t" +
-                  kv_test::sha256_hex("signed common, longer") + "\n");
+    EXPECT_EQ(read_text(folder / "verified.txt"), "sl.interposer.dll\t17\t" + kv_test::sha256_hex("signed interposer") +
+                                                      "\nsl.common.dll\t21\t" +
+                                                      kv_test::sha256_hex("signed common, longer") + "\n");
     EXPECT_TRUE(verify()) << "what is recorded is what the check before a play accepts";
 
     fs::remove(folder / "sl.common.dll");
-    EXPECT_EQ(record_verified_files(folder, files, [](const fs::path&) { return std::expected<void, std::string>(); })
-                  .error(),
-              "sl.common.dll could not be read: No such file or directory");
+    EXPECT_EQ(
+        record_verified_files(folder, files, [](const fs::path&) { return std::expected<void, std::string>(); }).error(),
+        "sl.common.dll could not be read: No such file or directory");
 }
 
 }  // namespace

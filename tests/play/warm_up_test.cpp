@@ -38,8 +38,8 @@ struct CommandRow {
     const char* shaders;
     const char* warm;
     bool warm_pipelines;
-    const char* commands;   // one command a line, "X" for the program, "FILES" for the game files; or the error
-    const char* step;       // nullptr with an error
+    const char* commands;  // one command a line, "X" for the program, "FILES" for the game files; or the error
+    const char* step;      // nullptr with an error
     bool shaders_only;
 };
 
@@ -77,7 +77,8 @@ TEST_P(CommandTable, FollowsTheBuildsHelpTexts) {
     EXPECT_EQ(plan->shaders_only_line, row.shaders_only);
 }
 
-constexpr const char* cache_and_pipelines = "Usage: translate <files>\n  --cache      keep the result\n  --pipelines  build them too";
+constexpr const char* cache_and_pipelines =
+    "Usage: translate <files>\n  --cache      keep the result\n  --pipelines  build them too";
 constexpr const char* cache_only = "Usage: translate --cache <files>\n  --cache-dir <DIR>";
 constexpr const char* cache_dir_only = "Usage: translate --cache-dir <DIR> <files>";
 constexpr const char* shaders_help = "Usage: shaders <files>";
@@ -93,12 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "X translate --cache FILES\nX warm --used\n", pipelines_step, false},
         CommandRow{"cache_without_warm_used", cache_only, nullptr, "Usage: warm [--all]", true,
                    "X translate --cache FILES\n", shaders_step, true},
-        CommandRow{"cache_pipelines_off", cache_and_pipelines, nullptr, warm_used, false,
-                   "X translate --cache FILES\n", shaders_step, false},
+        CommandRow{"cache_pipelines_off", cache_and_pipelines, nullptr, warm_used, false, "X translate --cache FILES\n",
+                   shaders_step, false},
         CommandRow{"shaders_then_warm_used", nullptr, shaders_help, warm_used, true, "X shaders FILES\nX warm --used\n",
                    pipelines_step, false},
-        CommandRow{"shaders_without_warm", nullptr, shaders_help, nullptr, true, "X shaders FILES\n", shaders_step,
-                   true},
+        CommandRow{"shaders_without_warm", nullptr, shaders_help, nullptr, true, "X shaders FILES\n", shaders_step, true},
         CommandRow{"shaders_pipelines_off", nullptr, shaders_help, warm_used, false, "X shaders FILES\n", shaders_step,
                    false},
         CommandRow{"cache_dir_is_not_cache", cache_dir_only, shaders_help, nullptr, false, "X shaders FILES\n",

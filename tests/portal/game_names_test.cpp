@@ -43,17 +43,15 @@ TEST_P(ReplaceGameNames, RewritesAsTheTablesSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReplaceGameNames,
-    ::testing::Values(
-        TextCase{"no_name_still_cleaned", "the game PC", "the game on PC"},
-        TextCase{"no_name_unchanged", "  A racing project  ", "  A racing project  "},
-        TextCase{"empty", "", ""},
-        TextCase{"possessive", "Halcyon Drift's engine", "the game's engine"},
-        TextCase{"longest_form_first", "Halcyon Drift II runs", "the game runs"},
-        TextCase{"port_tail", "A native PC port of Halcyon Drift", "A native PC port"},
-        TextCase{"name_then_pc", "HDrift PC build", "the game on PC build"},
-        TextCase{"every_occurrence", "HDDE and HDDE's mods", "the game and the game's mods"},
-        TextCase{"case_matters", "halcyon drift", "halcyon drift"},
-        TextCase{"shorter_name_inside", "Halcyonic", "the gameic"}),
+    ::testing::Values(TextCase{"no_name_still_cleaned", "the game PC", "the game on PC"},
+                      TextCase{"no_name_unchanged", "  A racing project  ", "  A racing project  "},
+                      TextCase{"empty", "", ""}, TextCase{"possessive", "Halcyon Drift's engine", "the game's engine"},
+                      TextCase{"longest_form_first", "Halcyon Drift II runs", "the game runs"},
+                      TextCase{"port_tail", "A native PC port of Halcyon Drift", "A native PC port"},
+                      TextCase{"name_then_pc", "HDrift PC build", "the game on PC build"},
+                      TextCase{"every_occurrence", "HDDE and HDDE's mods", "the game and the game's mods"},
+                      TextCase{"case_matters", "halcyon drift", "halcyon drift"},
+                      TextCase{"shorter_name_inside", "Halcyonic", "the gameic"}),
     kv_test::RowName{});
 
 struct MentionCase {
@@ -68,16 +66,14 @@ TEST_P(MentionsGameName, FindsAMarkerWhateverItsCaseAndSeparators) {
     EXPECT_EQ(mentions_game_name(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, MentionsGameName,
-    ::testing::Values(MentionCase{"plain", "owner/romdump", true},
-                    MentionCase{"capitals_and_hyphens", "owner/ROM-DUMP-tools", true},
-                    MentionCase{"dots_underscores_spaces", "Asset.Rip_ The Game", true},
-                    MentionCase{"unicode_capitals", "LEAKED\xc3\x9f BUILD", false},
-                    MentionCase{"other_white_space_stays", "rom\tdump", false},
-                    MentionCase{"none", "owner/racer", false},
-                    MentionCase{"empty", "", false}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Texts, MentionsGameName,
+                         ::testing::Values(MentionCase{"plain", "owner/romdump", true},
+                                           MentionCase{"capitals_and_hyphens", "owner/ROM-DUMP-tools", true},
+                                           MentionCase{"dots_underscores_spaces", "Asset.Rip_ The Game", true},
+                                           MentionCase{"unicode_capitals", "LEAKED\xc3\x9f BUILD", false},
+                                           MentionCase{"other_white_space_stays", "rom\tdump", false},
+                                           MentionCase{"none", "owner/racer", false}, MentionCase{"empty", "", false}),
+                         kv_test::RowName{});
 
 TEST(ReplaceGameNamesInList, KeepsTrimmedRewrittenStringsOnly) {
     const auto list_of = [](std::string_view text) {

@@ -10,15 +10,15 @@
 #include <thread>
 #include <vector>
 
-#include "view/background/background_tasks.h"
 #include "launcher/state/launcher_state.h"
-#include "view/view.h"
-#include "platform/env.h"
 #include "net/portal/portal.h"
+#include "platform/env.h"
 #include "support/file_text.h"
 #include "support/loopback_http.h"
 #include "support/row_name.h"
 #include "support/temp_dir.h"
+#include "view/background/background_tasks.h"
+#include "view/view.h"
 
 namespace kelvoranth::net::portal {
 namespace {
@@ -62,8 +62,8 @@ protected:
 
     [[nodiscard]] std::shared_ptr<PortalFeed> feed() const {
         const std::filesystem::path both = temp.path() / "authorities.pem";
-        std::ofstream(both) << kv_test::read_text(portal->trusted_authorities())
-                            << kv_test::read_text(tracker.trusted_authorities());
+        std::ofstream(both)
+            << kv_test::read_text(portal->trusted_authorities()) << kv_test::read_text(tracker.trusted_authorities());
         auto made = std::make_shared<PortalFeed>();
         made->hosts.portal = portal->host();
         made->hosts.tracker = tracker.host();
@@ -206,9 +206,10 @@ TEST_F(PortalStateTest, BothFailingShowAnErrorOfTwoLinesPortalFirst) {
     const view::View view = view::build_view(state, memory);
     EXPECT_EQ(view.list.status, "error");
     ASSERT_TRUE(view.list.error);
-    EXPECT_THAT(*view.list.error,
-                MatchesRegex("Brannimore could not be reached: [^\n]+\\.\n"
-                             "Wendrift sent something unreadable: Failed to read JSON: [^\n]+ at line 1 column [0-9]+\\."));
+    EXPECT_THAT(
+        *view.list.error,
+        MatchesRegex("Brannimore could not be reached: [^\n]+\\.\n"
+                     "Wendrift sent something unreadable: Failed to read JSON: [^\n]+ at line 1 column [0-9]+\\."));
 }
 
 TEST_F(PortalStateTest, AnEmptyPortalListIsReadyAndTheTrackerIsNotAsked) {

@@ -24,19 +24,20 @@ struct SlugCase {
 
 class LinkRepoSlug : public ::testing::TestWithParam<SlugCase> {};
 
-TEST_P(LinkRepoSlug, GivesTheRepositoryKey) { EXPECT_EQ(link_repo_slug(GetParam().text, hosts()), GetParam().expected); }
+TEST_P(LinkRepoSlug, GivesTheRepositoryKey) {
+    EXPECT_EQ(link_repo_slug(GetParam().text, hosts()), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Links, LinkRepoSlug,
     ::testing::Values(SlugCase{"owner_name", "owner/name", "owner/name"},
-                    SlugCase{"kept_as_written", " Owner/Name/tree/main ", "Owner/Name/tree/main"},
-                    SlugCase{"code_host_link", "https://github.com/owner/name", "owner/name"},
-                    SlugCase{"code_host_without_scheme", "github.com/owner/name.git", "owner/name"},
-                    SlugCase{"other_host", "https://gitlab.com/Group/Project/", "https://gitlab.com/Group/Project"},
-                    SlugCase{"other_host_without_scheme", "codeberg.org/a/b", "https://codeberg.org/a/b"},
-                    SlugCase{"no_slash", "justaname", std::nullopt},
-                    SlugCase{"empty", "   ", std::nullopt},
-                    SlugCase{"bad_scheme", "ftp://example.org/a/b", std::nullopt}),
+                      SlugCase{"kept_as_written", " Owner/Name/tree/main ", "Owner/Name/tree/main"},
+                      SlugCase{"code_host_link", "https://github.com/owner/name", "owner/name"},
+                      SlugCase{"code_host_without_scheme", "github.com/owner/name.git", "owner/name"},
+                      SlugCase{"other_host", "https://gitlab.com/Group/Project/", "https://gitlab.com/Group/Project"},
+                      SlugCase{"other_host_without_scheme", "codeberg.org/a/b", "https://codeberg.org/a/b"},
+                      SlugCase{"no_slash", "justaname", std::nullopt}, SlugCase{"empty", "   ", std::nullopt},
+                      SlugCase{"bad_scheme", "ftp://example.org/a/b", std::nullopt}),
     kv_test::RowName{});
 
 std::vector<records::Project> read_entries(std::string_view text) {
@@ -105,8 +106,7 @@ TEST_P(PortalEntries, KeepOrSkipWithTheirStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, PortalEntries,
     ::testing::Values(
-        EntryCase{"empty_object", "{}", false},
-        EntryCase{"a_string", R"("owner/name")", false},
+        EntryCase{"empty_object", "{}", false}, EntryCase{"a_string", R"("owner/name")", false},
         EntryCase{"repo_a_number", R"({"repo": 12})", false},
         EntryCase{"repo_no_repository", R"({"repo": "nothing here"})", false},
         EntryCase{"marker_in_key", R"({"repo": "owner/ROM-DUMP-tools"})", false},
@@ -122,15 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"nuked_true", R"({"repo": "a/b", "nuked": true})", true},
         EntryCase{"missing", R"({"repo": "a/b", "stats": {"missing": true}})", true,
                   "Its repository is no longer on GitHub."},
-        EntryCase{"missing_with_mirror", R"({"repo": "a/b", "stats": {"missing": true}, "mirror": "https://gitlab.com/a/b"})",
-                  true, std::nullopt, "https://gitlab.com/a/b"},
+        EntryCase{"missing_with_mirror",
+                  R"({"repo": "a/b", "stats": {"missing": true}, "mirror": "https://gitlab.com/a/b"})", true,
+                  std::nullopt, "https://gitlab.com/a/b"},
         EntryCase{"missing_mirror_archived",
                   R"({"repo": "a/b", "stats": {"missing": true, "archived": true}, "mirror": "https://gitlab.com/a/b"})",
                   false},
         EntryCase{"nuked_with_mirror", R"({"repo": "a/b", "nuked": {"note": "x"}, "mirror": "codeberg.org/a/b"})", true,
                   std::nullopt, "https://codeberg.org/a/b"},
-        EntryCase{"mirror_on_code_host", R"({"repo": "a/b", "stats": {"missing": true}, "mirror": "https://github.com/c/d"})",
-                  true, "Its repository is no longer on GitHub."}),
+        EntryCase{"mirror_on_code_host",
+                  R"({"repo": "a/b", "stats": {"missing": true}, "mirror": "https://github.com/c/d"})", true,
+                  "Its repository is no longer on GitHub."}),
     kv_test::RowName{});
 
 TEST(ReadPortalProject, WronglyTypedValuesReadAsAbsent) {

@@ -12,8 +12,8 @@ namespace {
 using testing_support::ActBench;
 
 void write_script(ActBench& bench, const char* file, const char* value) {
-    const auto scripts = bench.with_state(
-        [](const state::LauncherState& s) { return s.workspace->repo_dir("Owner/Game") / "scripts"; });
+    const auto scripts =
+        bench.with_state([](const state::LauncherState& s) { return s.workspace->repo_dir("Owner/Game") / "scripts"; });
     std::filesystem::create_directories(scripts);
     std::ofstream(scripts / file, std::ios::binary) << "$set = @{\n  QUASTEL_WHICH = '" << value << "'\n}\n";
 }

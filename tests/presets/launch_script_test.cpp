@@ -31,8 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"separators_inside_quotes", "A='x;#y'", {"A='x;#y'"}},
                       SplitCase{"other_quote_means_nothing_inside", "A=\"it's\";B='\"'", {"A=\"it's\"", "B='\"'"}},
                       SplitCase{"unclosed_quote_runs_to_the_end", "A='open; B='2'; C", {"A='open; B='2'; C"}},
-                      SplitCase{"empty_line", "", {""}},
-                      SplitCase{"only_a_comment", "# all of it", {""}},
+                      SplitCase{"empty_line", "", {""}}, SplitCase{"only_a_comment", "# all of it", {""}},
                       SplitCase{"bare_separator", ";", {"", ""}}),
     kv_test::RowName{});
 
@@ -53,36 +52,35 @@ TEST_P(ParseDefault, TakesOnlyQuotedLiterals) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, ParseDefault,
-    ::testing::Values(
-        ParseCase{"single_quotes_trimmed", "  QUASTEL_A = '1'  ", {}, LaunchDefault{"QUASTEL_A", "1"}},
-        ParseCase{"hash_inside_value", "QUASTEL_A = \"x # y\"", {}, LaunchDefault{"QUASTEL_A", "x # y"}},
-        ParseCase{"equals_inside_value", "QUASTEL_A='a=b'", {}, LaunchDefault{"QUASTEL_A", "a=b"}},
-        ParseCase{"comment_after", "QUASTEL_A='1'   # why", {}, LaunchDefault{"QUASTEL_A", "1"}},
-        ParseCase{"empty_value", "QUASTEL_A=''", {}, LaunchDefault{"QUASTEL_A", ""}},
-        ParseCase{"zovk_name", "ZOVK_TRACE_2='on'", {}, LaunchDefault{"ZOVK_TRACE_2", "on"}},
-        ParseCase{"text_after_value", "QUASTEL_A='1' + 'b'", {}, std::nullopt},
-        ParseCase{"unclosed_quote", "QUASTEL_A='1", {}, std::nullopt},
-        ParseCase{"variable_in_value", "QUASTEL_A=\"$env:HOME\"", {}, std::nullopt},
-        ParseCase{"dollar_in_single_quotes", "QUASTEL_A='$x'", {}, std::nullopt},
-        ParseCase{"backtick_in_value", "QUASTEL_A=\"a`nb\"", {}, std::nullopt},
-        ParseCase{"tab_in_value", "QUASTEL_A='a\tb'", {}, std::nullopt},
-        ParseCase{"c1_control_in_value", "QUASTEL_A='a\xC2\x85'", {}, std::nullopt},
-        ParseCase{"no_quotes", "QUASTEL_A=1", {}, std::nullopt},
-        ParseCase{"boolean", "QUASTEL_A=$true", {}, std::nullopt},
-        ParseCase{"lower_case_name", "quastel_a='1'", {}, std::nullopt},
-        ParseCase{"mixed_case_name", "QUASTEL_a='1'", {}, std::nullopt},
-        ParseCase{"prefix_only", "QUASTEL_='1'", {}, std::nullopt},
-        ParseCase{"launcher_marker", "ZOVK_LAUNCHER='1'", {}, std::nullopt},
-        ParseCase{"other_name", "PATH='x'", {}, std::nullopt},
-        ParseCase{"no_equals", "Write-Host 'QUASTEL_A'", {}, std::nullopt},
-        ParseCase{"with_prefix", "$set.QUASTEL_A = '1'", "$set.", LaunchDefault{"QUASTEL_A", "1"}},
-        ParseCase{"env_instead_of_prefix", "$env:QUASTEL_A = '1'", "$set.", std::nullopt},
-        ParseCase{"prefix_case", "$Set.QUASTEL_A = '1'", "$set.", std::nullopt},
-        ParseCase{"prefix_missing", "QUASTEL_A = '1'", "$set.", std::nullopt}),
+    ::testing::Values(ParseCase{"single_quotes_trimmed", "  QUASTEL_A = '1'  ", {}, LaunchDefault{"QUASTEL_A", "1"}},
+                      ParseCase{"hash_inside_value", "QUASTEL_A = \"x # y\"", {}, LaunchDefault{"QUASTEL_A", "x # y"}},
+                      ParseCase{"equals_inside_value", "QUASTEL_A='a=b'", {}, LaunchDefault{"QUASTEL_A", "a=b"}},
+                      ParseCase{"comment_after", "QUASTEL_A='1'   # why", {}, LaunchDefault{"QUASTEL_A", "1"}},
+                      ParseCase{"empty_value", "QUASTEL_A=''", {}, LaunchDefault{"QUASTEL_A", ""}},
+                      ParseCase{"zovk_name", "ZOVK_TRACE_2='on'", {}, LaunchDefault{"ZOVK_TRACE_2", "on"}},
+                      ParseCase{"text_after_value", "QUASTEL_A='1' + 'b'", {}, std::nullopt},
+                      ParseCase{"unclosed_quote", "QUASTEL_A='1", {}, std::nullopt},
+                      ParseCase{"variable_in_value", "QUASTEL_A=\"$env:HOME\"", {}, std::nullopt},
+                      ParseCase{"dollar_in_single_quotes", "QUASTEL_A='$x'", {}, std::nullopt},
+                      ParseCase{"backtick_in_value", "QUASTEL_A=\"a`nb\"", {}, std::nullopt},
+                      ParseCase{"tab_in_value", "QUASTEL_A='a\tb'", {}, std::nullopt},
+                      ParseCase{"c1_control_in_value", "QUASTEL_A='a\xC2\x85'", {}, std::nullopt},
+                      ParseCase{"no_quotes", "QUASTEL_A=1", {}, std::nullopt},
+                      ParseCase{"boolean", "QUASTEL_A=$true", {}, std::nullopt},
+                      ParseCase{"lower_case_name", "quastel_a='1'", {}, std::nullopt},
+                      ParseCase{"mixed_case_name", "QUASTEL_a='1'", {}, std::nullopt},
+                      ParseCase{"prefix_only", "QUASTEL_='1'", {}, std::nullopt},
+                      ParseCase{"launcher_marker", "ZOVK_LAUNCHER='1'", {}, std::nullopt},
+                      ParseCase{"other_name", "PATH='x'", {}, std::nullopt},
+                      ParseCase{"no_equals", "Write-Host 'QUASTEL_A'", {}, std::nullopt},
+                      ParseCase{"with_prefix", "$set.QUASTEL_A = '1'", "$set.", LaunchDefault{"QUASTEL_A", "1"}},
+                      ParseCase{"env_instead_of_prefix", "$env:QUASTEL_A = '1'", "$set.", std::nullopt},
+                      ParseCase{"prefix_case", "$Set.QUASTEL_A = '1'", "$set.", std::nullopt},
+                      ParseCase{"prefix_missing", "QUASTEL_A = '1'", "$set.", std::nullopt}),
     kv_test::RowName{});
 
 TEST(NextUserSwitch, SkipsWhatTheLauncherSetsAndWhatIsNoLiteral) {
-    const std::vector<std::string_view> statements{"QUASTEL_DATA_DIR='d'", "junk", "QUASTEL_A='1'",
+    const std::vector<std::string_view> statements{"QUASTEL_DATA_DIR='d'", "junk",          "QUASTEL_A='1'",
                                                    "QUASTEL_GAME_DIR='g'", "QUASTEL_B='2'", "QUASTEL_CONFIG='c'"};
     std::size_t at = 0;
     EXPECT_EQ(next_user_switch_in_script(statements, at), (LaunchDefault{"QUASTEL_A", "1"}));
@@ -142,8 +140,7 @@ const std::string no_literal = "The script has no supported literal QUASTEL_* la
 INSTANTIATE_TEST_SUITE_P(
     Scripts, ReadScript,
     ::testing::Values(
-        ScriptCase{"empty", "", no_table},
-        ScriptCase{"only_byte_order_marks", "\xEF\xBB\xBF\xEF\xBB\xBF", no_table},
+        ScriptCase{"empty", "", no_table}, ScriptCase{"only_byte_order_marks", "\xEF\xBB\xBF\xEF\xBB\xBF", no_table},
         ScriptCase{"two_byte_order_marks", "\xEF\xBB\xBF\xEF\xBB\xBF$set = @{\nQUASTEL_A='1'\n}", "QUASTEL_A=1"},
         ScriptCase{"capital_variable", "$Set = @{\nQUASTEL_A='1'\n}", no_table},
         ScriptCase{"other_variable", "$cfg = @{\nQUASTEL_A='1'\n}", no_table},
@@ -161,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "QUASTEL_C=3"},
         ScriptCase{"names_in_byte_order", "$set = @{\nZOVK_B='1'\nQUASTEL_b_='x'\nQUASTEL_Z='2'\nQUASTEL_A='3'\n}",
                    "QUASTEL_A=3\nQUASTEL_Z=2\nZOVK_B=1"},
-        ScriptCase{"entries_after_the_table_ignored", "$set = @{\nQUASTEL_A='1'\n}\n$set.QUASTEL_B = '2'\nQUASTEL_C='3'",
-                   "QUASTEL_A=1"}),
+        ScriptCase{"entries_after_the_table_ignored",
+                   "$set = @{\nQUASTEL_A='1'\n}\n$set.QUASTEL_B = '2'\nQUASTEL_C='3'", "QUASTEL_A=1"}),
     kv_test::RowName{});
 
 struct OptionCase {
@@ -189,23 +186,28 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"brace_on_next_line", "if ($raytracing)\n{\n$set.QUASTEL_BVH_BUILDER = '1'\n}", {}},
         OptionCase{"block_over_lines", "if ( $raytracing ) {\n$set.QUASTEL_BVH_BUILDER = \"1\"\n}", {true, false, false}},
         OptionCase{"block_never_closed", "if ($raytracing) {\n$set.QUASTEL_BVH_BUILDER = '1'", {}},
-        OptionCase{"later_entry_wins", "if ($raytracing) { $set.QUASTEL_BVH_BUILDER = '1'; $set.QUASTEL_BVH_BUILDER = '0' }",
+        OptionCase{"later_entry_wins",
+                   "if ($raytracing) { $set.QUASTEL_BVH_BUILDER = '1'; $set.QUASTEL_BVH_BUILDER = '0' }",
                    {}},
         OptionCase{"commented_entry", "if ($raytracing) {\n  # $set.QUASTEL_BVH_BUILDER = '1'\n}", {}},
         OptionCase{"commented_header", "# if ($raytracing) { $set.QUASTEL_BVH_BUILDER = '1' }", {}},
         OptionCase{"other_condition", "if ($raytracing -or $x) { $set.QUASTEL_BVH_BUILDER = '1' }", {}},
-        OptionCase{"second_block_counts",
-                   "if ($raytracing) { $set.QUASTEL_BVH_BUILDER = '0' }\nif ($raytracing) { $set.QUASTEL_BVH_BUILDER = '1' }",
-                   {true, false, false}},
-        OptionCase{"probe_rays_both_names",
-                   "if ($ProbeRays -and -not $RayTracing) { $set.QUASTEL_ACTIVATE_RAYS = '1'; $set.QUASTEL_RT_RESOLVE = '1' }",
-                   {false, true, false}},
-        OptionCase{"probe_rays_one_name", "if ($proberays -and -not $raytracing) { $set.QUASTEL_ACTIVATE_RAYS = '1' }", {}},
+        OptionCase{
+            "second_block_counts",
+            "if ($raytracing) { $set.QUASTEL_BVH_BUILDER = '0' }\nif ($raytracing) { $set.QUASTEL_BVH_BUILDER = '1' }",
+            {true, false, false}},
+        OptionCase{
+            "probe_rays_both_names",
+            "if ($ProbeRays -and -not $RayTracing) { $set.QUASTEL_ACTIVATE_RAYS = '1'; $set.QUASTEL_RT_RESOLVE = '1' }",
+            {false, true, false}},
+        OptionCase{
+            "probe_rays_one_name", "if ($proberays -and -not $raytracing) { $set.QUASTEL_ACTIVATE_RAYS = '1' }", {}},
         OptionCase{"probe_rays_split_over_blocks",
                    "if ($proberays -and -not $raytracing) { $set.QUASTEL_ACTIVATE_RAYS = '1' }\n"
                    "if ($proberays -and -not $raytracing) { $set.QUASTEL_RT_RESOLVE = '1' }",
                    {}},
-        OptionCase{"hooks_short_form", "if ($hooks) { $set.QUASTEL_GPU_ONLY = '1'; $set.QUASTEL_KNOWN_WRITES = '1' }",
+        OptionCase{"hooks_short_form",
+                   "if ($hooks) { $set.QUASTEL_GPU_ONLY = '1'; $set.QUASTEL_KNOWN_WRITES = '1' }",
                    {false, false, true}},
         OptionCase{"hooks_long_form",
                    "if ($Hooks -and -not $NoHooks) {\n$set.QUASTEL_GPU_ONLY = '1'\n$set.QUASTEL_KNOWN_WRITES = '1' }",
@@ -213,8 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
     kv_test::RowName{});
 
 TEST(ScriptOptions, UseTheHashtablesOwnVariable) {
-    const auto wrong = read_script_defaults(
-        "$settings = @{\nQUASTEL_A = '1'\n}\nif ($raytracing) { $set.QUASTEL_BVH_BUILDER = '1' }");
+    const auto wrong =
+        read_script_defaults("$settings = @{\nQUASTEL_A = '1'\n}\nif ($raytracing) { $set.QUASTEL_BVH_BUILDER = '1' }");
     ASSERT_TRUE(wrong);
     EXPECT_FALSE(wrong->script_options.ray_tracing);
     const auto right = read_script_defaults(
@@ -222,8 +224,8 @@ TEST(ScriptOptions, UseTheHashtablesOwnVariable) {
     ASSERT_TRUE(right);
     EXPECT_TRUE(right->script_options.ray_tracing);
     // A block before the hashtable is not one of its option blocks.
-    const auto before = read_script_defaults(
-        "if ($raytracing) { $set.QUASTEL_BVH_BUILDER = '1' }\n$set = @{\nQUASTEL_A = '1'\n}");
+    const auto before =
+        read_script_defaults("if ($raytracing) { $set.QUASTEL_BVH_BUILDER = '1' }\n$set = @{\nQUASTEL_A = '1'\n}");
     ASSERT_TRUE(before);
     EXPECT_FALSE(before->script_options.ray_tracing);
 }
@@ -311,12 +313,10 @@ TEST_P(Conditions, EvaluateStrictlyLeftToRight) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, Conditions,
     ::testing::Values(ConditionCase{"one_operand_off", "($a)", {}, false},
-                      ConditionCase{"one_operand_on", "($a)", {"a"}, true},
-                      ConditionCase{"bang", "(!$a)", {}, true},
+                      ConditionCase{"one_operand_on", "($a)", {"a"}, true}, ConditionCase{"bang", "(!$a)", {}, true},
                       ConditionCase{"not_word", "(-not$a)", {"a"}, false},
                       ConditionCase{"double_parentheses", "(($a))", {"a"}, false},
-                      ConditionCase{"no_parentheses", "$a", {"a"}, false},
-                      ConditionCase{"empty", "()", {}, false},
+                      ConditionCase{"no_parentheses", "$a", {"a"}, false}, ConditionCase{"empty", "()", {}, false},
                       ConditionCase{"or_then_and_no_precedence", "($a-or$b-and$c)", {"a"}, false},
                       ConditionCase{"and_then_or", "($a-and$b-or$c)", {"c"}, true},
                       ConditionCase{"hooks_without_no_hooks", "($hooks-and-not$nohooks)", {"hooks"}, true},

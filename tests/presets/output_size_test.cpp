@@ -30,27 +30,26 @@ TEST_P(ScreenShapes, OffSixteenByNineAndScreenSize) {
     EXPECT_EQ(size_text(OutputResolution::Screen, fixed_screen(row.width, row.height)), row.screen_text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ScreenShapes,
-    ::testing::Values(ScreenRow{"wide 2560x1080", 2560, 1080, true, "1920x1080"},
-                      ScreenRow{"exact 1920x1080", 1920, 1080, false, "1920x1080"},
-                      // |9w - 16h| = 6: within 1%.
-                      ScreenRow{"near 1366x768", 1366, 768, false, "1364x768"},
-                      ScreenRow{"tall 1920x1200", 1920, 1200, true, "1920x1080"},
-                      // 9 × 1281 / 16 = 720.56: rounded, then made even.
-                      ScreenRow{"odd 1281x1000", 1281, 1000, true, "1280x720"},
-                      ScreenRow{"empty 0x0", 0, 0, false, "1920x1080"},
-                      ScreenRow{"no height", 1920, 0, false, "1920x1080"}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Modes, ScreenShapes,
+                         ::testing::Values(ScreenRow{"wide 2560x1080", 2560, 1080, true, "1920x1080"},
+                                           ScreenRow{"exact 1920x1080", 1920, 1080, false, "1920x1080"},
+                                           // |9w - 16h| = 6: within 1%.
+                                           ScreenRow{"near 1366x768", 1366, 768, false, "1364x768"},
+                                           ScreenRow{"tall 1920x1200", 1920, 1200, true, "1920x1080"},
+                                           // 9 × 1281 / 16 = 720.56: rounded, then made even.
+                                           ScreenRow{"odd 1281x1000", 1281, 1000, true, "1280x720"},
+                                           ScreenRow{"empty 0x0", 0, 0, false, "1920x1080"},
+                                           ScreenRow{"no height", 1920, 0, false, "1920x1080"}),
+                         kv_test::RowName{});
 
 TEST(SizeText, FixedChoicesIgnoreTheScreen) {
     const struct {
         OutputResolution choice;
         std::optional<std::string> text;
     } rows[] = {
-        {OutputResolution::Default, std::nullopt},   {OutputResolution::P720, "1280x720"},
-        {OutputResolution::P936, "1664x936"},        {OutputResolution::P1080, "1920x1080"},
-        {OutputResolution::P1440, "2560x1440"},      {OutputResolution::P2160, "3840x2160"},
+        {OutputResolution::Default, std::nullopt}, {OutputResolution::P720, "1280x720"},
+        {OutputResolution::P936, "1664x936"},      {OutputResolution::P1080, "1920x1080"},
+        {OutputResolution::P1440, "2560x1440"},    {OutputResolution::P2160, "3840x2160"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(size_text(row.choice, fixed_screen(2560, 1080)), row.text) << output_choice_name(row.choice);
@@ -127,18 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
                      .saved = {"--console", "--fps"},
                      .error = "--console names no console"},
         TranslateRow{.name = "console missing", .saved = {"--console"}, .error = "--console names no console"},
-        TranslateRow{.name = "console other joined",
-                     .saved = {"--console=xbox"},
-                     .error = "--console=xbox names no console"},
+        TranslateRow{
+            .name = "console other joined", .saved = {"--console=xbox"}, .error = "--console=xbox names no console"},
         TranslateRow{.name = "p1080 before kept",
                      .saved = {"--preload"},
                      .output = OutputResolution::P1080,
                      .args = {"--res", "1080to1440", "--preload"}},
         TranslateRow{.name = "p2160", .output = OutputResolution::P2160, .args = {"--res", "4k"}},
-        TranslateRow{.name = "saved res wins",
-                     .saved = {"--res=4k"},
-                     .output = OutputResolution::P1080,
-                     .args = {"--res=4k"}},
+        TranslateRow{
+            .name = "saved res wins", .saved = {"--res=4k"}, .output = OutputResolution::P1080, .args = {"--res=4k"}},
         TranslateRow{.name = "screen note",
                      .output = OutputResolution::Screen,
                      .args = {},

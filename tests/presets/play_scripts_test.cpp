@@ -106,8 +106,9 @@ TEST(ScriptFile, ReadsAsAPresetNamedAfterItsStem) {
           "$settings.QUASTEL_KNOWN_WRITES = '1' }\n");
     const auto preset = read_preset_or_script_file(root.path() / "Play-Fast.PS1");
     ASSERT_TRUE(preset) << preset.error();
-    EXPECT_EQ(*preset, (records::LaunchPreset{"Play-Fast", "", "QUASTEL_A=1\nQUASTEL_B=2",
-                                              records::Options{false, false, true}, {}, std::nullopt}));
+    EXPECT_EQ(*preset,
+              (records::LaunchPreset{
+                  "Play-Fast", "", "QUASTEL_A=1\nQUASTEL_B=2", records::Options{false, false, true}, {}, std::nullopt}));
 
     write(root.path() / "\xFF.ps1", script_setting("x"));
     const auto unnamed = read_preset_or_script_file(root.path() / "\xFF.ps1");

@@ -29,9 +29,10 @@ std::string row_name(const ::testing::TestParamInfo<AnonymizeCase>& row) { retur
 
 INSTANTIATE_TEST_SUITE_P(
     Basics, AnonymizeLog,
-    ::testing::Values(AnonymizeCase{"empty", "", ""},
-                    AnonymizeCase{"no_match", "Loaded 42 shaders in 1.5 s from cache", "Loaded 42 shaders in 1.5 s from cache"},
-                    AnonymizeCase{"bytes_not_utf8", "ip \xff\xfe 203.0.113.7 \xC3", "ip \uFFFD\uFFFD <private> \uFFFD"}),
+    ::testing::Values(
+        AnonymizeCase{"empty", "", ""},
+        AnonymizeCase{"no_match", "Loaded 42 shaders in 1.5 s from cache", "Loaded 42 shaders in 1.5 s from cache"},
+        AnonymizeCase{"bytes_not_utf8", "ip \xff\xfe 203.0.113.7 \xC3", "ip \uFFFD\uFFFD <private> \uFFFD"}),
     row_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,37 +56,40 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     UserSettings, AnonymizeLog,
     ::testing::Values(AnonymizeCase{"colon", "username: player1", "username: <user>"},
-                    AnonymizeCase{"hyphen_equals", "Login-Name=player2 ok", "Login-Name=<user> ok"},
-                    AnonymizeCase{"no_separator", "logname player1", "logname player1"},
-                    AnonymizeCase{"placeholder", "username: <none>", "username: <none>"},
-                    AnonymizeCase{"variable", "username=%USER%", "username=%USER%"},
-                    AnonymizeCase{"env_assignment", "USER=player1", "USER=<user>"},
-                    AnonymizeCase{"env_lower_case", "user=player1", "user=player1"},
-                    AnonymizeCase{"across_line_break", "username:\n  player1", "username:\n  <user>"}),
+                      AnonymizeCase{"hyphen_equals", "Login-Name=player2 ok", "Login-Name=<user> ok"},
+                      AnonymizeCase{"no_separator", "logname player1", "logname player1"},
+                      AnonymizeCase{"placeholder", "username: <none>", "username: <none>"},
+                      AnonymizeCase{"variable", "username=%USER%", "username=%USER%"},
+                      AnonymizeCase{"env_assignment", "USER=player1", "USER=<user>"},
+                      AnonymizeCase{"env_lower_case", "user=player1", "user=player1"},
+                      AnonymizeCase{"across_line_break", "username:\n  player1", "username:\n  <user>"}),
     row_name);
 
 INSTANTIATE_TEST_SUITE_P(
     MailAndHardware, AnonymizeLog,
     ::testing::Values(AnonymizeCase{"clone_address", "git@github.com:o/r.git", "git@github.com:o/r.git"},
-                    AnonymizeCase{"clone_address_upper", "GiT@example.org", "GiT@example.org"},
-                    AnonymizeCase{"mail", "mail a.b+c@mail.example.co.uk now", "mail <private> now"},
-                    AnonymizeCase{"mac_hyphens", "a4-5e-60-c2-11-0b", "<private>"},
-                    AnonymizeCase{"mac_mixed", "nic a4:5e-60:c2:11:0b up", "nic <private> up"},
-                    AnonymizeCase{"mac_zero", "00:00:00:00:00:00", "00:00:00:00:00:00"},
-                    AnonymizeCase{"mac_broadcast", "FF:ff:FF:ff:FF:ff", "FF:ff:FF:ff:FF:ff"}),
+                      AnonymizeCase{"clone_address_upper", "GiT@example.org", "GiT@example.org"},
+                      AnonymizeCase{"mail", "mail a.b+c@mail.example.co.uk now", "mail <private> now"},
+                      AnonymizeCase{"mac_hyphens", "a4-5e-60-c2-11-0b", "<private>"},
+                      AnonymizeCase{"mac_mixed", "nic a4:5e-60:c2:11:0b up", "nic <private> up"},
+                      AnonymizeCase{"mac_zero", "00:00:00:00:00:00", "00:00:00:00:00:00"},
+                      AnonymizeCase{"mac_broadcast", "FF:ff:FF:ff:FF:ff", "FF:ff:FF:ff:FF:ff"}),
     row_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Ipv4, AnonymizeLog,
     ::testing::Values(
-        AnonymizeCase{"public", "203.0.113.7", "<private>"}, AnonymizeCase{"after_key", "ip: 203.0.113.7", "ip: <private>"},
+        AnonymizeCase{"public", "203.0.113.7", "<private>"},
+        AnonymizeCase{"after_key", "ip: 203.0.113.7", "ip: <private>"},
         AnonymizeCase{"sentence_end", "It came from 203.0.113.7.", "It came from <private>."},
         AnonymizeCase{"private_10", "10.1.2.3", "10.1.2.3"}, AnonymizeCase{"loopback", "127.0.0.1", "127.0.0.1"},
         AnonymizeCase{"zero", "0.0.0.0", "0.0.0.0"}, AnonymizeCase{"multicast", "224.0.0.1", "224.0.0.1"},
         AnonymizeCase{"broadcast", "255.255.255.255", "255.255.255.255"},
         AnonymizeCase{"link_local", "169.254.1.1", "169.254.1.1"},
-        AnonymizeCase{"shared_low", "100.64.0.1", "100.64.0.1"}, AnonymizeCase{"shared_high", "100.127.9.9", "100.127.9.9"},
-        AnonymizeCase{"private_192", "192.168.1.20", "192.168.1.20"}, AnonymizeCase{"private_172_low", "172.16.0.1", "172.16.0.1"},
+        AnonymizeCase{"shared_low", "100.64.0.1", "100.64.0.1"},
+        AnonymizeCase{"shared_high", "100.127.9.9", "100.127.9.9"},
+        AnonymizeCase{"private_192", "192.168.1.20", "192.168.1.20"},
+        AnonymizeCase{"private_172_low", "172.16.0.1", "172.16.0.1"},
         AnonymizeCase{"private_172_high", "172.31.255.255", "172.31.255.255"},
         AnonymizeCase{"over_255", "300.1.1.1", "300.1.1.1"}, AnonymizeCase{"public_172", "172.32.0.1", "<private>"},
         AnonymizeCase{"public_100", "100.128.0.1", "<private>"}, AnonymizeCase{"public_169", "169.253.1.1", "<private>"},
@@ -105,13 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Ipv6, AnonymizeLog,
-    ::testing::Values(AnonymizeCase{"short", "2001:db8::1", "<private>"},
-                    AnonymizeCase{"zone", "fe80::1%12", "<private>%12"},
-                    AnonymizeCase{"full", "2001:0db8:0000:0000:0000:ff00:0042:8329", "<private>"},
-                    AnonymizeCase{"loopback", "::1", "::1"}, AnonymizeCase{"unspecified", "::", "::"},
-                    AnonymizeCase{"full_zero", "0:0:0:0:0:0:0:0", "0:0:0:0:0:0:0:0"}, AnonymizeCase{"zero_short", "0::0", "0::0"},
-                    AnonymizeCase{"two_double_colons", "1::2::3", "1::2::3"}, AnonymizeCase{"time", "12:34:56", "12:34:56"},
-                    AnonymizeCase{"path_of_names", "quastel_gpu::host", "quastel_gpu::host"}),
+    ::testing::Values(
+        AnonymizeCase{"short", "2001:db8::1", "<private>"}, AnonymizeCase{"zone", "fe80::1%12", "<private>%12"},
+        AnonymizeCase{"full", "2001:0db8:0000:0000:0000:ff00:0042:8329", "<private>"},
+        AnonymizeCase{"loopback", "::1", "::1"}, AnonymizeCase{"unspecified", "::", "::"},
+        AnonymizeCase{"full_zero", "0:0:0:0:0:0:0:0", "0:0:0:0:0:0:0:0"}, AnonymizeCase{"zero_short", "0::0", "0::0"},
+        AnonymizeCase{"two_double_colons", "1::2::3", "1::2::3"}, AnonymizeCase{"time", "12:34:56", "12:34:56"},
+        AnonymizeCase{"path_of_names", "quastel_gpu::host", "quastel_gpu::host"}),
     row_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnonymizeCase{"uuid", "id 123e4567-e89b-12d3-a456-426614174000 ok", "id <private> ok"},
         AnonymizeCase{"nil_uuid_after_key", "uuid: 00000000-0000-0000-0000-000000000000", "uuid: <private>"},
         AnonymizeCase{"serial", "serial: ABC123XYZ", "serial: <private>"},
-        AnonymizeCase{"short_hex_literal", "S/N=0x1A2B", "S/N=0x1A2B"}, AnonymizeCase{"hwid_too_short", "hwid: 0xABC", "hwid: 0xABC"},
+        AnonymizeCase{"short_hex_literal", "S/N=0x1A2B", "S/N=0x1A2B"},
+        AnonymizeCase{"hwid_too_short", "hwid: 0xABC", "hwid: 0xABC"},
         AnonymizeCase{"long_hex_literal", "hwid: 0x123456789AB", "hwid: <private>"},
         AnonymizeCase{"machine_id_placeholder", "machine-id: default", "machine-id: default"},
         AnonymizeCase{"serial_no_placeholder", "Serial No: Public", "Serial No: Public"},
@@ -142,14 +147,14 @@ TEST_P(GenericUserName, TellsPlaceholdersFromNames) {
     EXPECT_EQ(is_generic_user_name(GetParam().candidate), GetParam().generic);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GenericUserName,
-                         ::testing::Values(GenericCase{"token", "<user>", true}, GenericCase{"variable", "%USERNAME%", true},
-                                         GenericCase{"tilde", "~", true}, GenericCase{"dollar", "$HOME", true},
-                                         GenericCase{"public_with_spaces", " Public ", true},
-                                         GenericCase{"default_user_capitals", "DEFAULT USER", true},
-                                         GenericCase{"empty", "", false}, GenericCase{"dollar_after_space", " $HOME", false},
-                                         GenericCase{"real_name", "player1", false}),
-                         [](const ::testing::TestParamInfo<GenericCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, GenericUserName,
+    ::testing::Values(GenericCase{"token", "<user>", true}, GenericCase{"variable", "%USERNAME%", true},
+                      GenericCase{"tilde", "~", true}, GenericCase{"dollar", "$HOME", true},
+                      GenericCase{"public_with_spaces", " Public ", true},
+                      GenericCase{"default_user_capitals", "DEFAULT USER", true}, GenericCase{"empty", "", false},
+                      GenericCase{"dollar_after_space", " $HOME", false}, GenericCase{"real_name", "player1", false}),
+    [](const ::testing::TestParamInfo<GenericCase>& row) { return std::string(row.param.name); });
 
 TEST(AnonymizeLogLimits, LineTheEngineCannotFinishGoesWhole) {
     // A budget too small for the first pass to read the line.

@@ -62,10 +62,11 @@ TEST_P(PrivacyCloudDriveEntry, AddsItsNamesThenItsPath) {
 INSTANTIATE_TEST_SUITE_P(
     Names, PrivacyCloudDriveEntry,
     ::testing::Values(CloudDriveCase{"OneDrive - Contoso", {"OneDrive - Contoso", "Contoso"}},
-                    CloudDriveCase{"OneDrive", {"OneDrive"}},
-                    CloudDriveCase{"onedrive-ab", {"onedrive-ab"}},         // "ab" is too short to hide
-                    CloudDriveCase{"OneDrive -  \t", {"OneDrive -  \t"}},  // only white space after the dash
-                    CloudDriveCase{"OneDriv", {}}), kv_test::row_name_by(&CloudDriveCase::entry));                        // not a cloud drive: a telling name
+                      CloudDriveCase{"OneDrive", {"OneDrive"}},
+                      CloudDriveCase{"onedrive-ab", {"onedrive-ab"}},        // "ab" is too short to hide
+                      CloudDriveCase{"OneDrive -  \t", {"OneDrive -  \t"}},  // only white space after the dash
+                      CloudDriveCase{"OneDriv", {}}),
+    kv_test::row_name_by(&CloudDriveCase::entry));  // not a cloud drive: a telling name
 
 TEST(PrivacyHomeEntries, CloudStorageProvidersAddAccountAndPath) {
     const auto home = scratch_folder("home");
@@ -134,18 +135,17 @@ TEST_P(PrivacySecretVariables, ValuesAreHiddenByTheNamesLook) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, PrivacySecretVariables,
-    ::testing::Values(
-        SecretVariableCase{"Token", "GITHUB_TOKEN", "ghp_kvPlanted0GithubToken", true},
-        SecretVariableCase{"ApiKey", "MY_API_KEY", "sk-kvPlanted0ApiKey", true},
-        SecretVariableCase{"Secret", "AWS_SECRET_ACCESS_KEY", "kvPlanted0/Aws+Secret", true},
-        SecretVariableCase{"Password", "SERVICE_PASSWORD", "kvPlanted0ServicePassword", true},
-        SecretVariableCase{"LowerCaseName", "db_passwd", "kvPlanted0LowerCase", true},
-        SecretVariableCase{"Credential", "GIT_CREDENTIAL_HELPER_DATA", "kvPlanted0Credential", true},
-        SecretVariableCase{"PlainName", "KV_GAME_LEVEL", "kvPlanted0Level", false},
-        // A switch or a number under such a name is no secret, and would hide
-        // every "false" or "3600" in a log.
-        SecretVariableCase{"FlagValue", "TOKENIZERS_PARALLELISM", "false", false},
-        SecretVariableCase{"NumberValue", "SESSION_TOKEN_TTL", "3600", false}),
+    ::testing::Values(SecretVariableCase{"Token", "GITHUB_TOKEN", "ghp_kvPlanted0GithubToken", true},
+                      SecretVariableCase{"ApiKey", "MY_API_KEY", "sk-kvPlanted0ApiKey", true},
+                      SecretVariableCase{"Secret", "AWS_SECRET_ACCESS_KEY", "kvPlanted0/Aws+Secret", true},
+                      SecretVariableCase{"Password", "SERVICE_PASSWORD", "kvPlanted0ServicePassword", true},
+                      SecretVariableCase{"LowerCaseName", "db_passwd", "kvPlanted0LowerCase", true},
+                      SecretVariableCase{"Credential", "GIT_CREDENTIAL_HELPER_DATA", "kvPlanted0Credential", true},
+                      SecretVariableCase{"PlainName", "KV_GAME_LEVEL", "kvPlanted0Level", false},
+                      // A switch or a number under such a name is no secret, and would hide
+                      // every "false" or "3600" in a log.
+                      SecretVariableCase{"FlagValue", "TOKENIZERS_PARALLELISM", "false", false},
+                      SecretVariableCase{"NumberValue", "SESSION_TOKEN_TTL", "3600", false}),
     [](const ::testing::TestParamInfo<SecretVariableCase>& row) { return std::string(row.param.name); });
 
 TEST(PrivacyFolderListing, UnreadableFolderIsEmptyAndNamesAreText) {

@@ -34,8 +34,8 @@ TEST(PrivacySharedLog, LeavesNoPrivateValueBehind) {
     const auto home = testing_support::scratch_folder("home");
     testing_support::make_entries(home, {"Projects/", "OneDrive - Contoso/", "Documents/", ".cargo/"});
     const FakeMachine fake({{"HOME", home.string()},
-                                         {"USER", "tester"},
-                                         {"HTTPS_PROXY", "http://proxyuser:hunter22@proxy.corp.example:3128"}},
+                            {"USER", "tester"},
+                            {"HTTPS_PROXY", "http://proxyuser:hunter22@proxy.corp.example:3128"}},
                            "tester-pc");
     const std::vector<std::string> chosen_folders = {"/mnt/games/Kelvoranth Projects", "", "", ""};
     const auto values = redact_personal_values(home / ".local/share/kelvoranth", chosen_folders, fake.machine());

@@ -49,8 +49,7 @@ public:
         context.job = jobs::make_job();
         (*context.job->lock())->running = true;
         context.update_checks = std::make_shared<Guarded<std::map<std::string, jobs::UpdateCheck, std::less<>>>>();
-        context.installed_cache =
-            std::make_shared<Guarded<std::map<std::string, jobs::InstalledAnswer, std::less<>>>>();
+        context.installed_cache = std::make_shared<Guarded<std::map<std::string, jobs::InstalledAnswer, std::less<>>>>();
         context.services = std::make_shared<const jobs::JobServices>(services_);
         jobs::SharedJob job = context.job;
         jobs::run_job(std::move(context));

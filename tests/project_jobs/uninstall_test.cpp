@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "launcher/project_jobs/uninstall_job.h"
 #include "launcher/pad_bridge/pad_bridge_folders.h"
+#include "launcher/project_jobs/uninstall_job.h"
 #include "project_jobs/job_bench.h"
 
 namespace kelvoranth::project_jobs {
@@ -67,8 +67,8 @@ TEST(UninstallJob, PlayerChosenProgramIsRefusedBeforeAnyStep) {
     records::Project project = project_of("owner/game");
     project.local_exe = "/games/mine.bin";
     write_file(bench.ws().repo_dir(project.repo) / "keep", "x");
-    const jobs::Job job = bench.run(jobs::KindId::Uninstall,
-                                    make_uninstall_body(std::make_shared<std::atomic<bool>>(true)), project);
+    const jobs::Job job =
+        bench.run(jobs::KindId::Uninstall, make_uninstall_body(std::make_shared<std::atomic<bool>>(true)), project);
     EXPECT_TRUE(job.failed);
     EXPECT_EQ(job.log.back(), "ERROR: this build was not installed by Kelvoranth");
     EXPECT_FALSE(has_line(job, "== Uninstalling"));

@@ -30,30 +30,32 @@ TEST_P(AddonSourceRead, ReadsOrFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, AddonSourceRead,
-    ::testing::Values(ReadCase{"object", R"({"ref":"abcdef1","repo":"https://h/r","url":"x"})",
-                             R"({"repo":"https://h/r","ref":"abcdef1"})"},
-                    ReadCase{"without_ref", R"({"repo":"https://h/r"})", "missing field `ref` at line 1 column 22"},
-                    ReadCase{"array_of_one", R"(["https://h/r"])",
-                             "invalid length 1, expected struct Source with 2 elements at line 1 column 15"},
-                    ReadCase{"null", "null", "invalid type: null, expected struct Source at line 1 column 4"},
-                    ReadCase{"repo_twice", R"({"repo":"a","repo":"b","ref":"c"})",
-                             "duplicate field `repo` at line 1 column 18"}),
+    ::testing::Values(
+        ReadCase{"object", R"({"ref":"abcdef1","repo":"https://h/r","url":"x"})",
+                 R"({"repo":"https://h/r","ref":"abcdef1"})"},
+        ReadCase{"without_ref", R"({"repo":"https://h/r"})", "missing field `ref` at line 1 column 22"},
+        ReadCase{"array_of_one", R"(["https://h/r"])",
+                 "invalid length 1, expected struct Source with 2 elements at line 1 column 15"},
+        ReadCase{"null", "null", "invalid type: null, expected struct Source at line 1 column 4"},
+        ReadCase{"repo_twice", R"({"repo":"a","repo":"b","ref":"c"})", "duplicate field `repo` at line 1 column 18"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 class AddonPatchesRead : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(AddonPatchesRead, ReadsOrFails) {
-    EXPECT_EQ(read_outcome(GetParam().text, [](json::Cursor& c) { return Patches::deserialize(c); }), GetParam().expected);
+    EXPECT_EQ(read_outcome(GetParam().text, [](json::Cursor& c) { return Patches::deserialize(c); }),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, AddonPatchesRead,
-    ::testing::Values(ReadCase{"null_is_none", "null", "null"},
-                    ReadCase{"empty_object", "{}", "missing field `dir` at line 1 column 2"},
-                    ReadCase{"array_of_one", R"(["patches"])", R"({"dir":"patches","base":null})"},
-                    ReadCase{"empty_array", "[]", "invalid length 0, expected struct Patches with 2 elements at line 1 column 2"},
-                    ReadCase{"base_null", R"({"dir":"p","base":null})", R"({"dir":"p","base":null})"},
-                    ReadCase{"dir_twice", R"({"dir":"p","dir":"q"})", "duplicate field `dir` at line 1 column 16"},
-                    ReadCase{"string", R"("p")", "invalid type: string \"p\", expected struct Patches at line 1 column 3"}),
+    ::testing::Values(
+        ReadCase{"null_is_none", "null", "null"},
+        ReadCase{"empty_object", "{}", "missing field `dir` at line 1 column 2"},
+        ReadCase{"array_of_one", R"(["patches"])", R"({"dir":"patches","base":null})"},
+        ReadCase{"empty_array", "[]", "invalid length 0, expected struct Patches with 2 elements at line 1 column 2"},
+        ReadCase{"base_null", R"({"dir":"p","base":null})", R"({"dir":"p","base":null})"},
+        ReadCase{"dir_twice", R"({"dir":"p","dir":"q"})", "duplicate field `dir` at line 1 column 16"},
+        ReadCase{"string", R"("p")", "invalid type: string \"p\", expected struct Patches at line 1 column 3"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct CheckCase {
@@ -100,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"id_checked_first", "..", Source{"http://x", "z"}, std::nullopt, dot_dot_id_error},
         CheckCase{"repo_http", "m", Source{"http://example.test/r", full_hash}, std::nullopt,
                   "m: the source must be an https address"},
-        CheckCase{"repo_file", "m", Source{"file:///tmp/r", full_hash}, std::nullopt, "m: the source must be an https address"},
+        CheckCase{"repo_file", "m", Source{"file:///tmp/r", full_hash}, std::nullopt,
+                  "m: the source must be an https address"},
         CheckCase{"repo_ssh", "m", Source{"git@example.test:o/r", full_hash}, std::nullopt,
                   "m: the source must be an https address"},
         CheckCase{"repo_upper_scheme", "m", Source{"HTTPS://example.test/r", full_hash}, std::nullopt,

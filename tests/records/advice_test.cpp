@@ -49,20 +49,20 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"os_build_at_least":22631}]})"},
         AdviceCase{"array_of_three", R"(["Q","self_reported","s"])",
                    "invalid length 3, expected struct Advice with 4 elements at line 1 column 25"},
-        AdviceCase{"bare_condition_name", R"({"switch":"Q","evidence":"self_reported","source":"s","when":["windows_only"]})",
+        AdviceCase{"bare_condition_name",
+                   R"({"switch":"Q","evidence":"self_reported","source":"s","when":["windows_only"]})",
                    "invalid type: unit variant, expected newtype variant at line 1 column 76"},
         AdviceCase{"windows_only_false_reads",
                    R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"windows_only":false}]})",
                    R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"windows_only":false}]})"},
-        AdviceCase{"condition_with_two_keys",
-                   R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"windows_only":true,"gpu_vendor":"amd"}]})",
-                   "expected value at line 1 column 83"},
-        AdviceCase{"condition_unknown",
-                   R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"cpu":"x"}]})",
+        AdviceCase{
+            "condition_with_two_keys",
+            R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"windows_only":true,"gpu_vendor":"amd"}]})",
+            "expected value at line 1 column 83"},
+        AdviceCase{"condition_unknown", R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"cpu":"x"}]})",
                    "unknown variant `cpu`, expected one of `gpu_vendor`, `gpu_name_contains`, `ram_gb_at_least`, "
                    "`ram_gb_at_most`, `os_build_at_least`, `windows_only` at line 1 column 68"},
-        AdviceCase{"bare_unknown_name",
-                   R"({"switch":"Q","evidence":"self_reported","source":"s","when":["cpu"]})",
+        AdviceCase{"bare_unknown_name", R"({"switch":"Q","evidence":"self_reported","source":"s","when":["cpu"]})",
                    "unknown variant `cpu`, expected one of `gpu_vendor`, `gpu_name_contains`, `ram_gb_at_least`, "
                    "`ram_gb_at_most`, `os_build_at_least`, `windows_only` at line 1 column 67"},
         AdviceCase{"os_build_negative",
@@ -71,9 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         AdviceCase{"os_build_fraction",
                    R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"os_build_at_least":1.5}]})",
                    "invalid type: floating point `1.5`, expected u32 at line 1 column 86"},
-        AdviceCase{"ram_exponent", R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"ram_gb_at_least":1.6e1}]})",
+        AdviceCase{"ram_exponent",
+                   R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"ram_gb_at_least":1.6e1}]})",
                    R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"ram_gb_at_least":16.0}]})"},
-        AdviceCase{"ram_null", R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"ram_gb_at_least":null}]})",
+        AdviceCase{"ram_null",
+                   R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"ram_gb_at_least":null}]})",
                    "invalid type: null, expected f64 at line 1 column 85"},
         AdviceCase{"vendor_number", R"({"switch":"Q","evidence":"self_reported","source":"s","when":[{"gpu_vendor":5}]})",
                    "invalid type: integer `5`, expected a string at line 1 column 77"},
@@ -85,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 Advice valid_advice() {
-    return Advice{"QUASTEL_PIPELINE_WORKERS=2", Evidence::single_run_report, "report 12",
+    return Advice{"QUASTEL_PIPELINE_WORKERS=2",
+                  Evidence::single_run_report,
+                  "report 12",
                   {Condition{std::in_place_index<3>, 16.0}, Condition{std::in_place_index<5>, true}}};
 }
 
@@ -212,8 +216,9 @@ TEST(AdviceReaders, StatusEvidenceAndConditionsAtTheCursor) {
     EXPECT_EQ(visit_issue_status(cursor), IssueStatus::confirmed);
     EXPECT_EQ(visit_advice_evidence(cursor), Evidence::self_reported);
     EXPECT_EQ(json_read_conditions(cursor), (std::vector<Condition>{Condition{std::in_place_index<1>, "RTX"}}));
-    EXPECT_EQ(visit_issue_status(cursor).error().text(),
-              "unknown variant `Retired`, expected one of `single_run_report`, `confirmed`, `retired` at line 1 column 77");
+    EXPECT_EQ(
+        visit_issue_status(cursor).error().text(),
+        "unknown variant `Retired`, expected one of `single_run_report`, `confirmed`, `retired` at line 1 column 77");
     EXPECT_EQ(visit_condition_kind("ram_gb_at_most"), ConditionKind::ram_gb_at_most);
     EXPECT_FALSE(visit_condition_kind("RAM").has_value());
 }

@@ -42,8 +42,7 @@ TEST_P(AggregateBucket, ReadsOrFailsTheWholeAggregate) {
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, AggregateBucket,
     ::testing::Values(
-        BucketCase{"empty_object", "{}", default_bucket},
-        BucketCase{"empty_array", "[]", default_bucket},
+        BucketCase{"empty_object", "{}", default_bucket}, BucketCase{"empty_array", "[]", default_bucket},
         BucketCase{"array_of_five", R"([[null,"x",true],"RTX 4070",3,2,"early"])",
                    R"({"cfg":{"rt":null,"up":"x","fg":true,"run":null,"os":null},"gpu":"RTX 4070","n":3,"pcs":2,)"
                    R"("level":"early","fps":null,"hours":null,"crashes_per_hour":null,"mem":null,"tel":null,"kp":null})"},
@@ -75,21 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"cfg":{"rt":null,"up":null,"fg":null,"run":null,"os":null},"gpu":"","n":0,"pcs":0,"level":"",)"
                    R"("fps":{"med":60.0,"iqr":[1.0,2.0],"p1":30.0,"n":0},"hours":null,"crashes_per_hour":null,)"
                    R"("mem":null,"tel":null,"kp":null})"},
-        BucketCase{"kp_later_value_wins", R"({"kp":{"pso-stall":1,"oom":0.5,"pso-stall":2}})",
-                   R"({"cfg":{"rt":null,"up":null,"fg":null,"run":null,"os":null},"gpu":"","n":0,"pcs":0,"level":"",)"
-                   R"("fps":null,"hours":null,"crashes_per_hour":null,"mem":null,"tel":null,"kp":{"oom":0.5,"pso-stall":2.0}})"},
+        BucketCase{
+            "kp_later_value_wins", R"({"kp":{"pso-stall":1,"oom":0.5,"pso-stall":2}})",
+            R"({"cfg":{"rt":null,"up":null,"fg":null,"run":null,"os":null},"gpu":"","n":0,"pcs":0,"level":"",)"
+            R"("fps":null,"hours":null,"crashes_per_hour":null,"mem":null,"tel":null,"kp":{"oom":0.5,"pso-stall":2.0}})"},
         BucketCase{"kp_value_null", R"({"kp":{"oom":null}})", "invalid type: null, expected f64 at line 1 column 61"},
         BucketCase{"fps_twice_first_null", R"({"fps":null,"fps":null})", "duplicate field `fps` at line 1 column 61"},
         BucketCase{"n_negative", R"({"n":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 51"},
         BucketCase{"n_fraction", R"({"n":2.5})", "invalid type: floating point `2.5`, expected u32 at line 1 column 52"},
-        BucketCase{"tel_array", R"({"tel":[0.5,0.9]})",
-                   R"({"cfg":{"rt":null,"up":null,"fg":null,"run":null,"os":null},"gpu":"","n":0,"pcs":0,"level":"",)"
-                   R"("fps":null,"hours":null,"crashes_per_hour":null,"mem":null,"tel":{"ttff_med":0.5,)"
-                   R"("pcache_hit_med":0.9,"prefused_share":null,"devrm_per_hour":null,"dips_per_hour_med":null},"kp":null})"},
+        BucketCase{
+            "tel_array", R"({"tel":[0.5,0.9]})",
+            R"({"cfg":{"rt":null,"up":null,"fg":null,"run":null,"os":null},"gpu":"","n":0,"pcs":0,"level":"",)"
+            R"("fps":null,"hours":null,"crashes_per_hour":null,"mem":null,"tel":{"ttff_med":0.5,)"
+            R"("pcache_hit_med":0.9,"prefused_share":null,"devrm_per_hour":null,"dips_per_hour_med":null},"kp":null})"},
         BucketCase{"bucket_string", R"("x")", "invalid type: string \"x\", expected struct Bucket at line 1 column 47"},
         BucketCase{"fps_without_iqr", R"({"fps":{"med":60,"p1":41}})", "missing field `iqr` at line 1 column 69"},
         BucketCase{"gpu_null", R"({"gpu":null})", "invalid type: null, expected a string at line 1 column 55"},
-        BucketCase{"unknown_members_inside", R"({"future":[1],"n":2,"cfg":{"vr":true},"fps":{"med":1,"iqr":[1,2],"p1":1,"x":0}})",
+        BucketCase{"unknown_members_inside",
+                   R"({"future":[1],"n":2,"cfg":{"vr":true},"fps":{"med":1,"iqr":[1,2],"p1":1,"x":0}})",
                    R"({"cfg":{"rt":null,"up":null,"fg":null,"run":null,"os":null},"gpu":"","n":2,"pcs":0,"level":"",)"
                    R"("fps":{"med":1.0,"iqr":[1.0,2.0],"p1":1.0,"n":0},"hours":null,"crashes_per_hour":null,)"
                    R"("mem":null,"tel":null,"kp":null})"}),
@@ -118,14 +120,17 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"empty_projects", R"({"projects":{},"threshold":{"early":1,"accounts":2,"pcs":3}})",
                      R"({} {"early":1,"accounts":2,"pcs":3})"},
         DocumentCase{"threshold_array", R"({"threshold":[4,6,8]})", R"({} {"early":4,"accounts":6,"pcs":8})"},
-        DocumentCase{"threshold_only_early", R"({"threshold":{"early":2}})", "missing field `accounts` at line 1 column 24"},
+        DocumentCase{"threshold_only_early", R"({"threshold":{"early":2}})",
+                     "missing field `accounts` at line 1 column 24"},
         DocumentCase{"threshold_short_array", R"({"threshold":[1,2]})",
                      "invalid length 2, expected struct Threshold with 3 elements at line 1 column 18"},
-        DocumentCase{"threshold_null", R"({"threshold":null})", "invalid type: null, expected struct Threshold at line 1 column 17"},
+        DocumentCase{"threshold_null", R"({"threshold":null})",
+                     "invalid type: null, expected struct Threshold at line 1 column 17"},
         DocumentCase{"project_empty_object_and_array", R"({"projects":{"a":{},"h:0123456789abcdef":[]}})",
                      R"({"a":{"builds":{}},"h:0123456789abcdef":{"builds":{}}} {"early":2,"accounts":5,"pcs":3})"},
-        DocumentCase{"build_empty_object_and_array", R"({"projects":{"a":{"builds":{"git:1":{},"zip:2":[]}}}})",
-                     R"({"a":{"builds":{"git:1":{"buckets":[]},"zip:2":{"buckets":[]}}}} {"early":2,"accounts":5,"pcs":3})"},
+        DocumentCase{
+            "build_empty_object_and_array", R"({"projects":{"a":{"builds":{"git:1":{},"zip:2":[]}}}})",
+            R"({"a":{"builds":{"git:1":{"buckets":[]},"zip:2":{"buckets":[]}}}} {"early":2,"accounts":5,"pcs":3})"},
         DocumentCase{"project_twice_keeps_later", R"({"projects":{"a":{"builds":{"x":{}}},"a":{}}})",
                      R"({"a":{"builds":{}}} {"early":2,"accounts":5,"pcs":3})"},
         DocumentCase{"projects_null", R"({"projects":null})", "invalid type: null, expected a map at line 1 column 16"},
@@ -176,7 +181,8 @@ TEST(AggregateReaders, ProjectsAndBuildsReadAtTheCursor) {
     EXPECT_EQ(cursor.skip_whitespace(), 't');
 
     json::Cursor builds(R"([])", json::InputForm::bytes);
-    EXPECT_EQ(ProjectData::read_builds(builds).error().text(), "invalid type: sequence, expected a map at line 1 column 1");
+    EXPECT_EQ(ProjectData::read_builds(builds).error().text(),
+              "invalid type: sequence, expected a map at line 1 column 1");
 }
 
 TEST(AggregateRows, BucketRowCarriesAllElevenKeysInByteOrder) {

@@ -23,8 +23,7 @@ TEST(CompareAnswer, TakesOnlyTheListedKeysOfARealAnswer) {
     EXPECT_EQ(compare->commits[0].title(), "Fix the shader cache");
     EXPECT_EQ(compare->commits[0].parent_count(), 1U);
     EXPECT_EQ(compare->commits[1].parent_count(), 2U);
-    EXPECT_EQ(compare->files,
-              (std::vector<File>{File{"docs/guide.md", "docs/old.md"}, File{"README.md", std::nullopt}}));
+    EXPECT_EQ(compare->files, (std::vector<File>{File{"docs/guide.md", "docs/old.md"}, File{"README.md", std::nullopt}}));
     EXPECT_TRUE(compare->histories_agree("1111111111111111111111111111111111111111"));
 }
 
@@ -37,8 +36,8 @@ struct AnswerCase {
 // The commits and files of an answer whose other members are fixed.
 std::string read_lists(std::string_view commits, std::string_view files) {
     const std::string bytes = std::string(R"({"status":"ahead","total_commits":1,"base_commit":{"sha":"b"},)") +
-                              R"("merge_base_commit":{"sha":"b"},"commits":)" + std::string(commits) +
-                              R"(,"files":)" + std::string(files) + "}";
+                              R"("merge_base_commit":{"sha":"b"},"commits":)" + std::string(commits) + R"(,"files":)" +
+                              std::string(files) + "}";
     const auto compare = Compare::from_bytes(bytes);
     if (!compare) return compare.error().text();
     return json::write_compact(compare->commits) + " " + json::write_compact(compare->files);
@@ -59,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                    R"([{"sha":"a","parents":[],"commit":{"message":""}}] [])"},
         AnswerCase{"commit_without_parents_key", R"([{"sha":"a","commit":{"message":"m"}}] | [])",
                    "missing field `parents` at line 1 column 141"},
-        AnswerCase{"message_keeps_only_message", R"([{"sha":"a","parents":[],"commit":{"tree":{},"message":"m","x":1}}] | [])",
+        AnswerCase{"message_keeps_only_message",
+                   R"([{"sha":"a","parents":[],"commit":{"tree":{},"message":"m","x":1}}] | [])",
                    R"([{"sha":"a","parents":[],"commit":{"message":"m"}}] [])"},
         AnswerCase{"commit_in_array_form", R"([["a",[["p"]],["m"]]] | [])",
                    R"([{"sha":"a","parents":[{"sha":"p"}],"commit":{"message":"m"}}] [])"},
@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                    R"([] [{"filename":"b","previous_filename":"a"}])"},
         AnswerCase{"file_as_short_array", R"([] | [["a"]])",
                    "invalid length 1, expected struct File with 2 elements at line 1 column 121"},
-        AnswerCase{"file_array_holds_null_place", R"([] | [["a",null]])", R"([] [{"filename":"a","previous_filename":null}])"},
+        AnswerCase{"file_array_holds_null_place", R"([] | [["a",null]])",
+                   R"([] [{"filename":"a","previous_filename":null}])"},
         AnswerCase{"files_not_a_list", R"([] | {"filename":"a"})",
                    "invalid type: map, expected a sequence at line 1 column 116"},
         AnswerCase{"duplicate_sha", R"([{"sha":"a","sha":"b","parents":[],"commit":{"message":""}}] | [])",
@@ -90,11 +91,14 @@ TEST(CompareReaders, EachLeavesTheCursorAfterItsValue) {
     EXPECT_EQ(cursor.skip_whitespace(), 'r');
 
     json::Cursor not_a_list(R"({"sha":"a"})", json::InputForm::bytes);
-    EXPECT_EQ(ApiCommit::deserialize(not_a_list).error().text(), "invalid type: map, expected a sequence at line 1 column 1");
+    EXPECT_EQ(ApiCommit::deserialize(not_a_list).error().text(),
+              "invalid type: map, expected a sequence at line 1 column 1");
 }
 
 TEST(CommitTitle, IsTheFirstLineWithoutItsCarriageReturn) {
-    const auto title = [](std::string message) { return std::string(ApiCommit{"s", {}, Message{std::move(message)}}.title()); };
+    const auto title = [](std::string message) {
+        return std::string(ApiCommit{"s", {}, Message{std::move(message)}}.title());
+    };
     EXPECT_EQ(title("Add saves\r\nbody"), "Add saves");
     EXPECT_EQ(title("Add saves\nbody\r\n"), "Add saves");
     EXPECT_EQ(title("One line only"), "One line only");
@@ -129,10 +133,12 @@ TEST(CompareNotes, HousekeepingOnlyWhenCompleteAndEveryPathIsHousekeeping) {
     EXPECT_TRUE(fewer_commits.is_partial());
     EXPECT_EQ(fewer_commits.change_kind(housekeeping), ChangeKind::other);
 
-    const Compare many_files = answer("ahead", 1, 1, std::vector<File>(partial_file_count, File{"README.md", std::nullopt}));
+    const Compare many_files =
+        answer("ahead", 1, 1, std::vector<File>(partial_file_count, File{"README.md", std::nullopt}));
     EXPECT_TRUE(many_files.is_partial());
     EXPECT_EQ(many_files.change_kind(housekeeping), ChangeKind::other);
-    EXPECT_FALSE(answer("ahead", 1, 1, std::vector<File>(partial_file_count - 1, File{"README.md", std::nullopt})).is_partial());
+    EXPECT_FALSE(
+        answer("ahead", 1, 1, std::vector<File>(partial_file_count - 1, File{"README.md", std::nullopt})).is_partial());
     EXPECT_EQ(change_kind_word(ChangeKind::maintenance), "maintenance");
 }
 

@@ -34,12 +34,12 @@ TEST_P(VideoMemory, IsRoundedToWholeOrOneDecimalGib) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, VideoMemory,
     ::testing::Values(VramCase{"HalfGibStaysHalf", 0.5 * gib, 0.5}, VramCase{"NearlyThreeIsThree", 2.95 * gib, 3.0},
-                    VramCase{"OneAndAHalf", 1.5 * gib, 1.5}, VramCase{"JustUnderOne", 0.96 * gib, 1.0},
-                    VramCase{"SevenPointEight", 7.8 * gib, 7.8}, VramCase{"TenMibIsTheFloor", 10.0 * 1024 * 1024, 0.1},
-                    VramCase{"OneByteIsTheFloor", 1.0, 0.1}, VramCase{"Eight", 8.0 * gib, 8.0},
-                    VramCase{"Zero", 0.0, std::nullopt}, VramCase{"Negative", -gib, std::nullopt},
-                    VramCase{"Infinite", std::numeric_limits<double>::infinity(), std::nullopt},
-                    VramCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), std::nullopt}),
+                      VramCase{"OneAndAHalf", 1.5 * gib, 1.5}, VramCase{"JustUnderOne", 0.96 * gib, 1.0},
+                      VramCase{"SevenPointEight", 7.8 * gib, 7.8}, VramCase{"TenMibIsTheFloor", 10.0 * 1024 * 1024, 0.1},
+                      VramCase{"OneByteIsTheFloor", 1.0, 0.1}, VramCase{"Eight", 8.0 * gib, 8.0},
+                      VramCase{"Zero", 0.0, std::nullopt}, VramCase{"Negative", -gib, std::nullopt},
+                      VramCase{"Infinite", std::numeric_limits<double>::infinity(), std::nullopt},
+                      VramCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), std::nullopt}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct VendorCase {
@@ -61,24 +61,28 @@ TEST_P(VendorWords, FirstMatchingRowDecides) {
 INSTANTIATE_TEST_SUITE_P(
     Names, VendorWords,
     ::testing::Values(VendorCase{"GeForce", "NVIDIA GeForce RTX 4090", GpuVendorKind::NVIDIA},
-                    VendorCase{"QuadroAlone", "Quadro P2000", GpuVendorKind::NVIDIA},
-                    VendorCase{"AmdAndRtxIsNvidia", "AMD box with RTX", GpuVendorKind::NVIDIA},
-                    VendorCase{"Radeon", "AMD Radeon RX 7900 XTX", GpuVendorKind::AMD},
-                    VendorCase{"AtiBeforeIntelHd", "ATI Radeon HD 5450", GpuVendorKind::AMD},
-                    VendorCase{"IntelSymbolsSeparate", "Intel(R) Iris(R) Xe Graphics", GpuVendorKind::Intel},
-                    VendorCase{"NonAsciiSeparates", "Intel\u00aeArc\u2122", GpuVendorKind::Intel},
-                    VendorCase{"UpperCase", "INTEL UHD", GpuVendorKind::Intel},
-                    VendorCase{"AppleFirstWord", "Apple M2 Max", GpuVendorKind::Apple},
-                    VendorCase{"NoRowMatches", "Matrox G200eR2", GpuVendorKind::Other},
-                    VendorCase{"WordMustStandAlone", "GTX1080 Radeonish", GpuVendorKind::Other}),
+                      VendorCase{"QuadroAlone", "Quadro P2000", GpuVendorKind::NVIDIA},
+                      VendorCase{"AmdAndRtxIsNvidia", "AMD box with RTX", GpuVendorKind::NVIDIA},
+                      VendorCase{"Radeon", "AMD Radeon RX 7900 XTX", GpuVendorKind::AMD},
+                      VendorCase{"AtiBeforeIntelHd", "ATI Radeon HD 5450", GpuVendorKind::AMD},
+                      VendorCase{"IntelSymbolsSeparate", "Intel(R) Iris(R) Xe Graphics", GpuVendorKind::Intel},
+                      VendorCase{"NonAsciiSeparates", "Intel\u00aeArc\u2122", GpuVendorKind::Intel},
+                      VendorCase{"UpperCase", "INTEL UHD", GpuVendorKind::Intel},
+                      VendorCase{"AppleFirstWord", "Apple M2 Max", GpuVendorKind::Apple},
+                      VendorCase{"NoRowMatches", "Matrox G200eR2", GpuVendorKind::Other},
+                      VendorCase{"WordMustStandAlone", "GTX1080 Radeonish", GpuVendorKind::Other}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(GpuClassification, LeavesOutEveryVirtualAndRemoteAdapter) {
-    const std::vector<std::string> virtual_names{
-        "Parsec Virtual Display Adapter", "Virtual Display Driver by MTT (Indirect Display)",
-        "Microsoft Remote Display Adapter", "Microsoft Basic Display Adapter", "Microsoft Basic Render Driver",
-        "Microsoft HYPER-V Video", "DameWare Development Mirror Driver 64-bit", "VMware SVGA 3D (Paravirtual)",
-        "\u00a0VIRTUAL\u00a0"};
+    const std::vector<std::string> virtual_names{"Parsec Virtual Display Adapter",
+                                                 "Virtual Display Driver by MTT (Indirect Display)",
+                                                 "Microsoft Remote Display Adapter",
+                                                 "Microsoft Basic Display Adapter",
+                                                 "Microsoft Basic Render Driver",
+                                                 "Microsoft HYPER-V Video",
+                                                 "DameWare Development Mirror Driver 64-bit",
+                                                 "VMware SVGA 3D (Paravirtual)",
+                                                 "\u00a0VIRTUAL\u00a0"};
     for (const std::string& name : virtual_names) {
         EXPECT_TRUE(classify_probe_gpus({name}, {}).empty()) << name;
     }

@@ -49,8 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"AMD Radeon(TM) Graphics", V::AMD, 0.5}, {"Intel(R) Iris(R) Xe Graphics", V::Intel, 1.0}},
                   {"Intel(R) Iris(R) Xe Graphics", "AMD Radeon(TM) Graphics"}},
         OrderCase{"EqualEntriesKeepListingOrder",
-                  {{"NVIDIA Tesla T4 b", V::NVIDIA, 16.0}, {"NVIDIA Tesla T4 a", V::NVIDIA, 16.0},
-                   {"Intel UHD", V::Intel, std::nullopt}, {"NVIDIA Tesla T4 c", V::NVIDIA, 16.0}},
+                  {{"NVIDIA Tesla T4 b", V::NVIDIA, 16.0},
+                   {"NVIDIA Tesla T4 a", V::NVIDIA, 16.0},
+                   {"Intel UHD", V::Intel, std::nullopt},
+                   {"NVIDIA Tesla T4 c", V::NVIDIA, 16.0}},
                   {"NVIDIA Tesla T4 b", "NVIDIA Tesla T4 a", "NVIDIA Tesla T4 c", "Intel UHD"}}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -48,9 +48,9 @@ std::string index_outcome(std::string_view bytes) {
     const auto index = Index::from_bytes(bytes);
     if (!index) return index.error().text();
     switch (index->use()) {
-    case IndexUse::usable: return "usable";
-    case IndexUse::unreadable: return "unreadable";
-    case IndexUse::newer: return "newer";
+        case IndexUse::usable: return "usable";
+        case IndexUse::unreadable: return "unreadable";
+        case IndexUse::newer: return "newer";
     }
     return {};
 }
@@ -72,12 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "invalid length 0, expected struct Runtime with 4 elements at line 1 column 26"},
         DocumentCase{"runtimes_null", R"({"schema":1,"runtimes":null})",
                      "invalid type: null, expected a sequence at line 1 column 27"},
-        DocumentCase{"mods_null", R"({"schema":1,"mods":null})", "invalid type: null, expected a sequence at line 1 column 23"},
-        DocumentCase{"mods_element_still_checked", R"({"schema":1,"mods":[{"id":}]})", "expected value at line 1 column 27"},
+        DocumentCase{"mods_null", R"({"schema":1,"mods":null})",
+                     "invalid type: null, expected a sequence at line 1 column 23"},
+        DocumentCase{"mods_element_still_checked", R"({"schema":1,"mods":[{"id":}]})",
+                     "expected value at line 1 column 27"},
         DocumentCase{"array_form", R"([1,"today",[],[]])", "usable"},
-        DocumentCase{"schema_negative", R"({"schema":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 12"},
+        DocumentCase{"schema_negative", R"({"schema":-1})",
+                     "invalid value: integer `-1`, expected u32 at line 1 column 12"},
         DocumentCase{"duplicate_schema", R"({"schema":1,"schema":1})", "duplicate field `schema` at line 1 column 20"},
-        DocumentCase{"not_a_record", R"("index")", "invalid type: string \"index\", expected struct Index at line 1 column 7"},
+        DocumentCase{"not_a_record", R"("index")",
+                     "invalid type: string \"index\", expected struct Index at line 1 column 7"},
         DocumentCase{"byte_order_mark", "\xEF\xBB\xBF{\"schema\":1}", "expected value at line 1 column 1"}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -235,13 +239,14 @@ struct ListedCase {
 
 class CatalogEntryListed : public ::testing::TestWithParam<ListedCase> {};
 
-TEST_P(CatalogEntryListed, LeavesOutNamelessAndUnsafeEntries) { EXPECT_EQ(GetParam().entry.is_listed(), GetParam().listed); }
+TEST_P(CatalogEntryListed, LeavesOutNamelessAndUnsafeEntries) {
+    EXPECT_EQ(GetParam().entry.is_listed(), GetParam().listed);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, CatalogEntryListed,
     ::testing::Values(
-        ListedCase{"plain", entry_with("a", "A"), true},
-        ListedCase{"empty_id", entry_with("", "A"), false},
+        ListedCase{"plain", entry_with("a", "A"), true}, ListedCase{"empty_id", entry_with("", "A"), false},
         ListedCase{"blank_name", entry_with("a", " \t"), false},
         ListedCase{"name_of_unicode_spaces", entry_with("a", "\u3000\u00a0"), false},
         ListedCase{"file_named_by_url", entry_with("a", "A", {{"https://h/x/Mod.dll?v=2#top", 0, std::nullopt}}), true},
@@ -255,9 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CatalogEntryRules, RuntimesByKindOrByNamedIdsInTheirOrder) {
-    const std::vector<Runtime> runtimes{
-        {"one", "", {}, {{"tex", json::Value()}}}, {"two", "", {}, {{"quastel-dll", json::Value()}}},
-        {"three", "", {}, {{"quastel-dll", json::Value(true)}}}};
+    const std::vector<Runtime> runtimes{{"one", "", {}, {{"tex", json::Value()}}},
+                                        {"two", "", {}, {{"quastel-dll", json::Value()}}},
+                                        {"three", "", {}, {{"quastel-dll", json::Value(true)}}}};
     Entry by_kind = entry_with("a", "A");
     EXPECT_EQ(by_kind.runtime_ids(runtimes), (std::vector<std::string>{"two", "three"}));
     Entry named = by_kind;

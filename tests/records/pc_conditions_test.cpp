@@ -17,8 +17,8 @@ PcSummary probed_pc(std::vector<GpuSummary> gpus, std::optional<double> ram_gb =
     return PcSummary{std::move(gpus), ram_gb, os_build, true, windows};
 }
 
-const PcSummary gaming_pc = probed_pc({{"intel", "Intel(R) UHD Graphics 770"}, {"nvidia", "NVIDIA GeForce RTX 4060"}},
-                                      16.0, 22631);
+const PcSummary gaming_pc =
+    probed_pc({{"intel", "Intel(R) UHD Graphics 770"}, {"nvidia", "NVIDIA GeForce RTX 4060"}}, 16.0, 22631);
 const PcSummary mac_like_pc = probed_pc({{std::nullopt, "Apple M2"}, {std::nullopt, "Some Other Adapter"}}, 8.0);
 const PcSummary unknown_memory_pc = probed_pc({{"amd", "AMD Radeon RX 7800 XT"}});
 const PcSummary linux_pc = probed_pc({{"amd", "AMD Radeon RX 7800 XT"}}, 32.0, std::nullopt, false);

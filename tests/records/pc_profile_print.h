@@ -10,15 +10,19 @@ namespace kelvoranth::records {
 
 inline void PrintTo(const GpuInfo& gpu, std::ostream* out) {
     *out << "{\"" << gpu.name << "\", " << vendor_name(gpu.vendor) << ", ";
-    if (gpu.vram_gb) *out << *gpu.vram_gb << " GiB}";
-    else *out << "no vram}";
+    if (gpu.vram_gb)
+        *out << *gpu.vram_gb << " GiB}";
+    else
+        *out << "no vram}";
 }
 
 inline void PrintTo(const PcProfile& profile, std::ostream* out) {
     const auto optional = [&](const char* key, const auto& value) {
         *out << key << '=';
-        if (value) *out << *value;
-        else *out << "none";
+        if (value)
+            *out << *value;
+        else
+            *out << "none";
         *out << ' ';
     };
     *out << "gpus=[";

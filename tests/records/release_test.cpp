@@ -19,7 +19,9 @@ struct RecordCase {
 
 class ReleaseRecordRead : public ::testing::TestWithParam<RecordCase> {};
 
-TEST_P(ReleaseRecordRead, ReadsOrFails) { EXPECT_EQ(outcome(Record::deserialize(GetParam().bytes)), GetParam().expected); }
+TEST_P(ReleaseRecordRead, ReadsOrFails) {
+    EXPECT_EQ(outcome(Record::deserialize(GetParam().bytes)), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, ReleaseRecordRead,
@@ -40,12 +42,14 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"source_without_host",
                    R"({"tag":"v1","asset":"a","kind":"zip","source":{"link":"https://l","file":"a"}})",
                    "missing field `host` at line 1 column 77"},
-        RecordCase{"source_array_of_three", R"({"tag":"v1","asset":"a","kind":"setup","source":["l","h","f"]})",
-                   R"({"tag":"v1","asset":"a","kind":"setup","source":{"link":"l","host":"h","file":"f","key":null,"sha256":null}})"},
+        RecordCase{
+            "source_array_of_three", R"({"tag":"v1","asset":"a","kind":"setup","source":["l","h","f"]})",
+            R"({"tag":"v1","asset":"a","kind":"setup","source":{"link":"l","host":"h","file":"f","key":null,"sha256":null}})"},
         RecordCase{"source_array_of_two", R"({"tag":"v1","asset":"a","kind":"zip","source":["l","h"]})",
                    "invalid length 2, expected struct Source with 5 elements at line 1 column 55"},
         RecordCase{"missing_kind", R"({"tag":"v1","asset":"a"})", "missing field `kind` at line 1 column 24"},
-        RecordCase{"trailing_text", R"({"tag":"v1","asset":"a","kind":"msi"} x)", "trailing characters at line 1 column 39"}),
+        RecordCase{"trailing_text", R"({"tag":"v1","asset":"a","kind":"msi"} x)",
+                   "trailing characters at line 1 column 39"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReleaseRecordWrite, LeavesOutAMissingSourceAndWritesNullInsideOne) {
@@ -68,7 +72,8 @@ TEST(ReleaseRecordFile, WritesExactBytesThroughARenameAndReadsThemBack) {
     const records::testing::TempDir dir;
     const Record record{"v1", "Game.exe", InstallKind::program, std::nullopt};
     ASSERT_TRUE(write_record_file(dir.path(), record).has_value());
-    EXPECT_EQ(records::testing::read_file(dir.path() / "release.json"), R"({"tag":"v1","asset":"Game.exe","kind":"program"})");
+    EXPECT_EQ(records::testing::read_file(dir.path() / "release.json"),
+              R"({"tag":"v1","asset":"Game.exe","kind":"program"})");
     EXPECT_EQ(read_record_file(dir.path()), record);
 
     const Record replaced{"v2", "Game.zip", InstallKind::zip, Source{"l", "h", "Game.zip", "k", std::nullopt}};
@@ -103,10 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"valid", R"({"tag":"v1","asset":"a.zip","kind":"zip"})", true},
         FileCase{"trailing_line_break", "{\"tag\":\"v1\",\"asset\":\"a.zip\",\"kind\":\"zip\"}\r\n", true},
         FileCase{"repo_program_without_name", R"({"tag":"","asset":"","kind":"repo"})", true},
-        FileCase{"not_json", "release v1", false},
-        FileCase{"empty", "", false},
+        FileCase{"not_json", "release v1", false}, FileCase{"empty", "", false},
         FileCase{"bad_kind", R"({"tag":"v1","asset":"a","kind":"Zip"})", false},
-        FileCase{"source_without_host", R"({"tag":"v1","asset":"a","kind":"zip","source":{"link":"l","file":"a"}})", false},
+        FileCase{"source_without_host", R"({"tag":"v1","asset":"a","kind":"zip","source":{"link":"l","file":"a"}})",
+                 false},
         FileCase{"followed_by_text", R"({"tag":"v1","asset":"a","kind":"zip"}{})", false},
         FileCase{"asset_climbs_out", R"({"tag":"v1","asset":"../../game.exe","kind":"program"})", false},
         FileCase{"asset_is_a_path", R"({"tag":"v1","asset":"bin/game.exe","kind":"program"})", false},
@@ -176,17 +181,18 @@ TEST_P(UpdateAssetPick, TakesTheProgramWithDigestAndSaneSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, UpdateAssetPick,
-    ::testing::Values(
-        PickCase{"taken", Asset{"Kelvoranth.exe", 10, "sha256:ab"}, ""},
-        PickCase{"exactly_one_gib", Asset{"Kelvoranth.exe", max_update_size, "sha256:ab"}, ""},
-        PickCase{"name_case_differs", Asset{"kelvoranth.exe", 10, "sha256:ab"}, "This release has no Kelvoranth.exe download."},
-        PickCase{"no_digest", Asset{"Kelvoranth.exe", 10, std::nullopt},
-                 "GitHub did not provide a SHA-256 checksum for the download."},
-        PickCase{"other_digest", Asset{"Kelvoranth.exe", 10, "sha512:ab"},
-                 "GitHub did not provide a SHA-256 checksum for the download."},
-        PickCase{"size_zero", Asset{"Kelvoranth.exe", 0, "sha256:ab"}, "The download size is outside the supported limit."},
-        PickCase{"size_above_one_gib", Asset{"Kelvoranth.exe", max_update_size + 1, "sha256:ab"},
-                 "The download size is outside the supported limit."}),
+    ::testing::Values(PickCase{"taken", Asset{"Kelvoranth.exe", 10, "sha256:ab"}, ""},
+                      PickCase{"exactly_one_gib", Asset{"Kelvoranth.exe", max_update_size, "sha256:ab"}, ""},
+                      PickCase{"name_case_differs", Asset{"kelvoranth.exe", 10, "sha256:ab"},
+                               "This release has no Kelvoranth.exe download."},
+                      PickCase{"no_digest", Asset{"Kelvoranth.exe", 10, std::nullopt},
+                               "GitHub did not provide a SHA-256 checksum for the download."},
+                      PickCase{"other_digest", Asset{"Kelvoranth.exe", 10, "sha512:ab"},
+                               "GitHub did not provide a SHA-256 checksum for the download."},
+                      PickCase{"size_zero", Asset{"Kelvoranth.exe", 0, "sha256:ab"},
+                               "The download size is outside the supported limit."},
+                      PickCase{"size_above_one_gib", Asset{"Kelvoranth.exe", max_update_size + 1, "sha256:ab"},
+                               "The download size is outside the supported limit."}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(UpdateDownload, MustMatchSizeAndDigestLetterCaseAside) {

@@ -51,9 +51,7 @@ private:
     std::filesystem::path path_;
 };
 
-inline std::string read_file(const std::filesystem::path& file) {
-    return records::read_whole_file(file).value_or("");
-}
+inline std::string read_file(const std::filesystem::path& file) { return records::read_whole_file(file).value_or(""); }
 
 inline void write_file(const std::filesystem::path& file, std::string_view text) {
     std::ofstream(file, std::ios::binary) << text;

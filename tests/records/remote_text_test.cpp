@@ -15,17 +15,19 @@ struct PartCase {
 
 class RemoteTextPathPart : public ::testing::TestWithParam<PartCase> {};
 
-TEST_P(RemoteTextPathPart, RefusesWhatCouldLeaveItsFolder) { EXPECT_EQ(is_plain_path_part(GetParam().part), GetParam().plain); }
+TEST_P(RemoteTextPathPart, RefusesWhatCouldLeaveItsFolder) {
+    EXPECT_EQ(is_plain_path_part(GetParam().part), GetParam().plain);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RemoteTextPathPart,
     ::testing::Values(PartCase{"plain", "Mod.dll", true}, PartCase{"inner_dots", "a..b", true},
-                    PartCase{"leading_dot", ".hidden", true}, PartCase{"space", "My Mod.dll", true},
-                    PartCase{"empty", "", false}, PartCase{"dot", ".", false}, PartCase{"dot_dot", "..", false},
-                    PartCase{"slash", "a/b", false}, PartCase{"absolute", "/etc", false},
-                    PartCase{"backslash", "a\\b", false}, PartCase{"unc", "\\\\host\\share", false},
-                    PartCase{"drive", "C:", false}, PartCase{"stream", "mod.dll:evil", false},
-                    PartCase{"nul", std::string_view("a\0b", 3), false}),
+                      PartCase{"leading_dot", ".hidden", true}, PartCase{"space", "My Mod.dll", true},
+                      PartCase{"empty", "", false}, PartCase{"dot", ".", false}, PartCase{"dot_dot", "..", false},
+                      PartCase{"slash", "a/b", false}, PartCase{"absolute", "/etc", false},
+                      PartCase{"backslash", "a\\b", false}, PartCase{"unc", "\\\\host\\share", false},
+                      PartCase{"drive", "C:", false}, PartCase{"stream", "mod.dll:evil", false},
+                      PartCase{"nul", std::string_view("a\0b", 3), false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RemoteTextWhiteSpace, UnicodeWhiteSpaceIsTrimmedAndFound) {

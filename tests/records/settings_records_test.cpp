@@ -42,8 +42,8 @@ TEST_P(Reads, AcceptOrRefuseWithTheExactMessage) { EXPECT_EQ(GetParam().read(Get
 const std::string project_keys = R"("name":"n","repo":"r","gpu":[],"verified":false,"summary":"s","custom":true)";
 
 std::string project_array(int elements) {
-    const char* values[] = {"{}", "\"n\"", "\"r\"", "null", "[]", "null", "null", "false",
-                            "\"s\"", "true", "null", "null", "null", "[]", "[]", "[]"};
+    const char* values[] = {"{}",    "\"n\"", "\"r\"", "null", "[]",   "null", "null", "false",
+                            "\"s\"", "true",  "null",  "null", "null", "[]",   "[]",   "[]"};
     std::string text = "[";
     for (int i = 0; i < elements; ++i) text += std::string(i == 0 ? "" : ",") + values[i];
     return text + "]";
@@ -55,11 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"complete", outcome<Project>, "{" + project_keys + "}", "ok"},
         Row{"missing_custom", outcome<Project>, R"({"name":"n","repo":"r","gpu":[],"verified":false,"summary":"s"})",
             "missing field `custom`"},
-        Row{"capital_name", outcome<Project>, R"({"Name":"n","repo":"r","gpu":[],"verified":false,"summary":"s","custom":true})",
-            "missing field `name`"},
+        Row{"capital_name", outcome<Project>,
+            R"({"Name":"n","repo":"r","gpu":[],"verified":false,"summary":"s","custom":true})", "missing field `name`"},
         Row{"first_missing_named", outcome<Project>, R"({"repo":"r"})", "missing field `name`"},
         Row{"duplicate_before_missing", outcome<Project>, R"({"branch":null,"branch":"b"})", "duplicate field `branch`"},
-        Row{"gpu_null", outcome<Project>, R"({"name":"n","repo":"r","gpu":null,"verified":false,"summary":"s","custom":true})",
+        Row{"gpu_null", outcome<Project>,
+            R"({"name":"n","repo":"r","gpu":null,"verified":false,"summary":"s","custom":true})",
             "invalid type: null, expected a sequence"},
         Row{"highlights_null", outcome<Project>, "{" + project_keys + R"(,"highlights":null})",
             "invalid type: null, expected a sequence"},
@@ -81,14 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Listing, Reads,
-    ::testing::Values(Row{"empty_object", outcome<Listing>, "{}", "ok"},
-                      Row{"six_nulls", outcome<Listing>, "[null,null,null,null,null,null]", "ok"},
-                      Row{"five", outcome<Listing>, "[null,null,null,null,null]",
-                          "invalid length 5, expected struct Listing with 6 elements"},
-                      // `mirror` falls back to none, so the first missing field is the fourth.
-                      Row{"two", outcome<Listing>, "[null,null]", "invalid length 3, expected struct Listing with 6 elements"},
-                      Row{"duplicate", outcome<Listing>, R"({"id":"a","id":"a"})", "duplicate field `id`"},
-                      Row{"null", outcome<Listing>, "null", "invalid type: null, expected struct Listing"}),
+    ::testing::Values(
+        Row{"empty_object", outcome<Listing>, "{}", "ok"},
+        Row{"six_nulls", outcome<Listing>, "[null,null,null,null,null,null]", "ok"},
+        Row{"five", outcome<Listing>, "[null,null,null,null,null]",
+            "invalid length 5, expected struct Listing with 6 elements"},
+        // `mirror` falls back to none, so the first missing field is the fourth.
+        Row{"two", outcome<Listing>, "[null,null]", "invalid length 3, expected struct Listing with 6 elements"},
+        Row{"duplicate", outcome<Listing>, R"({"id":"a","id":"a"})", "duplicate field `id`"},
+        Row{"null", outcome<Listing>, "null", "invalid type: null, expected struct Listing"}),
     row_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,39 +111,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     LaunchChoices, Reads,
-    ::testing::Values(
-        Row{"preset_no_args", outcome<LaunchPreset>, R"({"name":"n"})", "missing field `args`"},
-        Row{"preset_nothing", outcome<LaunchPreset>, "{}", "missing field `name`"},
-        Row{"preset_array_2", outcome<LaunchPreset>, R"(["n","a"])",
-            "invalid length 2, expected struct LaunchPreset with 6 elements"},
-        Row{"preset_array_3", outcome<LaunchPreset>, R"(["n","a",null])", "ok"},
-        Row{"options_short", outcome<Options>, "[true]", "ok"},
-        Row{"graphics_no_fullscreen", outcome<GraphicsSettings>,
-            R"({"series_s":true,"render_scale":1,"fix_8gb":false,"bright_shadows":false})", "missing field `fullscreen`"},
-        Row{"graphics_array_5", outcome<GraphicsSettings>, "[true,1,false,false,true]", "ok"},
-        Row{"graphics_array_4", outcome<GraphicsSettings>, "[true,1,false,false]",
-            "invalid length 4, expected struct GraphicsSettings with 7 elements"},
-        // A number is a wrong type for these enums, as in the action payloads.
-        Row{"memory_number", outcome<GraphicsSettings>, "[true,1,false,false,true,\"Default\",3]",
-            "invalid type: integer `3`, expected string or map"},
-        Row{"output_bool", outcome<GraphicsSettings>, "[true,1,false,false,true,true]",
-            "invalid type: boolean `true`, expected string or map"},
-        Row{"memory_unknown", outcome<GraphicsSettings>, "[true,1,false,false,true,\"P720\",\"Huge\"]",
-            "unknown variant `Huge`, expected one of `Normal`, `Light`, `VeryLight`"},
-        Row{"memory_map_form", outcome<GraphicsSettings>, R"([true,1,false,false,true,{"Screen":null},{"Light":null}])",
-            "ok"}),
+    ::testing::Values(Row{"preset_no_args", outcome<LaunchPreset>, R"({"name":"n"})", "missing field `args`"},
+                      Row{"preset_nothing", outcome<LaunchPreset>, "{}", "missing field `name`"},
+                      Row{"preset_array_2", outcome<LaunchPreset>, R"(["n","a"])",
+                          "invalid length 2, expected struct LaunchPreset with 6 elements"},
+                      Row{"preset_array_3", outcome<LaunchPreset>, R"(["n","a",null])", "ok"},
+                      Row{"options_short", outcome<Options>, "[true]", "ok"},
+                      Row{"graphics_no_fullscreen", outcome<GraphicsSettings>,
+                          R"({"series_s":true,"render_scale":1,"fix_8gb":false,"bright_shadows":false})",
+                          "missing field `fullscreen`"},
+                      Row{"graphics_array_5", outcome<GraphicsSettings>, "[true,1,false,false,true]", "ok"},
+                      Row{"graphics_array_4", outcome<GraphicsSettings>, "[true,1,false,false]",
+                          "invalid length 4, expected struct GraphicsSettings with 7 elements"},
+                      // A number is a wrong type for these enums, as in the action payloads.
+                      Row{"memory_number", outcome<GraphicsSettings>, "[true,1,false,false,true,\"Default\",3]",
+                          "invalid type: integer `3`, expected string or map"},
+                      Row{"output_bool", outcome<GraphicsSettings>, "[true,1,false,false,true,true]",
+                          "invalid type: boolean `true`, expected string or map"},
+                      Row{"memory_unknown", outcome<GraphicsSettings>, "[true,1,false,false,true,\"P720\",\"Huge\"]",
+                          "unknown variant `Huge`, expected one of `Normal`, `Light`, `VeryLight`"},
+                      Row{"memory_map_form", outcome<GraphicsSettings>,
+                          R"([true,1,false,false,true,{"Screen":null},{"Light":null}])", "ok"}),
     row_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Choice, Reads,
-    ::testing::Values(Row{"empty", outcome<Choice>, "{}", "ok"},
-                      Row{"short_array", outcome<Choice>, R"(["crossover","Bottle"])", "ok"},
-                      Row{"capital_kind", outcome<Choice>, R"({"kind":"CrossOver"})",
-                          "unknown variant `CrossOver`, expected one of `none`, `crossover`, `wine`"},
-                      Row{"kind_map_form", outcome<Choice>, R"({"kind":{"wine":null}})", "ok"},
-                      Row{"metalfx_number", outcome<Choice>, R"({"metalfx":1})", "invalid type: integer `1`, expected a boolean"},
-                      Row{"bottle_null", outcome<Choice>, R"({"bottle":null})", "invalid type: null, expected a string"},
-                      Row{"seven", outcome<Choice>, R"(["none","","","",false,"",1])", "trailing characters"}),
+    ::testing::Values(
+        Row{"empty", outcome<Choice>, "{}", "ok"}, Row{"short_array", outcome<Choice>, R"(["crossover","Bottle"])", "ok"},
+        Row{"capital_kind", outcome<Choice>, R"({"kind":"CrossOver"})",
+            "unknown variant `CrossOver`, expected one of `none`, `crossover`, `wine`"},
+        Row{"kind_map_form", outcome<Choice>, R"({"kind":{"wine":null}})", "ok"},
+        Row{"metalfx_number", outcome<Choice>, R"({"metalfx":1})", "invalid type: integer `1`, expected a boolean"},
+        Row{"bottle_null", outcome<Choice>, R"({"bottle":null})", "invalid type: null, expected a string"},
+        Row{"seven", outcome<Choice>, R"(["none","","","",false,"",1])", "trailing characters"}),
     row_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,21 +173,22 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"fps_nine", outcome<SessionRecord>, R"({"fps":[1,0,0,1,1,1,1,[50,50],null]})", "ok"},
         Row{"fps_n_too_large", outcome<SessionRecord>, R"({"fps":[4294967296,0,0,1,1,1,1,[],null]})",
             "invalid value: integer `4294967296`, expected u32"},
-        Row{"kp_number", outcome<SessionRecord>, R"({"diag":{"kp":[1]}})", "invalid type: integer `1`, expected a string"}),
+        Row{"kp_number", outcome<SessionRecord>, R"({"diag":{"kp":[1]}})",
+            "invalid type: integer `1`, expected a string"}),
     row_name);
 
 INSTANTIATE_TEST_SUITE_P(
     PlayStats, Reads,
-    ::testing::Values(
-        Row{"missing_mean", outcome<play_stats::Record>, R"({"total_ms":1,"session_ms":1,"samples":1})",
-            "missing field `mean_fps`"},
-        Row{"array_5", outcome<play_stats::Record>, "[1,1,1,60,null]", "ok"},
-        Row{"array_4", outcome<play_stats::Record>, "[1,1,1,60]", "invalid length 4, expected struct Record with 8 elements"},
-        Row{"average_without_mean", outcome<play_stats::Record>,
-            R"({"total_ms":1,"session_ms":1,"samples":1,"mean_fps":1,"all_sessions":{"samples":1}})",
-            "missing field `mean`"},
-        Row{"average_array_1", outcome<play_stats::Record>, "[1,1,1,60,null,null,[1]]",
-            "invalid length 1, expected struct FpsAverage with 2 elements"}),
+    ::testing::Values(Row{"missing_mean", outcome<play_stats::Record>, R"({"total_ms":1,"session_ms":1,"samples":1})",
+                          "missing field `mean_fps`"},
+                      Row{"array_5", outcome<play_stats::Record>, "[1,1,1,60,null]", "ok"},
+                      Row{"array_4", outcome<play_stats::Record>, "[1,1,1,60]",
+                          "invalid length 4, expected struct Record with 8 elements"},
+                      Row{"average_without_mean", outcome<play_stats::Record>,
+                          R"({"total_ms":1,"session_ms":1,"samples":1,"mean_fps":1,"all_sessions":{"samples":1}})",
+                          "missing field `mean`"},
+                      Row{"average_array_1", outcome<play_stats::Record>, "[1,1,1,60,null,null,[1]]",
+                          "invalid length 1, expected struct FpsAverage with 2 elements"}),
     row_name);
 
 TEST(SettingsRecords, AbsentKeysAndNullsTakeTheDocumentedValues) {

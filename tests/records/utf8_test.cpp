@@ -26,18 +26,23 @@ TEST_P(Utf8, ChecksAndRepairsByTheWellFormedTable) {
 
 const std::string fffd = "\xEF\xBF\xBD";
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, Utf8,
-    ::testing::Values(Utf8Case{"ascii", "plain/text", true, "plain/text"},
-                      Utf8Case{"two_to_four_bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE", true,
-                               "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE"},
-                      Utf8Case{"stray_byte", "a\xFF" "b", false, "a" + fffd + "b"},
-                      Utf8Case{"overlong", "\xC0\xAF", false, fffd + fffd},
-                      Utf8Case{"surrogate", "\xED\xA0\x80", false, fffd + fffd + fffd},
-                      Utf8Case{"above_max", "\xF4\x90\x80\x80", false, fffd + fffd + fffd + fffd},
-                      Utf8Case{"truncated_at_end", "ok\xE2\x82", false, "ok" + fffd},
-                      Utf8Case{"truncated_in_middle", "\xF0\x9F\x8E" "x", false, fffd + "x"}),
-    case_name);
+INSTANTIATE_TEST_SUITE_P(Sequences, Utf8,
+                         ::testing::Values(Utf8Case{"ascii", "plain/text", true, "plain/text"},
+                                           Utf8Case{"two_to_four_bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE",
+                                                    true, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE"},
+                                           Utf8Case{"stray_byte",
+                                                    "a\xFF"
+                                                    "b",
+                                                    false, "a" + fffd + "b"},
+                                           Utf8Case{"overlong", "\xC0\xAF", false, fffd + fffd},
+                                           Utf8Case{"surrogate", "\xED\xA0\x80", false, fffd + fffd + fffd},
+                                           Utf8Case{"above_max", "\xF4\x90\x80\x80", false, fffd + fffd + fffd + fffd},
+                                           Utf8Case{"truncated_at_end", "ok\xE2\x82", false, "ok" + fffd},
+                                           Utf8Case{"truncated_in_middle",
+                                                    "\xF0\x9F\x8E"
+                                                    "x",
+                                                    false, fffd + "x"}),
+                         case_name);
 
 }  // namespace
 }  // namespace kelvoranth::records

@@ -47,26 +47,25 @@ TEST_P(VerdictFileNames, CountOnlyTheVerdictFormInSafeBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, VerdictFileNames,
-    ::testing::Values(NameCase{"written_form", "owner_game-20250101T120000Z.json", true},
-                    NameCase{"prefix_with_dashes", "a-b-c-20250101T120000Z.json", true},
-                    NameCase{"plain_json", "x.json", false},
-                    NameCase{"letter_in_stamp", "owner_game-2025O101T120000Z.json", false},
-                    NameCase{"no_prefix", "-20250101T120000Z.json", false},
-                    NameCase{"no_dash", "owner_game20250101T120000Z.json", false},
-                    NameCase{"short_stamp", "owner_game-20250101T12000Z.json", false},
-                    NameCase{"other_extension", "owner_game-20250101T120000Z.json.tmp-abc123", false},
-                    NameCase{"no_zone", "owner_game-20250101T1200000.json", false},
-                    NameCase{"upper_case_extension", "owner_name-20261201T093012Z.JSON", false},
-                    NameCase{"lower_case_stamp_letters", "owner_name-20261201t093012z.json", false},
-                    NameCase{"stamp_not_last", "owner_name-20261201T093012Z-x.json", false},
-                    NameCase{"month_thirteen_counts", "owner_name-20261301T993012Z.json", true},
-                    NameCase{"slash", "a/b-20261201T093012Z.json", false},
-                    NameCase{"dot_dot_slash", "../b-20261201T093012Z.json", false},
-                    NameCase{"backslash", "a\\b-20261201T093012Z.json", false},
-                    NameCase{"colon", "c:b-20261201T093012Z.json", false},
-                    NameCase{"space", "a b-20261201T093012Z.json", false},
-                    NameCase{"non_ascii_letter", "caf\u00e9-20261201T093012Z.json", false},
-                    NameCase{"dots_alone_are_safe", "..-20261201T093012Z.json", true}),
+    ::testing::Values(
+        NameCase{"written_form", "owner_game-20250101T120000Z.json", true},
+        NameCase{"prefix_with_dashes", "a-b-c-20250101T120000Z.json", true}, NameCase{"plain_json", "x.json", false},
+        NameCase{"letter_in_stamp", "owner_game-2025O101T120000Z.json", false},
+        NameCase{"no_prefix", "-20250101T120000Z.json", false},
+        NameCase{"no_dash", "owner_game20250101T120000Z.json", false},
+        NameCase{"short_stamp", "owner_game-20250101T12000Z.json", false},
+        NameCase{"other_extension", "owner_game-20250101T120000Z.json.tmp-abc123", false},
+        NameCase{"no_zone", "owner_game-20250101T1200000.json", false},
+        NameCase{"upper_case_extension", "owner_name-20261201T093012Z.JSON", false},
+        NameCase{"lower_case_stamp_letters", "owner_name-20261201t093012z.json", false},
+        NameCase{"stamp_not_last", "owner_name-20261201T093012Z-x.json", false},
+        NameCase{"month_thirteen_counts", "owner_name-20261301T993012Z.json", true},
+        NameCase{"slash", "a/b-20261201T093012Z.json", false},
+        NameCase{"dot_dot_slash", "../b-20261201T093012Z.json", false},
+        NameCase{"backslash", "a\\b-20261201T093012Z.json", false},
+        NameCase{"colon", "c:b-20261201T093012Z.json", false}, NameCase{"space", "a b-20261201T093012Z.json", false},
+        NameCase{"non_ascii_letter", "caf\u00e9-20261201T093012Z.json", false},
+        NameCase{"dots_alone_are_safe", "..-20261201T093012Z.json", true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(VerdictFileWrite, ScrubsEveryTextAndWritesIndentedSortedJson) {
@@ -101,8 +100,9 @@ TEST(VerdictFileWrite, KeepsTheNewestFiftyOfOneProjectOnly) {
     std::filesystem::create_directories(folder);
     // Neighbours: a project whose name begins with this one's, and one whose
     // name this one's begins with; plus files that are no verdicts.
-    const std::vector<std::string> others{"owner_game-extra-20200101T000000Z.json", "owner_game-extra-20200102T000000Z.json",
-                                          "owner-20200101T000000Z.json", "owner_game-notes.json", "x.json"};
+    const std::vector<std::string> others{"owner_game-extra-20200101T000000Z.json",
+                                          "owner_game-extra-20200102T000000Z.json", "owner-20200101T000000Z.json",
+                                          "owner_game-notes.json", "x.json"};
     for (const std::string& name : others) records::testing::write_file(folder / name, "{}");
 
     Verdict verdict;
@@ -221,17 +221,15 @@ TEST_P(VerdictFileText, ReadsOnlyTheStrictRecord) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, VerdictFileText,
     ::testing::Values(StoredCase{"empty_object", "{}", true},
-                    StoredCase{"unknown_key_with_any_value", R"({"extra":[1,{"a":null}],"repo":"o/g"})", true},
-                    StoredCase{"repo_twice", R"({"repo":"a","repo":"b"})", false},
-                    StoredCase{"timeout_with_a_fraction", R"({"timeout_s":60.0})", false},
-                    StoredCase{"negative_exit_code", R"({"exit_code":-1})", true},
-                    StoredCase{"negative_peak", R"({"peak_ram_bytes":-1})", false},
-                    StoredCase{"whole_duration", R"({"duration_s":41})", true},
-                    StoredCase{"other_version", R"({"version":7})", true},
-                    StoredCase{"second_value", "{} {}", false},
-                    StoredCase{"stray_character", "{}x", false},
-                    StoredCase{"trailing_blank_lines", "{}\r\n\n\n", true},
-                    StoredCase{"invalid_utf8", "{\"repo\":\"\xc3\"}", false}),
+                      StoredCase{"unknown_key_with_any_value", R"({"extra":[1,{"a":null}],"repo":"o/g"})", true},
+                      StoredCase{"repo_twice", R"({"repo":"a","repo":"b"})", false},
+                      StoredCase{"timeout_with_a_fraction", R"({"timeout_s":60.0})", false},
+                      StoredCase{"negative_exit_code", R"({"exit_code":-1})", true},
+                      StoredCase{"negative_peak", R"({"peak_ram_bytes":-1})", false},
+                      StoredCase{"whole_duration", R"({"duration_s":41})", true},
+                      StoredCase{"other_version", R"({"version":7})", true}, StoredCase{"second_value", "{} {}", false},
+                      StoredCase{"stray_character", "{}x", false}, StoredCase{"trailing_blank_lines", "{}\r\n\n\n", true},
+                      StoredCase{"invalid_utf8", "{\"repo\":\"\xc3\"}", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(VerdictListing, AnEmptyObjectReadsAsAnErrorVerdictWithNothingSet) {
@@ -265,7 +263,9 @@ TEST(VerdictListing, ALimitCountsOnlyTheFilesThatRead) {
 
 TEST(VerdictScrub, ReachesStringsAtAnyDepthAndLeavesKeysAndNumbers) {
     json::Value tree = *json::parse_text(R"({"secret":["secret",{"secret":"a secret"}],"n":7,"b":true})");
-    scrub_strings(tree, [](std::string_view text) { return text == "secret" ? std::string("<private>") : std::string(text) + "!"; });
+    scrub_strings(tree, [](std::string_view text) {
+        return text == "secret" ? std::string("<private>") : std::string(text) + "!";
+    });
     EXPECT_EQ(json::to_text(tree), R"({"b":true,"n":7,"secret":["<private>",{"secret":"a secret!"}]})");
 }
 

@@ -35,8 +35,7 @@ TEST_P(VerdictRead, ReadsOrFails) { EXPECT_EQ(verdict_outcome(GetParam().text), 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, VerdictRead,
     ::testing::Values(
-        VerdictCase{"empty_object", "{}", empty_verdict},
-        VerdictCase{"empty_array", "[]", empty_verdict},
+        VerdictCase{"empty_object", "{}", empty_verdict}, VerdictCase{"empty_array", "[]", empty_verdict},
         VerdictCase{"stopped_by_null", R"({"stopped_by":null,"frames":null})", empty_verdict},
         VerdictCase{"stopped_by_name", R"({"stopped_by":"timeout"})",
                     R"({"commit":null,"crashes":[],"duration_s":0.0,"exit_code":null,"finished_at":0,"frames":null,)"
@@ -48,8 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("markers":[],"min_alive_s":0,"peak_ram_bytes":null,"peak_vram_bytes":null,"reasons":[],"repo":"",)"
                     R"("result":"pass","run_log":null,"run_script":null,"scenario":"","signal":null,)"
                     R"("stopped_by":"pass_marker","timeout_s":0,"version":0})"},
-        VerdictCase{"stopped_by_capital", R"({"stopped_by":"Timeout"})",
-                    "unknown variant `Timeout`, expected one of `timeout`, `pass_marker`, `fail_marker` at line 1 column 23"},
+        VerdictCase{
+            "stopped_by_capital", R"({"stopped_by":"Timeout"})",
+            "unknown variant `Timeout`, expected one of `timeout`, `pass_marker`, `fail_marker` at line 1 column 23"},
         VerdictCase{"result_outside_table", R"({"result":"crash"})",
                     "unknown variant `crash`, expected one of `pass`, `fail`, `error` at line 1 column 17"},
         VerdictCase{"frames_only_readings", R"({"frames":{"readings":0}})",
@@ -58,15 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("markers":[],"min_alive_s":0,"peak_ram_bytes":null,"peak_vram_bytes":null,"reasons":[],"repo":"",)"
                     R"("result":"error","run_log":null,"run_script":null,"scenario":"","signal":null,"stopped_by":null,)"
                     R"("timeout_s":0,"version":0})"},
-        VerdictCase{"frames_without_readings", R"({"frames":{"fps_min":1}})", "missing field `readings` at line 1 column 23"},
+        VerdictCase{"frames_without_readings", R"({"frames":{"fps_min":1}})",
+                    "missing field `readings` at line 1 column 23"},
         VerdictCase{"frames_array_of_four", R"({"frames":[3,1,2,3]})",
                     "invalid length 4, expected struct Frames with 5 elements at line 1 column 19"},
         VerdictCase{"marker_without_line", R"({"markers":[{"kind":"fail","pattern":"panic","at_s":1.5}]})",
                     "missing field `line` at line 1 column 56"},
-        VerdictCase{"version_negative", R"({"version":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 13"},
+        VerdictCase{"version_negative", R"({"version":-1})",
+                    "invalid value: integer `-1`, expected u32 at line 1 column 13"},
         VerdictCase{"duration_null", R"({"duration_s":null})", "invalid type: null, expected f64 at line 1 column 18"},
         VerdictCase{"repo_null", R"({"repo":null})", "invalid type: null, expected a string at line 1 column 12"},
-        VerdictCase{"duplicate_result", R"({"result":"pass","result":"fail"})", "duplicate field `result` at line 1 column 25"},
+        VerdictCase{"duplicate_result", R"({"result":"pass","result":"fail"})",
+                    "duplicate field `result` at line 1 column 25"},
         VerdictCase{"array_ends_anywhere", R"([1,"o/g","smoke","fail",["no window"]])",
                     R"({"commit":null,"crashes":[],"duration_s":0.0,"exit_code":null,"finished_at":0,"frames":null,)"
                     R"("markers":[],"min_alive_s":0,"peak_ram_bytes":null,"peak_vram_bytes":null,"reasons":["no window"],)"
@@ -99,7 +102,8 @@ Verdict full_verdict() {
 
 TEST(VerdictValue, HasEveryKeyInByteOrderAsTheGoldenFile) {
     const json::Value value = full_verdict().to_value();
-    EXPECT_EQ(json::to_text(value, json::pretty_value_layout), records::testing::read_fixture("harness/verdict_full.json"));
+    EXPECT_EQ(json::to_text(value, json::pretty_value_layout),
+              records::testing::read_fixture("harness/verdict_full.json"));
     const json::Object* members = value.if_object();
     ASSERT_NE(members, nullptr);
     ASSERT_EQ(members->size(), 20U);
@@ -114,7 +118,8 @@ TEST(VerdictValue, NoneAndNonFiniteNumbersBecomeNullButNoKeyIsLeftOut) {
     v.frames = Frames{0, std::numeric_limits<double>::infinity(), std::nullopt, std::nullopt, std::nullopt};
     const std::string text = json::to_text(v.to_value());
     EXPECT_NE(text.find(R"("stopped_by":null)"), std::string::npos);
-    EXPECT_NE(text.find(R"("markers":[{"at_s":null,"kind":"pass","line":"ready","pattern":"ready"}])"), std::string::npos);
+    EXPECT_NE(text.find(R"("markers":[{"at_s":null,"kind":"pass","line":"ready","pattern":"ready"}])"),
+              std::string::npos);
     EXPECT_NE(text.find(R"("frames":{"first_frame_s":null,"fps_avg":null,"fps_max":null,"fps_min":null,"readings":0})"),
               std::string::npos);
     const json::Value value = v.to_value();

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "json/json.h"
 #include "actions/decode.h"
 #include "actions/dispatch.h"
+#include "json/json.h"
 #include "launcher/links/links.h"
 #include "launcher/state/launcher_state.h"
 #include "launcher/workspace/slug.h"
@@ -145,9 +145,10 @@ void set_main_job(state::LauncherState& state, std::string repo, std::string sta
 // Every text a leak would show, in the raw link too (lower-cased: the
 // planted home folder comes in another letter case as well).
 std::vector<std::string> secrets() {
-    std::vector<std::string> all{std::string(user), std::string(host), std::string(proxy_user),
-                                 std::string(proxy_password), std::string(account), "12345678", std::string(mac),
-                                 "contoso"};
+    std::vector<std::string> all{std::string(user),       std::string(host),
+                                 std::string(proxy_user), std::string(proxy_password),
+                                 std::string(account),    "12345678",
+                                 std::string(mac),        "contoso"};
     for (const auto& [name, value] : secret_variables) all.emplace_back(value);
     return all;
 }
@@ -183,9 +184,9 @@ TEST(ReportLeaks, PlantedPrivateValuesReachNoAnswer) {
     saved.custom = {project_of(link_repo, "Game in " + planted), project_of(plain_repo, "Game in " + planted)};
     for (const std::string& repo : {link_repo, plain_repo}) {
         saved.project_launch[links::repo_key(repo)].switches =
-            "QUASTEL_OWNER=" + std::string(user) + "\nQUASTEL_HOST=" + std::string(host) + "\nZOVK_ACCOUNT=" +
-            std::string(account) + "\nQUASTEL_PROXY_PASSWORD=" + std::string(proxy_password) + "\nQUASTEL_DIR=" +
-            (bench.home() / "Projects").native();
+            "QUASTEL_OWNER=" + std::string(user) + "\nQUASTEL_HOST=" + std::string(host) +
+            "\nZOVK_ACCOUNT=" + std::string(account) + "\nQUASTEL_PROXY_PASSWORD=" + std::string(proxy_password) +
+            "\nQUASTEL_DIR=" + (bench.home() / "Projects").native();
     }
     state::LauncherState state = bench.load(std::move(saved));
 
@@ -201,7 +202,8 @@ TEST(ReportLeaks, PlantedPrivateValuesReachNoAnswer) {
                      {"\x1b[31m" + planted + "\x1b[0m", "plain " + planted, "\x1b[1;33mwarning\x1b[0m in " + planted});
         const std::string slug = workspace::slug(repo);
         write_file(state.workspace->target_dir(repo) / "built-from.txt", "  " + planted + "\n");
-        write_file(state.workspace->logs_dir() / (slug + ".log"), "\x1b[32mtail\x1b[0m " + planted + "\nend " + planted + "\n");
+        write_file(state.workspace->logs_dir() / (slug + ".log"),
+                   "\x1b[32mtail\x1b[0m " + planted + "\nend " + planted + "\n");
 
         const auto report = json::parse_text(answer_of(state, "report", repo));
         ASSERT_TRUE(report && report->if_object()) << answer_of(state, "report", repo);
@@ -230,11 +232,13 @@ TEST(ReportAction, AnswerKeysInByteOrderAndNullProjectLinkForALink) {
     state::LauncherState state = bench.load(std::move(saved));
     // Never run, never probed: still a report.
     const std::string answer = answer_of(state, "report", "https://example.org/x/y.git");
-    EXPECT_TRUE(answer.starts_with(R"({"build_url":null,"launcher_url":"https://github.com/corvulan/kelvoranth/issues/new?title=Linked%3A+&body=)"))
+    EXPECT_TRUE(answer.starts_with(
+        R"({"build_url":null,"launcher_url":"https://github.com/corvulan/kelvoranth/issues/new?title=Linked%3A+&body=)"))
         << answer;
     const std::size_t text_at = answer.find(R"(","text":"## What happened\n)");
     ASSERT_NE(text_at, std::string::npos);
-    EXPECT_NE(answer.find(R"(- System: Linux\n- CPU: not found\n- GPU: not found\n- Memory: not found\n)"), std::string::npos);
+    EXPECT_NE(answer.find(R"(- System: Linux\n- CPU: not found\n- GPU: not found\n- Memory: not found\n)"),
+              std::string::npos);
     EXPECT_TRUE(answer.ends_with(R"(## Log (last 0 lines)\n```text\n\n```\n","title":"Linked: "})")) << answer;
 }
 
@@ -267,9 +271,9 @@ TEST_P(SummaryCommit, ReadsTheTrimmedBuiltFromFile) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SummaryCommit,
                          ::testing::Values(CommitCase{"missing", std::nullopt, "Commit: not recorded"},
-                                         CommitCase{"blank", " \n\t\r\n ", "Commit: not recorded"},
-                                         CommitCase{"not_text", "\xff\xfe", "Commit: not recorded"},
-                                         CommitCase{"trimmed", "\n 0123abcd \n", "Commit: 0123abcd"}),
+                                           CommitCase{"blank", " \n\t\r\n ", "Commit: not recorded"},
+                                           CommitCase{"not_text", "\xff\xfe", "Commit: not recorded"},
+                                           CommitCase{"trimmed", "\n 0123abcd \n", "Commit: 0123abcd"}),
                          [](const ::testing::TestParamInfo<CommitCase>& row) { return std::string(row.param.name); });
 
 TEST(SummaryAction, ShowsTheTailOfTheJobLogFile) {

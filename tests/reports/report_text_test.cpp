@@ -79,7 +79,8 @@ TEST(ReportGolden, FixtureProjectReportAndSummary) {
     EXPECT_EQ(body, report.text) << "a short report travels whole";
     ASSERT_TRUE(report.build_url);
     EXPECT_TRUE(report.build_url->starts_with("https://github.com/corvulan/quastel-demo/issues/new?title="));
-    EXPECT_TRUE(report.launcher_url.starts_with("https://github.com/corvulan/kelvoranth/issues/new?title=Quastel+Demo%3A+"));
+    EXPECT_TRUE(
+        report.launcher_url.starts_with("https://github.com/corvulan/kelvoranth/issues/new?title=Quastel+Demo%3A+"));
 
     DiagnosticSummaryInput summary;
     summary.version = "2.2.1";
@@ -132,7 +133,8 @@ TEST_P(ReportBodySearch, ChoosesTheLargestBodyThatFits) {
     input.project_name = "Game";
     input.repo = "o/game";
     input.stage = std::string(c.stage_length, 's');
-    for (std::size_t i = 0; i < c.line_count; ++i) input.log_lines.push_back(std::to_string(i) + std::string(c.line_length, 'x'));
+    for (std::size_t i = 0; i < c.line_count; ++i)
+        input.log_lines.push_back(std::to_string(i) + std::string(c.line_length, 'x'));
     const ProblemReport report = problem_report(input, site);
     const auto [title, body] = title_and_body(report.launcher_url);
     ASSERT_EQ(title, report.title);
@@ -167,13 +169,14 @@ TEST_P(ReportBodySearch, ChoosesTheLargestBodyThatFits) {
     EXPECT_LE(characters(*report.build_url), link_limit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReportBodySearch,
-                         ::testing::Values(KSearchCase{"fits_whole", 10, 20, 10, KSearchCase::Body::whole},
-                                         KSearchCase{"keeps_latest_lines", 150, 40, 10, KSearchCase::Body::latest_lines},
-                                         KSearchCase{"five_thousand_lines", 5000, 30, 10, KSearchCase::Body::latest_lines},
-                                         KSearchCase{"head_alone_too_long", 20, 10, 3000, KSearchCase::Body::note},
-                                         KSearchCase{"ten_kilobyte_stage", 5000, 30, 10'000, KSearchCase::Body::note}),
-                         [](const ::testing::TestParamInfo<KSearchCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportBodySearch,
+    ::testing::Values(KSearchCase{"fits_whole", 10, 20, 10, KSearchCase::Body::whole},
+                      KSearchCase{"keeps_latest_lines", 150, 40, 10, KSearchCase::Body::latest_lines},
+                      KSearchCase{"five_thousand_lines", 5000, 30, 10, KSearchCase::Body::latest_lines},
+                      KSearchCase{"head_alone_too_long", 20, 10, 3000, KSearchCase::Body::note},
+                      KSearchCase{"ten_kilobyte_stage", 5000, 30, 10'000, KSearchCase::Body::note}),
+    [](const ::testing::TestParamInfo<KSearchCase>& row) { return std::string(row.param.name); });
 
 struct RepoCase {
     const char* name;
@@ -199,13 +202,15 @@ TEST_P(ReportProjectLink, OnlyForPlainOwnerAndName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReportProjectLink,
-    ::testing::Values(RepoCase{"owner_name", "Some-One/Game_2.x", true}, RepoCase{"link", "https://example.org/x/y.git", false},
-                    RepoCase{"two_slashes", "a/b/c", false}, RepoCase{"no_owner", "/game", false},
-                    RepoCase{"no_name", "owner/", false}, RepoCase{"space", "own er/game", false},
-                    RepoCase{"longest_names", "ooooooooooooooooooooooooooooooooooooooo/"
-                                              "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
-                                              "nnnnnnnnnnnnnnnnnnnnnnnnnnn",
-                             true}),
+    ::testing::Values(RepoCase{"owner_name", "Some-One/Game_2.x", true},
+                      RepoCase{"link", "https://example.org/x/y.git", false}, RepoCase{"two_slashes", "a/b/c", false},
+                      RepoCase{"no_owner", "/game", false}, RepoCase{"no_name", "owner/", false},
+                      RepoCase{"space", "own er/game", false},
+                      RepoCase{"longest_names",
+                               "ooooooooooooooooooooooooooooooooooooooo/"
+                               "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                               "nnnnnnnnnnnnnnnnnnnnnnnnnnn",
+                               true}),
     [](const ::testing::TestParamInfo<RepoCase>& row) { return std::string(row.param.name); });
 
 TEST(ReportLinks, MultiByteLinesAndStageStayWithinTheLimit) {
@@ -251,9 +256,12 @@ TEST(ReportLinks, BrowserFormReaderGetsTitleAndBodyBack) {
     ASSERT_NE(node, nullptr);
     std::string out;
     std::array<char, 4096> buffer{};
-    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), node)) > 0;) out.append(buffer.data(), got);
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), node)) > 0;)
+        out.append(buffer.data(), got);
     ASSERT_EQ(::pclose(node), 0);
-    EXPECT_EQ(out, R"(["/o/r/issues/new","Spiel & Co: 50% fertig + \"mehr\" ✓","## Log\n```text\na=b&c=d?e#f 'x' ~*-._\n```\n"])");
+    EXPECT_EQ(
+        out,
+        R"(["/o/r/issues/new","Spiel & Co: 50% fertig + \"mehr\" ✓","## Log\n```text\na=b&c=d?e#f 'x' ~*-._\n```\n"])");
 }
 
 struct SwitchCase {
@@ -271,16 +279,15 @@ TEST_P(SummarySwitchLines, ShowsRuntimeSwitchesWithPlainValues) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SummarySwitchLines,
     ::testing::Values(SwitchCase{"plain_value", "QUASTEL_SCALE=1.5", {"QUASTEL_SCALE=1.5"}},
-                    SwitchCase{"trimmed", "  ZOVK_FSR=on-2_x  ", {"ZOVK_FSR=on-2_x"}},
-                    SwitchCase{"no_value", "QUASTEL_VSYNC\nZOVK_TRACE=", {"QUASTEL_VSYNC", "ZOVK_TRACE"}},
-                    SwitchCase{"space", "QUASTEL_TITLE=a b", {"QUASTEL_TITLE=(value not shown)"}},
-                    SwitchCase{"path", "QUASTEL_DIR=/home/x", {"QUASTEL_DIR=(value not shown)"}},
-                    SwitchCase{"quote", "ZOVK_ARG=\"x\"", {"ZOVK_ARG=(value not shown)"}},
-                    SwitchCase{"launcher_mark", "ZOVK_LAUNCHER=1", {}},
-                    SwitchCase{"lower_case", "quastel_scale=1\nQUASTEL_scale=1", {}},
-                    SwitchCase{"bare_prefix", "QUASTEL_=1\nZOVK_=1", {}},
-                    SwitchCase{"other_names", "PATH=/usr/bin\nRUST_LOG=debug", {}},
-                    SwitchCase{"empty", "", {}}),
+                      SwitchCase{"trimmed", "  ZOVK_FSR=on-2_x  ", {"ZOVK_FSR=on-2_x"}},
+                      SwitchCase{"no_value", "QUASTEL_VSYNC\nZOVK_TRACE=", {"QUASTEL_VSYNC", "ZOVK_TRACE"}},
+                      SwitchCase{"space", "QUASTEL_TITLE=a b", {"QUASTEL_TITLE=(value not shown)"}},
+                      SwitchCase{"path", "QUASTEL_DIR=/home/x", {"QUASTEL_DIR=(value not shown)"}},
+                      SwitchCase{"quote", "ZOVK_ARG=\"x\"", {"ZOVK_ARG=(value not shown)"}},
+                      SwitchCase{"launcher_mark", "ZOVK_LAUNCHER=1", {}},
+                      SwitchCase{"lower_case", "quastel_scale=1\nQUASTEL_scale=1", {}},
+                      SwitchCase{"bare_prefix", "QUASTEL_=1\nZOVK_=1", {}},
+                      SwitchCase{"other_names", "PATH=/usr/bin\nRUST_LOG=debug", {}}, SwitchCase{"empty", "", {}}),
     [](const ::testing::TestParamInfo<SwitchCase>& row) { return std::string(row.param.name); });
 
 TEST(SummaryTexts, NoSwitchesNoGpusNoLog) {

@@ -89,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "name, args, switches, script_options, projects, repo_script"},
         MatcherCase{"ron_play_record_field", ron_play_record_field, &play_record_fields, "Record",
                     "total_ms, session_ms, samples, mean_fps, latest_fps, all_sessions, without_exact_60, sessions"},
-        MatcherCase{"ron_fps_average_field", ron_fps_average_field, &fps_average_fields, "FpsAverage",
-                    "samples, mean"},
+        MatcherCase{"ron_fps_average_field", ron_fps_average_field, &fps_average_fields, "FpsAverage", "samples, mean"},
         MatcherCase{"ron_session_record_field", ron_session_record_field, &session_record_fields, "SessionRecord",
                     "at, b, os, osb, run, gpu, gvend, drv, vram, ram, cpu, cfg, fps, len, exit, code, signal, "
                     "starts, mem, tel, diag"},
@@ -104,8 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "original, branch, prior, added_args"},
         MatcherCase{"ron_choice_field", ron_choice_field, &choice_fields, "Choice",
                     "kind, bottle, wine, prefix, metalfx, streamline_dir"},
-        MatcherCase{"ron_options_field", ron_options_field, &options_fields, "Options",
-                    "ray_tracing, probe_rays, hooks"},
+        MatcherCase{"ron_options_field", ron_options_field, &options_fields, "Options", "ray_tracing, probe_rays, hooks"},
         MatcherCase{"ron_fps_stats_field", ron_fps_stats_field, &fps_stats_fields, "FpsStats",
                     "n, t0, t1, avg, med, p5, p1, bands, iv"},
         MatcherCase{"ron_telemetry_field", ron_telemetry_field, &telemetry_fields, "Telemetry",
@@ -117,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatcherCase{"ron_graphics_settings_field", ron_graphics_settings_field, &graphics_settings_fields,
                     "GraphicsSettings", "series_s, render_scale, fix_8gb, bright_shadows, fullscreen, output, memory"},
         MatcherCase{"ron_listing_field", ron_listing_field, &listing_fields, "Listing",
-                    "id, nuked, mirror, tier, stars, commits7d"}), kv_test::row_name_by(&MatcherCase::matcher_name));
+                    "id, nuked, mirror, tier, stars, commits7d"}),
+    kv_test::row_name_by(&MatcherCase::matcher_name));
 
 TEST(Matchers, NameAnotherRecordsKeyAsOther) {
     EXPECT_EQ(index_of(ron_play_record_field, "game_dir:"), 8);
@@ -138,9 +137,8 @@ TEST(Matchers, FailOnWhatIsNoName) {
         std::string_view found;
     };
     for (const Row& row : {Row{"total_ms-x: 1", Kind::raw_name_needed, "total_ms-x"},
-                           Row{"1st: 1", Kind::raw_name_needed, "1st"},
-                           Row{R"("total_ms": 1)", Kind::expected_name, ""}, Row{": 1", Kind::expected_name, ""},
-                           Row{"", Kind::end_of_text, ""}}) {
+                           Row{"1st: 1", Kind::raw_name_needed, "1st"}, Row{R"("total_ms": 1)", Kind::expected_name, ""},
+                           Row{": 1", Kind::expected_name, ""}, Row{"", Kind::end_of_text, ""}}) {
         SCOPED_TRACE(row.text);
         Reader reader(row.text);
         auto got = ron_play_record_field(reader);

@@ -42,17 +42,17 @@ Result<std::string> read_record(Reader& reader) {
             return {};
         };
         switch (field) {
-            case 0: return keep(ron_next_string(reader, comma));                // game_dir
-            case 5: return keep(ron_next_opt_string(reader, comma));            // fsr_dll
-            case 8: return keep(ron_next_output_resolution(reader, comma));     // output
-            case 9: return keep(ron_next_memory_mode(reader, comma));           // memory
-            case 13: return keep(ron_next_seq(reader, comma));                  // later
-            case 16: return keep(ron_next_string_list(reader, comma));          // favorites
-            case 21: return keep(ron_next_f32(reader, comma));                  // render_scale
-            case 23: return keep(ron_next_u64(reader, comma));                  // gpu_filter
-            case 27: return keep(ron_next_opt_f64(reader, comma));              // spec_ram_gb
-            case 37: return keep(ron_next_u32(reader, comma));                  // notice_accepted
-            case 55: return keep(ron_next_opt_string(reader, comma));           // language
+            case 0: return keep(ron_next_string(reader, comma));             // game_dir
+            case 5: return keep(ron_next_opt_string(reader, comma));         // fsr_dll
+            case 8: return keep(ron_next_output_resolution(reader, comma));  // output
+            case 9: return keep(ron_next_memory_mode(reader, comma));        // memory
+            case 13: return keep(ron_next_seq(reader, comma));               // later
+            case 16: return keep(ron_next_string_list(reader, comma));       // favorites
+            case 21: return keep(ron_next_f32(reader, comma));               // render_scale
+            case 23: return keep(ron_next_u64(reader, comma));               // gpu_filter
+            case 27: return keep(ron_next_opt_f64(reader, comma));           // spec_ram_gb
+            case 37: return keep(ron_next_u32(reader, comma));               // notice_accepted
+            case 55: return keep(ron_next_opt_string(reader, comma));        // language
             default: return ron_skip_entry(reader, comma);
         }
     });
@@ -95,9 +95,7 @@ void PrintTo(const FileCase& row, std::ostream* out) { *out << row.file; }
 
 class LegacyFiles : public ::testing::TestWithParam<FileCase> {};
 
-TEST_P(LegacyFiles, LoadOrFailWhereTheTextIsWrong) {
-    EXPECT_EQ(load(fixture(GetParam().file)), GetParam().outcome);
-}
+TEST_P(LegacyFiles, LoadOrFailWhereTheTextIsWrong) { EXPECT_EQ(load(fixture(GetParam().file)), GetParam().outcome); }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, LegacyFiles,
@@ -118,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"app_given_twice.ron", "game_dir=second "},
         FileCase{"quoted_variant.ron", "record: expected_name at 1:10"},
         FileCase{"unknown_extension.ron", "record: unknown_extension at 1:11 implicit_everything"},
-        FileCase{"text_after_record.ron", "record: trailing_characters at 1:3"}), kv_test::RowName{});
+        FileCase{"text_after_record.ron", "record: trailing_characters at 1:3"}),
+    kv_test::RowName{});
 
 }  // namespace
 }  // namespace kelvoranth::ron

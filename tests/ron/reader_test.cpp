@@ -35,12 +35,13 @@ TEST_P(Comments, AreSkippedWhereWhiteSpaceMayStand) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, Comments,
     ::testing::Values(reads("/* outer /* inner */ still outer */ 1", true), reads("// line\n1 // last", true),
-                    reads("\t\r\n/**/[1, /* in a list */ 2]", true), reads("[1 // to the end of the line\n]", true),
-                    reads("/* a */ /* b */ 1 /* c */", true), reads("/*/ still open */ 1", true),
-                    fails<bool>("/* outer /* inner */ 1", Kind::unclosed_comment, 1, 1),
-                    fails<bool>("1\n  /* never closed", Kind::unclosed_comment, 2, 3),
-                    fails<bool>("1 / 2", Kind::trailing_characters, 1, 3),
-                    fails<bool>("// only a comment", Kind::end_of_text)), kv_test::RowName{});
+                      reads("\t\r\n/**/[1, /* in a list */ 2]", true), reads("[1 // to the end of the line\n]", true),
+                      reads("/* a */ /* b */ 1 /* c */", true), reads("/*/ still open */ 1", true),
+                      fails<bool>("/* outer /* inner */ 1", Kind::unclosed_comment, 1, 1),
+                      fails<bool>("1\n  /* never closed", Kind::unclosed_comment, 2, 3),
+                      fails<bool>("1 / 2", Kind::trailing_characters, 1, 3),
+                      fails<bool>("// only a comment", Kind::end_of_text)),
+    kv_test::RowName{});
 
 struct HeaderCase {
     std::string_view text;
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"#![enable(implicit_some]", false, test::Failure{Kind::malformed_header, 1, 24}},
         HeaderCase{"#[enable(implicit_some)]", false, test::Failure{Kind::malformed_header, 1, 2}},
         HeaderCase{"#![enabled(implicit_some)]", false, test::Failure{Kind::malformed_header, 1, 4}},
-        HeaderCase{"#![enable(implicit_some)", false, test::Failure{Kind::malformed_header, 1, 25}}), kv_test::RowName{});
+        HeaderCase{"#![enable(implicit_some)", false, test::Failure{Kind::malformed_header, 1, 25}}),
+    kv_test::RowName{});
 
 TEST(Header, CountsOnlyAtTheStartOfItsOwnText) {
     // After a value an attribute is just more text.
@@ -106,7 +108,7 @@ TEST(Header, CountsOnlyAtTheStartOfItsOwnText) {
 
 struct NameCase {
     std::string_view text;
-    std::string_view name;      // read name, when no failure
+    std::string_view name;  // read name, when no failure
     std::size_t column_after = 0;
     std::optional<test::Failure> failure = {};
     std::string_view found = {};  // the run a raw-name error carries
@@ -134,21 +136,22 @@ TEST_P(Names, ReadPlainOrRawFormsAndStopBehindTheName) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, Names,
     ::testing::Values(NameCase{"game_dir: 1", "game_dir", 9}, NameCase{"_x9 ", "_x9", 4},
-                    NameCase{"r#game_dir:", "game_dir", 11}, NameCase{"r#a-b.c+d:", "a-b.c+d", 10},
-                    NameCase{"r#1st", "1st", 6}, NameCase{"r: 1", "r", 2}, NameCase{"rx", "rx", 3},
-                    NameCase{"", "", 0, test::Failure{Kind::end_of_text, 1, 1}},
-                    NameCase{"r", "", 0, test::Failure{Kind::end_of_text, 1, 1}},
-                    NameCase{R"(r"raw")", "", 0, test::Failure{Kind::expected_name, 1, 1}},
-                    NameCase{R"(r#"raw"#)", "", 0, test::Failure{Kind::expected_name, 1, 1}},
-                    NameCase{"r##x", "", 0, test::Failure{Kind::expected_name, 1, 1}},
-                    NameCase{"r#", "", 0, test::Failure{Kind::expected_name, 1, 1}},
-                    NameCase{R"("game_dir")", "", 0, test::Failure{Kind::expected_name, 1, 1}},
-                    NameCase{": 1", "", 0, test::Failure{Kind::expected_name, 1, 1}},
-                    NameCase{"1st: 1", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "1st"},
-                    NameCase{"-x", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "-x"},
-                    NameCase{"game_dir-x: 1", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "game_dir-x"},
-                    NameCase{"a.b", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "a.b"},
-                    NameCase{"v+1", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "v+1"}), kv_test::RowName{});
+                      NameCase{"r#game_dir:", "game_dir", 11}, NameCase{"r#a-b.c+d:", "a-b.c+d", 10},
+                      NameCase{"r#1st", "1st", 6}, NameCase{"r: 1", "r", 2}, NameCase{"rx", "rx", 3},
+                      NameCase{"", "", 0, test::Failure{Kind::end_of_text, 1, 1}},
+                      NameCase{"r", "", 0, test::Failure{Kind::end_of_text, 1, 1}},
+                      NameCase{R"(r"raw")", "", 0, test::Failure{Kind::expected_name, 1, 1}},
+                      NameCase{R"(r#"raw"#)", "", 0, test::Failure{Kind::expected_name, 1, 1}},
+                      NameCase{"r##x", "", 0, test::Failure{Kind::expected_name, 1, 1}},
+                      NameCase{"r#", "", 0, test::Failure{Kind::expected_name, 1, 1}},
+                      NameCase{R"("game_dir")", "", 0, test::Failure{Kind::expected_name, 1, 1}},
+                      NameCase{": 1", "", 0, test::Failure{Kind::expected_name, 1, 1}},
+                      NameCase{"1st: 1", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "1st"},
+                      NameCase{"-x", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "-x"},
+                      NameCase{"game_dir-x: 1", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "game_dir-x"},
+                      NameCase{"a.b", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "a.b"},
+                      NameCase{"v+1", "", 0, test::Failure{Kind::raw_name_needed, 1, 1}, "v+1"}),
+    kv_test::RowName{});
 
 TEST(Positions, CountLinesAndCharactersNotBytes) {
     // "é" is two bytes but one column; the error is at the unquoted word.

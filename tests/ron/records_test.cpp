@@ -125,9 +125,7 @@ using OptionsCase = RecordCase<Options>;
 
 class OptionsRecord : public ::testing::TestWithParam<OptionsCase> {};
 
-TEST_P(OptionsRecord, ReadsKeysInAnyOrderAndRefusesWhatIsPresentAndWrong) {
-    expect_record(GetParam(), read_options);
-}
+TEST_P(OptionsRecord, ReadsKeysInAnyOrderAndRefusesWhatIsPresentAndWrong) { expect_record(GetParam(), read_options); }
 
 OptionsCase options_read(std::string_view text, Options value) { return {text, value, std::nullopt}; }
 OptionsCase options_fail(std::string_view text, RecordFailure failure) { return {text, std::nullopt, failure}; }
@@ -135,7 +133,8 @@ OptionsCase options_fail(std::string_view text, RecordFailure failure) { return 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OptionsRecord,
     ::testing::Values(
-        options_read("()", {}), options_read("Options()", {}), options_read("Options (hooks: true)", {false, false, true}),
+        options_read("()", {}), options_read("Options()", {}),
+        options_read("Options (hooks: true)", {false, false, true}),
         options_read("(hooks: true, ray_tracing: true,)", {true, false, true}),
         options_read("(r#hooks /* c */ : true)", {false, false, true}),
         // Unknown keys: any well-formed value, and they may repeat.
@@ -155,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         options_fail("(extra: [1 2], hooks: true)", {Kind::expected_comma, 1, 12}),
         options_fail("(hooks-on: true)", {Kind::raw_name_needed, 1, 2, "", "", "hooks-on"}),
         options_fail("(hooks: true", {Kind::end_of_text, 1, 13}),
-        options_fail("(hooks: true))", {Kind::trailing_characters, 1, 14})), kv_test::RowName{});
+        options_fail("(hooks: true))", {Kind::trailing_characters, 1, 14})),
+    kv_test::RowName{});
 
 using GraphicsCase = RecordCase<Graphics>;
 
@@ -164,9 +164,7 @@ GraphicsCase graphics_fail(std::string_view text, RecordFailure failure) { retur
 
 class GraphicsRecord : public ::testing::TestWithParam<GraphicsCase> {};
 
-TEST_P(GraphicsRecord, FillsDefaultsAndNamesTheFirstMissingRequiredKey) {
-    expect_record(GetParam(), read_graphics);
-}
+TEST_P(GraphicsRecord, FillsDefaultsAndNamesTheFirstMissingRequiredKey) { expect_record(GetParam(), read_graphics); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, GraphicsRecord,
@@ -186,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
         graphics_fail("(series_s: true, series_s: true)", {Kind::duplicate_field, 1, 18, "series_s", "GraphicsSettings"}),
         graphics_fail("(series_s: 1)", {Kind::expected_boolean, 1, 12}),
         graphics_fail("(output: P4320)", {Kind::no_such_variant, 1, 10, "", "OutputResolution", "P4320"}),
-        graphics_fail("(memory: \"Light\")", {Kind::expected_name, 1, 10})), kv_test::RowName{});
+        graphics_fail("(memory: \"Light\")", {Kind::expected_name, 1, 10})),
+    kv_test::RowName{});
 
 TEST(RecordLists, OneBadRecordFailsTheWholeList) {
     const auto list = [](std::string_view text) {
@@ -208,9 +207,8 @@ TEST(RecordEntries, OptionalRecordsUseTheSameRules) {
             std::optional<Options> kept;
             auto body = reader.nested([&] {
                 return read_struct_body(reader, launch_preset_fields, [&](std::uint8_t, bool& comma) -> Status {
-                    auto value = ron_next_value(reader, comma, [&] {
-                        return read_optional(reader, [&] { return read_options(reader); });
-                    });
+                    auto value = ron_next_value(
+                        reader, comma, [&] { return read_optional(reader, [&] { return read_options(reader); }); });
                     if (!value) return std::unexpected(value.error());
                     kept = *value;
                     return {};

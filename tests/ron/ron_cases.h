@@ -27,7 +27,7 @@ struct Failure {
 template <class T>
 struct Case {
     std::string_view text;
-    std::optional<T> value;    // set: the text reads as this
+    std::optional<T> value;               // set: the text reads as this
     std::optional<Failure> failure = {};  // set: the read fails so
 };
 

@@ -27,11 +27,12 @@ TEST_P(SkipsWellFormed, Values) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SkipsWellFormed,
     ::testing::Values("true", "42", "-7", "+0x1F", "0b1_0", "1_000", "1.5e-3", ".5", "-inf", "NaN", "'a'", R"('\'')",
-                    R"('\u{e9}')", "'é'", R"("s\n")", R"(r#"raw "s""#)", "None", "Some(1)", "Some ( [1] , )", "()",
-                    "[]", "[1, [2, [3]],]", "{}", R"({"k": [1], 2: (a: 1), 'c': None,})", R"((1, "two", [3]))",
-                    "(a: 1, b: (c: [d]),)", "Point(x: 1, y: 2)", "Wrapper(5)", "Unit", "Variant(a: Some(None))",
-                    "Named (1)", "r#raw-name", "(r#a.b: 1)", "99999999999999999999999", "0xFFFFFFFFFFFFFFFFFFFF",
-                    "[/* c */ 1 // c\n, 2]"), kv_test::RowName{});
+                      R"('\u{e9}')", "'é'", R"("s\n")", R"(r#"raw "s""#)", "None", "Some(1)", "Some ( [1] , )", "()",
+                      "[]", "[1, [2, [3]],]", "{}", R"({"k": [1], 2: (a: 1), 'c': None,})", R"((1, "two", [3]))",
+                      "(a: 1, b: (c: [d]),)", "Point(x: 1, y: 2)", "Wrapper(5)", "Unit", "Variant(a: Some(None))",
+                      "Named (1)", "r#raw-name", "(r#a.b: 1)", "99999999999999999999999", "0xFFFFFFFFFFFFFFFFFFFF",
+                      "[/* c */ 1 // c\n, 2]"),
+    kv_test::RowName{});
 
 struct BadValue {
     std::string_view text;
@@ -51,16 +52,17 @@ TEST_P(SkipRefusesMalformed, Values) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SkipRefusesMalformed,
     ::testing::Values(BadValue{"", Kind::end_of_text}, BadValue{"[1 2]", Kind::expected_comma},
-                    BadValue{"[1,,2]", Kind::expected_value}, BadValue{"(a: 1, 2)", Kind::expected_name},
-                    BadValue{"(1, a: 2)", Kind::expected_comma}, BadValue{"(a: 1, b 2)", Kind::expected_colon},
-                    BadValue{R"({"k" 1})", Kind::expected_colon}, BadValue{"'ab'", Kind::expected_char},
-                    BadValue{"''", Kind::expected_char}, BadValue{R"("\q")", Kind::invalid_escape},
-                    BadValue{"1_000.5", Kind::float_underscore}, BadValue{"1.2.3", Kind::expected_float},
-                    BadValue{"-_1", Kind::expected_integer}, BadValue{"0x", Kind::expected_integer},
-                    BadValue{"0b12", Kind::invalid_digit}, BadValue{"@", Kind::expected_value},
-                    BadValue{"Foo(", Kind::end_of_text}, BadValue{"a-b", Kind::raw_name_needed},
-                    BadValue{"(a: )", Kind::expected_value}, BadValue{"[1] ]", Kind::trailing_characters},
-                    BadValue{"\"\xff\"", Kind::invalid_utf8}, BadValue{"/* open", Kind::unclosed_comment}), kv_test::RowName{});
+                      BadValue{"[1,,2]", Kind::expected_value}, BadValue{"(a: 1, 2)", Kind::expected_name},
+                      BadValue{"(1, a: 2)", Kind::expected_comma}, BadValue{"(a: 1, b 2)", Kind::expected_colon},
+                      BadValue{R"({"k" 1})", Kind::expected_colon}, BadValue{"'ab'", Kind::expected_char},
+                      BadValue{"''", Kind::expected_char}, BadValue{R"("\q")", Kind::invalid_escape},
+                      BadValue{"1_000.5", Kind::float_underscore}, BadValue{"1.2.3", Kind::expected_float},
+                      BadValue{"-_1", Kind::expected_integer}, BadValue{"0x", Kind::expected_integer},
+                      BadValue{"0b12", Kind::invalid_digit}, BadValue{"@", Kind::expected_value},
+                      BadValue{"Foo(", Kind::end_of_text}, BadValue{"a-b", Kind::raw_name_needed},
+                      BadValue{"(a: )", Kind::expected_value}, BadValue{"[1] ]", Kind::trailing_characters},
+                      BadValue{"\"\xff\"", Kind::invalid_utf8}, BadValue{"/* open", Kind::unclosed_comment}),
+    kv_test::RowName{});
 
 // A record "(x: V)" whose only key is unknown, so V is skipped.
 Status skip_under_unknown_key(const std::string& value) {
@@ -107,8 +109,9 @@ TEST_P(NestingBudget, RunsOutOneLevelPastTheDeepestReadableNesting) {
 INSTANTIATE_TEST_SUITE_P(
     Constructs, NestingBudget,
     ::testing::Values(DepthCase{"lists", "[", "", "]", 63}, DepthCase{"maps", R"({"k": )", "1", "}", 63},
-                    DepthCase{"structs", "A(a: ", "1", ")", 63}, DepthCase{"options", "Some(", "1", ")", 126},
-                    DepthCase{"tuples", "(", "1", ")", 126}, DepthCase{"keys", "(", "a: 1", ")", 125}), kv_test::row_name_by(&DepthCase::construct));
+                      DepthCase{"structs", "A(a: ", "1", ")", 63}, DepthCase{"options", "Some(", "1", ")", 126},
+                      DepthCase{"tuples", "(", "1", ")", 126}, DepthCase{"keys", "(", "a: 1", ")", 125}),
+    kv_test::row_name_by(&DepthCase::construct));
 
 TEST(NestingBudget, LevelsComeBackAfterEverySibling) {
     // Two deep values side by side both read: the first gave its levels back.

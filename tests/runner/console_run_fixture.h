@@ -31,10 +31,10 @@ inline constexpr std::chrono::system_clock::time_point recording_time{std::chron
 // so the machine running the tests cannot leak into a record.
 inline platform::EnvValues pinned_environment() {
     platform::EnvValues values;
-    for (const char* name : {"USERPROFILE", "PATH", "APPDIR", "APPIMAGE", "ARGV0", "OWD", "XDG_DATA_DIRS",
-                             "LD_LIBRARY_PATH", "GDK_PIXBUF_MODULE_FILE", "GIO_MODULE_DIR", "GTK_PATH",
-                             "GTK_EXE_PREFIX", "GTK_DATA_PREFIX", "WEBKIT_DISABLE_DMABUF_RENDERER",
-                             "WEBKIT_DISABLE_COMPOSITING_MODE", "CX_BOTTLE_PATH"}) {
+    for (const char* name :
+         {"USERPROFILE", "PATH", "APPDIR", "APPIMAGE", "ARGV0", "OWD", "XDG_DATA_DIRS", "LD_LIBRARY_PATH",
+          "GDK_PIXBUF_MODULE_FILE", "GIO_MODULE_DIR", "GTK_PATH", "GTK_EXE_PREFIX", "GTK_DATA_PREFIX",
+          "WEBKIT_DISABLE_DMABUF_RENDERER", "WEBKIT_DISABLE_COMPOSITING_MODE", "CX_BOTTLE_PATH"}) {
         values.emplace(name, std::nullopt);
     }
     return values;

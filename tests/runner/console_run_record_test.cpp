@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "console_run_fixture.h"
 #include "platform/env.h"
 #include "runner/console_run_record.h"
 #include "support/row_name.h"
-#include "console_run_fixture.h"
 
 namespace kelvoranth::runner {
 namespace {
@@ -35,16 +35,15 @@ TEST_P(SecretLookingNames, AreLeftOutWithTheirValue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SecretLookingNames,
-                         ::testing::Values(SecretCase{"ALL_PROXY", true}, SecretCase{"SERVICE_TOKEN", true},
-                                           SecretCase{"DB_PASSWD", true}, SecretCase{"my_token", true},
-                                           SecretCase{"no_proxy", true}, SecretCase{"Github_ApiKey", true},
-                                           SecretCase{"OPENAI_API_KEY", true}, SecretCase{"MYSQL_PASSWORD", true},
-                                           SecretCase{"AWS_SECRET_ACCESS_KEY", true},
-                                           SecretCase{"GIT_CREDENTIAL_HELPER", true}, SecretCase{"RUST_LOG", false},
-                                           SecretCase{"API-KEY", false}, SecretCase{"TOKE_N", false},
-                                           SecretCase{"PASS", false}),
-                         kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Names, SecretLookingNames,
+    ::testing::Values(SecretCase{"ALL_PROXY", true}, SecretCase{"SERVICE_TOKEN", true}, SecretCase{"DB_PASSWD", true},
+                      SecretCase{"my_token", true}, SecretCase{"no_proxy", true}, SecretCase{"Github_ApiKey", true},
+                      SecretCase{"OPENAI_API_KEY", true}, SecretCase{"MYSQL_PASSWORD", true},
+                      SecretCase{"AWS_SECRET_ACCESS_KEY", true}, SecretCase{"GIT_CREDENTIAL_HELPER", true},
+                      SecretCase{"RUST_LOG", false}, SecretCase{"API-KEY", false}, SecretCase{"TOKE_N", false},
+                      SecretCase{"PASS", false}),
+    kv_test::RowName{});
 
 TEST(DevRunCommand, AddsTheLauncherVariablesTheCommandLeavesAlone) {
     platform::EnvValues values = testing::pinned_environment();
@@ -57,9 +56,9 @@ TEST(DevRunCommand, AddsTheLauncherVariablesTheCommandLeavesAlone) {
 
     platform::Command command;
     command.program = "game";
-    command.set_env("PATH", "/game/bin");       // the game's own PATH wins
-    command.remove_env("LD_LIBRARY_PATH");      // so does a removal
-    command.set_env("gtk_path", "/game/gtk");   // names compare exactly: GTK_PATH is still added
+    command.set_env("PATH", "/game/bin");      // the game's own PATH wins
+    command.remove_env("LD_LIBRARY_PATH");     // so does a removal
+    command.set_env("gtk_path", "/game/gtk");  // names compare exactly: GTK_PATH is still added
     const DevRunCommand record = dev_run_command(command, true);
 
     // Byte order, so upper-case names come before lower-case ones whatever

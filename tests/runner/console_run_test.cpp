@@ -18,12 +18,12 @@
 #include <system_error>
 #include <thread>
 
+#include "console_run_fixture.h"
 #include "platform/clock.h"
 #include "platform/env.h"
 #include "runner/console_run.h"
 #include "support/row_name.h"
 #include "support/temp_dir.h"
-#include "console_run_fixture.h"
 
 namespace kelvoranth::runner {
 namespace {
@@ -92,9 +92,9 @@ TEST_F(RecordDevRun, WritesTheGoldenScriptRecordAndAnEmptyLog) {
     EXPECT_EQ(read_file(files->record), read_file(fs::path(KV_FIXTURES_DIR) / "runner" / "console_run.json"));
     EXPECT_EQ(read_file(files->log), "");
     ASSERT_NE(files->writer, nullptr);
-    EXPECT_EQ(names_in(folder_), (std::set<std::string>{"owner_zori_quest-20250131T074502Z.json",
-                                                        "owner_zori_quest-20250131T074502Z.log",
-                                                        "owner_zori_quest-20250131T074502Z.ps1"}));
+    EXPECT_EQ(names_in(folder_),
+              (std::set<std::string>{"owner_zori_quest-20250131T074502Z.json", "owner_zori_quest-20250131T074502Z.log",
+                                     "owner_zori_quest-20250131T074502Z.ps1"}));
 }
 
 TEST_F(RecordDevRun, LinesReachTheLogAsTheyAreWritten) {
@@ -124,8 +124,8 @@ TEST_F(RecordDevRun, ALaterRecordingInTheSameSecondReplacesTheFiles) {
     EXPECT_NE(read_file(second->script).find("& 'second-game'"), std::string::npos);
     EXPECT_EQ(read_file(second->script).find("first-game"), std::string::npos);
     EXPECT_NE(read_file(second->record).find("\"second-game\""), std::string::npos);
-    EXPECT_EQ(names_in(folder_), (std::set<std::string>{"p-20250131T074502Z.json", "p-20250131T074502Z.log",
-                                                        "p-20250131T074502Z.ps1"}));
+    EXPECT_EQ(names_in(folder_),
+              (std::set<std::string>{"p-20250131T074502Z.json", "p-20250131T074502Z.log", "p-20250131T074502Z.ps1"}));
 }
 
 TEST(RecordDevRunStamp, AClockBefore1970GivesTheFirstSecondOf1970) {
@@ -220,13 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_directories(folder / "p-20250131T074502Z.json");
                     },
                     EISDIR, std::set<std::string>{"p-20250131T074502Z.json", "p-20250131T074502Z.ps1"}},
-        FailureCase{"a folder named like the log",
-                    [](const fs::path&, const fs::path& folder) {
-                        fs::create_directories(folder / "p-20250131T074502Z.log");
-                    },
-                    EISDIR,
-                    std::set<std::string>{"p-20250131T074502Z.json", "p-20250131T074502Z.log",
-                                          "p-20250131T074502Z.ps1"}}),
+        FailureCase{
+            "a folder named like the log",
+            [](const fs::path&, const fs::path& folder) { fs::create_directories(folder / "p-20250131T074502Z.log"); },
+            EISDIR,
+            std::set<std::string>{"p-20250131T074502Z.json", "p-20250131T074502Z.log", "p-20250131T074502Z.ps1"}}),
     kv_test::RowName{});
 
 TEST_F(RecordDevRun, TwoThreadsWritingTheLogNeverCutALine) {

@@ -47,11 +47,10 @@ TEST(PromptRequest, PassesTheProgramUnchangedTheArgumentsAsOneLineAndTheFolderOn
     installer.program = R"(C:\Downloads\setup.exe)";
     installer.args = {"/S", R"(/D=C:\Program Files\Game)", "bad\xFF"};
     installer.set_env("NOT_PASSED", "1");
-    EXPECT_EQ(prompt_request(installer),
-              (PromptRequest{.program = R"(C:\Downloads\setup.exe)",
-                             .parameters = R"(/S "/D=C:\Program Files\Game" bad)"
-                                           "\xEF\xBF\xBD",
-                             .working_dir = std::nullopt}));
+    EXPECT_EQ(prompt_request(installer), (PromptRequest{.program = R"(C:\Downloads\setup.exe)",
+                                                        .parameters = R"(/S "/D=C:\Program Files\Game" bad)"
+                                                                      "\xEF\xBF\xBD",
+                                                        .working_dir = std::nullopt}));
 
     platform::Command msiexec;
     msiexec.program = "msiexec";
@@ -71,19 +70,18 @@ struct ClassifyCase {
 class ClassifyPrompt : public ::testing::TestWithParam<ClassifyCase> {};
 
 TEST_P(ClassifyPrompt, ReadsTheCallsAnswer) {
-    EXPECT_EQ(classify_prompt(GetParam().succeeded, GetParam().has_handle, GetParam().last_error),
-              GetParam().expected);
+    EXPECT_EQ(classify_prompt(GetParam().succeeded, GetParam().has_handle, GetParam().last_error), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ClassifyPrompt,
-    ::testing::Values(ClassifyCase{"started", true, true, 0, PromptResult::started},
-                      ClassifyCase{"started with a stale error", true, true, error_cancelled, PromptResult::started},
-                      ClassifyCase{"without handle", true, false, 0, PromptResult::started_without_handle},
-                      ClassifyCase{"answered no", false, false, error_cancelled, PromptResult::declined},
-                      ClassifyCase{"file not found", false, false, 2, PromptResult::failed},
-                      ClassifyCase{"elevation refused again", false, false, error_elevation_required,
-                                   PromptResult::failed}),
+    ::testing::Values(
+        ClassifyCase{"started", true, true, 0, PromptResult::started},
+        ClassifyCase{"started with a stale error", true, true, error_cancelled, PromptResult::started},
+        ClassifyCase{"without handle", true, false, 0, PromptResult::started_without_handle},
+        ClassifyCase{"answered no", false, false, error_cancelled, PromptResult::declined},
+        ClassifyCase{"file not found", false, false, 2, PromptResult::failed},
+        ClassifyCase{"elevation refused again", false, false, error_elevation_required, PromptResult::failed}),
     kv_test::RowName{});
 
 struct ExitTextCase {
@@ -116,7 +114,7 @@ struct StartCase {
     std::string name;
     friend void PrintTo(const StartCase& row, std::ostream* out) { *out << row.name; }
     ScriptedOutcome script;
-    std::optional<std::string> error;       // none: success
+    std::optional<std::string> error;         // none: success
     std::optional<std::int32_t> closed_with;  // the exit code the run was closed with; none: not closed
 };
 class StartElevated : public ::testing::TestWithParam<StartCase> {};
@@ -132,8 +130,7 @@ TEST_P(StartElevated, ReportsTheOutcomeAndClosesTheRunOnlyWhenTheProgramEnded) {
     std::vector<std::uint32_t> started;
     std::vector<std::int32_t> closed;
     const auto result = start_elevated(
-        job, command, elevated_display_name(command.program), prompt,
-        [&](std::uint32_t pid) { started.push_back(pid); },
+        job, command, elevated_display_name(command.program), prompt, [&](std::uint32_t pid) { started.push_back(pid); },
         [&](jobs::Job& locked, std::int32_t exit_code) {
             closed.push_back(exit_code);
             locked.log.push_back("summary");
@@ -189,10 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "could not start setup.exe as administrator: Could not read the program's exit code.",
                   std::nullopt},
         StartCase{"ended well", {.result = PromptResult::started, .exit_code = 0}, std::nullopt, 0},
-        StartCase{"ended with three",
-                  {.result = PromptResult::started, .exit_code = 3},
-                  "setup.exe ended with exit code: 3",
-                  3},
+        StartCase{
+            "ended with three", {.result = PromptResult::started, .exit_code = 3}, "setup.exe ended with exit code: 3", 3},
         StartCase{"crashed",
                   {.result = PromptResult::started, .exit_code = 0xC0000005},
                   "setup.exe ended with exit code: 0xc0000005",

@@ -112,16 +112,21 @@ TEST_P(RunnerResult, IsTheExactSentenceAndNothingIsLogged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, RunnerResult,
-    ::testing::Values(
-        Ending{"exit_zero", "/bin/sh", {"-c", "exit 0"}, ""},
-        Ending{"bare_name_not_found", "kv-no-such-program-anywhere", {},
-               "could not start \"kv-no-such-program-anywhere\": program not found"},
-        Ending{"missing_path", "{dir}/absent", {},
-               "could not start \"{dir}/absent\": No such file or directory (os error 2)"},
-        Ending{"exit_three", "/bin/sh", {"-c", "exit 3"}, "\"/bin/sh\" ended with exit code: 3"},
-        Ending{"crash", "/bin/sh", {"-c", "kill -SEGV $$"}, "\"/bin/sh\" ended with signal: 11 (SIGSEGV)"},
-        Ending{"backslash_and_quote", "{dir}/we\"ird\\sh", {"-c", "exit 1"},
-               "\"{dir}/we\\\"ird\\\\sh\" ended with exit code: 1"}),
+    ::testing::Values(Ending{"exit_zero", "/bin/sh", {"-c", "exit 0"}, ""},
+                      Ending{"bare_name_not_found",
+                             "kv-no-such-program-anywhere",
+                             {},
+                             "could not start \"kv-no-such-program-anywhere\": program not found"},
+                      Ending{"missing_path",
+                             "{dir}/absent",
+                             {},
+                             "could not start \"{dir}/absent\": No such file or directory (os error 2)"},
+                      Ending{"exit_three", "/bin/sh", {"-c", "exit 3"}, "\"/bin/sh\" ended with exit code: 3"},
+                      Ending{"crash", "/bin/sh", {"-c", "kill -SEGV $$"}, "\"/bin/sh\" ended with signal: 11 (SIGSEGV)"},
+                      Ending{"backslash_and_quote",
+                             "{dir}/we\"ird\\sh",
+                             {"-c", "exit 1"},
+                             "\"{dir}/we\\\"ird\\\\sh\" ended with exit code: 1"}),
     [](const ::testing::TestParamInfo<Ending>& row) { return std::string(row.param.name); });
 
 struct CargoCase {
@@ -147,12 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
         CargoCase{"bare_number", "42", true, std::nullopt, false},
         CargoCase{"bare_true", "true", true, std::nullopt, false},
         CargoCase{"artifact", R"({"reason":"compiler-artifact","executable":"/t/tiny"})", true, std::nullopt, true},
-        CargoCase{"artifact_without_program", R"({"reason":"compiler-artifact","executable":null})", true,
-                  std::nullopt, false},
+        CargoCase{"artifact_without_program", R"({"reason":"compiler-artifact","executable":null})", true, std::nullopt,
+                  false},
         CargoCase{"rendered_two_lines", R"({"reason":"compiler-message","message":{"rendered":"error: x\n --> y"}})",
                   true, "error: x\n --> y", false},
-        CargoCase{"case_matters", R"({"Reason":"compiler-artifact","executable":"/t/tiny"})", true, std::nullopt,
-                  false},
+        CargoCase{"case_matters", R"({"Reason":"compiler-artifact","executable":"/t/tiny"})", true, std::nullopt, false},
         CargoCase{"json_on_standard_error", R"({"reason":"compiler-artifact","executable":"/t/tiny"})", false,
                   R"({"reason":"compiler-artifact","executable":"/t/tiny"})", false}),
     [](const ::testing::TestParamInfo<CargoCase>& row) { return std::string(row.param.name); });
@@ -165,9 +169,9 @@ platform::Command cargo_build(const fs::path& root, std::string_view main_rs,
     fs::create_directories(root / "src");
     std::ofstream(root / "Cargo.toml") << "[package]\nname = \"tiny\"\nversion = \"0.1.0\"\nedition = \"2021\"\n";
     std::ofstream(root / "src" / "main.rs") << main_rs;
-    platform::Command command = command_of(
-        "cargo", {"build", std::move(format), "--manifest-path",
-                  (root / "Cargo.toml").string(), "--target-dir", (root / "target").string()});
+    platform::Command command =
+        command_of("cargo", {"build", std::move(format), "--manifest-path", (root / "Cargo.toml").string(),
+                             "--target-dir", (root / "target").string()});
     command.set_env("CARGO_NET_OFFLINE", "true");
     command.set_env("CARGO_TERM_COLOR", "never");
     return command;
@@ -196,10 +200,8 @@ TEST(RunLoggedCargo, CompileErrorIsLoggedAsOneRenderedEntry) {
     testing::TempDir dir;
     RunTarget target = fresh_target();
     const CargoArtifacts artifacts = std::make_shared<Guarded<std::vector<json::Value>>>();
-    const RunOutcome outcome =
-        run_logged_cargo(target,
-                         cargo_build(dir.path(), "fn main() { let x: u32 = \"text\"; }\n", "--message-format=json"),
-                         artifacts);
+    const RunOutcome outcome = run_logged_cargo(
+        target, cargo_build(dir.path(), "fn main() { let x: u32 = \"text\"; }\n", "--message-format=json"), artifacts);
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error(), "\"cargo\" ended with exit code: 101");
     const std::vector<std::string> log = log_of(target);

@@ -220,8 +220,7 @@ TEST_P(RunnerPeaks, KeepTheLargerAndAMissingSampleChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Folds, RunnerPeaks,
                          ::testing::Values(PeakCase{"first_sample", std::nullopt, 5, 5},
-                                           PeakCase{"larger_sample", 3, 5, 5},
-                                           PeakCase{"smaller_sample", 10, 5, 10},
+                                           PeakCase{"larger_sample", 3, 5, 5}, PeakCase{"smaller_sample", 10, 5, 10},
                                            PeakCase{"no_sample", 7, std::nullopt, 7},
                                            PeakCase{"neither", std::nullopt, std::nullopt, std::nullopt}),
                          [](const ::testing::TestParamInfo<PeakCase>& row) { return std::string(row.param.name); });

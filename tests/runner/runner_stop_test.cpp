@@ -140,9 +140,9 @@ TEST_P(PlainRunStop, TheJobsStopReachesItOrNothingStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, PlainRunStop,
-    ::testing::Values(PlainStopCase{"asked_during_the_run", false, "\"/bin/sh\" ended with signal: 15 (SIGTERM)"},
-                      PlainStopCase{"asked_before_the_start", true,
-                                    "\"/bin/sh\" was not started: the job was asked to stop"}),
+    ::testing::Values(
+        PlainStopCase{"asked_during_the_run", false, "\"/bin/sh\" ended with signal: 15 (SIGTERM)"},
+        PlainStopCase{"asked_before_the_start", true, "\"/bin/sh\" was not started: the job was asked to stop"}),
     [](const ::testing::TestParamInfo<PlainStopCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

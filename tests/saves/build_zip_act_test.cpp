@@ -7,10 +7,10 @@
 #include <string>
 
 #include "actions/dispatch/dispatch_bench.h"
-#include "view/view.h"
 #include "launcher/workspace/slug.h"
 #include "saves/build_zip_import.h"
 #include "saves/zip_writer.h"
+#include "view/view.h"
 
 namespace kelvoranth::saves {
 namespace {
@@ -78,7 +78,8 @@ TEST_F(ActImport, BuildZipIsImportedSelectedAndRecorded) {
 }
 
 TEST_F(ActImport, SourceZipWithTheRuntimeIsImportedToBeBuilt) {
-    write_zip(zip, {file("quastel-src/Cargo.toml", "[workspace]\n"), file("quastel-src/apps/quastel/Cargo.toml", "[package]\n"),
+    write_zip(zip, {file("quastel-src/Cargo.toml", "[workspace]\n"),
+                    file("quastel-src/apps/quastel/Cargo.toml", "[package]\n"),
                     file("quastel-src/apps/quastel/src/main.rs", "fn main() {}\n")});
     EXPECT_EQ(import(), "null");
     const jobs::Job job = ended_job();

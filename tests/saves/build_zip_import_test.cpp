@@ -146,22 +146,22 @@ TEST_P(ImportJobHostile, FailsAndLeavesNothingBehind) {
     expect_failed_cleanly(run(), GetParam().sentence);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ImportJobHostile,
-    ::testing::Values(HostileCase{"parent", {file("../x")}, unsafe_path_text},
-                      HostileCase{"absolute", {file("/x")}, unsafe_path_text},
-                      HostileCase{"empty_piece", {file("a//b")}, unsafe_path_text},
-                      HostileCase{"backslash", {file("a\\b")}, unsafe_path_text},
-                      HostileCase{"drive", {file("c:x")}, unsafe_path_text},
-                      HostileCase{"device", {file("aux.txt")}, unsafe_path_text},
-                      HostileCase{"superscript_device", {file("com\xC2\xB9")}, unsafe_path_text},
-                      HostileCase{"trailing_dot", {file("name.")}, unsafe_path_text},
-                      HostileCase{"trailing_blank", {file("name ")}, unsafe_path_text},
-                      HostileCase{"link_to_parent", {link("etc", "../etc")}, unsafe_link_text},
-                      HostileCase{"link_to_root", {link("etc", "/etc")}, unsafe_link_text},
-                      HostileCase{"several_programs", {file("a/Game.exe", pe_stub), file("b/quastel.exe", pe_stub)},
-                                  several_executables_text}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Table, ImportJobHostile,
+                         ::testing::Values(HostileCase{"parent", {file("../x")}, unsafe_path_text},
+                                           HostileCase{"absolute", {file("/x")}, unsafe_path_text},
+                                           HostileCase{"empty_piece", {file("a//b")}, unsafe_path_text},
+                                           HostileCase{"backslash", {file("a\\b")}, unsafe_path_text},
+                                           HostileCase{"drive", {file("c:x")}, unsafe_path_text},
+                                           HostileCase{"device", {file("aux.txt")}, unsafe_path_text},
+                                           HostileCase{"superscript_device", {file("com\xC2\xB9")}, unsafe_path_text},
+                                           HostileCase{"trailing_dot", {file("name.")}, unsafe_path_text},
+                                           HostileCase{"trailing_blank", {file("name ")}, unsafe_path_text},
+                                           HostileCase{"link_to_parent", {link("etc", "../etc")}, unsafe_link_text},
+                                           HostileCase{"link_to_root", {link("etc", "/etc")}, unsafe_link_text},
+                                           HostileCase{"several_programs",
+                                                       {file("a/Game.exe", pe_stub), file("b/quastel.exe", pe_stub)},
+                                                       several_executables_text}),
+                         kv_test::RowName{});
 
 TEST_F(ImportJob, DeclaredSizePastTheBudgetFails) {
     write_zip(zip, {file("quastel.exe", pe_stub), file("data.bin", std::string(37, 'x'))});

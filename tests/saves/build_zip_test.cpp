@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/captured_run.h"
+#include "saves/zip_writer.h"
 #include "support/row_name.h"
 #include "support/temp_dir.h"
-#include "saves/zip_writer.h"
 
 namespace kelvoranth::saves {
 namespace {
@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "game"},
         ChoiceCase{"hash_bang_script", {file("run", "#!/bin/sh\n")}, "run"},
         ChoiceCase{"one_bundle", {folder("Game.app/"), file("Game.app/Contents/Info.plist")}, "Game.app"},
-        ChoiceCase{"two_bundles", {folder("A.app/"), folder("B.app/")},
+        ChoiceCase{"two_bundles",
+                   {folder("A.app/"), folder("B.app/")},
                    "error: The ZIP contains multiple possible launch programs."},
         ChoiceCase{"launch_script_at_top",
                    {file("Game.exe", pe_stub), file("Other.exe", pe_stub), file("start.bat", "Other.exe\r\n")},
@@ -96,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"folder_entry", {folder("a/"), file("a/Game.exe", pe_stub)}, "a/Game.exe"},
         // The link is not made and adds nothing: its folder is.
         ChoiceCase{"safe_link", {link("lib/current", "v1/libgame.so"), file("Game.exe", pe_stub)}, "Game.exe"},
-        ChoiceCase{"dos_entry_is_never_a_link", {dos_file("notes", "../etc"), file("Game.exe", pe_stub)},
-                   "Game.exe"}),
+        ChoiceCase{"dos_entry_is_never_a_link", {dos_file("notes", "../etc"), file("Game.exe", pe_stub)}, "Game.exe"}),
     kv_test::RowName{});
 
 TEST_F(BuildZip, KeepsTheFilesAndFoldersItUnpacked) {

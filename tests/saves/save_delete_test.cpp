@@ -53,11 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameRow{"unicode_space_trimmed", "\u3000Intro\u00a0", "Checkpoint - Intro"},
                       NameRow{"sixty_letters", std::string(60, 'a'), "Checkpoint - " + std::string(60, 'a')},
                       NameRow{"hyphen_and_low_line", "a-b_c 1", "Checkpoint - a-b_c 1"},
-                      NameRow{"sixty_one_letters", std::string(61, 'a'), ""},
-                      NameRow{"blank", "   ", ""},
-                      NameRow{"not_ascii", "Caf\u00e9", ""},
-                      NameRow{"slash", "a/b", ""},
-                      NameRow{"dot", "a.b", ""}),
+                      NameRow{"sixty_one_letters", std::string(61, 'a'), ""}, NameRow{"blank", "   ", ""},
+                      NameRow{"not_ascii", "Caf\u00e9", ""}, NameRow{"slash", "a/b", ""}, NameRow{"dot", "a.b", ""}),
     kv_test::row_name_by(&NameRow::name));
 
 TEST(Checkpoint, SameNameTwiceFailsAndKeepsTheFirst) {

@@ -50,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         HasFilesRow{"missing", [](const fs::path&) {}, false},
         HasFilesRow{"empty", [](const fs::path& f) { fs::create_directories(f); }, false},
         HasFilesRow{"only_empty_folders", [](const fs::path& f) { fs::create_directories(f / "a" / "b"); }, false},
-        HasFilesRow{"deep_file", [](const fs::path& f) { kv_test::write_text(f / "a" / "b" / "slot.sav", "x"); },
-                    true},
+        HasFilesRow{"deep_file", [](const fs::path& f) { kv_test::write_text(f / "a" / "b" / "slot.sav", "x"); }, true},
         HasFilesRow{"link_to_a_file_only",
                     [](const fs::path& f) {
                         kv_test::write_text(f.parent_path() / "outside.sav", "x");

@@ -101,8 +101,7 @@ TEST_F(SaveProtection, TakesOneVerifiedCheckpointOfTheActiveSave) {
         EXPECT_EQ(checkpoint_names(), std::vector<std::string>{final_folder(label).filename()});
         EXPECT_EQ(hash_save_tree(final_folder(label)), hash_save_tree(active_saves()));
         const std::vector<std::string> expected_log{
-            std::string(checking_line),
-            "Verified save checkpoint: " + fs::canonical(final_folder(label)).string()};
+            std::string(checking_line), "Verified save checkpoint: " + fs::canonical(final_folder(label)).string()};
         EXPECT_EQ(log(), expected_log);
         EXPECT_TRUE(changed.take());
     }
@@ -161,20 +160,22 @@ TEST_P(Standalone, OnlyTheRuntimesOwnProgramKeepsSavesInTheWorkspace) {
 
     ASSERT_TRUE(run());
     if (row.standalone) {
-        EXPECT_EQ(log(), std::vector<std::string>{"Standalone program: save location unknown; back up its saves manually."});
+        EXPECT_EQ(log(),
+                  std::vector<std::string>{"Standalone program: save location unknown; back up its saves manually."});
         EXPECT_FALSE(fs::exists(checkpoints()));
     } else {
         EXPECT_EQ(checkpoint_names().size(), 1U);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Projects, Standalone,
-                         ::testing::Values(StandaloneCase{"own_game_program", "bin/Game.exe", std::nullopt, true},
-                                         StandaloneCase{"runtime_in_capitals", "release/QUASTEL.EXE", std::nullopt, false},
-                                         StandaloneCase{"nothing_known", std::nullopt, std::nullopt, false},
-                                         StandaloneCase{"record_not_runtime", std::nullopt, false, true},
-                                         StandaloneCase{"record_runtime", std::nullopt, true, false}),
-                         kv_test::row_name_by(&StandaloneCase::name));
+INSTANTIATE_TEST_SUITE_P(
+    Projects, Standalone,
+    ::testing::Values(StandaloneCase{"own_game_program", "bin/Game.exe", std::nullopt, true},
+                      StandaloneCase{"runtime_in_capitals", "release/QUASTEL.EXE", std::nullopt, false},
+                      StandaloneCase{"nothing_known", std::nullopt, std::nullopt, false},
+                      StandaloneCase{"record_not_runtime", std::nullopt, false, true},
+                      StandaloneCase{"record_runtime", std::nullopt, true, false}),
+    kv_test::row_name_by(&StandaloneCase::name));
 
 // Each row lays out a save that must not be backed up, or a checkpoints
 // folder that must not be written; the change stops with the row's reason.
@@ -232,15 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const SaveProtection& f) {
                         write_text(f.save_workspace() / "active-save", "5");
                         fs::create_directories(f.save_workspace() / "profiles");
-                        fs::create_directory_symlink(f.outside,
-                                                     f.save_workspace() / "profiles" / "5");
+                        fs::create_directory_symlink(f.outside, f.save_workspace() / "profiles" / "5");
                     },
                     "prefix not found"},
         RefusalCase{"marker_with_letters",
                     [](const SaveProtection& f) { write_text(f.save_workspace() / "active-save", "12a"); },
                     "Invalid active save profile"},
-        RefusalCase{"marker_empty",
-                    [](const SaveProtection& f) { write_text(f.save_workspace() / "active-save", ""); },
+        RefusalCase{"marker_empty", [](const SaveProtection& f) { write_text(f.save_workspace() / "active-save", ""); },
                     "Invalid active save profile"},
         RefusalCase{"marker_names_a_removed_profile",
                     [](const SaveProtection& f) { write_text(f.save_workspace() / "active-save", "9"); },
@@ -251,8 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_directory_symlink(f.outside, f.checkpoints());
                     },
                     "Unsafe checkpoint destination"},
-        RefusalCase{"final_name_taken",
-                    [](const SaveProtection& f) { fs::create_directories(f.final_folder()); },
+        RefusalCase{"final_name_taken", [](const SaveProtection& f) { fs::create_directories(f.final_folder()); },
                     "Checkpoint already exists"},
         RefusalCase{"pending_name_taken",
                     [](const SaveProtection& f) {

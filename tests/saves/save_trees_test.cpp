@@ -59,13 +59,13 @@ TEST_P(ActiveProfile, ReadsTheMarkerExactly) {
 INSTANTIATE_TEST_SUITE_P(
     Markers, ActiveProfile,
     ::testing::Values(ProfileCase{"no_marker_is_the_workspace", std::nullopt, false, ""},
-                    ProfileCase{"digits_name_the_profile", "123", true, ""},
-                    ProfileCase{"line_end_is_not_trimmed", "123\n", true, "Invalid active save profile"},
-                    ProfileCase{"empty_marker", "", true, "Invalid active save profile"},
-                    ProfileCase{"letters", "12a", true, "Invalid active save profile"},
-                    ProfileCase{"sign", "+123", true, "Invalid active save profile"},
-                    ProfileCase{"removed_profile", "123", false, "The active save profile is missing"},
-                    ProfileCase{"not_utf8", "\xff\xfe", true, "stream did not contain valid UTF-8"}),
+                      ProfileCase{"digits_name_the_profile", "123", true, ""},
+                      ProfileCase{"line_end_is_not_trimmed", "123\n", true, "Invalid active save profile"},
+                      ProfileCase{"empty_marker", "", true, "Invalid active save profile"},
+                      ProfileCase{"letters", "12a", true, "Invalid active save profile"},
+                      ProfileCase{"sign", "+123", true, "Invalid active save profile"},
+                      ProfileCase{"removed_profile", "123", false, "The active save profile is missing"},
+                      ProfileCase{"not_utf8", "\xff\xfe", true, "stream did not contain valid UTF-8"}),
     kv_test::row_name_by(&ProfileCase::name));
 
 TEST(ActiveProfileFile, MissingKindAndFolderLinkCount) {
@@ -196,27 +196,27 @@ TEST_P(OddEntry, IsRefusedAndTheOutsideIsUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, OddEntry,
-    ::testing::Values(
-        OddEntryCase{"link_to_file",
-                     [](const fs::path& save, const fs::path& outside) {
-                         fs::create_symlink(outside / "secret.txt", save / "linked");
-                     },
-                     "Unsupported entry in save folder", "Redirected save entry"},
-        OddEntryCase{"link_to_folder_deep_inside",
-                     [](const fs::path& save, const fs::path& outside) {
-                         fs::create_directories(save / "sub");
-                         fs::create_directory_symlink(outside, save / "sub" / "linked");
-                     },
-                     "Unsupported entry in save folder", "Redirected save entry"},
-        OddEntryCase{"dangling_link",
-                     [](const fs::path& save, const fs::path& outside) {
-                         fs::create_symlink(outside / "gone", save / "linked");
-                     },
-                     "Unsupported entry in save folder", "Redirected save entry"},
-        OddEntryCase{"fifo", [](const fs::path& save, const fs::path&) { kv_test::make_fifo(save / "pipe"); },
-                     "Unsupported entry in save folder", "Unsupported entry in save folder"},
-        OddEntryCase{"socket", [](const fs::path& save, const fs::path&) { make_socket(save / "sock"); },
-                     "Unsupported entry in save folder", "Unsupported entry in save folder"}),
+    ::testing::Values(OddEntryCase{"link_to_file",
+                                   [](const fs::path& save, const fs::path& outside) {
+                                       fs::create_symlink(outside / "secret.txt", save / "linked");
+                                   },
+                                   "Unsupported entry in save folder", "Redirected save entry"},
+                      OddEntryCase{"link_to_folder_deep_inside",
+                                   [](const fs::path& save, const fs::path& outside) {
+                                       fs::create_directories(save / "sub");
+                                       fs::create_directory_symlink(outside, save / "sub" / "linked");
+                                   },
+                                   "Unsupported entry in save folder", "Redirected save entry"},
+                      OddEntryCase{"dangling_link",
+                                   [](const fs::path& save, const fs::path& outside) {
+                                       fs::create_symlink(outside / "gone", save / "linked");
+                                   },
+                                   "Unsupported entry in save folder", "Redirected save entry"},
+                      OddEntryCase{"fifo",
+                                   [](const fs::path& save, const fs::path&) { kv_test::make_fifo(save / "pipe"); },
+                                   "Unsupported entry in save folder", "Unsupported entry in save folder"},
+                      OddEntryCase{"socket", [](const fs::path& save, const fs::path&) { make_socket(save / "sock"); },
+                                   "Unsupported entry in save folder", "Unsupported entry in save folder"}),
     kv_test::row_name_by(&OddEntryCase::name));
 
 TEST(SaveTreeCopy, ALinkPlantedAtTheDestinationIsNotWrittenThrough) {

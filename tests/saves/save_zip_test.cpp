@@ -214,21 +214,24 @@ INSTANTIATE_TEST_SUITE_P(
         ImportRow{"absolute", {zw::file("/7952987A/saves/manifest")}, unsafe},
         ImportRow{"drive_prefix", {zw::file("C:/7952987A/saves/manifest")}, unsafe},
         ImportRow{"backslash_root", {zw::file("\\x/7952987A/saves/manifest")}, unsafe},
-        ImportRow{"symlink_mode", {zw::file("7952987A/saves/manifest"), zw::link("7952987A/saves/slot", "manifest")},
-                  unsafe},
+        ImportRow{
+            "symlink_mode", {zw::file("7952987A/saves/manifest"), zw::link("7952987A/saves/slot", "manifest")}, unsafe},
         ImportRow{"dotted_name", {zw::file("7952987A/saves/manifest"), zw::file("7952987A/saves/slot.sav")}, unsafe},
         ImportRow{"cp437_name", {zw::file("7952987A/saves/manifest"), zw::raw_name("7952987A/saves/\x81")}, unsafe},
         ImportRow{"nothing_after_the_key", {zw::file("7952987A/saves/manifest"), zw::file("7952987A/saves")}, unsafe},
         ImportRow{"thirteen_below_key", {zw::file("7952987A/saves/a/b/c/d/e/f/g/h/i/j/k/l/manifest")}, unsafe},
         ImportRow{"capital_saves_ignored", {zw::file("7952987A/Saves/manifest")}, no_manifest},
         ImportRow{"nothing_in_a_save_folder", {zw::file("readme"), zw::folder("7952987A/saves/")}, no_manifest},
-        ImportRow{"keys_differ_in_case", {zw::file("7952987A/saves/manifest"), zw::file("7952987a/saves/data")},
+        ImportRow{
+            "keys_differ_in_case", {zw::file("7952987A/saves/manifest"), zw::file("7952987a/saves/data")}, two_folders},
+        ImportRow{"two_key_folders",
+                  {zw::file("a/7952987A/saves/manifest"), zw::file("b/7952987A/saves/manifest")},
                   two_folders},
-        ImportRow{"two_key_folders", {zw::file("a/7952987A/saves/manifest"), zw::file("b/7952987A/saves/manifest")},
+        ImportRow{"bare_saves_and_game_folder",
+                  {zw::file("saves/manifest"), zw::file("7952987A/saves/manifest")},
                   two_folders},
-        ImportRow{"bare_saves_and_game_folder", {zw::file("saves/manifest"), zw::file("7952987A/saves/manifest")},
-                  two_folders},
-        ImportRow{"file_under_a_file", {zw::file("7952987A/saves/manifest"), zw::file("7952987A/saves/manifest/x")},
+        ImportRow{"file_under_a_file",
+                  {zw::file("7952987A/saves/manifest"), zw::file("7952987A/saves/manifest/x")},
                   "Not a directory"}),
     kv_test::row_name_by(&ImportRow::name));
 
@@ -284,7 +287,8 @@ TEST_F(SaveZipImport, StemRules) {
         return renamed;
     };
     const std::string rename = "Rename the ZIP using up to 60 letters, numbers, spaces, hyphens, or underscores.";
-    for (const std::string& name : std::vector<std::string>{"My save.old.zip", std::string(61, 'a') + ".zip", ".zip", "caf\xc3\xa9.zip"}) {
+    for (const std::string& name :
+         std::vector<std::string>{"My save.old.zip", std::string(61, 'a') + ".zip", ".zip", "caf\xc3\xa9.zip"}) {
         SCOPED_TRACE(name);
         const auto imported = import_save_zip(checkpoints, with_name(name));
         ASSERT_FALSE(imported);

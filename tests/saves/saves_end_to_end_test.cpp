@@ -17,8 +17,8 @@
 #include "save_fixtures.h"
 #include "saves/save_profile.h"
 #include "saves/save_zip.h"
-#include "shm_dir.h"
 #include "saves/zip_writer.h"
+#include "shm_dir.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 

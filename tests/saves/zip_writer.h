@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 struct ZipEntry {
     enum class Kind { file, folder, link, dos_file, raw_name } kind = Kind::file;
     std::string name;
-    std::string data;  // a link's target for links
+    std::string data;                   // a link's target for links
     std::uint32_t unix_mode = 0100644;  // a file's type and permission bits
 };
 
@@ -50,7 +50,11 @@ inline ZipEntry raw_name(std::string name, std::string data = "MZ") {
 // A PE stub: enough for the first-bytes test to see a Windows program.
 inline const std::string pe_stub = std::string("MZ\x90\x00", 4) + std::string(60, '\0');
 // The start of an ELF file: a native program of this system to that test.
-inline const std::string elf_stub = std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(57, '\0');
+inline const std::string elf_stub = std::string(
+                                        "\x7F"
+                                        "ELF\x02\x01\x01",
+                                        7) +
+                                    std::string(57, '\0');
 
 inline void put_u16(std::string& bytes, int value) {
     bytes.push_back(static_cast<char>(value & 0xFF));
@@ -71,7 +75,7 @@ inline void write_folders_zip(const fs::path& path, const std::vector<std::strin
         const auto length = static_cast<std::uint16_t>(name.size());
         append_u32(local, 0x04034b50);
         for (const int field : {20, 0, 0, 0, 0x21}) put_u16(local, field);  // version .. date
-        for (int i = 0; i < 3; ++i) append_u32(local, 0);                        // crc, sizes
+        for (int i = 0; i < 3; ++i) append_u32(local, 0);                   // crc, sizes
         put_u16(local, length);
         put_u16(local, 0);
         local += name;
@@ -145,9 +149,8 @@ inline void put_u32(std::string& bytes, std::size_t at, std::uint32_t value) {
 // of the entry named `name` begin.
 inline std::vector<std::pair<std::size_t, bool>> headers_of(const std::string& bytes, std::string_view name) {
     std::vector<std::pair<std::size_t, bool>> found;
-    for (const auto& [signature, name_at, is_central] :
-         {std::tuple{std::string_view("PK\3\4"), std::size_t{30}, false},
-          std::tuple{std::string_view("PK\1\2"), std::size_t{46}, true}}) {
+    for (const auto& [signature, name_at, is_central] : {std::tuple{std::string_view("PK\3\4"), std::size_t{30}, false},
+                                                         std::tuple{std::string_view("PK\1\2"), std::size_t{46}, true}}) {
         for (std::size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1))
             if (bytes.compare(at + name_at, name.size(), name) == 0) found.emplace_back(at, is_central);
     }

@@ -141,7 +141,8 @@ TEST(RestorePrevious, SaysWhyAndWhereTheBackupIsWhenItCannotMoveBack) {
     const fs::path backup = temp.path() / "kelvoranth-previous";
     EXPECT_EQ(restore_previous_exe_or_message(backup, temp.path() / "kelvoranth", "Could not start the new version: x"),
               "Could not start the new version: x Could not restore the previous version: No such file or directory. "
-              "Backup: " + backup.string());
+              "Backup: " +
+                  backup.string());
     write_file(backup, "old");
     EXPECT_EQ(restore_previous_exe_or_message(backup, temp.path() / "kelvoranth", "s"), "s");
     EXPECT_EQ(read_file(temp.path() / "kelvoranth"), "old");

@@ -67,22 +67,30 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"SameVersion", Reply{200, {}, manifest_json("2.2.1")}, {}, {"current"}, false},
         CheckCase{"OlderVersion", Reply{200, {}, manifest_json("v2.2.0")}, {}, {"current"}, false},
         CheckCase{"NumbersNotText", Reply{200, {}, manifest_json("2.10.0")}, {}, {"available", "2.10.0"}, false},
-        CheckCase{"ProgramNameInOtherCase", Reply{200, {}, manifest_json("v2.3.0", "kelvoranth")}, {}, {"current"},
-                  false},
-        CheckCase{"ManifestMissingFallsToApi", std::nullopt, Reply{200, {}, api_json("v2.2.2")}, {"available", "v2.2.2"},
-                  true},
+        CheckCase{"ProgramNameInOtherCase", Reply{200, {}, manifest_json("v2.3.0", "kelvoranth")}, {}, {"current"}, false},
+        CheckCase{
+            "ManifestMissingFallsToApi", std::nullopt, Reply{200, {}, api_json("v2.2.2")}, {"available", "v2.2.2"}, true},
         CheckCase{"ManifestNotJson", Reply{200, {}, "<html>"}, Reply{200, {}, api_json("2.2.1")}, {"current"}, true},
-        CheckCase{"ManifestCapitalV", Reply{200, {}, manifest_json("V2.3.0")}, Reply{200, {}, api_json("V2.3.0")},
-                  {"failed", unsupported}, true},
+        CheckCase{"ManifestCapitalV",
+                  Reply{200, {}, manifest_json("V2.3.0")},
+                  Reply{200, {}, api_json("V2.3.0")},
+                  {"failed", unsupported},
+                  true},
         CheckCase{"FourNumbers", std::nullopt, Reply{200, {}, api_json("3.0.0.1")}, {"failed", unsupported}, true},
         CheckCase{"PreRelease", std::nullopt, Reply{200, {}, api_json("2.2.2-beta")}, {"failed", unsupported}, true},
         CheckCase{"ManifestLimited", Reply{429, {{"retry-after", "120"}}, ""}, {}, {"limited", "120"}, false},
         CheckCase{"NoReleaseYet", std::nullopt, std::nullopt, {"current"}, true},
-        CheckCase{"ApiError", std::nullopt, Reply{500}, {"failed", "GitHub answered the update check with an error (HTTP 500)."},
+        CheckCase{"ApiError",
+                  std::nullopt,
+                  Reply{500},
+                  {"failed", "GitHub answered the update check with an error (HTTP 500)."},
                   true},
         CheckCase{"ApiLimited", std::nullopt, Reply{429, {{"retry-after", "30"}}, ""}, {"limited", "30"}, true},
-        CheckCase{"ApiTooLarge", std::nullopt, Reply{200, {}, std::string(1'048'577, ' ')},
-                  {"failed", "GitHub\u2019s answer to the update check was too large."}, true}),
+        CheckCase{"ApiTooLarge",
+                  std::nullopt,
+                  Reply{200, {}, std::string(1'048'577, ' ')},
+                  {"failed", "GitHub\u2019s answer to the update check was too large."},
+                  true}),
     kv_test::RowName{});
 
 TEST_F(UpdateSites, ManifestWithAShortDigestStillOffersTheRelease) {
@@ -133,12 +141,15 @@ TEST(UpdaterFacts, LimitedShowsTheMinutesLeftOrSaysTryNow) {
     EXPECT_EQ(ahead.state, "failed");
     EXPECT_EQ(ahead.tag, "v2.2.2");
     EXPECT_EQ(ahead.limited_until, (now + 61) * 1000);
-    EXPECT_EQ(ahead.error, "GitHub is limiting requests from your network right now. Try again in 2 min, or download the "
-                           "update from the releases page.");
-    EXPECT_EQ(updater.facts(now + 60).error, "GitHub is limiting requests from your network right now. Try again in 1 min, or "
-                                             "download the update from the releases page.");
-    EXPECT_EQ(updater.facts(now + 61).error, "GitHub was limiting requests from your network. Try again now, or download "
-                                             "the update from the releases page.");
+    EXPECT_EQ(ahead.error,
+              "GitHub is limiting requests from your network right now. Try again in 2 min, or download the "
+              "update from the releases page.");
+    EXPECT_EQ(updater.facts(now + 60).error,
+              "GitHub is limiting requests from your network right now. Try again in 1 min, or "
+              "download the update from the releases page.");
+    EXPECT_EQ(updater.facts(now + 61).error,
+              "GitHub was limiting requests from your network. Try again now, or download "
+              "the update from the releases page.");
 }
 
 }  // namespace

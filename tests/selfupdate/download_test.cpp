@@ -23,8 +23,9 @@ release::Asset asset_of(std::string_view name, std::string_view bytes) {
     return {std::string(name), bytes.size(), "sha256:" + sha256_hex(bytes)};
 }
 Release full_release() {
-    return {"v2.2.2", {asset_of("notes.txt", "x"), asset_of(program_asset, program_bytes),
-                       asset_of(window_module_asset, module_bytes)}};
+    return {"v2.2.2",
+            {asset_of("notes.txt", "x"), asset_of(program_asset, program_bytes),
+             asset_of(window_module_asset, module_bytes)}};
 }
 
 class Download : public UpdateSites {
@@ -36,7 +37,9 @@ protected:
         script_file("v2.2.2", program_asset, Reply{200, {}, std::move(program)});
         script_file("v2.2.2", window_module_asset, Reply{200, {}, module_bytes});
     }
-    WorkerResult fetch(const Release& release) { return fetch_update(*services, release, progress, changed, updates(), stop); }
+    WorkerResult fetch(const Release& release) {
+        return fetch_update(*services, release, progress, changed, updates(), stop);
+    }
 };
 
 TEST_F(Download, PutsBothFilesExecutableIntoTheTagsFolder) {
@@ -49,7 +52,8 @@ TEST_F(Download, PutsBothFilesExecutableIntoTheTagsFolder) {
     ASSERT_TRUE(result) << result.error();
     const auto* downloaded = std::get_if<Downloaded>(&*result);
     ASSERT_NE(downloaded, nullptr);
-    EXPECT_EQ(downloaded->update.program, (UpdateFile{folder / "Kelvoranth", sha256_hex(program_bytes), program_bytes.size()}));
+    EXPECT_EQ(downloaded->update.program,
+              (UpdateFile{folder / "Kelvoranth", sha256_hex(program_bytes), program_bytes.size()}));
     EXPECT_EQ(downloaded->update.window_module.path, folder / "kelvoranth-window.so");
     EXPECT_EQ(read_file(folder / "Kelvoranth"), program_bytes);
     EXPECT_EQ(read_file(folder / "kelvoranth-window.so"), module_bytes);

@@ -2,12 +2,12 @@
 // `updater` keys of the view: what the page sends and reads.
 #include <gtest/gtest.h>
 
+#include "actions/dispatch.h"
 #include "json/document.h"
 #include "json/writer.h"
-#include "actions/dispatch.h"
-#include "view/updater_view.h"
 #include "state/state_bench.h"
 #include "update_sites.h"
+#include "view/updater_view.h"
 
 namespace kelvoranth::selfupdate {
 namespace {
@@ -20,8 +20,9 @@ const std::string program_bytes = "the new launcher";
 const std::string module_bytes = "its window module";
 
 std::string manifest_for(std::string_view tag) {
-    return R"({"tag_name":")" + std::string(tag) + R"(","assets":[)" + testing::manifest_asset_json(program_asset, program_bytes) +
-           "," + testing::manifest_asset_json(window_module_asset, module_bytes) + "]}";
+    return R"({"tag_name":")" + std::string(tag) + R"(","assets":[)" +
+           testing::manifest_asset_json(program_asset, program_bytes) + "," +
+           testing::manifest_asset_json(window_module_asset, module_bytes) + "]}";
 }
 
 std::string describe(const answers::ActionOutcome& outcome) {
@@ -51,11 +52,14 @@ protected:
     }();
 
     void SetUp() override {
-        state.self_update = std::make_unique<Updater>(std::shared_ptr<net::NetServices>(services.get(), [](net::NetServices*) {}));
+        state.self_update =
+            std::make_unique<Updater>(std::shared_ptr<net::NetServices>(services.get(), [](net::NetServices*) {}));
     }
     void TearDown() override { bench.finish(state); }
 
-    std::string run(actions::Action action) { return describe(actions::run_action(state, std::move(action), dispatch)); }
+    std::string run(actions::Action action) {
+        return describe(actions::run_action(state, std::move(action), dispatch));
+    }
     // The state's own signal wakes the wait: the workers raise it.
     void settle(Updater& updater) {
         const jobs::ChangeSignal& signal = bench.changed();
@@ -128,13 +132,14 @@ TEST_F(UpdateActions, RestartWaitsForARunningJobAndKeepsItsFailureForTheView) {
     };
 
     ASSERT_TRUE(actions::start_job(state, bench.changed(), state::testing_support::project_of("a/b"),
-                                 state::testing_support::kind_of(jobs::KindId::Play)));
+                                   state::testing_support::kind_of(jobs::KindId::Play)));
     EXPECT_EQ(run(actions::RestartToUpdate{}), "refused: Wait for the current job to finish first.");
     EXPECT_EQ(applied, 0);
     bench.finish(state);
 
     EXPECT_EQ(run(actions::RestartToUpdate{}), "refused: Could not start the new version: permission denied");
-    EXPECT_EQ(view::updater_view(selfupdate::updater_of(state)).restart_error, "Could not start the new version: permission denied");
+    EXPECT_EQ(view::updater_view(selfupdate::updater_of(state)).restart_error,
+              "Could not start the new version: permission denied");
     EXPECT_TRUE(std::holds_alternative<Downloaded>(selfupdate::updater_of(state).state()));
 
     dispatch.apply_update = [&](const DownloadedUpdate&) -> std::expected<pid_t, std::string> { return 77; };
@@ -144,12 +149,13 @@ TEST_F(UpdateActions, RestartWaitsForARunningJobAndKeepsItsFailureForTheView) {
 TEST_F(UpdateActions, TheUpdaterKeysForALimitSixtyOneSecondsAhead) {
     const std::uint64_t now = static_cast<std::uint64_t>(kelvoranth::testing::ManualClock::start_second);
     selfupdate::updater_of(state).set_state(Limited{now + 61}, Release{"v2.2.2", {}});
-    EXPECT_EQ(updater_keys(view::updater_view(selfupdate::updater_of(state))),
-              R"({"state":"failed","tag":"v2.2.2","error":"GitHub is limiting requests from your network right now. )"
-              R"(Try again in 2 min, or download the update from the releases page.","restart_error":null,)"
-              R"("releases":"https://)" +
-                  web.host() +
-                  R"(/corvulan/kelvoranth/releases","self_update":true,"got":0,"total":0,"limited_until":1700000061000})");
+    EXPECT_EQ(
+        updater_keys(view::updater_view(selfupdate::updater_of(state))),
+        R"({"state":"failed","tag":"v2.2.2","error":"GitHub is limiting requests from your network right now. )"
+        R"(Try again in 2 min, or download the update from the releases page.","restart_error":null,)"
+        R"("releases":"https://)" +
+            web.host() +
+            R"(/corvulan/kelvoranth/releases","self_update":true,"got":0,"total":0,"limited_until":1700000061000})");
 }
 
 }  // namespace

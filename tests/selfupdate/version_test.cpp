@@ -17,14 +17,14 @@ TEST_P(ParseVersion, ReadsThreeNumbersOnly) { EXPECT_EQ(parse_version(GetParam()
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseVersion,
-    ::testing::Values(VersionCase{"v2.2.2", Version{2, 2, 2}}, VersionCase{"2.10.0", Version{2, 10, 0}},
-                      VersionCase{"007.0.01", Version{7, 0, 1}}, VersionCase{"4294967295.0.0", Version{4294967295u, 0, 0}},
-                      VersionCase{"4294967296.0.0", std::nullopt}, VersionCase{"V2.3.0", std::nullopt},
-                      VersionCase{"3.0.0.1", std::nullopt}, VersionCase{"3.0", std::nullopt},
-                      VersionCase{"3.0.0.", std::nullopt}, VersionCase{"2.2.2-beta", std::nullopt},
-                      VersionCase{"2.2.2+build", std::nullopt}, VersionCase{"+2.2.2", std::nullopt},
-                      VersionCase{"2..2", std::nullopt}, VersionCase{" 2.2.2", std::nullopt},
-                      VersionCase{"vv2.2.2", std::nullopt}, VersionCase{"", std::nullopt}));
+    ::testing::Values(
+        VersionCase{"v2.2.2", Version{2, 2, 2}}, VersionCase{"2.10.0", Version{2, 10, 0}},
+        VersionCase{"007.0.01", Version{7, 0, 1}}, VersionCase{"4294967295.0.0", Version{4294967295u, 0, 0}},
+        VersionCase{"4294967296.0.0", std::nullopt}, VersionCase{"V2.3.0", std::nullopt},
+        VersionCase{"3.0.0.1", std::nullopt}, VersionCase{"3.0", std::nullopt}, VersionCase{"3.0.0.", std::nullopt},
+        VersionCase{"2.2.2-beta", std::nullopt}, VersionCase{"2.2.2+build", std::nullopt},
+        VersionCase{"+2.2.2", std::nullopt}, VersionCase{"2..2", std::nullopt}, VersionCase{" 2.2.2", std::nullopt},
+        VersionCase{"vv2.2.2", std::nullopt}, VersionCase{"", std::nullopt}));
 
 TEST(Versions, CompareAsNumbers) {
     EXPECT_GT(*parse_version("2.10.0"), *parse_version("2.9.9"));
@@ -34,7 +34,8 @@ TEST(Versions, CompareAsNumbers) {
 TEST(ReleaseFromManifest, KeepsADigestOnlyForSixtyFourHexDigits) {
     const std::string full(64, 'A');
     const Manifest manifest{"v2.2.2",
-                            {{"Kelvoranth", 10, full}, {"kelvoranth-window.so", 5, std::string(63, 'a')},
+                            {{"Kelvoranth", 10, full},
+                             {"kelvoranth-window.so", 5, std::string(63, 'a')},
                              {"notes.txt", 1, std::string(63, 'a') + "g"}}};
     const Release release = release_from_manifest(manifest);
     EXPECT_EQ(release.tag_name, "v2.2.2");

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "launcher/start_up/pc_probe.h"
 #include "base/guarded.h"
+#include "launcher/start_up/pc_probe.h"
 
 namespace kelvoranth::background {
 namespace {
@@ -27,10 +27,9 @@ constexpr double gib = 1024.0 * 1024.0 * 1024.0;
 TEST(PcProbe, StoresTheOrderedProfileWithItsCommitFiguresAndTells) {
     const jobs::SharedPc pc = unprobed();
     const jobs::ChangeSignal changed;
-    const std::string facts =
-        R"({"gpus":["Intel(R) UHD Graphics 770","NVIDIA GeForce RTX 4060"],)"
-        R"("adapters":[{"desc":"NVIDIA GeForce RTX 4060","bytes":8589934592}],"ram":17179869184,)"
-        R"("cpu":"  Test CPU  ","cpu_cores":8,"version":"Test OS 1"})";
+    const std::string facts = R"({"gpus":["Intel(R) UHD Graphics 770","NVIDIA GeForce RTX 4060"],)"
+                              R"("adapters":[{"desc":"NVIDIA GeForce RTX 4060","bytes":8589934592}],"ram":17179869184,)"
+                              R"("cpu":"  Test CPU  ","cpu_cores":8,"version":"Test OS 1"})";
     run_pc_probe(pc, changed, fixed(facts, platform::CommitMemory{20.04 * gib, 7.25 * gib}));
 
     const std::optional<records::PcProfile> profile = **pc->lock();
@@ -50,9 +49,8 @@ TEST(PcProbe, StoresTheOrderedProfileWithItsCommitFiguresAndTells) {
 // The commit figures come from their own source, so they stay.
 TEST(PcProbe, AProbeThatFailsKeepsTheCommitFigures) {
     const platform::CommitMemory commit{20.0 * (1ULL << 30), 7.0 * (1ULL << 30)};
-    const PcProbeSources throwing{[]() -> std::string { throw std::runtime_error("no"); }, [commit] {
-                                      return std::optional<platform::CommitMemory>(commit);
-                                  }};
+    const PcProbeSources throwing{[]() -> std::string { throw std::runtime_error("no"); },
+                                  [commit] { return std::optional<platform::CommitMemory>(commit); }};
     const records::PcProfile profile = probe_pc(throwing);
     EXPECT_TRUE(profile.gpus.empty());
     EXPECT_EQ(profile.commit_limit_gb, 20.0);

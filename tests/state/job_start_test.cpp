@@ -127,8 +127,7 @@ TEST(PreviousOutput, AnotherProjectReadsItsOwnLastRun) {
         (*held)->log = {"old"};
     }
     ASSERT_TRUE(start_job(state, bench.changed(), project_of("o/other"), kind_of(KindId::Play)));
-    EXPECT_EQ((*state.main_job->lock())->previous_output,
-              (std::vector<std::string>{"first", "second", "", "fourth"}));
+    EXPECT_EQ((*state.main_job->lock())->previous_output, (std::vector<std::string>{"first", "second", "", "fourth"}));
     bench.finish(state);
 }
 
@@ -160,15 +159,14 @@ TEST_P(PreviousOutputSkip, LastRunIsReadUnlessSkipped) {
     bench.finish(state);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Skips, PreviousOutputSkip,
-    ::testing::Values(SkipCase{"UpdateUnprotected", KindId::Install, true, false, false},
-                      SkipCase{"UpdateProtected", KindId::Install, true, true, true},
-                      SkipCase{"FreshInstall", KindId::Install, false, false, true},
-                      SkipCase{"RestoreUnprotected", KindId::Restore, false, false, false},
-                      SkipCase{"RestoreProtected", KindId::Restore, false, true, true},
-                      SkipCase{"PlayUnprotected", KindId::Play, true, false, true}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Skips, PreviousOutputSkip,
+                         ::testing::Values(SkipCase{"UpdateUnprotected", KindId::Install, true, false, false},
+                                           SkipCase{"UpdateProtected", KindId::Install, true, true, true},
+                                           SkipCase{"FreshInstall", KindId::Install, false, false, true},
+                                           SkipCase{"RestoreUnprotected", KindId::Restore, false, false, false},
+                                           SkipCase{"RestoreProtected", KindId::Restore, false, true, true},
+                                           SkipCase{"PlayUnprotected", KindId::Play, true, false, true}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(PreviousOutput, RepositoryTextThatIsNoFolderNameReadsNoFile) {
     StateBench bench;
@@ -235,8 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         PresetCase{"ProjectNotListed", "Fast", "A=1", preset("Fast", "A=1", {"other/one"}, "play"), false, "Fast"},
         PresetCase{"NoScript", "Fast", "A=1", preset("Fast", "A=1", {"owner/name"}, std::nullopt), false, "custom"},
         PresetCase{"OtherName", "Mine", "A=1", preset("Fast", "A=1", {"owner/name"}, "play"), false, "custom"},
-        PresetCase{"NoEntrySwitches", "Fast", std::nullopt, preset("Fast", "A=1", {"owner/name"}, "play"), false,
-                   "Fast"},
+        PresetCase{"NoEntrySwitches", "Fast", std::nullopt, preset("Fast", "A=1", {"owner/name"}, "play"), false, "Fast"},
         PresetCase{"NothingSelected", std::nullopt, "A=1", preset("Fast", "A=1", {"owner/name"}, "play"), false,
                    std::nullopt}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

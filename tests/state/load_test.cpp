@@ -29,7 +29,8 @@ TEST_P(RenderScale, ZeroOrLessLoadsAsHalf) {
     EXPECT_FLOAT_EQ(state.settings.render_scale, GetParam().loaded);
 }
 INSTANTIATE_TEST_SUITE_P(Table, RenderScale,
-                         ::testing::Values(ScaleCase{0.0F, 0.5F}, ScaleCase{-2.0F, 0.5F}, ScaleCase{0.7F, 0.7F}), kv_test::row_name_by(&ScaleCase::saved));
+                         ::testing::Values(ScaleCase{0.0F, 0.5F}, ScaleCase{-2.0F, 0.5F}, ScaleCase{0.7F, 0.7F}),
+                         kv_test::row_name_by(&ScaleCase::saved));
 
 TEST(Load, FirstRunDefaultsApplyOnceOverTheFile) {
     StateBench bench;
@@ -68,11 +69,11 @@ TEST(Load, StartsWithEmptyRecordsAndTheChosenFolders) {
 
 struct LegacyCase {
     const char* name;
-    const char* install_dir;     // "" keeps it empty
+    const char* install_dir;  // "" keeps it empty
     bool default_has_repos;
-    bool torvelin_has_repos;     // false with the folder present but empty
+    bool torvelin_has_repos;  // false with the folder present but empty
     bool zorn_has_repos;
-    const char* adopted;         // folder under LOCALAPPDATA, "" for none
+    const char* adopted;  // folder under LOCALAPPDATA, "" for none
 };
 class EarlierWorkspace : public ::testing::TestWithParam<LegacyCase> {};
 

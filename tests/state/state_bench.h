@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "launcher/jobs/job_run.h"
 #include "actions/job_start.h"
+#include "launcher/jobs/job_run.h"
 #include "launcher/state/job_slots.h"
 #include "launcher/state/launcher_state.h"
 #include "platform/env.h"

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <charconv>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <fstream>
 #include <thread>
 
 #include "support/loopback_tls.h"
@@ -142,9 +142,10 @@ struct LoopbackHttp::State {
         }
         response.status = reply->status;
         std::string body = std::move(reply->body);
-        const std::optional<std::size_t> start = request.has_header("Range") && reply->status == 200 && !sets_content_range
-                                                     ? open_range_start(request.get_header_value("Range"))
-                                                     : std::nullopt;
+        const std::optional<std::size_t> start =
+            request.has_header("Range") && reply->status == 200 && !sets_content_range
+                ? open_range_start(request.get_header_value("Range"))
+                : std::nullopt;
         const std::optional<std::pair<std::size_t, std::size_t>> slice =
             reply->serves_ranges && request.has_header("Range") && reply->status == 200 && !sets_content_range
                 ? closed_range(request.get_header_value("Range"))
@@ -152,8 +153,8 @@ struct LoopbackHttp::State {
         if (slice && slice->first < body.size()) {
             const std::size_t last = std::min(slice->second, body.size() - 1);
             response.status = 206;
-            response.set_header("Content-Range", "bytes " + std::to_string(slice->first) + "-" +
-                                                     std::to_string(last) + "/" + std::to_string(body.size()));
+            response.set_header("Content-Range", "bytes " + std::to_string(slice->first) + "-" + std::to_string(last) +
+                                                     "/" + std::to_string(body.size()));
             body = body.substr(slice->first, last - slice->first + 1);
         } else if (start) {
             const std::string total = std::to_string(body.size());
@@ -163,8 +164,8 @@ struct LoopbackHttp::State {
                 body.clear();
             } else {
                 response.status = 206;
-                response.set_header("Content-Range",
-                                    "bytes " + std::to_string(*start) + "-" + std::to_string(body.size() - 1) + "/" + total);
+                response.set_header("Content-Range", "bytes " + std::to_string(*start) + "-" +
+                                                         std::to_string(body.size() - 1) + "/" + total);
                 body.erase(0, *start);
             }
         }

@@ -97,9 +97,10 @@ std::optional<Fetched> fetch(const std::string& url, const std::vector<std::stri
 
 TEST(LoopbackHttp, ScriptedRepliesComeInTurnAndTheLastRepeats) {
     LoopbackHttp http;
-    http.script("/file", {{.status = 503, .body = "busy"},
-                          {.status = 503, .body = "busy"},
-                          {.status = 200, .headers = {{"X-Kind", "archive"}, {"Content-Type", "text/plain"}}, .body = "payload"}});
+    http.script("/file",
+                {{.status = 503, .body = "busy"},
+                 {.status = 503, .body = "busy"},
+                 {.status = 200, .headers = {{"X-Kind", "archive"}, {"Content-Type", "text/plain"}}, .body = "payload"}});
     std::vector<long> statuses;
     for (int i = 0; i < 4; ++i) {
         auto fetched = fetch(http.url("/file"));
@@ -180,16 +181,19 @@ TEST_P(LoopbackHttpRange, AnswersAnOpenRangeWithTheTail) {
     EXPECT_EQ(fetched->headers["content-range"], row.content_range);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LoopbackHttp, LoopbackHttpRange,
-    ::testing::Values(RangeCase{"tail", "bytes=4-", {}, 206, "456789", "bytes 4-9/10"},
-                      RangeCase{"from_the_start", "bytes=0-", {}, 206, "0123456789", "bytes 0-9/10"},
-                      RangeCase{"last_byte", "bytes=9-", {}, 206, "9", "bytes 9-9/10"},
-                      RangeCase{"past_the_end", "bytes=10-", {}, 416, "", "bytes */10"},
-                      // The reply speaks for itself: sent as scripted.
-                      RangeCase{"reply_sets_its_own_range", "bytes=4-", {{"Content-Range", "bytes 0-9/10"}}, 200,
-                                "0123456789", "bytes 0-9/10"}),
-    RowName{});
+INSTANTIATE_TEST_SUITE_P(LoopbackHttp, LoopbackHttpRange,
+                         ::testing::Values(RangeCase{"tail", "bytes=4-", {}, 206, "456789", "bytes 4-9/10"},
+                                           RangeCase{"from_the_start", "bytes=0-", {}, 206, "0123456789", "bytes 0-9/10"},
+                                           RangeCase{"last_byte", "bytes=9-", {}, 206, "9", "bytes 9-9/10"},
+                                           RangeCase{"past_the_end", "bytes=10-", {}, 416, "", "bytes */10"},
+                                           // The reply speaks for itself: sent as scripted.
+                                           RangeCase{"reply_sets_its_own_range",
+                                                     "bytes=4-",
+                                                     {{"Content-Range", "bytes 0-9/10"}},
+                                                     200,
+                                                     "0123456789",
+                                                     "bytes 0-9/10"}),
+                         RowName{});
 
 TEST(LoopbackHttp, ADelayHoldsOnlyItsOwnReply) {
     LoopbackHttp http;

@@ -48,19 +48,33 @@ template <class Row>
 std::string_view row_text(const Row& row) {
     if constexpr (Text<Row>) {
         return row;
-    } else if constexpr (requires { { row.name } -> Text; }) {
+    } else if constexpr (requires {
+                             { row.name } -> Text;
+                         }) {
         return row.name;
-    } else if constexpr (requires { { row.input } -> Text; }) {
+    } else if constexpr (requires {
+                             { row.input } -> Text;
+                         }) {
         return row.input;
-    } else if constexpr (requires { { row.message } -> Text; }) {
+    } else if constexpr (requires {
+                             { row.message } -> Text;
+                         }) {
         return row.message;
-    } else if constexpr (requires { { row.text } -> Text; }) {
+    } else if constexpr (requires {
+                             { row.text } -> Text;
+                         }) {
         return row.text;
-    } else if constexpr (requires { { row.link } -> Text; }) {
+    } else if constexpr (requires {
+                             { row.link } -> Text;
+                         }) {
         return row.link;
-    } else if constexpr (requires { { row.path } -> Text; }) {
+    } else if constexpr (requires {
+                             { row.path } -> Text;
+                         }) {
         return row.path;
-    } else if constexpr (requires { { row.file } -> Text; }) {
+    } else if constexpr (requires {
+                             { row.file } -> Text;
+                         }) {
         return row.file;
     } else {
         return "row";

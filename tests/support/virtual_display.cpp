@@ -132,8 +132,8 @@ std::expected<VirtualDisplay, std::string> VirtualDisplay::try_start(std::string
     // -noreset: an X server resets when its last client leaves and refuses
     // clients while it does, so the readiness check's own disconnect would
     // turn away the test's first client.
-    std::vector<std::string> words{"Xvfb",     "-displayfd", display_fd, "-screen", "0", std::string(screen) + "x24",
-                                   "-nolisten", "tcp",       "-noreset"};
+    std::vector<std::string> words{"Xvfb",      "-displayfd", display_fd, "-screen", "0", std::string(screen) + "x24",
+                                   "-nolisten", "tcp",        "-noreset"};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);

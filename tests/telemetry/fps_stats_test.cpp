@@ -86,31 +86,48 @@ std::vector<double> ascending(std::size_t count) {
 
 const std::vector<FpsRow> fps_rows = {
     {.name = "before_two_minutes_all_readings_count",
-     .readings = {{5, 30}, {60, 40}, {119.9, 50}}, .n = 3, .whole_session = true},
+     .readings = {{5, 30}, {60, 40}, {119.9, 50}},
+     .n = 3,
+     .whole_session = true},
     {.name = "from_two_minutes_only_later_readings_count",
-     .readings = {{5, 10}, {119.9, 20}, {120.0, 90}}, .n = 1, .avg = 90, .whole_session = false},
+     .readings = {{5, 10}, {119.9, 20}, {120.0, 90}},
+     .n = 1,
+     .avg = 90,
+     .whole_session = false},
     {.name = "a_single_reading",
-     .readings = {{3, 42.0}}, .n = 1, .avg = 42, .med = 42, .p5 = 42, .p1 = 42,
-     .band_shares = bands({0, 100, 0, 0, 0, 0}), .iv = std::optional<double>(), .dips = 0},
+     .readings = {{3, 42.0}},
+     .n = 1,
+     .avg = 42,
+     .med = 42,
+     .p5 = 42,
+     .p1 = 42,
+     .band_shares = bands({0, 100, 0, 0, 0, 0}),
+     .iv = std::optional<double>(),
+     .dips = 0},
     {.name = "band_edges_fall_into_the_upper_band",
      .readings = at_times({60, 30, 20, 10, 5, 0, 59.99, 59.99, 59.99, 59.99}),
      .band_shares = bands({10, 50, 10, 10, 10, 10})},
     {.name = "a_missing_point_goes_to_the_largest_remainder_then_the_lower_band",
-     .readings = at_times({70, 40, 25}), .band_shares = bands({34, 33, 33, 0, 0, 0})},
+     .readings = at_times({70, 40, 25}),
+     .band_shares = bands({34, 33, 33, 0, 0, 0})},
     {.name = "an_even_count_takes_the_middle_mean_and_counts_dips",
-     .readings = at_times({10, 20, 30, 40}), .med = 25, .dips = 1},
-    {.name = "a_dip_lies_strictly_below_half_the_median",
-     .readings = at_times({10, 20, 24}), .med = 20, .dips = 0},
+     .readings = at_times({10, 20, 30, 40}),
+     .med = 25,
+     .dips = 1},
+    {.name = "a_dip_lies_strictly_below_half_the_median", .readings = at_times({10, 20, 24}), .med = 20, .dips = 0},
     {.name = "equal_times_add_no_interval_to_the_median",
-     .readings = {{120, 60}, {121, 60}, {121, 60}, {123.5, 60}}, .iv = std::optional<double>(1.75)},
-    {.name = "one_shared_time_gives_no_interval",
-     .readings = {{200, 60}, {200, 61}}, .iv = std::optional<double>()},
+     .readings = {{120, 60}, {121, 60}, {121, 60}, {123.5, 60}},
+     .iv = std::optional<double>(1.75)},
+    {.name = "one_shared_time_gives_no_interval", .readings = {{200, 60}, {200, 61}}, .iv = std::optional<double>()},
     {.name = "lows_of_100_readings", .readings = at_times(ascending(100)), .p5 = 5, .p1 = 1},
     {.name = "lows_of_101_readings", .readings = at_times(ascending(101)), .p5 = 6, .p1 = 2},
     {.name = "times_drop_their_fractions",
-     .readings = {{130.7, 60}, {250.2, 60}}, .t0_t1 = std::make_pair(std::uint64_t{130}, std::uint64_t{250})},
+     .readings = {{130.7, 60}, {250.2, 60}},
+     .t0_t1 = std::make_pair(std::uint64_t{130}, std::uint64_t{250})},
     {.name = "rounding_to_one_decimal_halves_away_from_zero",
-     .readings = at_times({10.25, 10.25}), .avg = 10.3, .med = 10.3},
+     .readings = at_times({10.25, 10.25}),
+     .avg = 10.3,
+     .med = 10.3},
 };
 
 INSTANTIATE_TEST_SUITE_P(FpsStatsTable, FpsStatsTable, ::testing::ValuesIn(fps_rows), kv_test::RowName{});
@@ -134,7 +151,7 @@ TEST(FpsStatsTable, TheWholeRecordOfAMixedSession) {
     expected.avg = 58.8;  // 3527.5 / 60 = 58.79…
     expected.med = 61;
     expected.p5 = 28;  // ceil(60 × 0.05) = 3: the third lowest
-    expected.p1 = 4;     // ceil(0.6) = 1: the lowest
+    expected.p1 = 4;   // ceil(0.6) = 1: the lowest
     // 95 + 1.67 + 1.67 + 1.67: the two missing points go to the first two of
     // the equal remainders.
     expected.bands = {95, 0, 2, 2, 0, 1};
@@ -148,8 +165,10 @@ TEST(FpsStatsTable, TheWholeRecordOfAMixedSession) {
 
 TEST(FormatDuration, Texts) {
     const std::vector<std::pair<std::uint64_t, std::string>> rows = {
-        {0, "<1s"},        {999, "<1s"},         {1000, "1s"},          {59999, "59s"},
-        {60000, "1m"},     {3599999, "59m"},     {3600000, "1h 0m"},    {7500000, "2h 5m"},
+        {0, "<1s"},           {999, "<1s"},
+        {1000, "1s"},         {59999, "59s"},
+        {60000, "1m"},        {3599999, "59m"},
+        {3600000, "1h 0m"},   {7500000, "2h 5m"},
         {90061000, "25h 1m"}, {18446744073709551615ULL, "5124095576030h 25m"}};
     for (const auto& [ms, text] : rows) EXPECT_EQ(format_duration(ms), text) << ms;
 }

@@ -7,8 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/clock.h"
 #include "launcher/play_stats/play_stats_store.h"
+#include "platform/clock.h"
 
 namespace kelvoranth::play_stats {
 namespace {

@@ -69,9 +69,9 @@ TEST(SessionFigures, AgilityVersionAndItsFallback) {
 }
 
 TEST(SessionFigures, TheKeptLinesProblemsFixesAndSwitches) {
-    TelemetryScan scan = fresh_scan("owner_game", "", std::nullopt,
-                                    KnownProblems{testing::entry("black", "black surface")},
-                                    std::make_shared<testing::WordFinder>());
+    TelemetryScan scan =
+        fresh_scan("owner_game", "", std::nullopt, KnownProblems{testing::entry("black", "black surface")},
+                   std::make_shared<testing::WordFinder>());
     for (const char* line : {"boom", "a black surface", "crash"}) scan_runtime_line(scan, line);
     add_applied_fix(scan, "cache");
     add_applied_fix(scan, "cache");

@@ -72,8 +72,8 @@ TEST(TelemetryLines, KeyIntegers) {
 TEST(TelemetryLines, DottedVersions) {
     for (const std::string_view good : {"1.6", "1.614.1", "12345.1", "1.2.3.4.5.6.7.8"})
         EXPECT_TRUE(is_dotted_version(good)) << good;
-    for (const std::string_view bad : {"16", "12", "1.", "1.614.", ".1", "1..2", "123456.1", "1.a", "1.2.3.4.5.6.7.8.9",
-                                       "v1.6"})
+    for (const std::string_view bad :
+         {"16", "12", "1.", "1.614.", ".1", "1..2", "123456.1", "1.a", "1.2.3.4.5.6.7.8.9", "v1.6"})
         EXPECT_FALSE(is_dotted_version(bad)) << bad;
 }
 
@@ -122,9 +122,9 @@ TEST(TelemetryLines, EscapesStripped) {
         {"\x1B]0;title\x07x", "x"},
         {"\x1B]0;title\x1B\\x", "\\x"},  // the OSC ends at the ESC; the backslash stays as text
         {"end\x1B", "end"},
-        {"a\x1B(Bb", "aBb"},  // ESC and one character: the charset letter stays
-        {"a\x1B\xC3\xA9z", "az"},    // ESC and the whole character after it
-        {"open \x1B[31", "open "},   // an unterminated sequence runs to the end
+        {"a\x1B(Bb", "aBb"},        // ESC and one character: the charset letter stays
+        {"a\x1B\xC3\xA9z", "az"},   // ESC and the whole character after it
+        {"open \x1B[31", "open "},  // an unterminated sequence runs to the end
         {"title \x1B]0;never ends", "title "},
     };
     for (const auto& [input, stripped] : rows) {
@@ -153,7 +153,8 @@ protected:
 
 TEST_P(TelemetryScanRows, Reads) {
     const ScanRow& row = GetParam();
-    TelemetryScan scan = fresh_scan("owner_game", "", std::nullopt, std::nullopt, std::make_shared<testing::WordFinder>());
+    TelemetryScan scan =
+        fresh_scan("owner_game", "", std::nullopt, std::nullopt, std::make_shared<testing::WordFinder>());
     if (row.prepare) row.prepare(scan, clock);
     for (const std::string& line : row.lines) scan_runtime_line(scan, line);
     row.check(scan);
@@ -180,120 +181,154 @@ std::string long_line(std::string_view head, std::string_view tail) {
 
 const std::vector<ScanRow> scan_rows = {
     {"a_reading_times_the_first_reading",
-     [](TelemetryScan& s, ManualClock& c) { started_ago(s, c, 2500ms); }, {reading, reading},
+     [](TelemetryScan& s, ManualClock& c) { started_ago(s, c, 2500ms); },
+     {reading, reading},
      [](const TelemetryScan& s) {
          EXPECT_EQ(s.first_reading_s, 2.5);
          EXPECT_TRUE(s.gpu_output_seen);
          EXPECT_TRUE(s.launches.empty());
      }},
     {"a_clock_gone_back_gives_time_zero",
-     [](TelemetryScan& s, ManualClock& c) { s.started_at = c.now + 5s; }, {reading},
+     [](TelemetryScan& s, ManualClock& c) { s.started_at = c.now + 5s; },
+     {reading},
      [](const TelemetryScan& s) { EXPECT_EQ(s.first_reading_s, 0.0); }},
-    {"no_start_gives_time_zero", nullptr, {reading},
-     [](const TelemetryScan& s) { EXPECT_EQ(s.first_reading_s, 0.0); }},
-    {"a_gpu_line_that_is_no_reading_is_gpu_output", nullptr, {"quastel_gpu::device: adapter chosen"},
+    {"no_start_gives_time_zero", nullptr, {reading}, [](const TelemetryScan& s) { EXPECT_EQ(s.first_reading_s, 0.0); }},
+    {"a_gpu_line_that_is_no_reading_is_gpu_output",
+     nullptr,
+     {"quastel_gpu::device: adapter chosen"},
      [](const TelemetryScan& s) {
          EXPECT_TRUE(s.gpu_output_seen);
          EXPECT_FALSE(s.first_reading_s);
      }},
-    {"first_frame_in_milliseconds", nullptr, {"first frame presented ms=4200"},
+    {"first_frame_in_milliseconds",
+     nullptr,
+     {"first frame presented ms=4200"},
      [](const TelemetryScan& s) { EXPECT_EQ(s.ttff_s, 4.2); }},
-    {"first_frame_without_a_value_leaves_it_for_a_later_line", nullptr,
+    {"first_frame_without_a_value_leaves_it_for_a_later_line",
+     nullptr,
      {"first frame presented", "first frame presented ms=900"},
      [](const TelemetryScan& s) { EXPECT_EQ(s.ttff_s, 0.9); }},
-    {"first_frame_after_two_launches_changes_nothing", [](TelemetryScan& s, ManualClock&) { s.launches.resize(2); },
+    {"first_frame_after_two_launches_changes_nothing",
+     [](TelemetryScan& s, ManualClock&) { s.launches.resize(2); },
      {"first frame presented ms=4200 host pipeline library saved made=5"},
      [](const TelemetryScan& s) {
          EXPECT_FALSE(s.ttff_s);
          EXPECT_FALSE(s.launches[1].pipelines_made) << "the line is done at its first match";
      }},
-    {"a_later_first_frame_falls_through", nullptr,
+    {"a_later_first_frame_falls_through",
+     nullptr,
      {"first frame presented ms=1000", "first frame presented ms=2000 host pipeline library saved made=5"},
      [](const TelemetryScan& s) {
          EXPECT_EQ(s.ttff_s, 1.0);
          ASSERT_EQ(s.launches.size(), 1U);
          EXPECT_EQ(s.launches[0].pipelines_made, 5U);
      }},
-    {"pipeline_counts_keep_their_last_values", nullptr,
+    {"pipeline_counts_keep_their_last_values",
+     nullptr,
      {"host pipeline library saved made=40 loaded=900", "host pipeline library saved made=12"},
      [](const TelemetryScan& s) {
          ASSERT_EQ(s.launches.size(), 1U) << "a zeroed launch is made for the first counts";
          EXPECT_EQ(s.launches[0].pipelines_made, 12U);
          EXPECT_EQ(s.launches[0].pipelines_loaded, 900U);
      }},
-    {"counts_go_to_the_newest_launch", [](TelemetryScan& s, ManualClock&) { s.launches.resize(3); },
+    {"counts_go_to_the_newest_launch",
+     [](TelemetryScan& s, ManualClock&) { s.launches.resize(3); },
      {"host pipeline library saved made=7"},
      [](const TelemetryScan& s) {
          EXPECT_FALSE(s.launches[0].pipelines_made);
          EXPECT_EQ(s.launches[2].pipelines_made, 7U);
      }},
-    {"cache_rejections", nullptr, {"pipeline library rejected", "x pipelines.rejected=1", "pipelines rejected"},
+    {"cache_rejections",
+     nullptr,
+     {"pipeline library rejected", "x pipelines.rejected=1", "pipelines rejected"},
      [](const TelemetryScan& s) { EXPECT_EQ(s.cache_rejections, 2U); }},
-    {"memory_guard_warnings_and_peak", nullptr,
+    {"memory_guard_warnings_and_peak",
+     nullptr,
      {guard_line, "memory guard: a compile is put off so_far=2", "memory guard: a compile is put off"},
      [](const TelemetryScan& s) {
          EXPECT_EQ(s.launches.at(0).memory_guard_warnings, 3U);
          EXPECT_EQ(s.launches.at(0).memory_guard_peak, 3U);
      }},
-    {"out_of_memory_refusals_counted_by_line", nullptr,
+    {"out_of_memory_refusals_counted_by_line",
+     nullptr,
      {"host pipeline failed: 0x8007000E", "host pipeline failed: 0x80004005", "host pipeline failed 0x8007000e"},
      [](const TelemetryScan& s) {
          EXPECT_EQ(s.launches.at(0).refused_oom_lines, 2U);
          EXPECT_FALSE(s.gpu_output_seen);
      }},
-    {"refused_totals_keep_the_largest", nullptr,
+    {"refused_totals_keep_the_largest",
+     nullptr,
      {"pipeline failures: host pipelines failed (7 0x8007000E; 2 0x80004005; 5 0x8007000e)",
       "pipeline failures: host pipelines failed (3 0x8007000E"},
      [](const TelemetryScan& s) { EXPECT_EQ(s.launches.at(0).refused_oom_reported, 12U); }},
-    {"a_list_without_memory_refusals_still_ends_the_line", nullptr,
+    {"a_list_without_memory_refusals_still_ends_the_line",
+     nullptr,
      {"pipeline failures: host pipelines failed (2 0x80004005) DXGI_ERROR_DEVICE_HUNG is the D3D12 Agility SDK 1.6.1"},
      [](const TelemetryScan& s) {
          ASSERT_EQ(s.launches.size(), 1U);
          EXPECT_EQ(s.launches[0], LaunchCounters{});
          EXPECT_EQ(s.agility, AgilityReport{});
      }},
-    {"device_loss_in_upper_case", nullptr, {"DXGI_ERROR_DEVICE_HUNG"},
+    {"device_loss_in_upper_case",
+     nullptr,
+     {"DXGI_ERROR_DEVICE_HUNG"},
      [](const TelemetryScan& s) { EXPECT_TRUE(s.launches.at(0).device_lost); }},
-    {"device_removed_with_two_spaces_is_no_loss", nullptr, {"device  removed"},
+    {"device_removed_with_two_spaces_is_no_loss",
+     nullptr,
+     {"device  removed"},
      [](const TelemetryScan& s) { EXPECT_TRUE(s.launches.empty()); }},
-    {"a_later_agility_report_replaces_an_earlier_one", nullptr,
-     {"x is the D3D12 Agility SDK 1.614.1.", "x is the D3D12 Agility SDK 1", "y is not a D3D12 Agility SDK runtime "
-                                                                              "Windows can use"},
+    {"a_later_agility_report_replaces_an_earlier_one",
+     nullptr,
+     {"x is the D3D12 Agility SDK 1.614.1.", "x is the D3D12 Agility SDK 1",
+      "y is not a D3D12 Agility SDK runtime "
+      "Windows can use"},
      [](const TelemetryScan& s) { EXPECT_EQ(s.agility.kind, AgilityReport::Kind::NotARuntime); }},
-    {"an_unreadable_version_leaves_the_report", nullptr,
+    {"an_unreadable_version_leaves_the_report",
+     nullptr,
      {"x is the D3D12 Agility SDK 1.614.1.", "x is the D3D12 Agility SDK 1"},
-     [](const TelemetryScan& s) { EXPECT_EQ(s.agility, (AgilityReport{AgilityReport::Kind::Version, "1.614.1"})); }},
-    {"coloured_lines_are_read_stripped", nullptr,
-     {"\x1B[33mquastel_gpu::host: \x1B[1m30\x1B[0m fps, 33.3 ms/frame",
-      "\x1B[31mfirst frame presented ms=\x1B[0m1200"},
+     [](const TelemetryScan& s) {
+         EXPECT_EQ(s.agility, (AgilityReport{AgilityReport::Kind::Version, "1.614.1"}));
+     }},
+    {"coloured_lines_are_read_stripped",
+     nullptr,
+     {"\x1B[33mquastel_gpu::host: \x1B[1m30\x1B[0m fps, 33.3 ms/frame", "\x1B[31mfirst frame presented ms=\x1B[0m1200"},
      [](const TelemetryScan& s) {
          EXPECT_TRUE(s.first_reading_s);
          EXPECT_EQ(s.ttff_s, 1.2) << "the escape stood between ms= and its digits only before the strip";
      }},
-    {"a_long_line_is_cut_before_a_split_character", nullptr, {long_line("", "first frame presented ms=5")},
+    {"a_long_line_is_cut_before_a_split_character",
+     nullptr,
+     {long_line("", "first frame presented ms=5")},
      [](const TelemetryScan& s) { EXPECT_FALSE(s.ttff_s) << "the message lies past the cut"; }},
-    {"a_long_problem_line_is_kept_cut", nullptr, {long_line("boom ", " crash")},
+    {"a_long_problem_line_is_kept_cut",
+     nullptr,
+     {long_line("boom ", " crash")},
      [](const TelemetryScan& s) {
          ASSERT_EQ(s.kept_lines.size(), 1U);
          EXPECT_EQ(s.kept_lines[0].size(), 8191U) << "cut back to the character's start";
          EXPECT_EQ(s.seen_ids, (std::set<std::string, std::less<>>{"log-boom"}));
      }},
-    {"only_the_first_line_of_a_problem_is_kept", nullptr, {"boom one", "boom two", "crash", "boom crash"},
+    {"only_the_first_line_of_a_problem_is_kept",
+     nullptr,
+     {"boom one", "boom two", "crash", "boom crash"},
      [](const TelemetryScan& s) {
          EXPECT_EQ(s.kept_lines, (std::vector<std::string>{"boom one", "crash"}));
      }},
-    {"the_first_memory_guard_line_is_kept_even_with_known_ids", nullptr, {"boom", "boom " + guard_line, "boom " + guard_line},
+    {"the_first_memory_guard_line_is_kept_even_with_known_ids",
+     nullptr,
+     {"boom", "boom " + guard_line, "boom " + guard_line},
      [](const TelemetryScan& s) {
          EXPECT_EQ(s.kept_lines, (std::vector<std::string>{"boom", "boom " + guard_line}));
          EXPECT_TRUE(s.memory_guard_kept);
      }},
-    {"a_new_problem_with_the_guard_marks_it_kept", nullptr, {"crash " + guard_line, guard_line},
-     [](const TelemetryScan& s) {
-         EXPECT_EQ(s.kept_lines, (std::vector<std::string>{"crash " + guard_line}));
-     }},
+    {"a_new_problem_with_the_guard_marks_it_kept",
+     nullptr,
+     {"crash " + guard_line, guard_line},
+     [](const TelemetryScan& s) { EXPECT_EQ(s.kept_lines, (std::vector<std::string>{"crash " + guard_line})); }},
     {"known_problem_symptoms_keep_their_first_line",
      [](TelemetryScan& s, ManualClock&) {
-         s.known_problems = KnownProblems{testing::entry("black", "black surface"), testing::entry("always", std::nullopt)};
+         s.known_problems =
+             KnownProblems{testing::entry("black", "black surface"), testing::entry("always", std::nullopt)};
      },
      {"a black surface", "black surface again", "nothing here", guard_line, guard_line},
      [](const TelemetryScan& s) {
@@ -301,14 +336,17 @@ const std::vector<ScanRow> scan_rows = {
          EXPECT_EQ(s.seen_ids, (std::set<std::string, std::less<>>{"black"})) << "entries without a symptom give no id";
      }},
     {"with_32_kept_no_line_is_kept",
-     [](TelemetryScan& s, ManualClock&) { s.kept_lines = repeated("old", 32); }, {"boom", guard_line},
+     [](TelemetryScan& s, ManualClock&) { s.kept_lines = repeated("old", 32); },
+     {"boom", guard_line},
      [](const TelemetryScan& s) {
          EXPECT_EQ(s.kept_lines.size(), 32U);
          EXPECT_TRUE(s.seen_ids.empty());
          EXPECT_FALSE(s.memory_guard_kept);
          EXPECT_EQ(s.launches.at(0).memory_guard_warnings, 1U) << "the message chain still reads it";
      }},
-    {"a_kept_line_still_goes_through_the_messages", nullptr, {"boom host pipeline library saved made=3"},
+    {"a_kept_line_still_goes_through_the_messages",
+     nullptr,
+     {"boom host pipeline library saved made=3"},
      [](const TelemetryScan& s) {
          EXPECT_EQ(s.kept_lines.size(), 1U);
          EXPECT_EQ(s.launches.at(0).pipelines_made, 3U);
@@ -318,7 +356,8 @@ const std::vector<ScanRow> scan_rows = {
 INSTANTIATE_TEST_SUITE_P(TelemetryLines, TelemetryScanRows, ::testing::ValuesIn(scan_rows), kv_test::RowName{});
 
 TEST(TelemetryLines, FindingsKeepOnlyEntriesWithASymptomInManifestOrder) {
-    TelemetryScan scan = fresh_scan("owner_game", "", std::nullopt, std::nullopt, std::make_shared<testing::WordFinder>());
+    TelemetryScan scan =
+        fresh_scan("owner_game", "", std::nullopt, std::nullopt, std::make_shared<testing::WordFinder>());
     const KnownProblems entries = {testing::entry("z-first", "dark"), testing::entry("no-symptom", std::nullopt),
                                    testing::entry("a-second", "surface")};
     EXPECT_EQ(findings_for_line(scan, entries, {"dark surface"}), (std::vector<std::string>{"z-first", "a-second"}));

@@ -29,10 +29,9 @@ public:
             for (std::string& id : line_problem_ids(line)) ids.push_back(std::move(id));
         return ids;
     }
-    std::vector<const known_problems::Entry*> matching_symptoms(const KnownProblems& entries, std::string_view,
-                                                                const std::optional<std::string>&,
-                                                                const std::vector<std::string>& lines,
-                                                                std::string_view) const override {
+    std::vector<const known_problems::Entry*> matching_symptoms(
+        const KnownProblems& entries, std::string_view, const std::optional<std::string>&,
+        const std::vector<std::string>& lines, std::string_view) const override {
         std::vector<const known_problems::Entry*> found;
         for (const known_problems::Entry& entry : entries) {
             bool seen = !entry.symptom;

@@ -12,12 +12,12 @@
 
 #include "brand/brand.h"
 #include "launcher/answers/controls.h"
-#include "view/job_results.h"
-#include "view/settings_view.h"
 #include "mods/backgrounds.h"
 #include "platform/pc_facts.h"
 #include "platform/pc_tree.h"
 #include "records/pc_profile.h"
+#include "view/job_results.h"
+#include "view/settings_view.h"
 #include "view/view_test_support.h"
 
 namespace kelvoranth::view {
@@ -116,9 +116,9 @@ TEST_P(Autoplay, DecidesOnceFromTheCandidates) {
         if (c.last_runs[i]) {
             const fs::path build = state.workspace->target_dir(project.repo);
             write_file(build / "built-from.txt", "abc");
-            write_file(build / "build-activity.json",
-                       R"({"updated":1,"ran":true,"last_run":)" + std::to_string(*c.last_runs[i]) +
-                           R"(,"new_install":false,"commit":"abc"})");
+            write_file(build / "build-activity.json", R"({"updated":1,"ran":true,"last_run":)" +
+                                                          std::to_string(*c.last_runs[i]) +
+                                                          R"(,"new_install":false,"commit":"abc"})");
         }
         state.settings.custom.push_back(project);
     }
@@ -137,14 +137,15 @@ TEST_P(Autoplay, DecidesOnceFromTheCandidates) {
 INSTANTIATE_TEST_SUITE_P(
     Candidates, Autoplay,
     ::testing::Values(AutoplayCase{"none", {}, false, std::nullopt},
-                    AutoplayCase{"one never played", {std::nullopt}, false, "owner/p0"},
-                    AutoplayCase{"two never played", {std::nullopt, std::nullopt}, false, std::nullopt},
-                    AutoplayCase{"latest run wins", {200, 100}, false, "owner/p0"},
-                    AutoplayCase{"equal times: the later one", {100, 100}, false, "owner/p1"},
-                    AutoplayCase{"busy job", {std::nullopt}, true, std::nullopt}),
+                      AutoplayCase{"one never played", {std::nullopt}, false, "owner/p0"},
+                      AutoplayCase{"two never played", {std::nullopt, std::nullopt}, false, std::nullopt},
+                      AutoplayCase{"latest run wins", {200, 100}, false, "owner/p0"},
+                      AutoplayCase{"equal times: the later one", {100, 100}, false, "owner/p1"},
+                      AutoplayCase{"busy job", {std::nullopt}, true, std::nullopt}),
     [](const auto& param_info) {
         std::string name = param_info.param.name;
-        std::ranges::replace_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        std::ranges::replace_if(
+            name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return name;
     });
 
@@ -171,8 +172,8 @@ TEST_F(BuildView, FinishedJobResultsReachTheSettingsOnce) {
         records::GraphicsSettings graphics;
         graphics.render_scale = 0.75F;
         job->graphics_result = std::pair{std::string("Owner/Demo"), graphics};
-        job->switches_result = std::pair{std::string("Owner/Demo"), std::vector<std::pair<std::string, std::string>>{
-                                                                         {"A", "2"}, {"C", "3"}}};
+        job->switches_result = std::pair{std::string("Owner/Demo"),
+                                         std::vector<std::pair<std::string, std::string>>{{"A", "2"}, {"C", "3"}}};
     }
     state.settings.project_launch["owner/demo"].switches = "A=1\nB=1";
     {
@@ -218,9 +219,11 @@ TEST_F(BuildView, BackgroundsAreTheFirst24OfTheFirstFolderWithPictures) {
     write_file(earlier / "b.WEBP", "x");
     write_file(earlier / "a.jpg", "x");
     write_file(earlier / "notes.txt", "x");
-    EXPECT_EQ(build().backgrounds, (std::vector<std::string>{(earlier / "a.jpg").string(), (earlier / "b.WEBP").string()}));
+    EXPECT_EQ(build().backgrounds,
+              (std::vector<std::string>{(earlier / "a.jpg").string(), (earlier / "b.WEBP").string()}));
 
-    for (int i = 0; i < 30; ++i) write_file(own / ("p" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png"), "x");
+    for (int i = 0; i < 30; ++i)
+        write_file(own / ("p" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png"), "x");
     const std::vector<std::string> shown = build().backgrounds;
     ASSERT_EQ(shown.size(), 24u);
     EXPECT_EQ(shown.front(), (own / "p00.png").string());
@@ -321,7 +324,9 @@ TEST_F(BuildView, DeveloperPaneFollowsDeveloperModeAndItsHooks) {
     EXPECT_TRUE(dev.agent_runner->auto_approve);
 
     ViewHooks hooks;
-    hooks.dev_tool_rows = [] { return std::vector<DevToolView>{DevToolView{"node", "Node.js", "recommended", true, false, "p", std::nullopt}}; };
+    hooks.dev_tool_rows = [] {
+        return std::vector<DevToolView>{DevToolView{"node", "Node.js", "recommended", true, false, "p", std::nullopt}};
+    };
     hooks.agent_runner = [](const settings::Saved& saved) {
         AgentRunnerView part;
         part.on = saved.agent_runner_on;
@@ -371,11 +376,10 @@ TEST_F(BuildView, LocalModsListTheLibrariesOfTheRuntimeHome) {
     // By mod name in byte order, capitals first, the "on" file before its "off" twin.
     write_file(home / "mods" / "B.dll", "12");
     write_file(home / "mods" / "b.dll", "123");
-    EXPECT_EQ(build().settings.mods->items,
-              (std::vector<LocalModView>{{"B.dll", "B.dll", true, 2},
-                                         {"a.dll", "a.dll", true, 1},
-                                         {"b.dll", "b.dll", true, 3},
-                                         {"b.dll", "b.dll.off", false, 5}}));
+    EXPECT_EQ(build().settings.mods->items, (std::vector<LocalModView>{{"B.dll", "B.dll", true, 2},
+                                                                       {"a.dll", "a.dll", true, 1},
+                                                                       {"b.dll", "b.dll", true, 3},
+                                                                       {"b.dll", "b.dll.off", false, 5}}));
 }
 
 TEST_F(BuildView, WithoutARuntimeHomeThereAreNoLocalMods) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "view/project_row.h"
 #include "telemetry/store_records.h"
+#include "view/project_row.h"
 #include "view/view_test_support.h"
 
 namespace kelvoranth::view {
@@ -52,7 +52,10 @@ TEST_F(ProjectRows, KindOwnerLinkAndProgramKindFollowTheProject) {
         {"https://host.example/a/b.git#", "", "", "", "git", std::nullopt, "https://host.example/a/b.git#", std::nullopt},
         {"ssh://host.example/a/b.git", "", "", "", "git", std::nullopt, std::nullopt, std::nullopt},
         {"noslash", "", "", "", "git", "noslash", "https://github.com/noslash", std::nullopt},
-        {"owner/elf", "game", "", "\x7f" "ELF", "local", std::nullopt, std::nullopt, "native"},
+        {"owner/elf", "game", "",
+         "\x7f"
+         "ELF",
+         "local", std::nullopt, std::nullopt, "native"},
         {"owner/script", "game", "", "#!/bin/sh", "local", std::nullopt, std::nullopt, "script"},
         {"owner/both", "game", "bin/game.exe", "MZ", "zip", std::nullopt, std::nullopt, "windows"},
         {"owner/missing", "absent", "", "", "local", std::nullopt, std::nullopt, "unknown"},
@@ -81,8 +84,7 @@ TEST_F(ProjectRows, AProjectNeitherInstalledNorSelectedShowsNothingOfThisPc) {
     EXPECT_FALSE(row.installed);
     EXPECT_FALSE(row.checking);
     EXPECT_TRUE(row.sessions.empty());
-    for (const auto* absent : {&row.playtime, &row.built, &row.update, &row.previous_build})
-        EXPECT_FALSE(*absent);
+    for (const auto* absent : {&row.playtime, &row.built, &row.update, &row.previous_build}) EXPECT_FALSE(*absent);
     EXPECT_FALSE(row.personal_fps);
     EXPECT_FALSE(row.build_job);
     EXPECT_FALSE(row.release);

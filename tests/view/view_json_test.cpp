@@ -70,8 +70,12 @@ View fixture_view() {
     view.version = "2.2.1";
     view.locale = "en";
     view.notice_accepted = true;
-    view.brand = BrandView{"Kelvoranth", "Brannimore team", "https://brannimore.org", "brannimore.org",
-                           "https://github.com/brannimore/kelvoranth", "linux"};
+    view.brand = BrandView{"Kelvoranth",
+                           "Brannimore team",
+                           "https://brannimore.org",
+                           "brannimore.org",
+                           "https://github.com/brannimore/kelvoranth",
+                           "linux"};
     view.list.status = "ready";
 
     ProjectRow row;
@@ -102,7 +106,8 @@ View fixture_view() {
     row.release = release::Record{"v1", "demo.zip", release::InstallKind::zip, std::nullopt};
     row.standalone = true;
     row.runnable = true;
-    row.activity = BuildActivityView{"Updated just now", "just now", "Updated \xC2\xB7 Not run yet", false, std::nullopt, true};
+    row.activity =
+        BuildActivityView{"Updated just now", "just now", "Updated \xC2\xB7 Not run yet", false, std::nullopt, true};
     row.launch.graphics.render_scale = 0.67F;
     row.launch.graphics.output = records::OutputResolution::P1080;
     row.launch.graphics.memory = records::MemorySaver::VeryLight;
@@ -120,7 +125,8 @@ View fixture_view() {
                                      InstallView{"failed", "no network"}},
                          DevToolView{"claude", "Claude Code", "optional", false, true, "https://docs.anthropic.com",
                                      InstallView{"running", std::nullopt}}};
-    s.developer.agent_runner = AgentRunnerView{true, "claude", {AgentView{"claude", "Claude Code"}}, std::nullopt, false};
+    s.developer.agent_runner =
+        AgentRunnerView{true, "claude", {AgentView{"claude", "Claude Code"}}, std::nullopt, false};
     s.controller_keys.controls = {ControlView{"menu", "Menu", 27, 27}};
     s.ps_pads = PsPadsView{false, false};
 
@@ -149,35 +155,63 @@ TEST(ViewJson, ValueFormMatchesTheGoldenFile) {
 TEST(ViewJson, TextFormKeepsTheWritingOrderOfEveryRecord) {
     const std::string text = *view_text(fixture_view());
     EXPECT_EQ(keys_at(text, 0),
-              (std::vector<std::string>{"version", "locale", "notice_accepted", "brand", "list", "custom", "selected",
-                                        "settings", "files", "offline", "tools", "job", "active_builds", "bulk",
-                                        "updater", "pending_move", "presets", "backgrounds", "system", "autoplay"}));
+              (std::vector<std::string>{"version",      "locale",   "notice_accepted", "brand",  "list",
+                                        "custom",       "selected", "settings",        "files",  "offline",
+                                        "tools",        "job",      "active_builds",   "bulk",   "updater",
+                                        "pending_move", "presets",  "backgrounds",     "system", "autoplay"}));
     const std::size_t row = text.find("\"items\":[{") + 9;
     EXPECT_EQ(keys_at(text, row),
-              (std::vector<std::string>{
-                  "name",          "repo",      "owner",    "gpu",        "fps",          "personal_fps", "playtime",
-                  "sessions",      "build_job", "render",   "verified",   "favorite",     "watched",      "summary",
-                  "highlights",    "blockers",  "branch",   "branch_chosen", "advice",    "reported",     "commit_short",
-                  "custom",        "kind",      "binary",   "web_url",    "listing",      "installed",    "checking",
-                  "built",         "update",    "previous_build", "release", "own_launcher", "standalone", "runnable",
-                  "activity",      "launch"}));
+              (std::vector<std::string>{"name",           "repo",      "owner",         "gpu",        "fps",
+                                        "personal_fps",   "playtime",  "sessions",      "build_job",  "render",
+                                        "verified",       "favorite",  "watched",       "summary",    "highlights",
+                                        "blockers",       "branch",    "branch_chosen", "advice",     "reported",
+                                        "commit_short",   "custom",    "kind",          "binary",     "web_url",
+                                        "listing",        "installed", "checking",      "built",      "update",
+                                        "previous_build", "release",   "own_launcher",  "standalone", "runnable",
+                                        "activity",       "launch"}));
     const std::vector<std::string> settings_keys = keys_of(text, "settings");
     EXPECT_EQ(settings_keys.size(), 37u);
-    EXPECT_EQ(settings_keys,
-              (std::vector<std::string>{
-                  "proxy_url",        "game_dir",          "workspace",       "install_dir_custom", "cache_dir",
-                  "cache_dir_custom", "saves_dir",         "saves_shared",    "warm_before_play",   "play_on_open",
-                  "warm_pipelines",   "launch_args",       "extra_env",       "graphics",           "nvidia",
-                  "fsr_dll",          "fsr_ok",            "mac_runner",      "gpu_filter",         "show_nuked",
-                  "list_sort",        "include_exact_60_fps", "list_tier",    "spec_ram_gb",        "spec_vram_gb",
-                  "backgrounds_dir",  "skip_update_warning", "save_protection", "agent_access",     "developer",
-                  "never_ask_share",  "controller_keys",   "mods",            "ps_pads",            "acknowledged",
-                  "trusted",          "language"}));
+    EXPECT_EQ(settings_keys, (std::vector<std::string>{"proxy_url",
+                                                       "game_dir",
+                                                       "workspace",
+                                                       "install_dir_custom",
+                                                       "cache_dir",
+                                                       "cache_dir_custom",
+                                                       "saves_dir",
+                                                       "saves_shared",
+                                                       "warm_before_play",
+                                                       "play_on_open",
+                                                       "warm_pipelines",
+                                                       "launch_args",
+                                                       "extra_env",
+                                                       "graphics",
+                                                       "nvidia",
+                                                       "fsr_dll",
+                                                       "fsr_ok",
+                                                       "mac_runner",
+                                                       "gpu_filter",
+                                                       "show_nuked",
+                                                       "list_sort",
+                                                       "include_exact_60_fps",
+                                                       "list_tier",
+                                                       "spec_ram_gb",
+                                                       "spec_vram_gb",
+                                                       "backgrounds_dir",
+                                                       "skip_update_warning",
+                                                       "save_protection",
+                                                       "agent_access",
+                                                       "developer",
+                                                       "never_ask_share",
+                                                       "controller_keys",
+                                                       "mods",
+                                                       "ps_pads",
+                                                       "acknowledged",
+                                                       "trusted",
+                                                       "language"}));
     EXPECT_EQ(keys_of(text, "job"), (std::vector<std::string>{"running", "generation", "repo", "stage", "stage_kind",
                                                               "failed", "stoppable", "log_lines", "import_error"}));
-    EXPECT_EQ(keys_of(text, "updater"),
-              (std::vector<std::string>{"state", "tag", "error", "restart_error", "releases", "self_update", "got",
-                                        "total", "limited_until"}));
+    EXPECT_EQ(keys_of(text, "updater"), (std::vector<std::string>{"state", "tag", "error", "restart_error", "releases",
+                                                                  "self_update", "got", "total", "limited_until"}));
 }
 
 // The floats, escapes and the keys that are left out, each where the page reads them.

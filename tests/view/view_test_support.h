@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "view/view.h"
 #include "state/state_bench.h"
+#include "view/view.h"
 
 namespace kelvoranth::view::testing_support {
 

@@ -44,9 +44,9 @@ TEST(ViewThreads, ViewsWhileJobsLogAndFillTheirSlots) {
                     held->log.push_back("line " + std::to_string(i));
                     if (!held->added_project) {
                         held->added_project = project_of("owner/added-" + std::to_string(w) + "-" + std::to_string(i));
-                        held->switches_result = std::pair{std::string("owner/demo"),
-                                                          std::vector<std::pair<std::string, std::string>>{
-                                                              {"W" + std::to_string(w), std::to_string(i)}}};
+                        held->switches_result =
+                            std::pair{std::string("owner/demo"), std::vector<std::pair<std::string, std::string>>{
+                                                                     {"W" + std::to_string(w), std::to_string(i)}}};
                         filled.fetch_add(1);
                     }
                 }

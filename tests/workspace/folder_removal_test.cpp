@@ -68,7 +68,8 @@ TEST(RemoveFolder, MissingFolderSucceedsAtOnceWithoutStopping) {
     RemovalSteps steps = system_removal_steps();
     steps.stop_programs_in_folder = [&](const fs::path&) { ++stops; };
     std::vector<std::string> messages;
-    EXPECT_TRUE(remove_folder_retrying("/nonexistent/kv-x", [&](std::string_view m) { messages.emplace_back(m); }, steps));
+    EXPECT_TRUE(remove_folder_retrying(
+        "/nonexistent/kv-x", [&](std::string_view m) { messages.emplace_back(m); }, steps));
     EXPECT_EQ(stops, 0);
     EXPECT_TRUE(messages.empty());
 }
@@ -85,7 +86,8 @@ TEST(RemoveFolder, ReadOnlyTreeIsClearedOnTheFirstRetry) {
     RemovalSteps steps = system_removal_steps();
     steps.stop_programs_in_folder = [](const fs::path&) {};
     const bool root = ::geteuid() == 0;
-    EXPECT_TRUE(remove_folder_retrying(folder, [&](std::string_view m) { messages.emplace_back(m); }, steps));
+    EXPECT_TRUE(remove_folder_retrying(
+        folder, [&](std::string_view m) { messages.emplace_back(m); }, steps));
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_TRUE(messages.empty() || root);
 }
@@ -102,7 +104,8 @@ TEST(RemoveFolder, StaysBusyTenTimesThenFailsWithTheLastError) {
         .stop_programs_in_folder = [&](const fs::path&) { ++stops; },
     };
     std::vector<std::string> messages;
-    const auto result = remove_folder_retrying(folder, [&](std::string_view m) { messages.emplace_back(m); }, steps);
+    const auto result = remove_folder_retrying(
+        folder, [&](std::string_view m) { messages.emplace_back(m); }, steps);
     ASSERT_FALSE(result);
     const std::string busy = std::make_error_code(std::errc::device_or_resource_busy).message();
     EXPECT_EQ(result.error(), "could not remove " + folder.string() + ": " + busy);
@@ -216,10 +219,10 @@ TEST_P(StopPrograms, StopsProgramFilesInsideTheFolderOnly) {
     const fs::path folder = temp.path() / "game";
     const auto place = [&](Place p) {
         switch (p) {
-        case Place::inside: return folder;
-        case Place::inside_deeper: return folder / "app" / "bin";
-        case Place::sibling: return temp.path() / "game2";
-        case Place::elsewhere: return temp.path() / "home";
+            case Place::inside: return folder;
+            case Place::inside_deeper: return folder / "app" / "bin";
+            case Place::sibling: return temp.path() / "game2";
+            case Place::elsewhere: return temp.path() / "home";
         }
         return temp.path();
     };

@@ -6,8 +6,8 @@
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/env.h"
-#include "support/temp_dir.h"
 #include "support/row_name.h"
+#include "support/temp_dir.h"
 
 namespace kelvoranth::workspace {
 namespace {
@@ -25,9 +25,7 @@ TEST(Slug, KeepsCaseForNamesAndHashesLinks) {
     EXPECT_EQ(job_key("Owner/Name"), "owner_name");
 }
 
-TEST(Slug, UsesTheDigestOfTheLinkBytes) {
-    EXPECT_EQ(slug("a://b"), "git-2e909cadb113544ac1c4b5036c645800");
-}
+TEST(Slug, UsesTheDigestOfTheLinkBytes) { EXPECT_EQ(slug("a://b"), "git-2e909cadb113544ac1c4b5036c645800"); }
 
 struct KeyCase {
     std::string repo;
@@ -40,11 +38,11 @@ TEST_P(SafeKey, OnlyPlainNamesBecomeFolders) {
 }
 INSTANTIATE_TEST_SUITE_P(Table, SafeKey,
                          ::testing::Values(KeyCase{"owner/name", true}, KeyCase{"a", true},
-                                         KeyCase{"https://h/../..", true}, KeyCase{"", false},
-                                         KeyCase{"../x", false}, KeyCase{"owner/..", false}, KeyCase{"./x", false},
-                                         KeyCase{"a//b", false}, KeyCase{"/abs", false}, KeyCase{"a\\b", false},
-                                         KeyCase{"c:x", false}, KeyCase{std::string("a\0b", 3), false},
-                                         KeyCase{"a\nb", false}), kv_test::row_name_by(&KeyCase::repo));
+                                           KeyCase{"https://h/../..", true}, KeyCase{"", false}, KeyCase{"../x", false},
+                                           KeyCase{"owner/..", false}, KeyCase{"./x", false}, KeyCase{"a//b", false},
+                                           KeyCase{"/abs", false}, KeyCase{"a\\b", false}, KeyCase{"c:x", false},
+                                           KeyCase{std::string("a\0b", 3), false}, KeyCase{"a\nb", false}),
+                         kv_test::row_name_by(&KeyCase::repo));
 
 struct InsideCase {
     std::string candidate, folder;
@@ -56,12 +54,11 @@ TEST_P(InsideFolder, ComparesFoldedComponents) {
 }
 INSTANTIATE_TEST_SUITE_P(Table, InsideFolder,
                          ::testing::Values(InsideCase{"/Games/Title/x", "/games/title", true},
-                                         InsideCase{"/Games/Title2", "/Games/Title", false},
-                                         InsideCase{"/Games/ÄBC/x", "/games/äbc", true},
-                                         InsideCase{"/a/./b", "/a/b", true},
-                                         InsideCase{"/a/../b", "/b", false},
-                                         InsideCase{"/a", "", false},
-                                         InsideCase{"/a", "/a/b", false}), kv_test::row_name_by(&InsideCase::candidate));
+                                           InsideCase{"/Games/Title2", "/Games/Title", false},
+                                           InsideCase{"/Games/ÄBC/x", "/games/äbc", true},
+                                           InsideCase{"/a/./b", "/a/b", true}, InsideCase{"/a/../b", "/b", false},
+                                           InsideCase{"/a", "", false}, InsideCase{"/a", "/a/b", false}),
+                         kv_test::row_name_by(&InsideCase::candidate));
 
 TEST(Contained, ResolvesLinksAndComparesExactly) {
     testing::TempDir temp;

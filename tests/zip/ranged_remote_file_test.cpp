@@ -145,7 +145,8 @@ protected:
 
     [[nodiscard]] std::vector<std::string> logged_ranges() const {
         std::vector<std::string> ranges;
-        for (const auto& request : host.requests()) ranges.push_back(request.headers.contains("range") ? request.headers.at("range") : "");
+        for (const auto& request : host.requests())
+            ranges.push_back(request.headers.contains("range") ? request.headers.at("range") : "");
         return ranges;
     }
 };

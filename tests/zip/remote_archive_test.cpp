@@ -22,9 +22,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::Field;
 
-RangeFetch plain_fetch() {
-    return fetch_with(std::make_shared<const net::http::Agent>());
-}
+RangeFetch plain_fetch() { return fetch_with(std::make_shared<const net::http::Agent>()); }
 
 std::string range_of_chunk(std::uint64_t index, std::uint64_t size) {
     const std::uint64_t start = index * range_chunk_size;
@@ -47,7 +45,9 @@ TEST_F(RemoteZip, ListsNamesAndSizesInDirectoryOrderAndReadsContents) {
     const std::string bytes = kv_test::zip_bytes({{"Game/"},
                                                   {"Game/game.exe", kv_test::noise(3000), true},
                                                   {"README.md", readme},
-                                                  {"Game/\x8e" "pfel.txt", "cp437"}});
+                                                  {"Game/\x8e"
+                                                   "pfel.txt",
+                                                   "cp437"}});
     RangedRemoteFile file = serve(bytes);
     auto archive = RemoteArchive::open(file);
     ASSERT_TRUE(archive) << archive.error();
@@ -123,7 +123,9 @@ TEST(EntryNameText, Utf8StaysAndOtherBytesReadAsCodePage437) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Game/readme.txt", "Game/readme.txt"},
         {"Spiele/\xc3\x84pfel.txt", "Spiele/Äpfel.txt"},
-        {"\x8e" "pfel", "Äpfel"},
+        {"\x8e"
+         "pfel",
+         "Äpfel"},
         {"\x80\x81\xe1\xff", "Çüß\u00a0"},
         {"caf\xe9", "cafΘ"},
         {"\xb0\xdb", "░█"},

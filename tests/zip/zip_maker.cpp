@@ -35,7 +35,8 @@ std::string zip_bytes(const std::vector<ZipItem>& items) {
     if (zip_source_open(buffer) == 0) {
         char chunk[65536];
         zip_int64_t got = 0;
-        while ((got = zip_source_read(buffer, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(got));
+        while ((got = zip_source_read(buffer, chunk, sizeof chunk)) > 0)
+            bytes.append(chunk, static_cast<std::size_t>(got));
         zip_source_close(buffer);
     }
     zip_source_free(buffer);

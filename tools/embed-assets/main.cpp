@@ -35,16 +35,14 @@ BrotliEncoderMode mode_for(std::string_view key) {
 }
 
 std::string base64(std::span<const unsigned char> bytes) {
-    static constexpr std::string_view alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         const std::size_t left = std::min<std::size_t>(3, bytes.size() - i);
         std::uint32_t chunk = std::uint32_t{bytes[i]} << 16;
         if (left > 1) chunk |= std::uint32_t{bytes[i + 1]} << 8;
         if (left > 2) chunk |= bytes[i + 2];
-        for (std::size_t k = 0; k < 4; ++k)
-            out += k <= left ? alphabet[(chunk >> (18 - 6 * k)) & 0x3F] : '=';
+        for (std::size_t k = 0; k < 4; ++k) out += k <= left ? alphabet[(chunk >> (18 - 6 * k)) & 0x3F] : '=';
     }
     return out;
 }
@@ -74,8 +72,9 @@ std::expected<std::string, std::string> brotli_compress(const PageFile& file) {
     const auto* next_in = reinterpret_cast<const std::uint8_t*>(file.bytes.data());
     std::size_t available_out = out.size();
     auto* next_out = reinterpret_cast<std::uint8_t*>(out.data());
-    if (out.empty() || !BrotliEncoderCompressStream(encoder.get(), BROTLI_OPERATION_FINISH, &available_in, &next_in,
-                                                    &available_out, &next_out, nullptr) ||
+    if (out.empty() ||
+        !BrotliEncoderCompressStream(encoder.get(), BROTLI_OPERATION_FINISH, &available_in, &next_in, &available_out,
+                                     &next_out, nullptr) ||
         !BrotliEncoderIsFinished(encoder.get()))
         return std::unexpected("cannot compress " + file.key);
     out.resize(out.size() - available_out);

@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path path = argv[next];
     if (view) {
         if (const std::string drift = gen_action_types::answer_drift(); !drift.empty()) {
-            std::fprintf(stderr, "The answers' writers and their mirrors in the generator differ:\n%s",
-                         drift.c_str());
+            std::fprintf(stderr, "The answers' writers and their mirrors in the generator differ:\n%s", drift.c_str());
             return 1;
         }
     }

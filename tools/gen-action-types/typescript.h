@@ -92,6 +92,7 @@ template <class R>
 std::vector<std::string> members_of(Module& m) {
     using Codec = json::RecordCodec<R>;
     std::vector<std::string> members;
+    // clang-format off
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (
             [&] {
@@ -102,6 +103,7 @@ std::vector<std::string> members_of(Module& m) {
             }(),
             ...);
     }(std::make_index_sequence<Codec::field_count>{});
+    // clang-format on
     return members;
 }
 
@@ -127,6 +129,7 @@ struct Ts<json::InternalEnumCodec<E>> {
         const std::string_view name = Codec::descriptor.name;
         if (!m.claim(name)) return std::string(name);
         std::string text = fmt::format("export type {} =\n", name);
+        // clang-format off
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             (
                 [&] {
@@ -139,6 +142,7 @@ struct Ts<json::InternalEnumCodec<E>> {
                 }(),
                 ...);
         }(std::make_index_sequence<Codec::count>{});
+        // clang-format on
         m.declare(std::move(text));
         return std::string(name);
     }

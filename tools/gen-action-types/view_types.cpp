@@ -38,7 +38,8 @@ enum class Decision : unsigned char { only, matched, neutral, unsure, system };
 constexpr auto describe_json(json::Type<Decision>) {
     using enum Decision;
     return json::unit_enum<Decision>(
-        "ProbeDecision", {{"only", only}, {"matched", matched}, {"neutral", neutral}, {"unsure", unsure}, {"system", system}});
+        "ProbeDecision",
+        {{"only", only}, {"matched", matched}, {"neutral", neutral}, {"unsure", unsure}, {"system", system}});
 }
 enum class Format : unsigned char { zip, program, setup, msi };
 constexpr auto describe_json(json::Type<Format>) {
@@ -137,19 +138,29 @@ struct ComparisonRow {
 constexpr auto describe_json(json::Type<ComparisonRow>) {
     using R = ComparisonRow;
     using json::required;
-    return json::record<R>(
-        "ComparisonRow", required("build", &R::build), required("yours", &R::yours),
-        required("cfg", [](auto& r) -> auto& { return r.bucket.cfg; }),
-        required("gpu", [](auto& r) -> auto& { return r.bucket.gpu; }),
-        required("n", [](auto& r) -> auto& { return r.bucket.n; }),
-        required("pcs", [](auto& r) -> auto& { return r.bucket.pcs; }),
-        required("level", [](auto& r) -> auto& { return r.bucket.level; }),
-        required("fps", [](auto& r) -> auto& { return r.bucket.fps; }),
-        required("hours", [](auto& r) -> auto& { return r.bucket.hours; }),
-        required("crashes_per_hour", [](auto& r) -> auto& { return r.bucket.crashes_per_hour; }),
-        required("mem", [](auto& r) -> auto& { return r.bucket.mem; }),
-        required("tel", [](auto& r) -> auto& { return r.bucket.tel; }),
-        required("kp", [](auto& r) -> auto& { return r.bucket.kp; }));
+    return json::record<R>("ComparisonRow", required("build", &R::build), required("yours", &R::yours),
+                           required(
+                               "cfg", [](auto& r) -> auto& { return r.bucket.cfg; }),
+                           required(
+                               "gpu", [](auto& r) -> auto& { return r.bucket.gpu; }),
+                           required(
+                               "n", [](auto& r) -> auto& { return r.bucket.n; }),
+                           required(
+                               "pcs", [](auto& r) -> auto& { return r.bucket.pcs; }),
+                           required(
+                               "level", [](auto& r) -> auto& { return r.bucket.level; }),
+                           required(
+                               "fps", [](auto& r) -> auto& { return r.bucket.fps; }),
+                           required(
+                               "hours", [](auto& r) -> auto& { return r.bucket.hours; }),
+                           required(
+                               "crashes_per_hour", [](auto& r) -> auto& { return r.bucket.crashes_per_hour; }),
+                           required(
+                               "mem", [](auto& r) -> auto& { return r.bucket.mem; }),
+                           required(
+                               "tel", [](auto& r) -> auto& { return r.bucket.tel; }),
+                           required(
+                               "kp", [](auto& r) -> auto& { return r.bucket.kp; }));
 }
 struct ComparisonClass {
     std::string gpu;
@@ -211,7 +222,8 @@ std::string shape_table(const ViewModule& m) {
     for (const auto& [name, shape] : m.shapes()) {
         std::vector<std::string> nested;
         for (const auto& [key, inner] : shape.nested)
-            nested.push_back(fmt::format("{}: [{}, {}]", key, gen_action_types::quoted(inner.shape), gen_action_types::quoted(inner.record)));
+            nested.push_back(fmt::format("{}: [{}, {}]", key, gen_action_types::quoted(inner.shape),
+                                         gen_action_types::quoted(inner.record)));
         const std::string nested_text = nested.empty() ? "{}" : fmt::format("{{ {} }}", fmt::join(nested, ", "));
         text += fmt::format("  {}: {{\n    keys: {},\n    omissible: {},\n    nested: {},\n  }},\n", name,
                             quoted_list(shape.keys), quoted_list(shape.omissible), nested_text);

@@ -117,6 +117,7 @@ struct Written<json::RecordCodec<R>> {
         if (!m.claim(name)) return name;
         RecordShape shape;
         std::vector<std::string> members;
+        // clang-format off
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             (
                 [&] {
@@ -131,6 +132,7 @@ struct Written<json::RecordCodec<R>> {
                 }(),
                 ...);
         }(std::make_index_sequence<Codec::field_count>{});
+        // clang-format on
         std::string text = fmt::format("export interface {} {{\n", name);
         for (const std::string& member : members) text += fmt::format("  {};\n", member);
         text += "}\n";

@@ -7,10 +7,10 @@
 #include "launcher/jobs/job_queries.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/state/job_slots.h"
+#include "launcher/workspace/slug.h"
 #include "view/status/installed_cache.h"
 #include "view/status/job_results.h"
 #include "view/status/project_status.h"
-#include "launcher/workspace/slug.h"
 
 namespace kelvoranth::bulk {
 namespace {

@@ -25,8 +25,7 @@ struct BulkStarters {
         find_project;
     std::function<std::expected<void, std::string>(state::LauncherState&, const records::Project&)> start_install;
     // The warm or uninstall action for the repository.
-    std::function<std::expected<void, std::string>(state::LauncherState&, actions::BulkKind, std::string_view repo)>
-        run_action;
+    std::function<std::expected<void, std::string>(state::LauncherState&, actions::BulkKind, std::string_view repo)> run_action;
 };
 
 // Warming and uninstalling run as the main job; the other kinds as the project's build.

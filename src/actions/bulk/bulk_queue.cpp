@@ -61,8 +61,7 @@ std::expected<void, std::string> start_bulk(state::LauncherState& state, const B
     return {};
 }
 
-void queue_bulk_project(state::LauncherState& state, const BulkStarters& starters, std::string_view repo,
-                        BulkKind kind) {
+void queue_bulk_project(state::LauncherState& state, const BulkStarters& starters, std::string_view repo, BulkKind kind) {
     if (!state.bulk || !state.bulk->active()) {
         BulkRun run;
         run.queue.push_back(BulkEntry{std::string(repo), true, kind});

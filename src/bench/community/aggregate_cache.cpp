@@ -102,8 +102,8 @@ void start_refresh_if_due(const std::shared_ptr<Fields>& shared, const Aggregate
     Fields& fields = *shared;
     if (fields.fetching || !net::etag_cache::check_due(fields.checked, aggregate_refresh_age)) return;
     fields.fetching = true;
-    RefreshInputs inputs{shared, request.folder, request.source, request.trusted_authorities, fields.etag,
-                         request.changed};
+    RefreshInputs inputs{shared,      request.folder, request.source, request.trusted_authorities,
+                         fields.etag, request.changed};
     const std::expected<void, std::string> started =
         fields.start_thread([inputs = std::move(inputs)] { refresh_aggregate(inputs); });
     if (!started) {

@@ -90,9 +90,8 @@ std::vector<ComparisonClass> classes_of(const BuildMap& builds, const std::optio
         });
         classes.push_back(std::move(group));
     }
-    std::ranges::stable_sort(classes, [](const ComparisonClass& a, const ComparisonClass& b) {
-        return players(a) > players(b);
-    });
+    std::ranges::stable_sort(classes,
+                             [](const ComparisonClass& a, const ComparisonClass& b) { return players(a) > players(b); });
     return classes;
 }
 

@@ -33,11 +33,11 @@ const RE2& group_pattern() {
     return pattern;
 }
 
-constexpr std::array<std::string_view, 13> vendor_words{"amd",    "ati",    "gpu",    "mesa",    "with",
-                                                        "intel",  "apple",  "nvidia", "radeon",  "series",
+constexpr std::array<std::string_view, 13> vendor_words{"amd",    "ati",     "gpu",     "mesa",   "with",
+                                                        "intel",  "apple",   "nvidia",  "radeon", "series",
                                                         "design", "geforce", "graphics"};
 constexpr std::array<std::string_view, 3> laptop_words{"mobile", "laptop", "max-q"};
-constexpr std::array<std::string_view, 13> model_tokens{"RTX", "GTX", "GT",  "RX",  "XT",  "XTX",  "GRE",
+constexpr std::array<std::string_view, 13> model_tokens{"RTX", "GTX",   "GT",  "RX",  "XT",  "XTX",  "GRE",
                                                         "Ti",  "Super", "Arc", "Pro", "Max", "Ultra"};
 
 // Only A to Z change; every other byte, UTF-8 included, stays as it is.

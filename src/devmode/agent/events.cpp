@@ -77,8 +77,9 @@ struct EventValue {
         return json::Object{{"error", e.error}, {"kind", "result"}, {"text", e.text}};
     }
     json::Value operator()(const ApprovalEvent& e) const {
-        return json::Object{{"args", e.args},        {"detail", optional_value(e.detail)}, {"id", e.id},
-                            {"kind", "approval"},    {"summary", e.summary},               {"tool", e.tool}};
+        return json::Object{{"args", e.args},       {"detail", optional_value(e.detail)},
+                            {"id", e.id},           {"kind", "approval"},
+                            {"summary", e.summary}, {"tool", e.tool}};
     }
     json::Value operator()(const AnswerEvent& e) const {
         return json::Object{{"approved", e.approved}, {"id", e.id}, {"kind", "answer"}, {"note", optional_value(e.note)}};

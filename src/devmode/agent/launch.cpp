@@ -125,14 +125,9 @@ AgentLaunch build_launch(std::string_view agent_id, const RunPaths& paths, std::
         launch.input = std::string(request);
     } else {
         const fs::path settings = paths.run_dir / "gemini-settings.json";
-        launch.args = {"-p",
-                       "Do the task given on standard input.",
-                       "--output-format",
-                       "stream-json",
-                       "--approval-mode",
-                       "auto_edit",
-                       "--allowed-mcp-server-names",
-                       "kelvoranth"};
+        launch.args = {
+            "-p",        "Do the task given on standard input.", "--output-format", "stream-json", "--approval-mode",
+            "auto_edit", "--allowed-mcp-server-names",           "kelvoranth"};
         launch.env = {{"GEMINI_CLI_SYSTEM_SETTINGS_PATH", shown(settings)}};
         json::Value entry = mcp_server_entry(paths);
         entry.if_object()->insert_or_assign("trust", true);

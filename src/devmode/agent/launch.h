@@ -27,9 +27,9 @@ struct RunPaths {
 
 struct AgentLaunch {
     std::vector<std::string> args;
-    std::vector<std::pair<std::string, std::string>> env;        // added to the inherited environment
+    std::vector<std::pair<std::string, std::string>> env;              // added to the inherited environment
     std::vector<std::pair<std::filesystem::path, std::string>> files;  // written before the start
-    std::string input;                                           // the agent's standard input
+    std::string input;                                                 // the agent's standard input
 };
 
 // The installed agents in table order, through the shared look-ups (the

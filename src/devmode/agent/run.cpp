@@ -38,7 +38,8 @@ void push_agent_event(AgentRun& run, AgentEvent event) {
 }
 
 void flush_agent_text(AgentRun& run) {
-    if (!is_blank(run.pending_text)) push_agent_event(run, TextEvent{std::string(without_trailing_space(run.pending_text))});
+    if (!is_blank(run.pending_text))
+        push_agent_event(run, TextEvent{std::string(without_trailing_space(run.pending_text))});
     run.pending_text.clear();
 }
 

@@ -86,8 +86,8 @@ void watch_pass(RunSlot& slot, const std::atomic<bool>& auto_approve, const std:
         flush_agent_text(run);
         push_agent_event(run, std::move(*event));
         if (auto_approve.load() && write_response(run.approvals_dir, id, true, std::string("auto"))) {
-            write_to_run_log(run, json::Object{{"approved", true}, {"id", id}, {"note", "auto"},
-                                               {"type", "kelvoranth.answer"}});
+            write_to_run_log(
+                run, json::Object{{"approved", true}, {"id", id}, {"note", "auto"}, {"type", "kelvoranth.answer"}});
             push_agent_event(run, AnswerEvent{id, true, std::string("auto")});
         } else {
             run.pending.push_back(id);
@@ -100,7 +100,8 @@ void watch_pass(RunSlot& slot, const std::atomic<bool>& auto_approve, const std:
         lapsed.push_back(id);
         return true;
     });
-    for (std::string& id : lapsed) push_agent_event(run, AnswerEvent{std::move(id), false, std::string("no answer in time")});
+    for (std::string& id : lapsed)
+        push_agent_event(run, AnswerEvent{std::move(id), false, std::string("no answer in time")});
 }
 
 std::string joined_tail(const std::deque<std::string>& tail) {

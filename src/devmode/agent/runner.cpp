@@ -34,7 +34,8 @@ std::string failure(const fs::path& path, int error_number) {
 std::expected<void, std::string> make_private_folder(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder.parent_path(), ec);
-    if (ec) return std::unexpected(platform::path_display_text(folder.parent_path()) + ": " + platform::error_code_text(ec));
+    if (ec)
+        return std::unexpected(platform::path_display_text(folder.parent_path()) + ": " + platform::error_code_text(ec));
     if (::mkdir(folder.c_str(), 0700) != 0) return std::unexpected(failure(folder, errno));
     return {};
 }
@@ -99,9 +100,8 @@ void start_run_threads(const devmode::DevMode& dev, StartedRun started, std::str
         error_reader = std::thread(read_agent_stderr, dev.runs, started.run_id, std::move(child.error));
     } catch (const std::system_error&) {
     }
-    (void)platform::start_detached([slot = dev.runs, flag = dev.auto_approve, id = started.run_id] {
-        watch_agent_approvals(slot, flag, id);
-    });
+    (void)platform::start_detached(
+        [slot = dev.runs, flag = dev.auto_approve, id = started.run_id] { watch_agent_approvals(slot, flag, id); });
     auto waiter = std::make_shared<std::move_only_function<void()>>(
         [slot = dev.runs, started, out = std::move(output_reader), err = std::move(error_reader)]() mutable {
             wait_for_agent_exit(slot, started.run_id, started.pid, started.process, std::move(out), std::move(err));
@@ -143,8 +143,8 @@ std::expected<void, std::string> start_agent(const devmode::DevMode& dev, AgentS
     std::expected<fs::path, std::string> kit = dev.kit->write_kit(request.data_dir);
     if (!kit) return std::unexpected(std::move(kit.error()));
 
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        platform::clock().system_now().time_since_epoch());
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().system_now().time_since_epoch());
     const std::string run_id = make_run_id(static_cast<std::uint64_t>(std::max<std::int64_t>(now.count(), 0)),
                                            static_cast<std::uint64_t>(::getpid()));
     const fs::path approvals_dir = *kit / "approvals" / run_id;
@@ -218,8 +218,7 @@ std::expected<void, std::string> answer_request(const devmode::DevMode& dev, std
     if (!dev.runs->run || std::ranges::find(dev.runs->run->pending, id) == dev.runs->run->pending.end())
         return std::unexpected(std::string(not_waiting));
     AgentRun& run = *dev.runs->run;
-    const std::optional<std::string> note =
-        approved ? std::nullopt : std::optional<std::string>("the player denied it");
+    const std::optional<std::string> note = approved ? std::nullopt : std::optional<std::string>("the player denied it");
     if (auto written = write_response(run.approvals_dir, id, approved, note); !written)
         return std::unexpected(std::move(written.error()));
     std::erase(run.pending, id);

@@ -78,7 +78,8 @@ void codex_items(const Value& v, std::string_view type, std::vector<AgentOutputI
                 items.emplace_back(ResultEvent{cut_chars(text_or(error, "message", "failed"), result_limit), true});
             } else {
                 const json::Array* content = array_member(member(item, "result"), "content");
-                items.emplace_back(ResultEvent{cut_chars(content ? join_text_blocks(*content) : "", result_limit), false});
+                items.emplace_back(
+                    ResultEvent{cut_chars(content ? join_text_blocks(*content) : "", result_limit), false});
             }
         } else if (*item_type == "error") {
             items.emplace_back(ErrorEvent{cut_chars(text_or(item, "message", "error"), result_limit)});
@@ -86,7 +87,8 @@ void codex_items(const Value& v, std::string_view type, std::vector<AgentOutputI
     } else if (type == "error") {
         items.emplace_back(ErrorEvent{cut_chars(text_or(&v, "message", "error"), result_limit)});
     } else if (type == "turn.failed") {
-        items.emplace_back(ErrorEvent{cut_chars(text_or(member(&v, "error"), "message", "the turn failed"), result_limit)});
+        items.emplace_back(
+            ErrorEvent{cut_chars(text_or(member(&v, "error"), "message", "the turn failed"), result_limit)});
     }
 }
 
@@ -139,7 +141,8 @@ void gemini_items(const Value& v, std::string_view type, std::vector<AgentOutput
         items.emplace_back(ErrorEvent{cut_chars(text_or(&v, "message", "error"), result_limit)});
     } else if (type == "result") {
         if (!is(&v, "status", "success"))
-            items.emplace_back(ErrorEvent{cut_chars(text_or(v.find("error"), "message", "the run failed"), result_limit)});
+            items.emplace_back(
+                ErrorEvent{cut_chars(text_or(v.find("error"), "message", "the run failed"), result_limit)});
     }
 }
 

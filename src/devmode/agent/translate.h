@@ -24,7 +24,7 @@ using AgentOutputItem = std::variant<AgentEvent, TextDelta>;
 
 inline constexpr std::size_t message_limit = 20000;  // a non-JSON line, an assistant text
 inline constexpr std::size_t args_limit = 2000;
-inline constexpr std::size_t result_limit = 4000;    // a tool result, an error
+inline constexpr std::size_t result_limit = 4000;  // a tool result, an error
 
 // At most `limit` characters (Unicode scalar values) stay whole; a longer
 // text becomes its first `limit` characters and "...".

@@ -55,8 +55,7 @@ CrashLogSizes crash_log_sizes(const fs::path& folder) {
     return sizes;
 }
 
-std::vector<std::string> crash_excerpt(const fs::path& folder, const CrashLogSizes& before,
-                                       const CrashLogSizes& after) {
+std::vector<std::string> crash_excerpt(const fs::path& folder, const CrashLogSizes& before, const CrashLogSizes& after) {
     std::vector<std::string> excerpt;
     for (const auto& [name, size] : after) {
         const auto earlier = before.find(name);

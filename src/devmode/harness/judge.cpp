@@ -31,8 +31,8 @@ std::vector<std::string> judgement_reasons(const Scenario& scenario, const Watch
     const bool clean_pass = code == 0 && has_pass_markers && watch.pass_seen;
     if (!clean_pass) {
         if (static_cast<double>(scenario.min_alive_s) > duration)
-            reasons.push_back(fmt::format("Ended after {:.0f} s, before the {} s it must stay up.", duration,
-                                          scenario.min_alive_s));
+            reasons.push_back(
+                fmt::format("Ended after {:.0f} s, before the {} s it must stay up.", duration, scenario.min_alive_s));
         if (has_pass_markers && !watch.pass_seen) reasons.emplace_back("Ended without a pass marker.");
     }
     return reasons;

@@ -64,7 +64,7 @@ std::vector<std::string> fail_list(const Scenario& scenario, bool with_crash_pat
 }
 
 std::expected<std::shared_ptr<HarnessWatch>, std::string> prepare_watch(const jobs::JobContext& context,
-                                                                         const Scenario& scenario) {
+                                                                        const Scenario& scenario) {
     if (auto fault = check_scenario(scenario)) return std::unexpected(std::move(*fault));
     auto pass = compile_all(scenario.pass_markers);
     if (!pass) return std::unexpected(std::move(pass.error()));
@@ -133,8 +133,8 @@ jobs::Outcome run_harness(jobs::JobContext& context, const Scenario& scenario_gi
     facts.commit = built_from(folders.target_dir(context.project.repo));
     facts.crashes = crash_excerpt(crash_folder, before, crash_log_sizes(crash_folder));
 
-    const Verdict verdict = judge_run(scenario, (*watch)->state(), facts, platform::clock().steady_now(),
-                                      platform::clock().system_now());
+    const Verdict verdict =
+        judge_run(scenario, (*watch)->state(), facts, platform::clock().steady_now(), platform::clock().system_now());
 
     if (auto held = context.job->lock()) {
         for (std::string& line : verdict_log_lines(verdict)) (*held)->log.push_back(std::move(line));

@@ -108,8 +108,7 @@ std::optional<std::string> check_scenario(const Scenario& scenario) {
     if (auto fault = check_markers(scenario, scenario.fail_markers)) return fault;
     for (const auto& [key, value] : scenario.env) {
         if (!is_env_key(key))
-            return name + ": env " + key +
-                   ": only QUASTEL_* and ZOVK_* switches, and not the data, cache or game folder";
+            return name + ": env " + key + ": only QUASTEL_* and ZOVK_* switches, and not the data, cache or game folder";
         if (value.size() > max_env_value_bytes || has_control(value))
             return name + ": env " + key + ": a value of one line";
     }

@@ -105,8 +105,7 @@ std::optional<StopCause> HarnessWatch::check_stop() {
     const double elapsed = seconds_since(*state.started);
     if (!state.fail_lines.empty())
         state.stopped_by = StopCause::fail_marker;
-    else if (!scenario_.pass_markers.empty() && state.pass_seen &&
-             elapsed >= static_cast<double>(scenario_.min_alive_s))
+    else if (!scenario_.pass_markers.empty() && state.pass_seen && elapsed >= static_cast<double>(scenario_.min_alive_s))
         state.stopped_by = StopCause::pass_marker;
     else if (elapsed >= static_cast<double>(scenario_.timeout_s))
         state.stopped_by = StopCause::timeout;

@@ -8,8 +8,8 @@
 
 namespace kelvoranth::dev_kit {
 
-[[nodiscard]] std::string_view agent_tool_text() noexcept;     // kelvoranth-agent.mjs
-[[nodiscard]] std::string_view mcp_server_text() noexcept;     // kelvoranth-mcp.mjs
+[[nodiscard]] std::string_view agent_tool_text() noexcept;       // kelvoranth-agent.mjs
+[[nodiscard]] std::string_view mcp_server_text() noexcept;       // kelvoranth-mcp.mjs
 [[nodiscard]] std::string_view developer_guide_text() noexcept;  // DEVELOPER.md
 
 struct SkillFile {

@@ -24,8 +24,10 @@ constexpr std::string_view skill_folder = "skill/kelvoranth/";
 std::string quoted_for_sh(std::string_view text) {
     std::string out = "'";
     for (const char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     out += '\'';
     return out;

@@ -45,7 +45,6 @@ struct KitFile {
 
 // Refreshes the kit, then replaces the user skill folder (`user_skill_dir`)
 // with a copy of the kit's skill; answers that folder.
-[[nodiscard]] std::expected<std::filesystem::path, std::string> install_skill(
-    const std::filesystem::path& workspace);
+[[nodiscard]] std::expected<std::filesystem::path, std::string> install_skill(const std::filesystem::path& workspace);
 
 }  // namespace kelvoranth::dev_kit

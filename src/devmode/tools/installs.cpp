@@ -23,21 +23,21 @@ struct Prepared {
 
 Prepared prepare(const InstallPlace& place, const ToolInstaller& installer) {
     switch (installer.kind) {
-    case ToolInstaller::Kind::winget: return {winget_command(installer.package), {}};
-    case ToolInstaller::Kind::npm: {
-        static constexpr std::string_view npm_name[] = {"npm"};
-        if (place.programs->programs_found(npm_name).empty()) return {std::nullopt, std::string(npm_missing)};
-        const std::optional<std::filesystem::path> npm = platform::find_program_on_path("npm");
-        if (!npm) return {std::nullopt, std::string(npm_missing)};
-        return {npm_command(*npm, installer.package), {}};
-    }
-    case ToolInstaller::Kind::homebrew:
-        for (const char* brew : {"/opt/homebrew/bin/brew", "/usr/local/bin/brew"}) {
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(brew, ec)) return {homebrew_command(brew, installer), {}};
+        case ToolInstaller::Kind::winget: return {winget_command(installer.package), {}};
+        case ToolInstaller::Kind::npm: {
+            static constexpr std::string_view npm_name[] = {"npm"};
+            if (place.programs->programs_found(npm_name).empty()) return {std::nullopt, std::string(npm_missing)};
+            const std::optional<std::filesystem::path> npm = platform::find_program_on_path("npm");
+            if (!npm) return {std::nullopt, std::string(npm_missing)};
+            return {npm_command(*npm, installer.package), {}};
         }
-        return {std::nullopt, "Homebrew is not installed: see " + std::string(homebrew_page)};
-    case ToolInstaller::Kind::page_only: break;
+        case ToolInstaller::Kind::homebrew:
+            for (const char* brew : {"/opt/homebrew/bin/brew", "/usr/local/bin/brew"}) {
+                std::error_code ec;
+                if (std::filesystem::is_regular_file(brew, ec)) return {homebrew_command(brew, installer), {}};
+            }
+            return {std::nullopt, "Homebrew is not installed: see " + std::string(homebrew_page)};
+        case ToolInstaller::Kind::page_only: break;
     }
     return {std::nullopt, "This tool has no installer on this system."};
 }
@@ -80,8 +80,15 @@ void InstallTable::finish(std::string_view key, ToolInstallState state) {
 platform::Command winget_command(std::string_view package) {
     platform::Command command;
     command.program = "winget";
-    command.args = {"install", "--id", std::string(package), "--exact", "--source", "winget", "--silent",
-                    "--accept-package-agreements", "--accept-source-agreements"};
+    command.args = {"install",
+                    "--id",
+                    std::string(package),
+                    "--exact",
+                    "--source",
+                    "winget",
+                    "--silent",
+                    "--accept-package-agreements",
+                    "--accept-source-agreements"};
     return command;
 }
 

@@ -18,12 +18,10 @@ AgilityFile expected_file(std::string_view name, const std::optional<std::string
 ReleaseTable make_built_in_releases() {
     ReleaseTable table;
     table.default_version = "1.620.2";
-    for (const auto& [version, sdk_version] : {std::pair{"1.608.3", 608u}, std::pair{"1.610.5", 610u},
-                                               std::pair{"1.611.2", 611u}, std::pair{"1.613.3", 613u},
-                                               std::pair{"1.614.1", 614u}, std::pair{"1.615.1", 615u},
-                                               std::pair{"1.616.1", 616u}, std::pair{"1.618.5", 618u},
-                                               std::pair{"1.619.6", 619u}, std::pair{"1.620.2", 620u},
-                                               std::pair{"1.621.0", 621u}})
+    for (const auto& [version, sdk_version] :
+         {std::pair{"1.608.3", 608u}, std::pair{"1.610.5", 610u}, std::pair{"1.611.2", 611u}, std::pair{"1.613.3", 613u},
+          std::pair{"1.614.1", 614u}, std::pair{"1.615.1", 615u}, std::pair{"1.616.1", 616u}, std::pair{"1.618.5", 618u},
+          std::pair{"1.619.6", 619u}, std::pair{"1.620.2", 620u}, std::pair{"1.621.0", 621u}})
         table.rows.push_back(AgilityRelease{version, sdk_version, std::nullopt, std::nullopt});
     return table;
 }

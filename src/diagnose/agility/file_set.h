@@ -33,8 +33,8 @@ using AgilityFileSet = std::vector<AgilityFile>;
 [[nodiscard]] bool is_checkable(const AgilityFileSet& set) noexcept;
 
 struct AgilityRelease {
-    std::string version;       // of the package microsoft.direct3d.d3d12
-    std::uint32_t sdk_version = 0;  // what a program built with it exports as D3D12SDKVersion
+    std::string version;                       // of the package microsoft.direct3d.d3d12
+    std::uint32_t sdk_version = 0;             // what a program built with it exports as D3D12SDKVersion
     std::optional<std::string> core_sha256;    // none: not known to this build
     std::optional<std::string> layers_sha256;  // none: not known to this build
     friend bool operator==(const AgilityRelease&, const AgilityRelease&) = default;

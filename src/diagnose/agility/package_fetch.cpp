@@ -89,9 +89,8 @@ struct TakenFile {
 // Every expected file, checked; the first problem ends the fetch. The core
 // already matched, so a file of another digest is Microsoft's own release
 // of it: taken, and named in the log.
-std::expected<std::vector<TakenFile>, std::string> take_expected_files(std::string_view package,
-                                                                       const AgilityFileSet& expected,
-                                                                       std::string_view version) {
+std::expected<std::vector<TakenFile>, std::string> take_expected_files(
+    std::string_view package, const AgilityFileSet& expected, std::string_view version) {
     std::vector<TakenFile> taken;
     for (const AgilityFile& entry : expected) {
         std::optional<std::string> bytes;
@@ -100,8 +99,8 @@ std::expected<std::vector<TakenFile>, std::string> take_expected_files(std::stri
         // Without a published digest the file could be anything: taking it
         // would make every later check of the folder pass on trust.
         if (entry.digest_unknown)
-            return Failure(fmt::format("The launcher cannot check Microsoft's {} {} yet, so it was not used.",
-                                       version, entry.name));
+            return Failure(fmt::format("The launcher cannot check Microsoft's {} {} yet, so it was not used.", version,
+                                       entry.name));
         std::string actual = platform::sha256_hex(*bytes);
         std::optional<std::string> other_digest_line;
         if (!entry.digests.empty() && !contains(entry.digests, actual))
@@ -236,8 +235,8 @@ FetchOutcome fetch_agility_sdk(const AgilityFetchContext& context, std::string_v
     FetchedAgility fetched{context.target_folder, {}};
     for (const TakenFile& file : *taken) {
         if (file.other_digest_line) log(*file.other_digest_line);
-        if (auto written = write_verified_file(context.target_folder / platform::path_from_utf8(file.name),
-                                               file.bytes, file.digest, context.log);
+        if (auto written = write_verified_file(context.target_folder / platform::path_from_utf8(file.name), file.bytes,
+                                               file.digest, context.log);
             !written)
             return FetchFailed{std::move(written.error())};
         fetched.written.push_back(AgilityFile{file.name, {file.digest}});

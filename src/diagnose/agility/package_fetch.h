@@ -45,15 +45,13 @@ inline constexpr std::uint64_t answer_cap = std::uint64_t{512} * 1024 * 1024;
 // The inflated bytes of the entry "build/native/bin/x64/<file_name>"; none
 // when the archive cannot be read, the entry is missing, damaged (CRC-32),
 // longer than it declares, or declares more than `answer_cap`.
-[[nodiscard]] std::optional<std::string> extract_zip_entry_checked(std::string_view package,
-                                                                   std::string_view file_name);
+[[nodiscard]] std::optional<std::string> extract_zip_entry_checked(std::string_view package, std::string_view file_name);
 
 // Writes the bytes to `destination` through "<stem>.part" beside it, only when
 // their SHA-256 is `expected_sha256`, then logs "checked {destination} ({expected})".
 [[nodiscard]] std::expected<void, std::string> write_verified_file(const std::filesystem::path& destination,
                                                                    std::string_view bytes,
-                                                                   std::string_view expected_sha256,
-                                                                   const FixLog& log);
+                                                                   std::string_view expected_sha256, const FixLog& log);
 
 struct AgilityFetchContext {
     FixLog log;

@@ -98,7 +98,8 @@ struct VersionSearch {
         if (version.empty() || std::ranges::find(tried, version) != tried.end()) return std::nullopt;
         tried.push_back(version);
         FetchOutcome outcome = fetch_agility_sdk(context, version);
-        if (auto* failed = std::get_if<FetchFailed>(&outcome)) return Found(std::unexpected(std::move(failed->message)));
+        if (auto* failed = std::get_if<FetchFailed>(&outcome))
+            return Found(std::unexpected(std::move(failed->message)));
         if (auto* fetched = std::get_if<FetchedAgility>(&outcome))
             return Found(CopySource{std::move(fetched->folder), std::move(fetched->written)});
         return std::nullopt;
@@ -167,8 +168,7 @@ FixResult copy_into_place(const fs::path& program, const fs::path& program_folde
 }  // namespace
 
 FixResult place_agility_files(const fs::path& program, const PlacementPlaces& places, const FixLog& log) {
-    if (program.empty() || !program.has_filename())
-        return std::unexpected(std::string("The game has no folder."));
+    if (program.empty() || !program.has_filename()) return std::unexpected(std::string("The game has no folder."));
     const fs::path program_folder = program.parent_path();
     const fs::path target = program_folder / "D3D12";
     const AgilityFileSet expected = required_agility_files(program, places.clone, *places.releases);
@@ -197,7 +197,8 @@ FixResult place_agility_files(const fs::path& program, const PlacementPlaces& pl
     }
 
     const auto core = std::ranges::find(expected, core_dll, &AgilityFile::name);
-    if (core == expected.end()) return std::unexpected(std::string("The expected Agility files name no D3D12Core.dll."));
+    if (core == expected.end())
+        return std::unexpected(std::string("The expected Agility files name no D3D12Core.dll."));
     const std::vector<std::string>& core_digests = core->digests;
 
     if (std::optional<CopySource> cached = cached_copy(places.cache, expected, core_digests)) {

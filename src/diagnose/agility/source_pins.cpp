@@ -37,9 +37,9 @@ constexpr std::uint32_t lowest_minor = 600;
 constexpr std::array<std::string_view, 5> skipped_folders = {".git", "tests", "target", "diagnostics", "node_modules"};
 
 constexpr std::array<std::string_view, 30> source_extensions = {
-    "rs",  "ps1", "cmd",   "bat",     "sh",     "py",      "js",  "ts",    "cs", "cpp",
-    "cc",  "c",   "h",     "hpp",     "lua",    "toml",    "json", "yml",  "yaml", "ini",
-    "cfg", "xml", "props", "targets", "csproj", "vcxproj", "sln", "cmake", "md", "txt",
+    "rs",  "ps1", "cmd",   "bat",     "sh",     "py",      "js",   "ts",    "cs",   "cpp",
+    "cc",  "c",   "h",     "hpp",     "lua",    "toml",    "json", "yml",   "yaml", "ini",
+    "cfg", "xml", "props", "targets", "csproj", "vcxproj", "sln",  "cmake", "md",   "txt",
 };
 
 char ascii_lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -52,7 +52,9 @@ bool is_hex_digit(char c) noexcept {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-bool contains(std::string_view text, std::string_view part) noexcept { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) noexcept {
+    return text.find(part) != std::string_view::npos;
+}
 
 // The root locale, so a Turkish desktop neither walks "DIAGNOSTICS" nor
 // skips "DİAGNOSTİCS"; ICU replaces bytes that are not UTF-8 with U+FFFD.

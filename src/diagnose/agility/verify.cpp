@@ -15,7 +15,8 @@ namespace kelvoranth::diagnose::agility {
 namespace {
 
 bool all_pass(const std::filesystem::path& folder, const AgilityFileSet& set) {
-    return std::ranges::all_of(set, [&](const AgilityFile& entry) { return agility_entry_passes(folder / entry.name, entry); });
+    return std::ranges::all_of(
+        set, [&](const AgilityFile& entry) { return agility_entry_passes(folder / entry.name, entry); });
 }
 
 // "D3D12/" names the same folder as "D3D12", so a trailing separator is

@@ -31,7 +31,8 @@ bool is_switch_name(std::string_view name) noexcept {
 
 std::expected<void, std::string> check_texts(const Addon& addon) {
     if (!is_addon_id(addon.id))
-        return std::unexpected(fmt::format("the id \"{}\" must be 1 to 40 lowercase letters, digits or dashes", addon.id));
+        return std::unexpected(
+            fmt::format("the id \"{}\" must be 1 to 40 lowercase letters, digits or dashes", addon.id));
     const std::array<std::pair<std::string_view, const std::string*>, 3> texts{
         {{"name", &addon.name}, {"summary", &addon.summary}, {"warning", &addon.warning}}};
     for (const auto& [key, text] : texts)
@@ -76,7 +77,8 @@ std::expected<Addon, std::string> read_addon(std::string_view text) {
     if (!read) return std::unexpected("not a valid add-on: " + read.error().text());
     const Addon& addon = *read;
     if (auto ok = check_texts(addon); !ok) return std::unexpected(std::move(ok.error()));
-    if (auto ok = check_addon(addon.id, addon.source, addon.patches); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = check_addon(addon.id, addon.source, addon.patches); !ok)
+        return std::unexpected(std::move(ok.error()));
     if (auto ok = check_extras(addon); !ok) return std::unexpected(std::move(ok.error()));
     return std::move(*read);
 }

@@ -25,7 +25,7 @@ struct Addon {
     std::string name;
     std::string summary;
     Source source;
-    std::optional<Patches> patches;  // none: the add-on changes no git state
+    std::optional<Patches> patches;                            // none: the add-on changes no git state
     std::map<std::string, std::string, std::less<>> switches;  // QUASTEL_* NAME to value
     std::vector<std::string> args;
     std::optional<std::string> guide;  // a file inside the source repository

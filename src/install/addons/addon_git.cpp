@@ -50,8 +50,8 @@ bool stays_inside(const fs::path& inner, const fs::path& outer) {
     if (error) return false;
     const fs::path real_outer = fs::weakly_canonical(outer, error);
     if (error) return false;
-    const auto [outer_end, inner_at] = std::mismatch(real_outer.begin(), real_outer.end(), real_inner.begin(),
-                                                     real_inner.end());
+    const auto [outer_end, inner_at] =
+        std::mismatch(real_outer.begin(), real_outer.end(), real_inner.begin(), real_inner.end());
     return outer_end == real_outer.end();
 }
 
@@ -74,9 +74,9 @@ std::expected<records::Applied, std::string> reuse_branch(const fs::path& clone,
     const auto beyond = run_local(git, clone, {"rev-list", "--count", applied.original + ".." + applied.branch});
     if (!beyond) return std::unexpected(beyond.error());
     if (*beyond == "0")
-        return std::unexpected(fmt::format(
-            "The branch {} exists without the add-on's commits. Delete it, then turn the add-on on again.",
-            applied.branch));
+        return std::unexpected(
+            fmt::format("The branch {} exists without the add-on's commits. Delete it, then turn the add-on on again.",
+                        applied.branch));
     if (auto checkout = run_local(git, clone, {"checkout", "--quiet", applied.branch}); !checkout)
         return std::unexpected(checkout.error());
     return applied;
@@ -87,8 +87,10 @@ std::expected<records::Applied, std::string> apply_series(const fs::path& clone,
                                                           records::Applied applied) {
     if (auto branch = run_local(git, clone, {"checkout", "--quiet", "-b", applied.branch}); !branch)
         return std::unexpected(branch.error());
-    std::vector<std::string> args{"-c", fmt::format("user.name={}", committer_name), "-c",
-                                  fmt::format("user.email={}", committer_email), "am", "--3way", "--quiet"};
+    std::vector<std::string> args{"-c",     fmt::format("user.name={}", committer_name),
+                                  "-c",     fmt::format("user.email={}", committer_email),
+                                  "am",     "--3way",
+                                  "--quiet"};
     for (const fs::path& patch : series) args.push_back(patch.string());
     platform::Command am = git_for(git, clone, std::move(args));
     // The player's environment would outrank the two settings above.
@@ -110,8 +112,7 @@ std::expected<records::Applied, std::string> apply_series(const fs::path& clone,
 
 std::string addon_branch(std::string_view id) { return fmt::format("kelvoranth/{}", id); }
 
-std::expected<fs::path, std::string> checkout_detached(const Addon& addon, const fs::path& folder,
-                                                       const AddonGit& git) {
+std::expected<fs::path, std::string> checkout_detached(const Addon& addon, const fs::path& folder, const AddonGit& git) {
     const std::string& repo = addon.source.repo;
     if (auto admitted = install::admit_remote(repo, git.access.allow_file); !admitted)
         return std::unexpected(admitted.error());

@@ -45,9 +45,8 @@ constexpr auto describe_json(json::Type<ShareRecord>) {
 }
 
 constexpr auto describe_json(json::Type<CardMaker>) {
-    return json::unit_enum<CardMaker>("CardMaker", {{"nvidia", CardMaker::nvidia},
-                                                    {"amd", CardMaker::amd},
-                                                    {"intel", CardMaker::intel}});
+    return json::unit_enum<CardMaker>(
+        "CardMaker", {{"nvidia", CardMaker::nvidia}, {"amd", CardMaker::amd}, {"intel", CardMaker::intel}});
 }
 constexpr auto describe_json(json::Type<ProbeDecision>) {
     using enum ProbeDecision;
@@ -84,16 +83,23 @@ struct DownloadOffer {
 };
 constexpr auto describe_json(json::Type<DownloadOffer>) {
     using O = DownloadOffer;
-    return json::record<O>(
-        "LinkProbe", json::required("kind", &O::kind),
-        json::required("name", [](auto& o) -> auto& { return o.probe.name; }),
-        json::optional("version", [](auto& o) -> auto& { return o.probe.version; }),
-        json::required("host", [](auto& o) -> auto& { return o.probe.host; }),
-        json::required("link", [](auto& o) -> auto& { return o.probe.link; }),
-        json::required("files", [](auto& o) -> auto& { return o.probe.files; }),
-        json::optional("chosen", [](auto& o) -> auto& { return o.probe.chosen; }),
-        json::required("decision", [](auto& o) -> auto& { return o.probe.decision; }),
-        json::optional("vendor", [](auto& o) -> auto& { return o.probe.vendor; }));
+    return json::record<O>("LinkProbe", json::required("kind", &O::kind),
+                           json::required(
+                               "name", [](auto& o) -> auto& { return o.probe.name; }),
+                           json::optional(
+                               "version", [](auto& o) -> auto& { return o.probe.version; }),
+                           json::required(
+                               "host", [](auto& o) -> auto& { return o.probe.host; }),
+                           json::required(
+                               "link", [](auto& o) -> auto& { return o.probe.link; }),
+                           json::required(
+                               "files", [](auto& o) -> auto& { return o.probe.files; }),
+                           json::optional(
+                               "chosen", [](auto& o) -> auto& { return o.probe.chosen; }),
+                           json::required(
+                               "decision", [](auto& o) -> auto& { return o.probe.decision; }),
+                           json::optional(
+                               "vendor", [](auto& o) -> auto& { return o.probe.vendor; }));
 }
 
 constexpr auto describe_json(json::Type<NoteCommit>) {

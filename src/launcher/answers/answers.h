@@ -66,16 +66,14 @@ constexpr auto describe_json(json::Type<CatalogEntryView>) {
     using E = CatalogEntryView;
     using json::optional;
     using json::required;
-    return json::record<E>("CatalogEntry", required("id", &E::id), required("name", &E::name),
-                           required("version", &E::version), required("summary", &E::summary),
-                           required("authors", &E::authors), optional("license", &E::license),
-                           optional("source", &E::source), required("tags", &E::tags), required("kind", &E::kind),
-                           optional("language", &E::language), required("runtimes", &E::runtimes),
-                           required("requires", &E::requires_ids), required("delivery", &E::delivery),
-                           required("size", &E::size), optional("icon", &E::icon),
-                           required("translations", &E::translations), required("installed", &E::installed),
-                           required("catalog", &E::catalog), optional("grade", &E::grade),
-                           optional("thumbnail", &E::thumbnail));
+    return json::record<E>(
+        "CatalogEntry", required("id", &E::id), required("name", &E::name), required("version", &E::version),
+        required("summary", &E::summary), required("authors", &E::authors), optional("license", &E::license),
+        optional("source", &E::source), required("tags", &E::tags), required("kind", &E::kind),
+        optional("language", &E::language), required("runtimes", &E::runtimes), required("requires", &E::requires_ids),
+        required("delivery", &E::delivery), required("size", &E::size), optional("icon", &E::icon),
+        required("translations", &E::translations), required("installed", &E::installed),
+        required("catalog", &E::catalog), optional("grade", &E::grade), optional("thumbnail", &E::thumbnail));
 }
 
 struct CatalogRuntime {

@@ -38,7 +38,8 @@ std::string decode_octal(std::string_view field) {
     std::string out;
     for (std::size_t i = 0; i < field.size(); ++i) {
         const auto is_octal = [](char c) { return c >= '0' && c <= '7'; };
-        if (field[i] == '\\' && i + 3 < field.size() && is_octal(field[i + 1]) && is_octal(field[i + 2]) && is_octal(field[i + 3])) {
+        if (field[i] == '\\' && i + 3 < field.size() && is_octal(field[i + 1]) && is_octal(field[i + 2]) &&
+            is_octal(field[i + 3])) {
             out.push_back(static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0')));
             i += 3;
         } else {
@@ -122,7 +123,7 @@ std::string drive_label(const fs::path& path) {
 
 bool is_system_root(const fs::path& path) {
     static constexpr std::array<std::string_view, 17> system_roots = {
-        "/proc", "/sys", "/dev",   "/run",   "/boot",  "/usr",       "/etc", "/var", "/snap",
+        "/proc", "/sys",  "/dev", "/run",   "/boot",  "/usr",    "/etc",        "/var", "/snap",
         "/bin",  "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/lost+found", "/efi"};
     if (is_at_or_below(path, "/run/media")) return false;
     return std::any_of(system_roots.begin(), system_roots.end(),

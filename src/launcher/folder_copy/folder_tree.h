@@ -18,8 +18,7 @@ using CopyProgress = std::function<void(std::string)>;
 // already there are replaced). A symbolic link is copied as a link, never
 // followed. Stops at the first failing entry with the system's words; what
 // was copied stays.
-[[nodiscard]] std::expected<void, std::string> walk_folder_tree(const std::filesystem::path& source,
-                                                                const std::filesystem::path& target,
-                                                                const CopyProgress& progress);
+[[nodiscard]] std::expected<void, std::string> walk_folder_tree(
+    const std::filesystem::path& source, const std::filesystem::path& target, const CopyProgress& progress);
 
 }  // namespace kelvoranth::folder_copy

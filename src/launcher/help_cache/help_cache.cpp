@@ -6,12 +6,11 @@
 
 namespace kelvoranth::help_cache {
 
-std::optional<std::string> HelpCache::subcommand_help(const std::filesystem::path& program,
-                                                      std::string_view subcommand) {
+std::optional<std::string> HelpCache::subcommand_help(const std::filesystem::path& program, std::string_view subcommand) {
     struct stat info {};
     if (::stat(program.c_str(), &info) != 0) return std::nullopt;
-    const std::int64_t modified_ns =
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    const std::int64_t modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                                     static_cast<std::int64_t>(info.st_mtim.tv_nsec);
     Key key{program, std::string(subcommand), modified_ns, static_cast<std::uint64_t>(info.st_size)};
     {
         const std::lock_guard lock(mutex_);

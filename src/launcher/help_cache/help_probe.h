@@ -18,8 +18,7 @@ namespace kelvoranth::help_cache {
 // Standard output as UTF-8 (invalid sequences become U+FFFD) when the
 // program exited with code 0; none when it could not start, exited
 // otherwise, was ended by a signal, or outlived `timeout`.
-[[nodiscard]] std::optional<std::string> run_probe(const std::filesystem::path& program,
-                                                   const std::vector<std::string>& arguments,
-                                                   std::chrono::milliseconds timeout);
+[[nodiscard]] std::optional<std::string> run_probe(
+    const std::filesystem::path& program, const std::vector<std::string>& arguments, std::chrono::milliseconds timeout);
 
 }  // namespace kelvoranth::help_cache

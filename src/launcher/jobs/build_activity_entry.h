@@ -10,7 +10,6 @@
 namespace kelvoranth::jobs {
 
 // None when the folder holds no readable built-from.txt.
-[[nodiscard]] std::optional<UpdateCheck::Activity> read_update_check_activity(
-    const std::filesystem::path& build_folder);
+[[nodiscard]] std::optional<UpdateCheck::Activity> read_update_check_activity(const std::filesystem::path& build_folder);
 
 }  // namespace kelvoranth::jobs

@@ -21,6 +21,7 @@
 #include "launcher/jobs/harness_watch.h"
 #include "launcher/jobs/line_sink.h"
 #include "launcher/jobs/play_session.h"
+#include "launcher/play_stats/play_stats_store.h"
 #include "platform/stop_programs.h"
 #include "records/launch_choices.h"
 #include "records/pc_profile.h"
@@ -29,7 +30,6 @@
 #include "records/runner_choice.h"
 #include "records/scenario.h"
 #include "records/verdict.h"
-#include "launcher/play_stats/play_stats_store.h"
 
 namespace kelvoranth::workspace {
 class Workspace;
@@ -105,13 +105,22 @@ struct SaveChoice {
 };
 
 enum class KindId : std::uint8_t {
-    Install, Play, Uninstall, WarmUp, FixAndVerify, ClearShaderCache, Restore, DevRun, Harness, OwnLauncher
+    Install,
+    Play,
+    Uninstall,
+    WarmUp,
+    FixAndVerify,
+    ClearShaderCache,
+    Restore,
+    DevRun,
+    Harness,
+    OwnLauncher
 };
 inline constexpr std::size_t kind_count = 10;
 
 struct JobKind {
     KindId id = KindId::Install;
-    SaveChoice save;    // Play only
+    SaveChoice save;             // Play only
     harness::Scenario scenario;  // Harness only: its limits already set for this run
     friend bool operator==(const JobKind&, const JobKind&) = default;
 };

@@ -18,9 +18,8 @@ namespace kelvoranth::jobs {
 // One log line, no raise (it reaches the page with the next raise).
 [[nodiscard]] std::expected<void, InternalError> append_job_line(Guarded<Job>& job, std::string_view line);
 // One log line, then a raise after the lock is released.
-[[nodiscard]] std::expected<void, InternalError> append_job_line_and_signal(Guarded<Job>& job,
-                                                                            const ChangeSignal& changed,
-                                                                            std::string_view line);
+[[nodiscard]] std::expected<void, InternalError> append_job_line_and_signal(
+    Guarded<Job>& job, const ChangeSignal& changed, std::string_view line);
 
 // Where the log stands: every line it has had, counting those trimmed from
 // its front, so a position stays meaningful while the log is trimmed. None

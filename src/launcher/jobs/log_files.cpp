@@ -26,9 +26,9 @@ Civil civil(std::chrono::system_clock::time_point at) {
     const auto days = sys_days(std::chrono::days(seconds / 86400));
     const year_month_day date(days);
     const long long rest = seconds % 86400;
-    return Civil{static_cast<int>(date.year()), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                 static_cast<unsigned>(rest / 3600), static_cast<unsigned>(rest / 60 % 60),
-                 static_cast<unsigned>(rest % 60)};
+    return Civil{static_cast<int>(date.year()),         static_cast<unsigned>(date.month()),
+                 static_cast<unsigned>(date.day()),     static_cast<unsigned>(rest / 3600),
+                 static_cast<unsigned>(rest / 60 % 60), static_cast<unsigned>(rest % 60)};
 }
 
 }  // namespace

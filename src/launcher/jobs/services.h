@@ -65,8 +65,7 @@ using LaunchSplash = std::function<void(const LaunchSplashStart&)>;
 // program it runs from) and as it ends, on the play job's thread with no
 // lock held; the controller keys follow the game's windows. Empty: nobody listens.
 struct GameWatch {
-    std::function<void(std::shared_ptr<const platform::HeldProcess> game, const std::filesystem::path& program)>
-        started;
+    std::function<void(std::shared_ptr<const platform::HeldProcess> game, const std::filesystem::path& program)> started;
     std::function<void(const std::shared_ptr<const platform::HeldProcess>& game)> ended;
 };
 

@@ -50,8 +50,7 @@ std::expected<void, std::string> keep_previous_build(const KeptPlace& place, con
             fmt::format("could not make {}: {}", place.folder.string(), platform::error_code_text(ec)));
     const std::string built_from = read_text_trimmed(build_folder / "built-from.txt").value_or(std::string());
     if (auto written = write_file_or_message(place.folder / "built-from.txt", built_from); !written) return written;
-    if (auto written = write_file_or_message(place.folder / "exe-path.txt", former.string()); !written)
-        return written;
+    if (auto written = write_file_or_message(place.folder / "exe-path.txt", former.string()); !written) return written;
 
     std::vector<Move> moves{{former, place.folder / former.filename()}};
     const fs::path beside = former.parent_path() / d3d12_folder;

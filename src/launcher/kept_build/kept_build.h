@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 // A project's kept-build folder and the folders its program may return to.
 struct KeptPlace {
-    fs::path folder;             // <data>/previous/<slug>
+    fs::path folder;              // <data>/previous/<slug>
     std::vector<fs::path> homes;  // <data>/repos/<slug>, <data>/target/<slug>
 };
 [[nodiscard]] KeptPlace kept_place(const workspace::Workspace& workspace, std::string_view repo);

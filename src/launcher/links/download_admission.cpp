@@ -15,9 +15,9 @@ constexpr std::uint32_t v4(unsigned a, unsigned b, unsigned c, unsigned d) {
 }
 
 constexpr Range4 private_v4[] = {
-    {v4(0, 0, 0, 0), 8},     {v4(10, 0, 0, 0), 8},    {v4(100, 64, 0, 0), 10},  {v4(127, 0, 0, 0), 8},
-    {v4(169, 254, 0, 0), 16}, {v4(172, 16, 0, 0), 12}, {v4(192, 168, 0, 0), 16}, {v4(224, 0, 0, 0), 4},
-    {v4(255, 255, 255, 255), 32},
+    {v4(0, 0, 0, 0), 8},      {v4(10, 0, 0, 0), 8},     {v4(100, 64, 0, 0), 10},
+    {v4(127, 0, 0, 0), 8},    {v4(169, 254, 0, 0), 16}, {v4(172, 16, 0, 0), 12},
+    {v4(192, 168, 0, 0), 16}, {v4(224, 0, 0, 0), 4},    {v4(255, 255, 255, 255), 32},
 };
 
 bool in_range(std::uint32_t address, const Range4& range) {
@@ -33,8 +33,7 @@ bool is_private_v4(std::uint32_t address) {
 
 bool is_private_v6(const std::array<std::uint16_t, 8>& g) {
     const bool first_80_zero = g[0] == 0 && g[1] == 0 && g[2] == 0 && g[3] == 0 && g[4] == 0;
-    if (first_80_zero && g[5] == 0xffff)
-        return is_private_v4((std::uint32_t{g[6]} << 16U) | std::uint32_t{g[7]});
+    if (first_80_zero && g[5] == 0xffff) return is_private_v4((std::uint32_t{g[6]} << 16U) | std::uint32_t{g[7]});
     if (first_80_zero && g[5] == 0 && g[6] == 0 && (g[7] == 0 || g[7] == 1)) return true;
     const std::uint16_t first = g[0];
     return (first & 0xff00U) == 0xff00U || (first & 0xfe00U) == 0xfc00U || (first & 0xffc0U) == 0xfe80U;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <system_error>
 
-#include "records/rust_install.h"
 #include "launcher/links/links.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
+#include "records/rust_install.h"
 
 namespace kelvoranth::links {
 
@@ -26,7 +26,7 @@ std::expected<std::filesystem::path, std::string> installed_program(const record
 }
 
 std::optional<std::filesystem::path> project_program_path(const records::Project& project,
-                                                         const workspace::Workspace& workspace) {
+                                                          const workspace::Workspace& workspace) {
     if (!project.archive_exe) return std::nullopt;
     return workspace.repo_dir(project.repo) / project.archive_exe->path();
 }

@@ -22,13 +22,13 @@ inline constexpr std::string_view not_installed_sentence = "this project is not 
 // The archive program in the clone, else `local_exe`, else the build's
 // installed program: when it is a file, or an ".app" folder. Otherwise
 // `not_installed_sentence`.
-[[nodiscard]] std::expected<std::filesystem::path, std::string> installed_program(
-    const records::Project& project, const workspace::Workspace& workspace);
+[[nodiscard]] std::expected<std::filesystem::path, std::string> installed_program(const records::Project& project,
+                                                                                  const workspace::Workspace& workspace);
 
 // The archive program inside the project's clone folder; none for a project
 // without one. An absolute archive text stands for itself.
 [[nodiscard]] std::optional<std::filesystem::path> project_program_path(const records::Project& project,
-                                                                       const workspace::Workspace& workspace);
+                                                                        const workspace::Workspace& workspace);
 
 // The project runs a game program of its own rather than the runtime's: an
 // archive program of another name, or an install record that says so.

@@ -10,8 +10,7 @@ namespace {
 
 using TextAsUrl = std::expected<net::Url, net::UrlError>;
 
-constexpr std::string_view clone_link_sentence =
-    "Enter an HTTPS, HTTP, SSH or Git clone link without a password in it.";
+constexpr std::string_view clone_link_sentence = "Enter an HTTPS, HTTP, SSH or Git clone link without a password in it.";
 
 bool has_scheme_separator(std::string_view text) { return text.find("://") != std::string_view::npos; }
 
@@ -82,8 +81,8 @@ PastedLink read_link(std::string_view text, const LinkReadRules& rules) {
     PastedLink out;
     out.text = std::string(text);
     const TextAsUrl as_url = net::parse_url(text);
-    out.web = as_url ? check_download_address(*as_url, *rules.hosts)
-                     : std::unexpected(std::string(only_web_links_sentence));
+    out.web =
+        as_url ? check_download_address(*as_url, *rules.hosts) : std::unexpected(std::string(only_web_links_sentence));
     out.web_names_repository = out.web && is_git_repository_link(*out.web, *rules.forges);
     CloneReading clone = read_clone_link(text, rules.allow_file_links, *rules.hosts, &as_url);
     out.clone = std::move(clone.link);

@@ -61,10 +61,9 @@ std::expected<void, std::string> start_projects_move(state::LauncherState& state
     if (!claimed) return std::unexpected(std::move(claimed.error()));
     if (!*claimed) return {};
     changed.raise();
-    auto started = platform::start_detached(
-        [from, to, job = state.main_job, changed, checks = state.update_checks] {
-            run_projects_move(from, to, job, changed, checks);
-        });
+    auto started = platform::start_detached([from, to, job = state.main_job, changed, checks = state.update_checks] {
+        run_projects_move(from, to, job, changed, checks);
+    });
     if (!started) {
         if (auto held = state.main_job->lock(); held) {
             (*held)->running = false;

@@ -37,10 +37,9 @@ void apply_install_dir(state::LauncherState& state, const std::filesystem::path&
 // thread. A refused claim (a job or a build runs) starts nothing and is not an
 // error. Fails when the target would lie inside a moved folder, or when no
 // thread can be made (the claimed record is then ended as failed).
-[[nodiscard]] std::expected<void, std::string> start_projects_move(state::LauncherState& state,
-                                                                   const jobs::ChangeSignal& changed,
-                                                                   const std::filesystem::path& from,
-                                                                   const std::filesystem::path& to);
+[[nodiscard]] std::expected<void, std::string> start_projects_move(
+    state::LauncherState& state, const jobs::ChangeSignal& changed, const std::filesystem::path& from,
+    const std::filesystem::path& to);
 
 // The answer "move": takes the pending move out of the state, applies its new
 // folder, then starts the move into it. No pending move: nothing. The caller

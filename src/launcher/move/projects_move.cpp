@@ -64,8 +64,7 @@ void run_projects_move(const fs::path& from, const fs::path& to, const jobs::Sha
         if (failure) {
             (*held)->failed = true;
             (*held)->stage = "Failed";
-            (*held)->log.push_back(
-                fmt::format("ERROR: could not move {}: {}", failure->folder.string(), failure->error));
+            (*held)->log.push_back(fmt::format("ERROR: could not move {}: {}", failure->folder.string(), failure->error));
         } else {
             (*held)->stage = "Moved: projects are in the new folder";
         }

@@ -14,7 +14,7 @@ namespace kelvoranth::move {
 
 // The install folder's parts that hold projects and saves, in moving order.
 inline constexpr std::array<std::string_view, 6> moved_folders{"repos", "target",      "cache",
-                                                                "data",  "checkpoints", "deleted-saves"};
+                                                               "data",  "checkpoints", "deleted-saves"};
 
 // Moves each folder from `from` to `to`: a rename when it can, else a copy
 // (links kept as links, merging into a folder already there) and a removal.

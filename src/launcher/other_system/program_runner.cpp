@@ -90,7 +90,8 @@ RunnerFindings runner_findings() {
         std::error_code ec;
         for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code type_ec;
-            if (it->is_directory(type_ec)) findings.bottles.push_back(platform::path_display_text(it->path().filename()));
+            if (it->is_directory(type_ec))
+                findings.bottles.push_back(platform::path_display_text(it->path().filename()));
         }
         std::sort(findings.bottles.begin(), findings.bottles.end());
     }

@@ -103,7 +103,7 @@ inline constexpr const char* windows_program_refusal =
 // its bottle with "--bottle"). A choice that is "none" or not usable gives
 // `windows_program_refusal`. The caller marks the job as running through a
 // runner, so its memory is not sampled as the game's.
-[[nodiscard]] std::expected<platform::Command, std::string> command_for_windows_program(
-    const platform::Command& command, const records::Choice& choice);
+[[nodiscard]] std::expected<platform::Command, std::string> command_for_windows_program(const platform::Command& command,
+                                                                                        const records::Choice& choice);
 
 }  // namespace kelvoranth::other_system

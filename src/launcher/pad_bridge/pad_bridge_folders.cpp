@@ -104,8 +104,7 @@ void write_pad_bridge_folders(const fs::path& data_dir, const std::vector<fs::pa
 
 void remember_pad_bridge_folder(const fs::path& data_dir, const fs::path& folder) {
     auto folders = read_pad_bridge_folders(data_dir);
-    if (std::any_of(folders.begin(), folders.end(),
-                    [&](const fs::path& listed) { return same_folder(listed, folder); }))
+    if (std::any_of(folders.begin(), folders.end(), [&](const fs::path& listed) { return same_folder(listed, folder); }))
         return;
     folders.push_back(folder);
     write_pad_bridge_folders(data_dir, folders);

@@ -33,8 +33,7 @@ Record clone_record(const Record& record, std::chrono::steady_clock::time_point 
 
 PlayStatsStore::PlayStatsStore() : PlayStatsStore(RecordMap{}) {}
 
-PlayStatsStore::PlayStatsStore(RecordMap records)
-    : shared_(std::make_shared<Guarded<RecordMap>>(std::move(records))) {}
+PlayStatsStore::PlayStatsStore(RecordMap records) : shared_(std::make_shared<Guarded<RecordMap>>(std::move(records))) {}
 
 std::expected<PlayStatsStore::Guard, InternalError> PlayStatsStore::lock() const { return shared_->lock(); }
 

@@ -87,7 +87,8 @@ std::optional<std::map<std::string, std::string, std::less<>>> block_entries(
         const std::string_view inside = piece.substr(0, close);
         if (!workspace::trim_unicode(inside).starts_with('#')) {
             for (const std::string_view statement : split_ps_statements(inside))
-                if (auto entry = parse_launch_default(statement, prefix)) entries[entry->name] = std::move(entry->value);
+                if (auto entry = parse_launch_default(statement, prefix))
+                    entries[entry->name] = std::move(entry->value);
         }
         if (close != std::string_view::npos) return entries;
         if (++line >= lines.size()) return std::nullopt;
@@ -157,8 +158,7 @@ std::optional<LaunchDefault> parse_launch_default(std::string_view statement, st
     return LaunchDefault{std::string(name), std::string(value)};
 }
 
-std::optional<LaunchDefault> next_user_switch_in_script(std::span<const std::string_view> statements,
-                                                        std::size_t& at) {
+std::optional<LaunchDefault> next_user_switch_in_script(std::span<const std::string_view> statements, std::size_t& at) {
     while (at < statements.size()) {
         auto entry = parse_launch_default(statements[at++]);
         if (entry && !is_launcher_set_name(entry->name)) return entry;

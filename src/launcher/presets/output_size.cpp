@@ -169,9 +169,9 @@ std::expected<PlayArgs, std::string> translate_play_args(const jobs::JobSettings
             case OutputResolution::P720:
             case OutputResolution::P936:
             case OutputResolution::Screen:
-                result.notes.push_back(fmt::format(
-                    "this build's play has no {} output: it uses its own picture size (F1 menu, else 1440p)",
-                    output_choice_name(plan.graphics.output)));
+                result.notes.push_back(
+                    fmt::format("this build's play has no {} output: it uses its own picture size (F1 menu, else 1440p)",
+                                output_choice_name(plan.graphics.output)));
                 break;
             case OutputResolution::Default:
             case OutputResolution::P1440: break;

@@ -53,8 +53,7 @@ struct PlayArgs {
 // space), then the series-s mode and the output size as `play` options in
 // front of them. Fails with the first argument that does not fit, e.g.
 // "the launch argument --fps has no value".
-[[nodiscard]] std::expected<PlayArgs, std::string> translate_play_args(const jobs::JobSettings& plan,
-                                                                       std::string_view options_text,
-                                                                       const ScreenQuery& screen = real_screen());
+[[nodiscard]] std::expected<PlayArgs, std::string> translate_play_args(
+    const jobs::JobSettings& plan, std::string_view options_text, const ScreenQuery& screen = real_screen());
 
 }  // namespace kelvoranth::presets

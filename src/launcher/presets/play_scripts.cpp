@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "launcher/presets/presets.h"
 #include "launcher/project_files/cargo_folders.h"
 #include "launcher/project_files/readme_scripts.h"
-#include "launcher/presets/presets.h"
 #include "launcher/workspace/text.h"
 #include "platform/utf8_text.h"
 

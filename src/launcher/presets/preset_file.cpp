@@ -50,7 +50,8 @@ std::expected<records::LaunchPreset, std::string> read_preset_or_script_file(con
     // The size is checked before the bytes: a cut through a character of an
     // oversized file must not read as a text-encoding fault.
     if (text.size() > max_preset_bytes) return std::unexpected(std::string("Preset or script exceeds 128 KiB."));
-    if (!valid_utf8(text)) return std::unexpected(std::string("Could not read preset: stream did not contain valid UTF-8"));
+    if (!valid_utf8(text))
+        return std::unexpected(std::string("Could not read preset: stream did not contain valid UTF-8"));
     if (!is_launch_script(path)) return preset_from_text(text);
     auto defaults = read_script_defaults(text);
     if (!defaults) return std::unexpected(std::move(defaults.error()));

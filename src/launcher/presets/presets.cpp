@@ -20,7 +20,9 @@ bool has_control_character(std::string_view text) {
     return false;
 }
 
-bool same_name(std::string_view a, std::string_view b) { return workspace::ascii_lower(a) == workspace::ascii_lower(b); }
+bool same_name(std::string_view a, std::string_view b) {
+    return workspace::ascii_lower(a) == workspace::ascii_lower(b);
+}
 
 bool name_taken(const std::vector<records::LaunchPreset>& list, std::string_view name) {
     return std::ranges::any_of(list, [&](const records::LaunchPreset& saved) { return same_name(saved.name, name); });
@@ -74,7 +76,8 @@ std::expected<std::string, std::string> apply_launch_preset(std::vector<records:
                                                             records::LaunchPreset preset) {
     const auto matches = [&](const records::LaunchPreset& saved) {
         if (preset.repo_script)
-            return saved.repo_script == preset.repo_script && std::ranges::find(saved.projects, key) != saved.projects.end();
+            return saved.repo_script == preset.repo_script &&
+                   std::ranges::find(saved.projects, key) != saved.projects.end();
         return saved.name == preset.name;
     };
     auto found = std::ranges::find_if(list, matches);

@@ -36,10 +36,9 @@ inline constexpr std::size_t max_preset_bytes = 131072;
 // Finds the saved preset (by repo_script for this project, else by exact
 // name), stores the given one when none matches, lists the project in it and
 // copies its settings into `launch`; the applied preset's name.
-[[nodiscard]] std::expected<std::string, std::string> apply_launch_preset(std::vector<records::LaunchPreset>& list,
-                                                                          records::ProjectLaunch& launch,
-                                                                          std::string_view key,
-                                                                          records::LaunchPreset preset);
+[[nodiscard]] std::expected<std::string, std::string> apply_launch_preset(
+    std::vector<records::LaunchPreset>& list, records::ProjectLaunch& launch, std::string_view key,
+    records::LaunchPreset preset);
 
 // A preset file (JSON) or a launch script (".ps1", ASCII case ignored, the
 // dot not first in the name), read up to 128 KiB and one byte. A script

@@ -27,9 +27,7 @@ std::optional<std::string_view> name_of(std::string_view line) {
     return workspace::trim_unicode(line.substr(0, equals));
 }
 
-std::string_view value_of(std::string_view line) {
-    return workspace::trim_unicode(line.substr(line.find('=') + 1));
-}
+std::string_view value_of(std::string_view line) { return workspace::trim_unicode(line.substr(line.find('=') + 1)); }
 
 bool in_group(std::optional<std::string_view> name, SwitchGroup group) {
     return name && std::ranges::find(group, *name) != group.end();
@@ -92,7 +90,8 @@ std::vector<std::string> default_on_script_switches(std::string_view script) {
         while (at != std::string::npos) {
             const std::size_t start = at + marker.size();
             at = squeezed.find(marker, start);
-            const std::string_view part = std::string_view(squeezed).substr(start, at == std::string::npos ? at : at - start);
+            const std::string_view part =
+                std::string_view(squeezed).substr(start, at == std::string::npos ? at : at - start);
             const std::size_t equals = part.find('=');
             if (equals == std::string_view::npos) continue;
             const std::string_view name = part.substr(0, equals);
@@ -113,7 +112,8 @@ bool eval_switch_condition(std::string_view condition, std::span<const std::stri
         const std::size_t next_and = inner.find("-and", at);
         const std::size_t next_or = inner.find("-or", at);
         const std::size_t next = std::min(next_and, next_or);
-        const auto operand = operand_value(inner.substr(at, next == std::string_view::npos ? next : next - at), names_on);
+        const auto operand =
+            operand_value(inner.substr(at, next == std::string_view::npos ? next : next - at), names_on);
         if (!operand) return false;
         value = first ? *operand : joined_by_and ? (value && *operand) : (value || *operand);
         first = false;

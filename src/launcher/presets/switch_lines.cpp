@@ -30,8 +30,8 @@ std::vector<SwitchLine> switch_lines(std::string_view text) {
     for (const std::string_view line : text_lines(text)) {
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        found.push_back({workspace::trim_unicode(line.substr(0, equals)),
-                         workspace::trim_unicode(line.substr(equals + 1))});
+        found.push_back(
+            {workspace::trim_unicode(line.substr(0, equals)), workspace::trim_unicode(line.substr(equals + 1))});
     }
     return found;
 }

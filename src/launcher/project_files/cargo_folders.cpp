@@ -19,8 +19,8 @@ constexpr std::string_view manifest_name = "Cargo.toml";
 
 std::expected<std::vector<fs::path>, std::string> nested_cargo_projects(const fs::path& folder) {
     const auto failed = [&](const std::error_code& ec) {
-        return std::unexpected(
-            fmt::format("Could not inspect {}: {}", platform::path_display_text(folder), platform::error_code_text(ec)));
+        return std::unexpected(fmt::format("Could not inspect {}: {}", platform::path_display_text(folder),
+                                           platform::error_code_text(ec)));
     };
     std::error_code ec;
     fs::directory_iterator entries(folder, ec);

@@ -6,13 +6,13 @@
 
 #include "launcher/jobs/job_run.h"
 #include "launcher/jobs/job_steps.h"
+#include "launcher/pad_bridge/pad_bridge_folders.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/build_env.h"
 #include "platform/clock.h"
-#include "platform/stop_programs.h"
-#include "launcher/pad_bridge/pad_bridge_folders.h"
-#include "records/utf8.h"
 #include "platform/file_tests.h"
+#include "platform/stop_programs.h"
+#include "records/utf8.h"
 
 namespace kelvoranth::project_jobs {
 namespace {
@@ -23,17 +23,19 @@ void log_line(const jobs::JobContext& context, const std::string& line) {
     (void)jobs::append_job_line(*context.job, line);
 }
 
-void run_release_uninstaller(const jobs::JobContext& context, const fs::path& build_folder,
-                             const UninstallSteps& steps) {
+void run_release_uninstaller(const jobs::JobContext& context, const fs::path& build_folder, const UninstallSteps& steps) {
     const std::optional<release::Record> record = release::read_record_file(build_folder);
     if (!record) return;
     steps.stop_programs_in_folder(build_folder / "from-release" / "app");
     const std::optional<Uninstaller> uninstaller = choose_uninstaller(build_folder, *record);
     if (!uninstaller) return;
     const auto ran = steps.run_setup_elevated(*uninstaller);
-    if (!ran) log_line(context, "Could not run the uninstaller of " + record->asset + ": " + ran.error());
-    else if (*ran == 0) log_line(context, "Ran the uninstaller of " + record->asset);
-    else log_line(context, "The uninstaller of " + record->asset + " ended with exit code " + std::to_string(*ran));
+    if (!ran)
+        log_line(context, "Could not run the uninstaller of " + record->asset + ": " + ran.error());
+    else if (*ran == 0)
+        log_line(context, "Ran the uninstaller of " + record->asset);
+    else
+        log_line(context, "The uninstaller of " + record->asset + " ended with exit code " + std::to_string(*ran));
 }
 
 }  // namespace
@@ -42,7 +44,8 @@ std::optional<Uninstaller> choose_uninstaller(const fs::path& build_folder, cons
     const fs::path app = build_folder / "from-release" / "app";
     switch (record.kind) {
         case release::InstallKind::setup:
-            if (platform::is_file(app / "uninstall.exe")) return Uninstaller{app / "uninstall.exe", "/S _?=" + app.string()};
+            if (platform::is_file(app / "uninstall.exe"))
+                return Uninstaller{app / "uninstall.exe", "/S _?=" + app.string()};
             if (platform::is_file(app / "unins000.exe"))
                 return Uninstaller{app / "unins000.exe", "/VERYSILENT /SUPPRESSMSGBOXES /NORESTART"};
             return std::nullopt;
@@ -100,8 +103,8 @@ jobs::JobBody make_uninstall_body(std::shared_ptr<std::atomic<bool>> emptier_run
             std::error_code ec;
             (void)fs::symlink_status(folder, ec);
             if (ec) continue;
-            if (auto line = jobs::append_job_line_and_signal(*context.job, context.changed,
-                                                             "\tremoving " + folder.string());
+            if (auto line =
+                    jobs::append_job_line_and_signal(*context.job, context.changed, "\tremoving " + folder.string());
                 !line)
                 return std::unexpected(line.error().message);
             std::error_code made;

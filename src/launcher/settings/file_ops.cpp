@@ -93,7 +93,8 @@ FileKind kind_of(const fs::path& file) {
     return S_ISREG(st.st_mode) ? FileKind::regular : FileKind::other;
 }
 
-std::expected<void, std::string> replace_atomically(const fs::path& folder, std::string_view name, std::string_view text) {
+std::expected<void, std::string> replace_atomically(const fs::path& folder, std::string_view name,
+                                                    std::string_view text) {
     return records::replace_file(folder, name, temp_stem(name), text);
 }
 

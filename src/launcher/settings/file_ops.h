@@ -42,8 +42,8 @@ enum class FileKind { missing, regular, other };
 // renames it over `folder/name` and flushes the folder. Two writers never
 // share a temporary file, and the rename is atomic, so `folder/name` is always
 // one whole text. On failure the temporary file is removed and false returned.
-[[nodiscard]] std::expected<void, std::string> replace_atomically(const std::filesystem::path& folder, std::string_view name,
-                                                                  std::string_view text);
+[[nodiscard]] std::expected<void, std::string> replace_atomically(const std::filesystem::path& folder,
+                                                                  std::string_view name, std::string_view text);
 
 // Removes the temporary files of replace_atomically (`<name>.tmp-` and six
 // letters or digits) that are regular files last written more than

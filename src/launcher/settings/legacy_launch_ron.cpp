@@ -42,20 +42,20 @@ template <>
 Result<records::GraphicsSettings> from_ron(Reader& reader) {
     records::GraphicsSettings out;
     constexpr FieldSet required = field_bit(0) | field_bit(1) | field_bit(2) | field_bit(3) | field_bit(4);
-    auto given = ron::read_struct(reader, ron::graphics_settings_fields, required,
-                                  [&](std::uint8_t field, bool& comma) -> Status {
-        switch (field) {
-            case 0: return keep(ron::ron_next_bool(reader, comma), out.series_s);
-            // An infinity or NaN reads, but the field keeps its last good value:
-            // settings.json could not hold it.
-            case 1: return keep(ron::ron_next_f32(reader, comma), out.render_scale);
-            case 2: return keep(ron::ron_next_bool(reader, comma), out.fix_8gb);
-            case 3: return keep(ron::ron_next_bool(reader, comma), out.bright_shadows);
-            case 4: return keep(ron::ron_next_bool(reader, comma), out.fullscreen);
-            case 5: return keep_enum(ron::ron_next_output_resolution(reader, comma), out.output);
-            default: return keep_enum(ron::ron_next_memory_mode(reader, comma), out.memory);
-        }
-    });
+    auto given =
+        ron::read_struct(reader, ron::graphics_settings_fields, required, [&](std::uint8_t field, bool& comma) -> Status {
+            switch (field) {
+                case 0: return keep(ron::ron_next_bool(reader, comma), out.series_s);
+                // An infinity or NaN reads, but the field keeps its last good value:
+                // settings.json could not hold it.
+                case 1: return keep(ron::ron_next_f32(reader, comma), out.render_scale);
+                case 2: return keep(ron::ron_next_bool(reader, comma), out.fix_8gb);
+                case 3: return keep(ron::ron_next_bool(reader, comma), out.bright_shadows);
+                case 4: return keep(ron::ron_next_bool(reader, comma), out.fullscreen);
+                case 5: return keep_enum(ron::ron_next_output_resolution(reader, comma), out.output);
+                default: return keep_enum(ron::ron_next_memory_mode(reader, comma), out.memory);
+            }
+        });
     if (!given) return std::unexpected(std::move(given.error()));
     return out;
 }
@@ -65,22 +65,23 @@ Result<records::LaunchPreset> from_ron(Reader& reader) {
     records::LaunchPreset out;
     auto given = ron::read_struct(reader, ron::launch_preset_fields, field_bit(0) | field_bit(1),
                                   [&](std::uint8_t field, bool& comma) -> Status {
-        switch (field) {
-            case 0: return keep(ron::ron_next_string(reader, comma), out.name);
-            case 1: return keep(ron::ron_next_string(reader, comma), out.args);
-            case 2: return keep(ron::ron_next_opt_string(reader, comma), out.switches);
-            case 3: return keep(ron_next_opt_options(reader, comma), out.script_options);
-            case 4: return keep(ron::ron_next_string_list(reader, comma), out.projects);
-            default: return keep(ron::ron_next_opt_string(reader, comma), out.repo_script);
-        }
-    });
+                                      switch (field) {
+                                          case 0: return keep(ron::ron_next_string(reader, comma), out.name);
+                                          case 1: return keep(ron::ron_next_string(reader, comma), out.args);
+                                          case 2: return keep(ron::ron_next_opt_string(reader, comma), out.switches);
+                                          case 3: return keep(ron_next_opt_options(reader, comma), out.script_options);
+                                          case 4: return keep(ron::ron_next_string_list(reader, comma), out.projects);
+                                          default:
+                                              return keep(ron::ron_next_opt_string(reader, comma), out.repo_script);
+                                      }
+                                  });
     if (!given) return std::unexpected(std::move(given.error()));
     return out;
 }
 
 Result<std::vector<records::LaunchPreset>> ron_next_launch_presets(Reader& reader, bool& comma) {
-    return ron::ron_next_value(reader, comma,
-                               [&] { return ron::read_list(reader, [&] { return from_ron<records::LaunchPreset>(reader); }); });
+    return ron::ron_next_value(
+        reader, comma, [&] { return ron::read_list(reader, [&] { return from_ron<records::LaunchPreset>(reader); }); });
 }
 
 template <>
@@ -89,11 +90,9 @@ Result<records::Choice> from_ron(Reader& reader) {
     auto given = ron::read_struct(reader, ron::choice_fields, 0, [&](std::uint8_t field, bool& comma) -> Status {
         switch (field) {
             case 0:
-                return keep(ron::ron_next_value(reader, comma,
-                                                [&] {
-                                                    return legacy::read_unit_enum<records::Kind>(reader, kind_names,
-                                                                                                 "Kind");
-                                                }),
+                return keep(ron::ron_next_value(
+                                reader, comma,
+                                [&] { return legacy::read_unit_enum<records::Kind>(reader, kind_names, "Kind"); }),
                             out.kind);
             case 1: return keep(ron::ron_next_string(reader, comma), out.bottle);
             case 2: return keep(legacy::ron_next_path(reader, comma), out.wine);
@@ -113,24 +112,24 @@ Result<records::Choice> ron_next_choice(Reader& reader, bool& comma) {
 template <>
 Result<records::Applied> from_ron(Reader& reader) {
     records::Applied out;
-    auto given = ron::read_struct(reader, ron::applied_fields, field_bit(0) | field_bit(1),
-                                  [&](std::uint8_t field, bool& comma) -> Status {
-        switch (field) {
-            case 0: return keep(ron::ron_next_string(reader, comma), out.original);
-            case 1: return keep(ron::ron_next_string(reader, comma), out.branch);
-            case 2:
-                // Switch name to the value it had before the add-on ("None": it was not set).
-                return ron::ron_next_value(reader, comma, [&] {
-                    return ron::read_map_items(reader, [&](std::string name, bool& entry_comma) -> Status {
-                        auto value = ron::ron_next_opt_string(reader, entry_comma);
-                        if (!value) return std::unexpected(std::move(value.error()));
-                        out.prior.insert_or_assign(std::move(name), std::move(*value));
-                        return {};
+    auto given = ron::read_struct(
+        reader, ron::applied_fields, field_bit(0) | field_bit(1), [&](std::uint8_t field, bool& comma) -> Status {
+            switch (field) {
+                case 0: return keep(ron::ron_next_string(reader, comma), out.original);
+                case 1: return keep(ron::ron_next_string(reader, comma), out.branch);
+                case 2:
+                    // Switch name to the value it had before the add-on ("None": it was not set).
+                    return ron::ron_next_value(reader, comma, [&] {
+                        return ron::read_map_items(reader, [&](std::string name, bool& entry_comma) -> Status {
+                            auto value = ron::ron_next_opt_string(reader, entry_comma);
+                            if (!value) return std::unexpected(std::move(value.error()));
+                            out.prior.insert_or_assign(std::move(name), std::move(*value));
+                            return {};
+                        });
                     });
-                });
-            default: return keep(ron::ron_next_string_list(reader, comma), out.added_args);
-        }
-    });
+                default: return keep(ron::ron_next_string_list(reader, comma), out.added_args);
+            }
+        });
     if (!given) return std::unexpected(std::move(given.error()));
     return out;
 }

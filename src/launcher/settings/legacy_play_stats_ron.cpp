@@ -16,11 +16,11 @@ using ron::Status;
 template <>
 Result<records::FpsAverage> from_ron(Reader& reader) {
     records::FpsAverage out;
-    auto given = ron::read_struct(reader, ron::fps_average_fields, field_bit(0) | field_bit(1),
-                                  [&](std::uint8_t field, bool& comma) -> Status {
-        if (field == 0) return keep(ron::ron_next_u64(reader, comma), out.samples);
-        return keep(ron::ron_next_f64(reader, comma), out.mean);  // a non-finite mean keeps 0.0
-    });
+    auto given = ron::read_struct(
+        reader, ron::fps_average_fields, field_bit(0) | field_bit(1), [&](std::uint8_t field, bool& comma) -> Status {
+            if (field == 0) return keep(ron::ron_next_u64(reader, comma), out.samples);
+            return keep(ron::ron_next_f64(reader, comma), out.mean);  // a non-finite mean keeps 0.0
+        });
     if (!given) return std::unexpected(std::move(given.error()));
     return out;
 }
@@ -49,19 +49,20 @@ Status read_sessions(Reader& reader, std::deque<records::SessionRecord>& into) {
 Result<play_stats::Record> visit_play_record_ron(Reader& reader) {
     play_stats::Record out;
     constexpr FieldSet required = field_bit(0) | field_bit(1) | field_bit(2) | field_bit(3);
-    auto given = ron::read_struct(reader, ron::play_record_fields, required, [&](std::uint8_t field, bool& comma) -> Status {
-        switch (field) {
-            case 0: return keep(ron::ron_next_u64(reader, comma), out.total_ms);
-            case 1: return keep(ron::ron_next_u64(reader, comma), out.session_ms);
-            case 2: return keep(ron::ron_next_u64(reader, comma), out.samples);
-            case 3: return keep(ron::ron_next_f64(reader, comma), out.mean_fps);  // a non-finite mean keeps 0.0
-            case 4: return keep(ron::ron_next_opt_f64(reader, comma), out.latest_fps);
-            case 5: return keep(legacy::ron_next_opt_record<records::FpsAverage>(reader, comma), out.all_sessions);
-            // Never optional: "None" or "Some" here is another struct name.
-            case 6: return keep(legacy::ron_next_record<records::FpsAverage>(reader, comma), out.without_exact_60);
-            default: return ron::ron_next_value(reader, comma, [&] { return read_sessions(reader, out.sessions); });
-        }
-    });
+    auto given =
+        ron::read_struct(reader, ron::play_record_fields, required, [&](std::uint8_t field, bool& comma) -> Status {
+            switch (field) {
+                case 0: return keep(ron::ron_next_u64(reader, comma), out.total_ms);
+                case 1: return keep(ron::ron_next_u64(reader, comma), out.session_ms);
+                case 2: return keep(ron::ron_next_u64(reader, comma), out.samples);
+                case 3: return keep(ron::ron_next_f64(reader, comma), out.mean_fps);  // a non-finite mean keeps 0.0
+                case 4: return keep(ron::ron_next_opt_f64(reader, comma), out.latest_fps);
+                case 5: return keep(legacy::ron_next_opt_record<records::FpsAverage>(reader, comma), out.all_sessions);
+                // Never optional: "None" or "Some" here is another struct name.
+                case 6: return keep(legacy::ron_next_record<records::FpsAverage>(reader, comma), out.without_exact_60);
+                default: return ron::ron_next_value(reader, comma, [&] { return read_sessions(reader, out.sessions); });
+            }
+        });
     if (!given) return std::unexpected(std::move(given.error()));
     return out;
 }

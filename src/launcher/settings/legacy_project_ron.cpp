@@ -79,8 +79,8 @@ Result<records::Project> from_ron(Reader& reader) {
 }
 
 Result<std::vector<records::Project>> visit_project_ron(Reader& reader, bool& comma) {
-    return ron::ron_next_value(reader, comma,
-                               [&] { return ron::read_list(reader, [&] { return from_ron<records::Project>(reader); }); });
+    return ron::ron_next_value(
+        reader, comma, [&] { return ron::read_list(reader, [&] { return from_ron<records::Project>(reader); }); });
 }
 
 }  // namespace kelvoranth::settings

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/play_stats/play_stats_store.h"
 #include "launcher/settings/saved.h"
 #include "records/launch_choices.h"
 #include "records/play_stats_record.h"
@@ -23,7 +24,6 @@
 #include "records/runner_choice.h"
 #include "records/session.h"
 #include "ron/ron.h"
-#include "launcher/play_stats/play_stats_store.h"
 
 namespace kelvoranth::settings {
 
@@ -37,20 +37,34 @@ namespace kelvoranth::settings {
 template <class T>
 [[nodiscard]] ron::Result<T> from_ron(ron::Reader& reader);
 
-template <> ron::Result<records::Options> from_ron(ron::Reader& reader);
-template <> ron::Result<records::GraphicsSettings> from_ron(ron::Reader& reader);
-template <> ron::Result<records::LaunchPreset> from_ron(ron::Reader& reader);
-template <> ron::Result<records::Choice> from_ron(ron::Reader& reader);
-template <> ron::Result<records::ProjectLaunch> from_ron(ron::Reader& reader);
-template <> ron::Result<records::Applied> from_ron(ron::Reader& reader);
-template <> ron::Result<records::Listing> from_ron(ron::Reader& reader);
-template <> ron::Result<records::Project> from_ron(ron::Reader& reader);
-template <> ron::Result<records::FpsAverage> from_ron(ron::Reader& reader);
-template <> ron::Result<records::FpsStats> from_ron(ron::Reader& reader);
-template <> ron::Result<records::Telemetry> from_ron(ron::Reader& reader);
-template <> ron::Result<records::Diag> from_ron(ron::Reader& reader);
-template <> ron::Result<records::LaunchCfg> from_ron(ron::Reader& reader);
-template <> ron::Result<records::MemPeak> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::Options> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::GraphicsSettings> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::LaunchPreset> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::Choice> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::ProjectLaunch> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::Applied> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::Listing> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::Project> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::FpsAverage> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::FpsStats> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::Telemetry> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::Diag> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::LaunchCfg> from_ron(ron::Reader& reader);
+template <>
+ron::Result<records::MemPeak> from_ron(ron::Reader& reader);
 
 // One play-statistics record (`visit_play_record_ron`), and the body of one
 // session record, from just after its "(" up to its ")" (not consumed).
@@ -60,8 +74,7 @@ template <> ron::Result<records::MemPeak> from_ron(ron::Reader& reader);
 // Entry readers of nested values.
 [[nodiscard]] ron::Result<std::optional<records::Options>> ron_next_opt_options(ron::Reader& reader, bool& comma);
 [[nodiscard]] ron::Result<std::vector<records::Project>> visit_project_ron(ron::Reader& reader, bool& comma);
-[[nodiscard]] ron::Result<std::vector<records::LaunchPreset>> ron_next_launch_presets(ron::Reader& reader,
-                                                                                     bool& comma);
+[[nodiscard]] ron::Result<std::vector<records::LaunchPreset>> ron_next_launch_presets(ron::Reader& reader, bool& comma);
 [[nodiscard]] ron::Result<records::Choice> ron_next_choice(ron::Reader& reader, bool& comma);
 
 using ProjectLaunchMap = std::map<std::string, records::ProjectLaunch, std::less<>>;

@@ -26,21 +26,22 @@ template <>
 Result<records::FpsStats> from_ron(Reader& reader) {
     records::FpsStats out;
     constexpr FieldSet required = field_bit(8) - 1;  // every key but `iv`
-    auto given = ron::read_struct(reader, ron::fps_stats_fields, required, [&](std::uint8_t field, bool& comma) -> Status {
-        switch (field) {
-            case 0: return keep(ron::ron_next_u32(reader, comma), out.n);
-            case 1: return keep(ron::ron_next_u64(reader, comma), out.t0);
-            case 2: return keep(ron::ron_next_u64(reader, comma), out.t1);
-            // Infinities and NaN read, but leave these at their last good value
-            // (0.0): settings.json could not hold them.
-            case 3: return keep(ron::ron_next_f64(reader, comma), out.avg);
-            case 4: return keep(ron::ron_next_f64(reader, comma), out.med);
-            case 5: return keep(ron::ron_next_f64(reader, comma), out.p5);
-            case 6: return keep(ron::ron_next_f64(reader, comma), out.p1);
-            case 7: return keep(ron::ron_next_u32_list(reader, comma), out.bands);
-            default: return keep(ron::ron_next_opt_f64(reader, comma), out.iv);
-        }
-    });
+    auto given =
+        ron::read_struct(reader, ron::fps_stats_fields, required, [&](std::uint8_t field, bool& comma) -> Status {
+            switch (field) {
+                case 0: return keep(ron::ron_next_u32(reader, comma), out.n);
+                case 1: return keep(ron::ron_next_u64(reader, comma), out.t0);
+                case 2: return keep(ron::ron_next_u64(reader, comma), out.t1);
+                // Infinities and NaN read, but leave these at their last good value
+                // (0.0): settings.json could not hold them.
+                case 3: return keep(ron::ron_next_f64(reader, comma), out.avg);
+                case 4: return keep(ron::ron_next_f64(reader, comma), out.med);
+                case 5: return keep(ron::ron_next_f64(reader, comma), out.p5);
+                case 6: return keep(ron::ron_next_f64(reader, comma), out.p1);
+                case 7: return keep(ron::ron_next_u32_list(reader, comma), out.bands);
+                default: return keep(ron::ron_next_opt_f64(reader, comma), out.iv);
+            }
+        });
     if (!given) return std::unexpected(std::move(given.error()));
     return out;
 }
@@ -113,37 +114,38 @@ Result<records::MemPeak> from_ron(Reader& reader) {
 
 Result<records::SessionRecord> visit_session_record_ron(Reader& reader) {
     records::SessionRecord out;
-    auto given = ron::read_struct_body(reader, ron::session_record_fields, [&](std::uint8_t field, bool& comma) -> Status {
-        switch (field) {
-            case 0: return keep(ron::ron_next_u64(reader, comma), out.at);
-            case 1: return keep(ron::ron_next_opt_string(reader, comma), out.b);
-            case 2: return keep(ron::ron_next_string(reader, comma), out.os);
-            case 3: return keep(ron::ron_next_opt_string(reader, comma), out.osb);
-            case 4: return keep(ron::ron_next_opt_string(reader, comma), out.run);
-            case 5: return keep(ron::ron_next_opt_string(reader, comma), out.gpu);
-            case 6: return keep(ron::ron_next_string(reader, comma), out.gvend);
-            case 7: return keep(ron::ron_next_opt_string(reader, comma), out.drv);
-            case 8: return keep(ron::ron_next_opt_u32(reader, comma), out.vram);
-            case 9: return keep(ron::ron_next_opt_u32(reader, comma), out.ram);
-            case 10: return keep(ron::ron_next_opt_string(reader, comma), out.cpu);
-            case 11: return keep(legacy::ron_next_record<records::LaunchCfg>(reader, comma), out.cfg);
-            case 12: return keep(legacy::ron_next_opt_record<records::FpsStats>(reader, comma), out.fps);
-            case 13: return keep(ron::ron_next_u64(reader, comma), out.len);
-            case 14:
-                return keep(ron::ron_next_value(reader, comma,
-                                                [&] {
-                                                    return legacy::read_unit_enum<records::ExitKind>(
-                                                        reader, exit_kind_names, "ExitKind");
-                                                }),
-                            out.exit);
-            case 15: return keep(ron::ron_next_opt_i32(reader, comma), out.code);
-            case 16: return keep(ron::ron_next_opt_i32(reader, comma), out.signal);
-            case 17: return keep(ron::ron_next_u32(reader, comma), out.starts);
-            case 18: return keep(legacy::ron_next_record<records::MemPeak>(reader, comma), out.mem);
-            case 19: return keep(legacy::ron_next_opt_record<records::Telemetry>(reader, comma), out.tel);
-            default: return keep(legacy::ron_next_opt_record<records::Diag>(reader, comma), out.diag);
-        }
-    });
+    auto given =
+        ron::read_struct_body(reader, ron::session_record_fields, [&](std::uint8_t field, bool& comma) -> Status {
+            switch (field) {
+                case 0: return keep(ron::ron_next_u64(reader, comma), out.at);
+                case 1: return keep(ron::ron_next_opt_string(reader, comma), out.b);
+                case 2: return keep(ron::ron_next_string(reader, comma), out.os);
+                case 3: return keep(ron::ron_next_opt_string(reader, comma), out.osb);
+                case 4: return keep(ron::ron_next_opt_string(reader, comma), out.run);
+                case 5: return keep(ron::ron_next_opt_string(reader, comma), out.gpu);
+                case 6: return keep(ron::ron_next_string(reader, comma), out.gvend);
+                case 7: return keep(ron::ron_next_opt_string(reader, comma), out.drv);
+                case 8: return keep(ron::ron_next_opt_u32(reader, comma), out.vram);
+                case 9: return keep(ron::ron_next_opt_u32(reader, comma), out.ram);
+                case 10: return keep(ron::ron_next_opt_string(reader, comma), out.cpu);
+                case 11: return keep(legacy::ron_next_record<records::LaunchCfg>(reader, comma), out.cfg);
+                case 12: return keep(legacy::ron_next_opt_record<records::FpsStats>(reader, comma), out.fps);
+                case 13: return keep(ron::ron_next_u64(reader, comma), out.len);
+                case 14:
+                    return keep(ron::ron_next_value(reader, comma,
+                                                    [&] {
+                                                        return legacy::read_unit_enum<records::ExitKind>(
+                                                            reader, exit_kind_names, "ExitKind");
+                                                    }),
+                                out.exit);
+                case 15: return keep(ron::ron_next_opt_i32(reader, comma), out.code);
+                case 16: return keep(ron::ron_next_opt_i32(reader, comma), out.signal);
+                case 17: return keep(ron::ron_next_u32(reader, comma), out.starts);
+                case 18: return keep(legacy::ron_next_record<records::MemPeak>(reader, comma), out.mem);
+                case 19: return keep(legacy::ron_next_opt_record<records::Telemetry>(reader, comma), out.tel);
+                default: return keep(legacy::ron_next_opt_record<records::Diag>(reader, comma), out.diag);
+            }
+        });
     if (!given) return std::unexpected(std::move(given.error()));
     return out;
 }

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "json/json.h"
+#include "launcher/play_stats/play_stats_store.h"
 #include "launcher/settings/play_stats_field.h"
 #include "records/finite.h"
 #include "records/launch_choices.h"
 #include "records/project.h"
 #include "records/project_launch.h"
 #include "records/runner_choice.h"
-#include "launcher/play_stats/play_stats_store.h"
 
 namespace kelvoranth::settings {
 
@@ -114,17 +114,15 @@ constexpr auto describe_json(json::Type<Saved>) {
         defaulted("warm_before_play", &S::warm_before_play), defaulted("play_on_open", &S::play_on_open),
         defaulted("warm_pipelines", &S::warm_pipelines), defaulted("launch_args", &S::launch_args),
         defaulted("project_launch", &S::project_launch), defaulted("launch_presets", &S::launch_presets),
-        defaulted("play_stats", &S::play_stats),
-        defaulted("include_exact_60_fps", &S::include_exact_60_fps),
+        defaulted("play_stats", &S::play_stats), defaulted("include_exact_60_fps", &S::include_exact_60_fps),
         defaulted("notice_accepted", &S::notice_accepted), defaulted("skip_update_warning", &S::skip_update_warning),
         defaulted("save_protection", &S::save_protection), defaulted("agent_access", &S::agent_access),
         defaulted("developer_mode", &S::developer_mode), defaulted("keep_log_history", &S::keep_log_history),
         defaulted("verbose_builds", &S::verbose_builds), defaulted("diagnostics_builds", &S::diagnostics_builds),
         defaulted("agent_runner_on", &S::agent_runner_on),
         defaulted("agent_runner_agent", &S::agent_runner_agent).omitted_when_none(),
-        defaulted("agent_runner_auto_approve", &S::agent_runner_auto_approve),
-        defaulted("harness_on", &S::harness_on), defaulted("never_ask_share", &S::never_ask_share),
-        defaulted("controller_keys_on", &S::controller_keys_on),
+        defaulted("agent_runner_auto_approve", &S::agent_runner_auto_approve), defaulted("harness_on", &S::harness_on),
+        defaulted("never_ask_share", &S::never_ask_share), defaulted("controller_keys_on", &S::controller_keys_on),
         defaulted("controller_key_bindings", &S::controller_key_bindings), defaulted("ps_pads_on", &S::ps_pads_on),
         defaulted("acknowledged", &S::acknowledged), defaulted("trusted", &S::trusted).omitted_when_empty(),
         defaulted("language", &S::language));

@@ -77,7 +77,9 @@ std::expected<void, std::string> save_settings_in(const std::filesystem::path& f
     // the settings instead of being swapped for a plain file.
     const std::optional<files::FileSpot> spot = files::resolve_links(folder, file_name);
     const std::string shown = (folder / file_name).string();
-    if (!spot) return std::unexpected(fmt::format("The settings could not be saved: the links of {} cannot be followed.", shown));
+    if (!spot)
+        return std::unexpected(
+            fmt::format("The settings could not be saved: the links of {} cannot be followed.", shown));
     const files::FileKind kind = files::kind_of(spot->path());
     // A FIFO, folder or device of that name was put there on purpose by
     // someone; it is never replaced, and the settings stay in memory.

@@ -12,7 +12,7 @@ using SavedCodec = json::RecordCodec<Saved>;
 
 // The booleans that are left out while false (a missing key reads as false).
 constexpr std::string_view left_out_when_false[] = {
-    "developer_mode", "keep_log_history",          "verbose_builds", "diagnostics_builds",
+    "developer_mode",  "keep_log_history",          "verbose_builds", "diagnostics_builds",
     "agent_runner_on", "agent_runner_auto_approve", "harness_on",     "never_ask_share",
 };
 
@@ -52,9 +52,11 @@ std::expected<std::string, std::string> write_settings_text(const Saved& saved) 
     options.non_finite = json::NonFinite::refuse;
     json::Writer w(options);
     w.begin_object();
+    // clang-format off
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (write_member<I>(w, saved, *stats), ...);
     }(std::make_index_sequence<SavedCodec::field_count>{});
+    // clang-format on
     w.end_object();
     if (w.error()) return std::unexpected(w.error()->message);
 

@@ -31,8 +31,7 @@ void run_pc_probe(const jobs::SharedPc& pc, const jobs::ChangeSignal& changed, c
 
 // Starts `run_pc_probe` on a helper thread; fails with the system's words
 // when no thread can be made, and the PC then stays unprobed.
-[[nodiscard]] std::expected<void, std::string> start_pc_probe(const jobs::SharedPc& pc,
-                                                              const jobs::ChangeSignal& changed,
-                                                              PcProbeSources sources = {});
+[[nodiscard]] std::expected<void, std::string> start_pc_probe(
+    const jobs::SharedPc& pc, const jobs::ChangeSignal& changed, PcProbeSources sources = {});
 
 }  // namespace kelvoranth::background

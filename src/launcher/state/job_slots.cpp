@@ -22,8 +22,8 @@ const records::ProjectLaunch* launch_entry(const settings::Saved& settings, std:
 records::GraphicsSettings project_launch_for(const settings::Saved& settings, std::string_view repo) {
     if (const records::ProjectLaunch* entry = launch_entry(settings, repo); entry != nullptr && entry->graphics)
         return *entry->graphics;
-    return records::GraphicsSettings{settings.series_s,   settings.render_scale, settings.fix_8gb,
-                                     settings.bright_shadows, settings.fullscreen, settings.output,
+    return records::GraphicsSettings{settings.series_s,       settings.render_scale, settings.fix_8gb,
+                                     settings.bright_shadows, settings.fullscreen,   settings.output,
                                      settings.memory};
 }
 

@@ -12,19 +12,20 @@ namespace {
 
 using Entry = std::pair<std::string_view, std::string_view>;
 
-constexpr Entry light_entries[] = {
-    {"LIBRARY_IDLE_MS", "15000"}, {"SNAPSHOT_POOL_MB", "128"}, {"EXACT_TRIM", "1"},
-    {"DSTORAGE_RAM_ACCOUNTING", "1"}, {"SCRATCH_SPARE_MB", "32"}, {"POOL_IDLE_BLOCKS", "2"},
-    {"STAGING_SPARES", "2"}, {"STAGING_PACK", "1"}, {"TILE_IDLE_RELEASE", "1"},
-    {"WINDOW_IDLE_MS", "2500"}, {"SEND_SPARE_MB", "32"}};
+constexpr Entry light_entries[] = {{"LIBRARY_IDLE_MS", "15000"}, {"SNAPSHOT_POOL_MB", "128"},
+                                   {"EXACT_TRIM", "1"},          {"DSTORAGE_RAM_ACCOUNTING", "1"},
+                                   {"SCRATCH_SPARE_MB", "32"},   {"POOL_IDLE_BLOCKS", "2"},
+                                   {"STAGING_SPARES", "2"},      {"STAGING_PACK", "1"},
+                                   {"TILE_IDLE_RELEASE", "1"},   {"WINDOW_IDLE_MS", "2500"},
+                                   {"SEND_SPARE_MB", "32"}};
 
 constexpr Entry very_light_entries[] = {
-    {"LIBRARY_IDLE_MS", "15000"}, {"SNAPSHOT_POOL_MB", "128"}, {"EXACT_TRIM", "1"},
-    {"DSTORAGE_RAM_ACCOUNTING", "1"}, {"SCRATCH_SPARE_MB", "32"}, {"POOL_IDLE_BLOCKS", "2"},
-    {"STAGING_SPARES", "2"}, {"STAGING_PACK", "1"}, {"TILE_IDLE_RELEASE", "1"},
-    {"WINDOW_IDLE_MS", "1500"}, {"SEND_SPARE_MB", "16"}, {"DYNAMIC_SLOTS", "262144"},
-    {"TEXTURE_STAGE_MB", "64"}, {"CARD_BUFFERS_MB", "128"}, {"TEXTURE_MAX_DIM", "512"},
-    {"TEXTURE_MAX_DIM_AUX", "256"}, {"TEXTURE_PRESSURE_CAP", "1"}, {"CARD_WINDOWS_MB", "0"}};
+    {"LIBRARY_IDLE_MS", "15000"},     {"SNAPSHOT_POOL_MB", "128"},   {"EXACT_TRIM", "1"},
+    {"DSTORAGE_RAM_ACCOUNTING", "1"}, {"SCRATCH_SPARE_MB", "32"},    {"POOL_IDLE_BLOCKS", "2"},
+    {"STAGING_SPARES", "2"},          {"STAGING_PACK", "1"},         {"TILE_IDLE_RELEASE", "1"},
+    {"WINDOW_IDLE_MS", "1500"},       {"SEND_SPARE_MB", "16"},       {"DYNAMIC_SLOTS", "262144"},
+    {"TEXTURE_STAGE_MB", "64"},       {"CARD_BUFFERS_MB", "128"},    {"TEXTURE_MAX_DIM", "512"},
+    {"TEXTURE_MAX_DIM_AUX", "256"},   {"TEXTURE_PRESSURE_CAP", "1"}, {"CARD_WINDOWS_MB", "0"}};
 
 // What the direct start asks of the pipeline builder for each memory mode.
 constexpr Entry light_pipeline[] = {{"QUASTEL_PIPELINE_WORKERS", "2"}};

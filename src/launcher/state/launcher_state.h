@@ -23,9 +23,9 @@
 #include "launcher/jobs/services.h"
 #include "launcher/other_system/program_runner.h"
 #include "launcher/settings/saved.h"
+#include "launcher/start_up/portal_refresh.h"
 #include "launcher/state/records.h"
 #include "launcher/workspace/workspace.h"
-#include "launcher/start_up/portal_refresh.h"
 #include "net/portal/portal.h"
 
 namespace kelvoranth::state {

@@ -1,11 +1,11 @@
 #include <system_error>
 
 #include "i18n/i18n.h"
+#include "launcher/project_jobs/uninstall_job.h"
+#include "launcher/settings/settings.h"
 #include "launcher/start_up/pc_probe.h"
 #include "launcher/start_up/portal_refresh.h"
 #include "launcher/start_up/start_up_tasks.h"
-#include "launcher/project_jobs/uninstall_job.h"
-#include "launcher/settings/settings.h"
 #include "launcher/state/launcher_state.h"
 #include "launcher/workspace/folder_removal.h"
 #include "launcher/workspace/text.h"
@@ -26,8 +26,8 @@ std::shared_ptr<Guarded<T>> empty_record() {
 std::optional<std::filesystem::path> earlier_workspace() {
     if (workspace::has_repos(workspace::default_data_dir())) return std::nullopt;
     std::optional<std::string> local = platform::env_var("LOCALAPPDATA");
-    const std::filesystem::path base = local && !local->empty() ? std::filesystem::path(*local)
-                                                                : settings::user_data_home();
+    const std::filesystem::path base =
+        local && !local->empty() ? std::filesystem::path(*local) : settings::user_data_home();
     for (const std::filesystem::path& candidate : legacy_workspace_candidates(base))
         if (workspace::has_repos(candidate)) return candidate;
     return std::nullopt;

@@ -4,8 +4,7 @@
 
 namespace kelvoranth::state {
 
-std::expected<void, InternalError> save_settings_locked(const LauncherState& state,
-                                                        Guarded<std::string>& settings_text) {
+std::expected<void, InternalError> save_settings_locked(const LauncherState& state, Guarded<std::string>& settings_text) {
     auto text = settings_text.lock();
     if (!text) return std::unexpected(text.error());
     (void)settings::save_settings(state.settings, **text);

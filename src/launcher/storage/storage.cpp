@@ -14,9 +14,7 @@
 namespace kelvoranth::storage {
 namespace {
 
-std::uint64_t row_sum(const StorageRow& row) {
-    return row.sources + row.builds + row.previous + row.cache + row.saves;
-}
+std::uint64_t row_sum(const StorageRow& row) { return row.sources + row.builds + row.previous + row.cache + row.saves; }
 
 // Exact, component by component; a trailing separator makes no difference.
 bool lies_inside(const fs::path& path, const fs::path& folder) {

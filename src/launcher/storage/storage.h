@@ -52,8 +52,8 @@ constexpr auto describe_json(json::Type<StorageRow>) {
 constexpr auto describe_json(json::Type<StorageReport>) {
     using R = StorageReport;
     return json::record<R>("StorageReport", json::required("total_bytes", &R::total_bytes),
-                           json::required("other_bytes", &R::other_bytes),
-                           json::optional("free_bytes", &R::free_bytes), json::required("projects", &R::projects));
+                           json::required("other_bytes", &R::other_bytes), json::optional("free_bytes", &R::free_bytes),
+                           json::required("projects", &R::projects));
 }
 
 // Bytes of everything below `folder` that is neither a folder nor a link;

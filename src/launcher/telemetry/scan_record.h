@@ -73,16 +73,16 @@ struct TelemetryScan {
     static constexpr std::size_t max_applied_fixes = 16;
     static constexpr std::size_t max_fix_id_chars = 64;
 
-    std::optional<double> ttff_s;           // the runtime's own time to first frame
-    std::optional<double> first_reading_s;  // from `started_at` to the first frame-rate reading
-    std::optional<double> shader_prep_s;    // preparation runs before the game, summed by the play job
-    std::string project_key;                // the project's slug
-    std::string run_env;                    // NAME=value lines
+    std::optional<double> ttff_s;                 // the runtime's own time to first frame
+    std::optional<double> first_reading_s;        // from `started_at` to the first frame-rate reading
+    std::optional<double> shader_prep_s;          // preparation runs before the game, summed by the play job
+    std::string project_key;                      // the project's slug
+    std::string run_env;                          // NAME=value lines
     std::optional<std::string> agility_fallback;  // the version in the project's own files
     std::optional<std::string> gpu_vendor_word;
-    std::vector<LaunchCounters> launches;  // at most max_launches
-    std::vector<std::string> kept_lines;   // at most max_kept_lines, in arrival order
-    std::vector<std::string> applied_fixes;  // at most max_applied_fixes ids
+    std::vector<LaunchCounters> launches;         // at most max_launches
+    std::vector<std::string> kept_lines;          // at most max_kept_lines, in arrival order
+    std::vector<std::string> applied_fixes;       // at most max_applied_fixes ids
     std::optional<KnownProblems> known_problems;  // none when the manifest did not load
     AgilityReport agility;
     std::optional<std::chrono::steady_clock::time_point> started_at;  // the session's first game start

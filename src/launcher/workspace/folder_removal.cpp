@@ -24,7 +24,8 @@ bool is_gone(const fs::path& folder) {
 void make_writable(const fs::path& path, const fs::file_status& status) {
     std::error_code ec;
     if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
-        fs::permissions(path, fs::perms::owner_write | fs::perms::owner_exec, fs::perm_options::add | fs::perm_options::nofollow, ec);
+        fs::permissions(path, fs::perms::owner_write | fs::perms::owner_exec,
+                        fs::perm_options::add | fs::perm_options::nofollow, ec);
 }
 
 }  // namespace
@@ -58,9 +59,8 @@ void clear_readonly_tree(const fs::path& folder) {
     if (!ec) make_writable(folder, own);
 }
 
-std::expected<void, std::string> remove_folder_retrying(const fs::path& folder,
-                                                        const std::function<void(std::string_view)>& progress,
-                                                        const RemovalSteps& steps) {
+std::expected<void, std::string> remove_folder_retrying(
+    const fs::path& folder, const std::function<void(std::string_view)>& progress, const RemovalSteps& steps) {
     std::error_code error = steps.remove_all(folder);
     if (!error || is_gone(folder)) return {};
     for (int n = 1; n <= 10; ++n) {
@@ -78,7 +78,8 @@ void empty_trash(const fs::path& trash, std::atomic<bool>& running, const Remova
     while (true) {
         std::vector<fs::path> entries;
         std::error_code ec;
-        for (fs::directory_iterator it(trash, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+        for (fs::directory_iterator it(trash, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(it->path());
         bool removed_any = false;
         for (const fs::path& entry : entries)
             if (remove_folder_retrying(entry, {}, steps)) removed_any = true;
@@ -89,8 +90,7 @@ void empty_trash(const fs::path& trash, std::atomic<bool>& running, const Remova
     running.store(false);
 }
 
-void start_trash_emptier(const Workspace& workspace, std::shared_ptr<std::atomic<bool>> running,
-                         RemovalSteps steps) {
+void start_trash_emptier(const Workspace& workspace, std::shared_ptr<std::atomic<bool>> running, RemovalSteps steps) {
     if (running->exchange(true)) return;
     std::thread([trash = workspace.trash_dir(), running = std::move(running), steps = std::move(steps)] {
         empty_trash(trash, *running, steps);

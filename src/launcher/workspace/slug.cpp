@@ -61,7 +61,8 @@ bool is_safe_repo_key(std::string_view repo) noexcept {
 }
 
 std::expected<std::string, std::string> checked_slug(std::string_view repo) {
-    if (!is_safe_repo_key(repo)) return std::unexpected(std::string("That project's name cannot be used as a folder name."));
+    if (!is_safe_repo_key(repo))
+        return std::unexpected(std::string("That project's name cannot be used as a folder name."));
     return slug(repo);
 }
 

@@ -40,7 +40,8 @@ std::vector<fs::path> exact_components(const fs::path& path) {
 }  // namespace
 
 fs::path default_data_dir() {
-    if (auto local = platform::env_var("LOCALAPPDATA"); local && !local->empty()) return fs::path(*local) / "Kelvoranth";
+    if (auto local = platform::env_var("LOCALAPPDATA"); local && !local->empty())
+        return fs::path(*local) / "Kelvoranth";
     return settings::user_data_home() / "Kelvoranth";
 }
 
@@ -90,7 +91,9 @@ fs::path Workspace::project_saves_dir(std::string_view repo) const {
     return project_data_dir(repo);
 }
 fs::path Workspace::project_cache_dir(std::string_view repo) const { return cache_dir() / slug(repo); }
-std::vector<fs::path> Workspace::project_dirs(std::string_view repo) const { return {repo_dir(repo), target_dir(repo)}; }
+std::vector<fs::path> Workspace::project_dirs(std::string_view repo) const {
+    return {repo_dir(repo), target_dir(repo)};
+}
 
 fs::path Workspace::choose_shader_cache_dir(std::string_view repo, std::string_view game_dir) const {
     const fs::path game{std::string(game_dir)};

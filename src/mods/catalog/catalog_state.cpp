@@ -236,7 +236,8 @@ void add_catalogue_rows(CatalogView& view, const Index& index, const CatalogRequ
     for (const Runtime& runtime : index.runtimes)
         view.runtimes.push_back({runtime.id, runtime.name.empty() ? runtime.id : runtime.name, runtime.repos});
     for (const json::Value& value : index.mods)
-        if (std::optional<CatalogRow> row = entry_row(value, index.runtimes, request.installed_names, request.hosts.mod_index))
+        if (std::optional<CatalogRow> row =
+                entry_row(value, index.runtimes, request.installed_names, request.hosts.mod_index))
             view.mods.push_back(std::move(*row));
     sort_by_name(view.mods);
 }

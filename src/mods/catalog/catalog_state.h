@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/jobs/change_signal.h"
 #include "launcher/answers/answers.h"
+#include "launcher/jobs/change_signal.h"
 #include "net/hosts/service_hosts.h"
 #include "platform/threads.h"
 

@@ -6,9 +6,9 @@ std::expected<Index, IndexRefusal> parse_index(std::string_view bytes) {
     json::ReadResult<Index> index = Index::from_bytes(bytes);
     if (!index) return std::unexpected(IndexRefusal{});
     switch (index->use()) {
-    case IndexUse::usable: return std::move(*index);
-    case IndexUse::newer: return std::unexpected(IndexRefusal{true});
-    case IndexUse::unreadable: break;
+        case IndexUse::usable: return std::move(*index);
+        case IndexUse::newer: return std::unexpected(IndexRefusal{true});
+        case IndexUse::unreadable: break;
     }
     return std::unexpected(IndexRefusal{});
 }

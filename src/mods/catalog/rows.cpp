@@ -26,8 +26,7 @@ std::optional<std::string> code_host_owner(const std::optional<std::string>& rep
 
 // The thumbnail when it may be shown as a picture: a safe link on one of the
 // image hosts, with no character that could end an attribute or a tag.
-std::optional<std::string> shown_thumbnail(const std::optional<std::string>& thumbnail,
-                                           const net::ServiceHosts& hosts) {
+std::optional<std::string> shown_thumbnail(const std::optional<std::string>& thumbnail, const net::ServiceHosts& hosts) {
     std::optional<std::string> link = safe_link(thumbnail);
     if (!link) return std::nullopt;
     std::string_view host = std::string_view(*link).substr(std::string_view("https://").size());
@@ -56,8 +55,8 @@ std::optional<CatalogRow> entry_row(const json::Value& value, std::span<const Ru
     for (Author& author : entry.authors) row.authors.push_back({std::move(author.name), std::move(author.github)});
     for (const Require& required : entry.requirements) row.requires_ids.push_back(required.id);
     for (auto& [language, translation] : entry.translations)
-        row.translations.emplace(language, answers::CatalogTranslation{std::move(translation.name),
-                                                                    std::move(translation.summary)});
+        row.translations.emplace(
+            language, answers::CatalogTranslation{std::move(translation.name), std::move(translation.summary)});
     row.id = std::move(entry.id);
     row.name = std::move(entry.name);
     row.version = std::move(entry.version);

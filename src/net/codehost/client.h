@@ -52,12 +52,10 @@ using HeaderLookup = std::function<std::optional<std::string_view>(std::string_v
 // The horizon an answer sets (from `retry-after` on 403 and 429, from
 // `x-ratelimit-remaining` 0 and `x-ratelimit-reset`, or now + 60 for a bare
 // 429), clamped to now + 1 ... now + 3600; none when it sets none.
-[[nodiscard]] std::optional<std::uint64_t> rate_limit_until(long status, const HeaderLookup& header,
-                                                            std::uint64_t now);
+[[nodiscard]] std::optional<std::uint64_t> rate_limit_until(long status, const HeaderLookup& header, std::uint64_t now);
 
 // The body within the cap, `TooLong` past it, `Other` when it stopped short.
-[[nodiscard]] std::expected<std::string, GithubError> read_body(const net::http::Response& response,
-                                                                std::uint64_t cap);
+[[nodiscard]] std::expected<std::string, GithubError> read_body(const net::http::Response& response, std::uint64_t cap);
 
 // The agent of the API: 20 seconds for the whole request, redirects not followed.
 [[nodiscard]] net::http::Agent api_agent();

@@ -46,8 +46,8 @@ std::optional<std::string> store_body_for_tag(const std::filesystem::path& folde
 }
 
 std::optional<std::uint64_t> clock_seconds() {
-    const auto since = std::chrono::duration_cast<std::chrono::seconds>(
-        platform::clock().system_now().time_since_epoch());
+    const auto since =
+        std::chrono::duration_cast<std::chrono::seconds>(platform::clock().system_now().time_since_epoch());
     if (since.count() < 0) return std::nullopt;
     return static_cast<std::uint64_t>(since.count());
 }

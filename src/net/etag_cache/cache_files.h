@@ -61,9 +61,8 @@ void store_meta(const std::filesystem::path& folder, const CacheFiles& files, co
 // Stores a newly accepted body and gives the tag to keep with it: the
 // answer's tag when the body reached the disk, else none. An older body
 // beside the new tag would be answered 304 for good.
-[[nodiscard]] std::optional<std::string> store_body_for_tag(const std::filesystem::path& folder,
-                                                            const CacheFiles& files, std::string_view bytes,
-                                                            std::optional<std::string> etag);
+[[nodiscard]] std::optional<std::string> store_body_for_tag(const std::filesystem::path& folder, const CacheFiles& files,
+                                                            std::string_view bytes, std::optional<std::string> etag);
 
 // The timing every cache pair shares, read from the clock seam: whole
 // seconds since 1970, or none while the clock reads earlier.

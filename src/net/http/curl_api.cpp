@@ -22,17 +22,15 @@ std::expected<CurlApi, std::string> open_curl() {
                                (reason != nullptr ? reason : library_name));
     }
     CurlApi api{};
-    const bool complete = bind(library, "curl_global_init", api.global_init) &&
-                          bind(library, "curl_easy_init", api.easy_init) &&
-                          bind(library, "curl_easy_setopt", api.easy_setopt) &&
-                          bind(library, "curl_easy_perform", api.easy_perform) &&
-                          bind(library, "curl_easy_getinfo", api.easy_getinfo) &&
-                          bind(library, "curl_easy_cleanup", api.easy_cleanup) &&
-                          bind(library, "curl_easy_strerror", api.easy_strerror) &&
-                          bind(library, "curl_slist_append", api.slist_append) &&
-                          bind(library, "curl_slist_free_all", api.slist_free_all);
-    if (!complete) return std::unexpected(std::string("The HTTP library could not be loaded: ") + library_name +
-                                          " lacks a function this program needs.");
+    const bool complete =
+        bind(library, "curl_global_init", api.global_init) && bind(library, "curl_easy_init", api.easy_init) &&
+        bind(library, "curl_easy_setopt", api.easy_setopt) && bind(library, "curl_easy_perform", api.easy_perform) &&
+        bind(library, "curl_easy_getinfo", api.easy_getinfo) && bind(library, "curl_easy_cleanup", api.easy_cleanup) &&
+        bind(library, "curl_easy_strerror", api.easy_strerror) &&
+        bind(library, "curl_slist_append", api.slist_append) && bind(library, "curl_slist_free_all", api.slist_free_all);
+    if (!complete)
+        return std::unexpected(std::string("The HTTP library could not be loaded: ") + library_name +
+                               " lacks a function this program needs.");
     if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return std::unexpected(std::string("The HTTP library could not be set up."));
     return api;

@@ -35,7 +35,7 @@ std::string_view trim_blanks(std::string_view text) {
 
 // What one hop's callbacks collect.
 struct Transfer {
-    std::uint64_t limit = 0;  // the cap and one byte
+    std::uint64_t limit = 0;         // the cap and one byte
     std::uint64_t answer_limit = 0;  // `limit` before the status is known
     std::optional<std::uint64_t> error_limit;
     std::string body;
@@ -181,7 +181,9 @@ std::expected<Response, std::string> one_hop(const Agent& agent, const Request& 
 
     const std::string address = url.href();
     Transfer transfer;
-    const auto limit_of = [](std::uint64_t cap) { return cap == std::numeric_limits<std::uint64_t>::max() ? cap : cap + 1; };
+    const auto limit_of = [](std::uint64_t cap) {
+        return cap == std::numeric_limits<std::uint64_t>::max() ? cap : cap + 1;
+    };
     transfer.limit = transfer.answer_limit = limit_of(request.body_cap);
     if (request.error_body_cap) transfer.error_limit = limit_of(*request.error_body_cap);
     transfer.request = &request;
@@ -210,7 +212,9 @@ std::expected<Response, std::string> one_hop(const Agent& agent, const Request& 
     detail::opened_curl().easy_setopt(easy, CURLOPT_NOPROXY, "");
     detail::opened_curl().easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     if (pins->get() != nullptr) detail::opened_curl().easy_setopt(easy, CURLOPT_RESOLVE, pins->get());
-    if (agent.connect_timeout) detail::opened_curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(agent.connect_timeout->count()));
+    if (agent.connect_timeout)
+        detail::opened_curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                                          static_cast<long>(agent.connect_timeout->count()));
     if (agent.read_timeout) {
         detail::opened_curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         detail::opened_curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(agent.read_timeout->count()));
@@ -227,7 +231,8 @@ std::expected<Response, std::string> one_hop(const Agent& agent, const Request& 
 
     const CURLcode code = detail::opened_curl().easy_perform(easy);
     const bool stopped_at_cap = code == CURLE_WRITE_ERROR && transfer.reached_limit;
-    if (code != CURLE_OK && !stopped_at_cap && !transfer.headers_complete) return std::unexpected(describe(code, details));
+    if (code != CURLE_OK && !stopped_at_cap && !transfer.headers_complete)
+        return std::unexpected(describe(code, details));
 
     Response response;
     detail::opened_curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
@@ -272,7 +277,8 @@ std::expected<Response, std::string> fetch(const Agent& agent, const Request& re
         auto next = parse_url(*location, &*url);
         if (!next) return std::unexpected("The redirect address could not be read: " + std::string(*location));
         if (next->scheme() != "http" && next->scheme() != "https")
-            return std::unexpected("Redirect to protocol \"" + next->scheme() + "\" refused: only http and https are followed");
+            return std::unexpected("Redirect to protocol \"" + next->scheme() +
+                                   "\" refused: only http and https are followed");
         url = std::move(next);
     }
 }

@@ -8,7 +8,7 @@
 namespace kelvoranth::net::http {
 namespace {
 
-constexpr std::array<std::string_view, 6> proxy_variables{"ALL_PROXY",  "all_proxy",  "HTTPS_PROXY",
+constexpr std::array<std::string_view, 6> proxy_variables{"ALL_PROXY",   "all_proxy",  "HTTPS_PROXY",
                                                           "https_proxy", "HTTP_PROXY", "http_proxy"};
 
 constexpr std::array<std::string_view, 6> proxy_schemes{"http", "https", "socks4", "socks4a", "socks5", "socks5h"};

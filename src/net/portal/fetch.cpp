@@ -28,7 +28,8 @@ SourceAnswer ask_source(const ProjectSource& source, const PortalFeed& feed) {
     request.body_cap = feed_body_cap;
     request.error_body_cap = 0;
     std::expected<http::Response, std::string> answer = http::fetch(feed.agent, request);
-    if (answer && answer->status >= 400) answer = std::unexpected(fmt::format("the server answered with HTTP status {}", answer->status));
+    if (answer && answer->status >= 400)
+        answer = std::unexpected(fmt::format("the server answered with HTTP status {}", answer->status));
     if (!answer) return std::unexpected(fmt::format(unreachable_template, source.name, answer.error()));
 
     const auto unreadable = [&](std::string_view error) {
@@ -62,9 +63,8 @@ double feed_score(const records::Project& project) noexcept {
 }
 
 void sort_by_feed_score(std::vector<records::Project>& projects) {
-    std::ranges::stable_sort(projects, [](const records::Project& a, const records::Project& b) {
-        return feed_score(a) > feed_score(b);
-    });
+    std::ranges::stable_sort(
+        projects, [](const records::Project& a, const records::Project& b) { return feed_score(a) > feed_score(b); });
 }
 
 std::vector<records::Project> read_portal_projects(std::span<const json::Value> entries, const ServiceHosts& hosts) {

@@ -73,6 +73,6 @@ void sort_by_feed_score(std::vector<records::Project>& projects);
 
 // The records a feed's `efforts` array yields, in array order (unsorted).
 [[nodiscard]] std::vector<records::Project> read_portal_projects(std::span<const json::Value> entries,
-                                                                const ServiceHosts& hosts);
+                                                                 const ServiceHosts& hosts);
 
 }  // namespace kelvoranth::net::portal

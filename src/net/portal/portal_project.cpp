@@ -1,7 +1,7 @@
 #include "net/portal/portal_project.h"
 
-#include "net/repo_links/repo_links.h"
 #include "net/portal/game_names.h"
+#include "net/repo_links/repo_links.h"
 #include "records/remote_text.h"
 
 namespace kelvoranth::net::portal {

@@ -30,6 +30,6 @@ struct PortalCursor {
 // past every entry it looks at, the skipped ones too. `figures_key` is the
 // key of the entry's object holding `fps` and `render`.
 [[nodiscard]] std::optional<records::Project> read_portal_project(PortalCursor& cursor, std::string_view figures_key,
-                                                                 const ServiceHosts& hosts);
+                                                                  const ServiceHosts& hosts);
 
 }  // namespace kelvoranth::net::portal

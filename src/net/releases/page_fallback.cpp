@@ -83,13 +83,14 @@ int hex_value(char c) {
 // The raw tag of the newest release, none when the pages name none, or the
 // failure sentence.
 std::expected<std::optional<std::string>, std::string> latest_raw_tag(const net::http::Agent& agent,
-                                                                       const std::string& base) {
+                                                                      const std::string& base) {
     auto answer = net::http::fetch(agent, {net::http::Method::get, base + "/releases/latest", {}, 0});
     if (!answer) return std::unexpected(std::move(answer.error()));
     const long status = answer->status;
     if (status == 404) return std::nullopt;
     if (status == 451) return std::unexpected(std::string(taken_down_sentence));
-    if (status < 300 || status >= 400) return std::unexpected("the latest release page answered " + std::to_string(status));
+    if (status < 300 || status >= 400)
+        return std::unexpected("the latest release page answered " + std::to_string(status));
     if (const auto location = answer->header("location")) {
         if (auto tag = tag_from_link(*location)) return tag;
     }

@@ -41,8 +41,7 @@ private:
 [[nodiscard]] net::http::Agent page_agent();
 
 // `until` is the Unix second the API's limit ends, as `RateLimited` carried it.
-[[nodiscard]] ReleaseOutcome release_from_page(net::NetServices& services, std::string_view slug,
-                                               std::uint64_t until);
+[[nodiscard]] ReleaseOutcome release_from_page(net::NetServices& services, std::string_view slug, std::uint64_t until);
 
 // The text of one page (its first 4 MiB, lossy UTF-8), or the failure
 // sentence: the take-down sentence for 451, another text otherwise.

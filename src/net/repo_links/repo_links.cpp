@@ -46,7 +46,8 @@ std::optional<std::string> scp_like_as_ssh(std::string_view text) {
     if (contains(text, "://")) return std::nullopt;
     const std::size_t at = text.find('@');
     const std::size_t colon = text.find(':');
-    if (at == std::string_view::npos || colon == std::string_view::npos || at == 0 || colon < at + 2) return std::nullopt;
+    if (at == std::string_view::npos || colon == std::string_view::npos || at == 0 || colon < at + 2)
+        return std::nullopt;
     const std::string_view path = text.substr(colon + 1);
     if (text.substr(0, colon).find('/') != std::string_view::npos || path.empty()) return std::nullopt;
     return "ssh://" + std::string(text.substr(0, colon)) + (path.front() == '/' ? "" : "/") + std::string(path);

@@ -56,9 +56,9 @@ NotesOutcome fetch_notes(net::NetServices& services, const NotesRequest& request
     if (!repo) return std::unexpected(word(unavailable_word));
     if (!is_commit_id(request.base) || !is_commit_id(request.head)) return std::unexpected(word(missing_base_word));
     const std::string range = request.base + "..." + request.head;
-    auto body = services.code_host.api_get(
-        services.hosts.api_base + "/repos/" + repo->owner + "/" + repo->name + "/compare/" + range + "?per_page=100",
-        compare_answer_cap);
+    auto body = services.code_host.api_get(services.hosts.api_base + "/repos/" + repo->owner + "/" + repo->name +
+                                               "/compare/" + range + "?per_page=100",
+                                           compare_answer_cap);
     if (!body) return std::unexpected(failure_word(body.error()));
     auto compare = github::Compare::from_bytes(*body);
     if (!compare) return std::unexpected(word(error_word));

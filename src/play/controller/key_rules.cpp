@@ -42,9 +42,10 @@ std::vector<std::uint16_t> swallowed_keys(const KeyBindings& bindings) {
     for (const std::uint16_t key : candidates) {
         // As the hook decides a press: the first control whose current key
         // it is owns it, and passes it on only as its own default.
-        const auto owner = std::ranges::find_if(answers::controller_controls, [&](const answers::ControllerControl& control) {
-            return current_key(bindings, control) == key;
-        });
+        const auto owner =
+            std::ranges::find_if(answers::controller_controls, [&](const answers::ControllerControl& control) {
+                return current_key(bindings, control) == key;
+            });
         if (owner == answers::controller_controls.end() || owner->default_key != key) keys.push_back(key);
     }
     return keys;

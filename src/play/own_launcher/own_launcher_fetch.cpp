@@ -69,15 +69,15 @@ Placed unpack_archive(const std::string& name, const fs::path& download, const f
 
 // The record names the program by its path below the build folder, both
 // resolved first, so a link cannot carry it out of the folder unseen.
-Placed record_launcher(const fs::path& program, const std::string& tag, const std::string& asset,
-                       const fs::path& build) {
+Placed record_launcher(const fs::path& program, const std::string& tag, const std::string& asset, const fs::path& build) {
     if (!workspace::is_contained(program, build))
         return std::unexpected(program.string() + " is outside the project's folder.");
     std::error_code program_error;
     std::error_code build_error;
     const fs::path relative =
         fs::weakly_canonical(program, program_error).lexically_relative(fs::weakly_canonical(build, build_error));
-    if (program_error || build_error || relative.empty()) return std::unexpected(program.string() + " is outside the project's folder.");
+    if (program_error || build_error || relative.empty())
+        return std::unexpected(program.string() + " is outside the project's folder.");
     auto text = records::TextPath::from_path(relative);
     if (!text) return std::unexpected(std::move(text.error()));
     const install::OwnLauncherRecord record{.tag = tag, .asset = asset, .program = std::move(*text)};
@@ -119,8 +119,8 @@ Placed fetch_own_launcher(Guarded<jobs::Job>& job, const jobs::ChangeSignal& cha
         return std::unexpected(std::move(fetched.error()));
 
     const bool program = workspace::ascii_lower(asset.name).ends_with(".exe");
-    Placed placed = program ? place_program_file(asset.name, download, place)
-                            : unpack_archive(asset.name, download, place.build);
+    Placed placed =
+        program ? place_program_file(asset.name, download, place) : unpack_archive(asset.name, download, place.build);
     if (!placed) return placed;
     return record_launcher(*placed, tag, asset.name, place.build);
 }

@@ -66,7 +66,7 @@ platform::Command open_command(const fs::path& program, const fs::path& build) {
     const install::ProgramInFolder found = install::find_program_in_folder(program);
     platform::Command command;
     command.program = found.program;
-    command.working_dir = found.working_folder ? *found.working_folder
+    command.working_dir = found.working_folder        ? *found.working_folder
                           : program.has_parent_path() ? program.parent_path()
                                                       : build;
     return command;

@@ -31,10 +31,14 @@ MenuChoice read_menu(const std::optional<std::string>& menu_text) {
     if (!menu_text) return choice;
     std::optional<std::string> dlss, framegen, multiplier;
     for (auto& [name, value] : runtime_settings_pairs(*menu_text)) {
-        if (name == "QUASTEL_DLSS") dlss = value;
-        else if (name == "QUASTEL_FRAMEGEN") framegen = value;
-        else if (name == "QUASTEL_FRAMEGEN_X") multiplier = value;
-        else if (name == "QUASTEL_DLSS_MODE") choice.dlss_mode = value;
+        if (name == "QUASTEL_DLSS")
+            dlss = value;
+        else if (name == "QUASTEL_FRAMEGEN")
+            framegen = value;
+        else if (name == "QUASTEL_FRAMEGEN_X")
+            multiplier = value;
+        else if (name == "QUASTEL_DLSS_MODE")
+            choice.dlss_mode = value;
     }
     choice.dlss = dlss == "1";
     if (framegen == "1") {
@@ -110,10 +114,10 @@ void decide_on_windows(StreamlineDecision& decision, const StreamlinePlan& plan,
     const std::vector<std::string_view> files = required_streamline_files(choice.level > 0, choice.dlss);
     if (auto checked = verify(folder, files); !checked) return turn_off(decision, checked.error());
     set_variables(decision, folder, choice);
-    decision.messages.push_back(fmt::format(
-        "using NVIDIA's Streamline: DLSS upscaling {}, frame generation {}, NVIDIA's files in {}",
-        choice.dlss ? "on" : "off", choice.level > 0 ? fmt::format("{}x", choice.level + 1) : std::string("off"),
-        shown(folder)));
+    decision.messages.push_back(
+        fmt::format("using NVIDIA's Streamline: DLSS upscaling {}, frame generation {}, NVIDIA's files in {}",
+                    choice.dlss ? "on" : "off",
+                    choice.level > 0 ? fmt::format("{}x", choice.level + 1) : std::string("off"), shown(folder)));
 }
 
 void decide_through_runner(StreamlineDecision& decision, MenuChoice choice, const fs::path& folder) {
@@ -147,15 +151,13 @@ void decide_fsr_dll(StreamlineDecision& decision, const StreamlinePlan& plan) {
     } else if (is_plain_file(*plan.fsr_dll)) {
         decision.variables.emplace_back("QUASTEL_FSR_DLL", shown(*plan.fsr_dll));
     } else {
-        decision.messages.push_back(fmt::format(
-            "the upscaler DLL {} is not there: the title's FidelityFX upscaler has no file this run",
-            shown(*plan.fsr_dll)));
+        decision.messages.push_back(
+            fmt::format("the upscaler DLL {} is not there: the title's FidelityFX upscaler has no file this run",
+                        shown(*plan.fsr_dll)));
     }
 }
 
-bool is_letter_or_digit(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool is_letter_or_digit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 }  // namespace
 
@@ -167,8 +169,8 @@ unsigned rtx_series(std::string_view adapter_name) {
     if (at == std::string::npos) return 0;
     if (at > 0 && is_letter_or_digit(name[at - 1])) return 0;
     std::size_t from = at + 3;
-    while (from < name.size() && (name[from] == ' ' || name[from] == '\t' || name[from] == '\r' ||
-                                  name[from] == '\n' || name[from] == '\f' || name[from] == '\v'))
+    while (from < name.size() && (name[from] == ' ' || name[from] == '\t' || name[from] == '\r' || name[from] == '\n' ||
+                                  name[from] == '\f' || name[from] == '\v'))
         ++from;
     std::size_t end = from;
     while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
@@ -179,9 +181,8 @@ unsigned rtx_series(std::string_view adapter_name) {
 }
 
 bool switch_is_one(std::string_view text, std::string_view name) {
-    return std::ranges::any_of(presets::switch_lines(text), [&](const presets::SwitchLine& line) {
-        return line.name == name && line.value == "1";
-    });
+    return std::ranges::any_of(presets::switch_lines(text),
+                               [&](const presets::SwitchLine& line) { return line.name == name && line.value == "1"; });
 }
 
 StreamlineDecision decide_streamline(const StreamlinePlan& plan, const std::optional<std::string>& menu_text,

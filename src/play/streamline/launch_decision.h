@@ -41,16 +41,15 @@ struct StreamlineDecision {
 };
 
 // verify_streamline_files, or a test's stand-in.
-using StreamlineFileCheck = std::function<std::expected<void, std::string>(
-    const std::filesystem::path& folder, std::span<const std::string_view> files)>;
+using StreamlineFileCheck = std::function<std::expected<void, std::string>(const std::filesystem::path& folder,
+                                                                           std::span<const std::string_view> files)>;
 
 // `menu_text`: the F1 menu file's text, none when it is missing or
 // unreadable. `streamline_folder`: the launcher's own Streamline folder, used
 // unless the plan names a runner's.
-[[nodiscard]] StreamlineDecision decide_streamline(const StreamlinePlan& plan,
-                                                   const std::optional<std::string>& menu_text,
-                                                   const std::filesystem::path& streamline_folder,
-                                                   const StreamlineFileCheck& verify);
+[[nodiscard]] StreamlineDecision decide_streamline(
+    const StreamlinePlan& plan, const std::optional<std::string>& menu_text,
+    const std::filesystem::path& streamline_folder, const StreamlineFileCheck& verify);
 
 // 20, 30, ... 90 for an adapter named "... RTX d0d0 ..." (d1 from 2 to 9, the
 // third digit 5 to 9), 0 for anything else.

@@ -48,9 +48,8 @@ private:
 
 }  // namespace
 
-std::optional<runner::RunOutcome> play_with_streamline(const runner::RunTarget& target,
-                                                       const platform::Command& command, const StreamlinePlan& plan,
-                                                       const runner::OnStarted& on_started) {
+std::optional<runner::RunOutcome> play_with_streamline(const runner::RunTarget& target, const platform::Command& command,
+                                                       const StreamlinePlan& plan, const runner::OnStarted& on_started) {
     const auto verify = [](const std::filesystem::path& folder, std::span<const std::string_view> files) {
         return verify_streamline_files(folder, files);
     };

@@ -18,9 +18,8 @@ inline constexpr std::string_view restart_step = "Restarting the game to apply t
 
 // The last run's outcome; none when a confirmed F1-menu change ended it and
 // no restart followed (a Stop meanwhile, or the restarts used up).
-[[nodiscard]] std::optional<runner::RunOutcome> play_with_streamline(const runner::RunTarget& target,
-                                                                     const platform::Command& command,
-                                                                     const StreamlinePlan& plan,
-                                                                     const runner::OnStarted& on_started);
+[[nodiscard]] std::optional<runner::RunOutcome> play_with_streamline(
+    const runner::RunTarget& target, const platform::Command& command, const StreamlinePlan& plan,
+    const runner::OnStarted& on_started);
 
 }  // namespace kelvoranth::play

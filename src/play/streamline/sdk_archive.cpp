@@ -49,8 +49,9 @@ std::optional<zip_uint64_t> find_entry(zip_t* archive, std::string_view file_nam
 std::expected<void, std::string> copy_entry(zip_t* archive, zip_uint64_t index, std::string_view name,
                                             const fs::path& target) {
     const zip::EntryPtr entry(zip_fopen_index(archive, index, 0));
-    if (!entry) return Failure(fmt::format("Could not read {} from the SDK: {}. Nothing was kept.", name,
-                                           zip_text(zip_get_error(archive))));
+    if (!entry)
+        return Failure(fmt::format("Could not read {} from the SDK: {}. Nothing was kept.", name,
+                                   zip_text(zip_get_error(archive))));
     errno = 0;
     const FilePtr out(std::fopen(target.c_str(), "wb"));
     if (!out) return Failure(fmt::format("Could not write {}: {}. Nothing was kept.", name, errno_text(errno)));

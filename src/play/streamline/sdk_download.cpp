@@ -86,8 +86,8 @@ void DownloadRun::set_text(std::string text) const {
 void DownloadRun::report_progress(std::uint64_t total) const {
     if (auto held = status_->lock()) (*held)->done = total;
     changed_.raise();
-    set_text(fmt::format("Downloading NVIDIA's Streamline SDK: {} of {} MB", total / mebibyte,
-                         download_.size / mebibyte));
+    set_text(
+        fmt::format("Downloading NVIDIA's Streamline SDK: {} of {} MB", total / mebibyte, download_.size / mebibyte));
 }
 
 void DownloadRun::finish(std::string result) const {

@@ -31,7 +31,8 @@ std::expected<void, std::string> read_signature_output(std::string_view file_nam
         if (signer == nvidia_signer) return {};
         return std::unexpected(fmt::format("{} is signed by \"{}\", not by NVIDIA Corporation", file_name, signer));
     }
-    if (answer.starts_with(status_mark)) return std::unexpected(not_validly_signed(file_name, answer.substr(status_mark.size())));
+    if (answer.starts_with(status_mark))
+        return std::unexpected(not_validly_signed(file_name, answer.substr(status_mark.size())));
     return std::unexpected(not_validly_signed(file_name, "unknown"));
 }
 
@@ -46,9 +47,8 @@ std::expected<void, std::string> check_nvidia_signature(const std::filesystem::p
     return read_signature_output(name, *output);
 }
 
-std::expected<void, std::string> record_verified_files(const std::filesystem::path& folder,
-                                                       std::span<const std::string_view> files,
-                                                       const SignatureCheck& check) {
+std::expected<void, std::string> record_verified_files(
+    const std::filesystem::path& folder, std::span<const std::string_view> files, const SignatureCheck& check) {
     std::string record;
     for (const std::string_view name : files) {
         const std::filesystem::path file = folder / name;

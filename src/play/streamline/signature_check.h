@@ -22,8 +22,7 @@ using SignatureCheck = std::function<std::expected<void, std::string>(const std:
 // (both trimmed, case-sensitive) passes; "{} is signed by \"{}\", not by
 // NVIDIA Corporation"; "{} is not validly signed ({})" for "status:" and for
 // anything else (status "unknown").
-[[nodiscard]] std::expected<void, std::string> read_signature_output(std::string_view file_name,
-                                                                     std::string_view output);
+[[nodiscard]] std::expected<void, std::string> read_signature_output(std::string_view file_name, std::string_view output);
 
 // The real check; also "{}: the system folder is not known" and "{}: could
 // not run the signature check ({})".
@@ -33,8 +32,7 @@ using SignatureCheck = std::function<std::expected<void, std::string>(const std:
 // `verified.txt` with their sizes and digests; the first failure ends it with
 // its sentence ("{} could not be read: {}", "could not record the checked
 // files: {}", or the check's) and leaves an earlier record as it was.
-[[nodiscard]] std::expected<void, std::string> record_verified_files(const std::filesystem::path& folder,
-                                                                     std::span<const std::string_view> files,
-                                                                     const SignatureCheck& check);
+[[nodiscard]] std::expected<void, std::string> record_verified_files(
+    const std::filesystem::path& folder, std::span<const std::string_view> files, const SignatureCheck& check);
 
 }  // namespace kelvoranth::play

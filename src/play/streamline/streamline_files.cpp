@@ -15,8 +15,7 @@ namespace kelvoranth::play {
 namespace {
 
 constexpr std::string_view core_files[] = {"sl.interposer.dll", "sl.common.dll"};
-constexpr std::string_view frame_generation_files[] = {"sl.dlss_g.dll", "nvngx_dlssg.dll", "sl.reflex.dll",
-                                                       "sl.pcl.dll"};
+constexpr std::string_view frame_generation_files[] = {"sl.dlss_g.dll", "nvngx_dlssg.dll", "sl.reflex.dll", "sl.pcl.dll"};
 constexpr std::string_view dlss_files[] = {"sl.dlss.dll", "nvngx_dlss.dll"};
 
 std::string shown(const fs::path& path) { return platform::path_display_text(path); }
@@ -42,7 +41,8 @@ fs::path streamline_dir() {
 
 std::vector<std::string_view> required_streamline_files(bool frame_generation, bool dlss) {
     std::vector<std::string_view> files(std::begin(core_files), std::end(core_files));
-    if (frame_generation) files.insert(files.end(), std::begin(frame_generation_files), std::end(frame_generation_files));
+    if (frame_generation)
+        files.insert(files.end(), std::begin(frame_generation_files), std::end(frame_generation_files));
     if (dlss) files.insert(files.end(), std::begin(dlss_files), std::end(dlss_files));
     return files;
 }
@@ -76,7 +76,7 @@ std::string verified_record_line(std::string_view name, std::uint64_t size, std:
 }
 
 std::expected<std::string, std::string> StreamlineDigests::digest(const fs::path& file, std::uint64_t size,
-                                                                   fs::file_time_type modified) {
+                                                                  fs::file_time_type modified) {
     {
         const std::lock_guard held(mutex_);
         if (const auto found = known_.find(file);
@@ -90,8 +90,7 @@ std::expected<std::string, std::string> StreamlineDigests::digest(const fs::path
     return digest;
 }
 
-std::expected<void, std::string> verify_streamline_files(const fs::path& folder,
-                                                         std::span<const std::string_view> files,
+std::expected<void, std::string> verify_streamline_files(const fs::path& folder, std::span<const std::string_view> files,
                                                          StreamlineDigests* digests) {
     std::error_code error;
     // A link could be turned to another folder between this check and the

@@ -69,8 +69,7 @@ private:
 // file is there with the size and digest the record gives it; else "no
 // folder {}", "{} is not in {}" or "{} is not checked as NVIDIA's: use Get
 // NVIDIA's files". Without `digests` every file is hashed afresh.
-[[nodiscard]] std::expected<void, std::string> verify_streamline_files(const fs::path& folder,
-                                                                       std::span<const std::string_view> files,
-                                                                       StreamlineDigests* digests = nullptr);
+[[nodiscard]] std::expected<void, std::string> verify_streamline_files(
+    const fs::path& folder, std::span<const std::string_view> files, StreamlineDigests* digests = nullptr);
 
 }  // namespace kelvoranth::play

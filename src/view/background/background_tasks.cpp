@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "launcher/start_up/portal_refresh.h"
+#include "platform/clock.h"
 #include "view/status/installed_cache.h"
 #include "view/status/project_queries.h"
 #include "view/status/project_status.h"
-#include "platform/clock.h"
 
 namespace kelvoranth::background {
 

@@ -26,9 +26,8 @@ void start_portal_refresh(state::LauncherState& state, const jobs::ChangeSignal&
 // job engine's update check on a thread of its own, which stores the answer
 // and raises the signal. A check already running is left alone. Without an
 // update check in the job engine nothing is marked: the sentence says so.
-[[nodiscard]] std::expected<void, std::string> start_update_check(state::LauncherState& state,
-                                                                  const jobs::ChangeSignal& changed,
-                                                                  const records::Project& project);
+[[nodiscard]] std::expected<void, std::string> start_update_check(
+    state::LauncherState& state, const jobs::ChangeSignal& changed, const records::Project& project);
 
 // Due 900 s after the last run (a clock gone back counts as no time); before
 // the first, 10 s after start while the list loads, at once otherwise. When

@@ -27,9 +27,13 @@ std::vector<view::DevToolView> dev_tool_rows(const devmode::DevMode& dev) {
         const std::optional<dev_tools::ToolInstallState> state = dev.installs->state_of(row.id);
         if (!state) continue;
         switch (state->stage) {
-        case dev_tools::ToolInstallState::Stage::running: row.install = view::InstallView{"running", std::nullopt}; break;
-        case dev_tools::ToolInstallState::Stage::done: row.install = view::InstallView{"done", std::nullopt}; break;
-        case dev_tools::ToolInstallState::Stage::failed: row.install = view::InstallView{"failed", state->message}; break;
+            case dev_tools::ToolInstallState::Stage::running:
+                row.install = view::InstallView{"running", std::nullopt};
+                break;
+            case dev_tools::ToolInstallState::Stage::done: row.install = view::InstallView{"done", std::nullopt}; break;
+            case dev_tools::ToolInstallState::Stage::failed:
+                row.install = view::InstallView{"failed", state->message};
+                break;
         }
     }
     return rows;
@@ -50,8 +54,8 @@ view::AgentRunnerView agent_runner_part(const devmode::DevMode& dev, const setti
         part.agent = part.agents.front().id;
     std::scoped_lock lock(dev.runs->mutex);
     if (const std::optional<agent_runner::AgentRun>& run = dev.runs->run)
-        part.run = view::AgentRunView{run->repo, run->agent_id, run->running, run->omitted + run->events.size(),
-                                      run->pending};
+        part.run =
+            view::AgentRunView{run->repo, run->agent_id, run->running, run->omitted + run->events.size(), run->pending};
     return part;
 }
 

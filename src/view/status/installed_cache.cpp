@@ -3,10 +3,10 @@
 #include <chrono>
 #include <system_error>
 
-#include "records/rust_install.h"
 #include "launcher/links/installed_program.h"
 #include "platform/clock.h"
 #include "platform/file_tests.h"
+#include "records/rust_install.h"
 
 namespace kelvoranth::status {
 namespace {
@@ -35,8 +35,8 @@ bool project_installed_cached(const jobs::InstalledCache& cache, const workspace
     auto& answers = **held;
     const auto now = platform::clock().steady_now();
     if (const auto found = answers.find(project.repo); found != answers.end()) {
-        const std::chrono::duration<double> age = now > found->second.at ? now - found->second.at
-                                                                         : std::chrono::duration<double>(0.0);
+        const std::chrono::duration<double> age =
+            now > found->second.at ? now - found->second.at : std::chrono::duration<double>(0.0);
         if (age < answer_life) return found->second.installed;
     }
     const bool installed = project_installed_now(workspace, project);

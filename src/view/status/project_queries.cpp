@@ -92,8 +92,7 @@ void find_game_program(state::LauncherState& state) {
     if (state.files_checked_at && (now < *state.files_checked_at || now - *state.files_checked_at < freshness) &&
         state.files_checked_dir == game_dir && !state.files_check.empty())
         return;
-    const bool changed =
-        state.files_checked_dir != game_dir || state.files_check.empty() || !state.files_checked_at;
+    const bool changed = state.files_checked_dir != game_dir || state.files_check.empty() || !state.files_checked_at;
     state.files_checked_at = now;
 
     const std::string_view chosen = workspace::trim_unicode(trim_quotes(workspace::trim_unicode(game_dir)));
@@ -118,7 +117,8 @@ void find_game_program(state::LauncherState& state) {
     }
     state.files_check.clear();
     for (const std::string_view name : install::required_game_files)
-        state.files_check.emplace_back(std::string(name), !folder.empty() && reachable && platform::is_file(folder / name));
+        state.files_check.emplace_back(std::string(name),
+                                       !folder.empty() && reachable && platform::is_file(folder / name));
     state.files_checked_dir = game_dir;
 }
 

@@ -2,14 +2,12 @@
 
 #include "launcher/jobs/job_queries.h"
 #include "launcher/kept_build/kept_build.h"
-#include "view/status/project_queries.h"
 #include "records/rust_install.h"
+#include "view/status/project_queries.h"
 
 namespace kelvoranth::status {
 
-bool is_git_project(const records::Project& project) noexcept {
-    return !project.local_exe && !project.archive_exe;
-}
+bool is_git_project(const records::Project& project) noexcept { return !project.local_exe && !project.archive_exe; }
 
 std::optional<std::string> installed_build_source(const state::LauncherState& state, const records::Project& project) {
     if (!is_git_project(project)) return std::nullopt;

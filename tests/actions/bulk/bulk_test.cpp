@@ -3,9 +3,9 @@
 // calls and take a job slot the way the real ones do, without a thread.
 #include <gtest/gtest.h>
 
-#include "records/rust_install.h"
 #include "actions/bulk/bulk_queue.h"
 #include "launcher/workspace/slug.h"
+#include "records/rust_install.h"
 #include "state/state_bench.h"
 
 namespace kelvoranth::bulk {
@@ -32,8 +32,8 @@ struct Recorder {
 
     BulkStarters starters() {
         BulkStarters s;
-        s.find_project = [this](const LauncherState&, std::string_view repo)
-            -> std::expected<records::Project, std::string> {
+        s.find_project = [this](const LauncherState&,
+                                std::string_view repo) -> std::expected<records::Project, std::string> {
             for (const auto& p : projects)
                 if (p.repo == repo) return p;
             return std::unexpected(std::string("That project is no longer in the list."));
@@ -118,8 +118,10 @@ TEST_P(BulkDecision, FirstMatchingRowDecides) {
         ASSERT_TRUE(records::write_rust_install(target, records::RustInstall{std::nullopt, c.rust_record == 1}));
     }
     if (c.trusted) state.settings.trusted.push_back(p.repo);
-    if (c.game_files) state.files_check = {{"game_zoridivt_master.exe", true}, {"common.rpf", true}};
-    else state.files_check = {{"game_zoridivt_master.exe", true}, {"common.rpf", false}};
+    if (c.game_files)
+        state.files_check = {{"game_zoridivt_master.exe", true}, {"common.rpf", true}};
+    else
+        state.files_check = {{"game_zoridivt_master.exe", true}, {"common.rpf", false}};
 
     const Decision d = decide_entry(state, state::BulkEntry{p.repo, c.direct, c.kind}, p);
     const std::string got = d.start == Decision::Start::install  ? "install"
@@ -157,8 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"warm_missing_game_file", BulkKind::warm, false, true, "", "", true, true, 1, false,
                      "Choose the folder with your game files first."},
         DecisionCase{"warm_ready", BulkKind::warm, false, true, "", "", true, true, 1, true, "action"},
-        DecisionCase{"uninstall_not_installed", BulkKind::uninstall, false, false, "", "", true, true, -1, true,
-                     kNotOurs},
+        DecisionCase{"uninstall_not_installed", BulkKind::uninstall, false, false, "", "", true, true, -1, true, kNotOurs},
         DecisionCase{"uninstall_installed", BulkKind::uninstall, false, true, "", "", true, true, -1, true, "action"}),
     [](const ::testing::TestParamInfo<DecisionCase>& row) { return std::string(row.param.name); });
 

@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "ERROR: That project is no longer in the list.", ""},
         ActCase{"favorite_key_lowercased", R"({"type":"set_favorite","repo":"Owner/Game","on":true})", "null",
                 R"("owner/game")"},
-        ActCase{"proxy_credentials", R"({"type":"set_settings","patch":{"proxy_url":"http://u:p@h:8080","play_on_open":true}})",
+        ActCase{"proxy_credentials",
+                R"({"type":"set_settings","patch":{"proxy_url":"http://u:p@h:8080","play_on_open":true}})",
                 "ERROR: Enter an HTTP proxy URL with a host and port, such as http://127.0.0.1:7890, without credentials.",
                 R"("play_on_open": false)"},
         ActCase{"proxy_without_port", R"({"type":"set_settings","patch":{"proxy_url":"http://h"}})",
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         ActCase{"proxy_https", R"({"type":"set_settings","patch":{"proxy_url":"https://h:1"}})",
                 "ERROR: Enter an HTTP proxy URL with a host and port, such as http://127.0.0.1:7890, without credentials.",
                 ""},
-        ActCase{"proxy_trimmed", R"({"type":"set_settings","patch":{"proxy_url":"  http://127.0.0.1:80/ ","play_on_open":true}})",
+        ActCase{"proxy_trimmed",
+                R"({"type":"set_settings","patch":{"proxy_url":"  http://127.0.0.1:80/ ","play_on_open":true}})",
                 "null", R"("proxy_url": "http://127.0.0.1:80/")"},
         ActCase{"proxy_blank", R"({"type":"set_settings","patch":{"proxy_url":"   "}})", "null", R"("proxy_url": "")"},
         ActCase{"acknowledge_known", R"({"type":"acknowledge","id":"dev-mode"})", "null", R"("dev-mode")"},
@@ -64,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActCase{"notice", R"({"type":"accept_notice"})", "null", R"("notice_accepted": 2)"},
         ActCase{"fsr_missing", R"({"type":"set_fsr_dll","path":"  /no/such.dll "})",
                 "ERROR: The upscaler DLL /no/such.dll is not a file.", ""},
-        ActCase{"language_canonical", R"({"type":"set_language","language":" ZH-tw "})", "null",
-                R"("language": "zh-TW")"},
+        ActCase{"language_canonical", R"({"type":"set_language","language":" ZH-tw "})", "null", R"("language": "zh-TW")"},
         ActCase{"language_unknown", R"({"type":"set_language","language":"xx"})", "ERROR: Unknown language: xx", ""},
         ActCase{"system_languages", R"({"type":"set_system_languages","languages":["de"]})", "null", ""},
         ActCase{"branch_trimmed", R"({"type":"set_project_branch","repo":"Owner/Game","value":" dev/x "})", "null",
@@ -80,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "ERROR: Only https links can be opened from the launcher.", ""},
         ActCase{"link_capitals", R"({"type":"open_link","url":"HTTPS://example.org"})",
                 "ERROR: Only https links can be opened from the launcher.", ""},
-        ActCase{"link_nbsp", "{\"type\":\"open_link\",\"url\":\"https://a\xC2\xA0" "b\"}",
+        ActCase{"link_nbsp",
+                "{\"type\":\"open_link\",\"url\":\"https://a\xC2\xA0"
+                "b\"}",
                 "ERROR: Only https links can be opened from the launcher.", ""},
         ActCase{"open_case", R"({"type":"open","what":"Logs"})", "ERROR: Nothing to open for Logs.", ""},
         ActCase{"open_project_without_repo", R"({"type":"open","what":"project_folder"})",
@@ -215,7 +218,8 @@ TEST(ActPath, ExportLogWritesTheJobLog) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one\ntwo");
     EXPECT_EQ(bench.act(R"({"type":"export_log","path":")" + file.string() + R"(","repo":"Owner/Game"})"), "null");
     EXPECT_EQ(std::filesystem::file_size(file), 0U);
-    EXPECT_TRUE(bench.act(R"({"type":"export_log","path":"/no/such/dir/x.log"})").starts_with("ERROR: Could not export the log: "));
+    EXPECT_TRUE(bench.act(R"({"type":"export_log","path":"/no/such/dir/x.log"})")
+                    .starts_with("ERROR: Could not export the log: "));
 }
 
 }  // namespace

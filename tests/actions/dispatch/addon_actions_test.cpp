@@ -110,20 +110,18 @@ protected:
         write_addon("plain.json", "plain", "Plain", "null", "{}", "[]", "null");
     }
 
-    void write_addon(const std::string& file, const std::string& id, const std::string& name,
-                     const std::string& patches, const std::string& switches, const std::string& args,
-                     const std::string& guide) {
+    void write_addon(const std::string& file, const std::string& id, const std::string& name, const std::string& patches,
+                     const std::string& switches, const std::string& args, const std::string& guide) {
         kv_test::write_text(data() / "add-ons" / file,
-                            R"({"id": ")" + id + R"(", "name": ")" + name + R"(", "summary": "S", "source": {"repo": ")" +
-                                source_url() + R"(", "ref": ")" + ref_ + R"("}, "patches": )" + patches +
-                                R"(, "switches": )" + switches + R"(, "args": )" + args + R"(, "guide": )" + guide +
-                                R"(, "warning": ")" + std::string(warning) + R"("})");
+                            R"({"id": ")" + id + R"(", "name": ")" + name +
+                                R"(", "summary": "S", "source": {"repo": ")" + source_url() + R"(", "ref": ")" + ref_ +
+                                R"("}, "patches": )" + patches + R"(, "switches": )" + switches + R"(, "args": )" +
+                                args + R"(, "guide": )" + guide + R"(, "warning": ")" + std::string(warning) + R"("})");
     }
 
     std::string set(std::string_view id, bool on, bool confirmed = true) {
-        return bench_.act(R"({"type":"addon_set","repo":"Owner/Game","id":")" + std::string(id) +
-                          R"(","on":)" + (on ? "true" : "false") + R"(,"confirmed":)" +
-                          (confirmed ? "true" : "false") + "}");
+        return bench_.act(R"({"type":"addon_set","repo":"Owner/Game","id":")" + std::string(id) + R"(","on":)" +
+                          (on ? "true" : "false") + R"(,"confirmed":)" + (confirmed ? "true" : "false") + "}");
     }
     [[nodiscard]] records::ProjectLaunch entry() {
         return bench_.with_state([](state::LauncherState& state) {
@@ -172,8 +170,8 @@ TEST_F(AddonActions, OnCommitsTheSeriesOnItsBranchOffUndoesAndOnAgainReusesIt) {
     const records::Applied applied = on.addons.at("demo");
     EXPECT_EQ(applied.original, "main");
     EXPECT_EQ(applied.branch, "kelvoranth/demo");
-    EXPECT_EQ(applied.prior, (std::map<std::string, std::optional<std::string>, std::less<>>{
-                                 {"QUASTEL_A", std::nullopt}, {"QUASTEL_B", "old"}}));
+    EXPECT_EQ(applied.prior, (std::map<std::string, std::optional<std::string>, std::less<>>{{"QUASTEL_A", std::nullopt},
+                                                                                             {"QUASTEL_B", "old"}}));
     EXPECT_EQ(applied.added_args, std::vector<std::string>{"--z"});
     EXPECT_NE(bench_.settings_text().find("kelvoranth/demo"), std::string::npos);
     EXPECT_EQ(set("demo", true), "null") << "already on: nothing happens";
@@ -213,8 +211,10 @@ TEST_F(AddonActions, AConflictingSeriesLeavesTheCloneAsItWasAndNamesTheGuide) {
     git(clone(), {"checkout", "--", "game.txt"});
 
     const std::string answer = set("clash", true);
-    const std::string start = "ERROR: The add-on's patches do not apply to this project, so nothing was changed. To "
-                              "port them by hand, read GUIDE.md in " + source_url() + ". Git said: ";
+    const std::string start =
+        "ERROR: The add-on's patches do not apply to this project, so nothing was changed. To "
+        "port them by hand, read GUIDE.md in " +
+        source_url() + ". Git said: ";
     EXPECT_TRUE(answer.starts_with(start)) << answer;
     EXPECT_GT(answer.size(), start.size());
     EXPECT_EQ(head(), "main");

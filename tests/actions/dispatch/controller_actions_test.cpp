@@ -77,23 +77,16 @@ const std::string reserved = "ERROR: That key cannot be used for a controller co
 INSTANTIATE_TEST_SUITE_P(
     Dispatch, ControllerActions,
     ::testing::Values(
-        ActionCase{"key_another_control_uses_is_refused_and_changes_nothing",
-                   true,
-                   {{key_message("a", 0x58), taken_x}},
-                   {},
-                   {}},
+        ActionCase{
+            "key_another_control_uses_is_refused_and_changes_nothing", true, {{key_message("a", 0x58), taken_x}}, {}, {}},
         ActionCase{"freed_default_can_be_taken",
                    true,
                    {{key_message("x", 0x70), "null"}, {key_message("a", 0x58), "null"}},
                    {{"a", 0x58}, {"x", 0x70}},
                    {{true, {{"x", 0x70}}}, {true, {{"a", 0x58}, {"x", 0x70}}}}},
-        ActionCase{"own_current_key_is_stored",
-                   true,
-                   {{key_message("a", 0x0D), "null"}},
-                   {{"a", 0x0D}},
-                   {{true, {{"a", 0x0D}}}}},
         ActionCase{
-            "no_key_without_a_binding_changes_nothing", true, {{default_message("b"), "null"}}, {}, {{true, {}}}},
+            "own_current_key_is_stored", true, {{key_message("a", 0x0D), "null"}}, {{"a", 0x0D}}, {{true, {{"a", 0x0D}}}}},
+        ActionCase{"no_key_without_a_binding_changes_nothing", true, {{default_message("b"), "null"}}, {}, {{true, {}}}},
         ActionCase{"no_key_returns_the_control_to_its_default",
                    true,
                    {{key_message("b", 0x70), "null"}, {default_message("b"), "null"}},

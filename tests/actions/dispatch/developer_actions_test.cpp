@@ -99,9 +99,8 @@ TEST_P(HarnessRunGuards, DeveloperModeHarnessProjectThenScenario) {
     saved.harness_on = c.harness_on;
     ActBench bench(std::move(saved));
     EXPECT_EQ(bench.act(c.message), c.answer);
-    bench.with_state([&](const state::LauncherState& s) {
-        EXPECT_EQ((*s.main_job->lock())->running, c.answer == "null");
-    });
+    bench.with_state(
+        [&](const state::LauncherState& s) { EXPECT_EQ((*s.main_job->lock())->running, c.answer == "null"); });
     bench.bench().open_gate();
 }
 
@@ -114,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "ERROR: Turn on the test harness first (Settings › Developer › Test harness)."},
         HarnessRunCase{"unknown_project", true, true, R"({"type":"harness_run","repo":"no/such","scenario":"boot"})",
                        "ERROR: That project is no longer in the list."},
-        HarnessRunCase{"unknown_scenario", true, true,
-                       R"({"type":"harness_run","repo":"Owner/Game","scenario":"Boot"})",
+        HarnessRunCase{"unknown_scenario", true, true, R"({"type":"harness_run","repo":"Owner/Game","scenario":"Boot"})",
                        "ERROR: No test harness scenario is named Boot."},
         HarnessRunCase{"boot", true, true, R"({"type":"harness_run","repo":"Owner/Game","scenario":"boot"})", "null"},
         HarnessRunCase{"boot_for_minutes", true, true,

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "json/json.h"
 #include "actions/act_runner.h"
+#include "json/json.h"
 #include "state/state_bench.h"
 
 namespace kelvoranth::actions::testing_support {

@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "actions/dispatch/dispatch_bench.h"
-#include "records/rust_install.h"
-#include "actions/dispatch.h"
 #include "actions/bulk/bulk_pump.h"
+#include "actions/dispatch.h"
+#include "actions/dispatch/dispatch_bench.h"
 #include "launcher/jobs/job_queries.h"
 #include "launcher/workspace/slug.h"
 #include "platform/env.h"
+#include "records/rust_install.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -188,8 +188,8 @@ TEST(JobStarts, RollbackStartsARestoreOnlyOverAKeptBuild) {
         EXPECT_FALSE((*s.main_job->lock())->running);
         const std::filesystem::path previous = s.workspace->previous_dir("Owner/Game");
         state::testing_support::write_file(previous / "quastel", "old");
-        state::testing_support::write_file(
-            previous / "exe-path.txt", (s.workspace->target_dir("Owner/Game") / "release" / "quastel").string());
+        state::testing_support::write_file(previous / "exe-path.txt",
+                                           (s.workspace->target_dir("Owner/Game") / "release" / "quastel").string());
         return s.main_job;
     });
     EXPECT_EQ(bench.act(R"({"type":"rollback","repo":"Owner/Game"})"), "null");
@@ -207,7 +207,8 @@ TEST(JobStarts, RollbackStartsARestoreOnlyOverAKeptBuild) {
 // PATH it ends at once, naming Rust.
 TEST(JobStarts, InstallToolsWaitsForABusyMainJobThenRunsInIt) {
     const kelvoranth::testing::TempDir empty;
-    const platform::EnvOverride env({{"PATH", empty.path().native()}, {"CARGO_HOME", std::nullopt}, {"HOME", std::nullopt}});
+    const platform::EnvOverride env(
+        {{"PATH", empty.path().native()}, {"CARGO_HOME", std::nullopt}, {"HOME", std::nullopt}});
     ActBench bench;
     const jobs::SharedJob job = bench.with_state([](state::LauncherState& s) { return s.main_job; });
     {

@@ -13,7 +13,8 @@ namespace {
 
 using testing_support::ActBench;
 
-constexpr std::string_view clone_refusal = "ERROR: Enter an HTTPS, HTTP, SSH or Git clone link without a password in it.";
+constexpr std::string_view clone_refusal =
+    "ERROR: Enter an HTTPS, HTTP, SSH or Git clone link without a password in it.";
 
 std::string repeat(std::string_view text, std::size_t times) {
     std::string out;
@@ -58,9 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Trimmed where it enters, Unicode spaces too.
         RepoLinkCase{"padded_link", " \u3000https://github.com/Someone/Cool-Game.git\u00a0\n", R"("Someone/Cool-Game")",
                      "Cool-Game"},
-        RepoLinkCase{"other_host_dot_git", "https://example.org/team/world.git.git", R"("https://example.org/team/world.git.git")",
-                     "world"},
-        RepoLinkCase{"ssh_link", "ssh://git@example.org/team/tool.git", R"("ssh://git@example.org/team/tool.git")", "tool"},
+        RepoLinkCase{"other_host_dot_git", "https://example.org/team/world.git.git",
+                     R"("https://example.org/team/world.git.git")", "world"},
+        RepoLinkCase{"ssh_link", "ssh://git@example.org/team/tool.git", R"("ssh://git@example.org/team/tool.git")",
+                     "tool"},
         RepoLinkCase{"scp_like_address", "git@example.org:team/tool.git", R"("ssh://git@example.org/team/tool.git")",
                      "tool"},
         RepoLinkCase{"scp_like_host_like_an_option", "git@-oProxyCommand=x:a/b.git", clone_refusal, ""},
@@ -112,10 +114,9 @@ TEST(AddRepoLink, FileLinkOnlyUnderTheTestHook) {
 
 TEST(AddDownload, RefusedLinksAnswerTheAdmissionSentence) {
     ActBench bench;
-    for (const auto& [link, sentence] :
-         {std::pair{"ftp://example.org/a.zip", download::only_web_links_sentence},
-          std::pair{"http://192.168.0.10/a.zip", download::private_network_sentence},
-          std::pair{"https://mega.nz/file/x", download::mega_sentence}}) {
+    for (const auto& [link, sentence] : {std::pair{"ftp://example.org/a.zip", download::only_web_links_sentence},
+                                         std::pair{"http://192.168.0.10/a.zip", download::private_network_sentence},
+                                         std::pair{"https://mega.nz/file/x", download::mega_sentence}}) {
         EXPECT_EQ(bench.act(R"({"type":"add_download","link":")" + std::string(link) + "\"}"),
                   "ERROR: " + std::string(sentence));
     }
@@ -133,7 +134,8 @@ class AddDownloadName : public ::testing::TestWithParam<DownloadNameCase> {};
 TEST_P(AddDownloadName, CleansTheGivenName) {
     const DownloadNameCase& c = GetParam();
     ActBench bench;
-    std::string message = R"({"type":"add_download","link":"  HTTPS://Files.Example.org/builds/Game-1.2.zip ","file":"win64")";
+    std::string message =
+        R"({"type":"add_download","link":"  HTTPS://Files.Example.org/builds/Game-1.2.zip ","file":"win64")";
     if (!c.given.empty()) message += R"(,"name":)" + c.given;
     message += "}";
     EXPECT_EQ(bench.act(message), R"("https://files.example.org/builds/Game-1.2.zip")");
@@ -151,12 +153,12 @@ TEST_P(AddDownloadName, CleansTheGivenName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, AddDownloadName,
-    ::testing::Values(DownloadNameCase{"none", "", "Game-1.2.zip"},
-                      DownloadNameCase{"blank_and_controls", R"("  \u0007\t \u0085 ")", "Game-1.2.zip"},
-                      DownloadNameCase{"trimmed_controls_dropped", R"(" My\u0001 Game ")", "My Game"},
-                      DownloadNameCase{"hundred_characters", "\"" + std::string(100, 'n') + "\"", std::string(80, 'n')},
-                      DownloadNameCase{"counts_characters_not_bytes", "\"" + repeat("\u00e9", 85) + "\"",
-                                       repeat("\u00e9", 80)}),
+    ::testing::Values(
+        DownloadNameCase{"none", "", "Game-1.2.zip"},
+        DownloadNameCase{"blank_and_controls", R"("  \u0007\t \u0085 ")", "Game-1.2.zip"},
+        DownloadNameCase{"trimmed_controls_dropped", R"(" My\u0001 Game ")", "My Game"},
+        DownloadNameCase{"hundred_characters", "\"" + std::string(100, 'n') + "\"", std::string(80, 'n')},
+        DownloadNameCase{"counts_characters_not_bytes", "\"" + repeat("\u00e9", 85) + "\"", repeat("\u00e9", 80)}),
     [](const ::testing::TestParamInfo<DownloadNameCase>& row) { return std::string(row.param.name); });
 
 TEST(AddDownload, WaitsWhileTheMainJobRuns) {
@@ -203,9 +205,8 @@ TEST(TrustProject, TwiceLeavesOneEntry) {
     EXPECT_EQ(bench.act(R"({"type":"trust_project","repo":"Owner/Game"})"), "null");
     EXPECT_EQ(bench.act(R"({"type":"trust_project","repo":"nobody/else"})"),
               "ERROR: That project is no longer in the list.");
-    bench.with_state([](const state::LauncherState& s) {
-        EXPECT_EQ(s.settings.trusted, std::vector<std::string>{"Owner/Game"});
-    });
+    bench.with_state(
+        [](const state::LauncherState& s) { EXPECT_EQ(s.settings.trusted, std::vector<std::string>{"Owner/Game"}); });
 }
 
 TEST(ImportError, DismissClearsIt) {

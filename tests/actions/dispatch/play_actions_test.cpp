@@ -85,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {preset("Fast", {game_key}), preset("Pretty", {"someone/else"})},
                  R"({"next":"started"})"},
         PlayCase{"runtime_build_asks_for_a_save", runtime, {}, R"({"next":"saves"})"},
-        PlayCase{"runtime_build_offers_switches", runtime, {preset("Fast", {link_key}), preset("Pretty", {link_key}, true)},
+        PlayCase{"runtime_build_offers_switches",
+                 runtime,
+                 {preset("Fast", {link_key}), preset("Pretty", {link_key}, true)},
                  two_saved},
         PlayCase{"unlisted", "nobody/else", {}, "ERROR: That project is no longer in the list."}),
     [](const ::testing::TestParamInfo<PlayCase>& row) { return std::string(row.param.name); });
@@ -141,7 +143,8 @@ TEST(StartWithSave, NeedsEveryGameFileOnAConnectedDrive) {
                                 R"("choice":{"kind":"copy","path":"/saves/one"}})";
     EXPECT_EQ(bench.act(message), "ERROR: Choose the folder with your game files first.");
     bench.with_state([](state::LauncherState& s) { s.settings.game_dir = "/media/kv-nobody/UNPLUGGED/game"; });
-    EXPECT_EQ(bench.act(message), "ERROR: The drive with your game files is not connected. Plug it in and press Play again.");
+    EXPECT_EQ(bench.act(message),
+              "ERROR: The drive with your game files is not connected. Plug it in and press Play again.");
 
     const auto game = bench.bench().root() / "game";
     for (const std::string_view file : install::required_game_files) write_file(game / file, "x");

@@ -83,7 +83,8 @@ TEST(Presets, FileReadLimitsAndLaunchScripts) {
               "Expected a $set or $settings PowerShell launch hashtable.");
     // A name that is only ".ps1" has no extension: it is preset JSON.
     EXPECT_TRUE(presets::read_preset_or_script_file(write(".ps1", "{\"name\":\"n\",\"args\":\"\"}")));
-    EXPECT_TRUE(presets::read_preset_or_script_file(paths.root() / "none.json").error().starts_with("Could not open preset: "));
+    EXPECT_TRUE(
+        presets::read_preset_or_script_file(paths.root() / "none.json").error().starts_with("Could not open preset: "));
 }
 
 TEST(Presets, ApplyListsTheProjectOnceAndKeepsSwitchesWhenThePresetHasNone) {

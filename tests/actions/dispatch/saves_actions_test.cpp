@@ -71,10 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 R"({"favorites":[],"has_current":true,"other_builds":[],"this_build":[)" + keep_going(game_saves) +
                     "," + fresh + "," +
-                    earlier("Previous save 1", "{ws}/data/Owner_Game/profiles/1700000000000000200/7952987A/saves") +
-                    "," +
-                    earlier("Previous save 2", "{ws}/data/Owner_Game/profiles/1700000000000000100/7952987A/saves") +
-                    "]}"},
+                    earlier("Previous save 1", "{ws}/data/Owner_Game/profiles/1700000000000000200/7952987A/saves") + "," +
+                    earlier("Previous save 2", "{ws}/data/Owner_Game/profiles/1700000000000000100/7952987A/saves") + "]}"},
         ListRow{"profile_active_original_last_empty_profile_left_out",
                 [](const fs::path& ws) {
                     const fs::path root = ws / "data" / "Owner_Game";
@@ -85,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     write_file(root / "active-save", "1700000000000000200");
                 },
                 R"({"favorites":[],"has_current":true,"other_builds":[],"this_build":[)" +
-                    keep_going("{ws}/data/Owner_Game/profiles/1700000000000000200/7952987A/saves") + "," + fresh +
-                    "," +
+                    keep_going("{ws}/data/Owner_Game/profiles/1700000000000000200/7952987A/saves") + "," + fresh + "," +
                     earlier("Previous save 1", "{ws}/data/Owner_Game/profiles/1700000000000000100/7952987A/saves") +
                     "," + earlier("Original save", game_saves) + "]}"},
         ListRow{"broken_marker_gives_the_first_two",
@@ -123,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "," +
                     entry("Boss", "Starts from a copy of this checkpoint.", "copy",
                           "{ws}/checkpoints/Checkpoint - Boss", "") +
-                    R"(],"has_current":false,"other_builds":[],"this_build":[)" + keep_going("") + "," + fresh +
-                    "]}"}),
+                    R"(],"has_current":false,"other_builds":[],"this_build":[)" + keep_going("") + "," + fresh + "]}"}),
     kv_test::row_name_by(&ListRow::name));
 
 TEST(SavesListAct, UnlistedRepoIsRefused) {
@@ -141,8 +137,7 @@ TEST(SavesListAct, TitlesAndDetailsInThePlayersLanguage) {
     const std::string list = bench.act(R"({"type":"saves_list","repo":"Owner/Game"})");
     EXPECT_NE(list.find(R"("title":"Fortsetzen")"), std::string::npos) << list;
     EXPECT_NE(list.find(R"("title":"Früherer Spielstand 1")"), std::string::npos) << list;
-    EXPECT_NE(list.find(R"("detail":"Beginnt mit einer Kopie eines früheren Spielstands.")"), std::string::npos)
-        << list;
+    EXPECT_NE(list.find(R"("detail":"Beginnt mit einer Kopie eines früheren Spielstands.")"), std::string::npos) << list;
     ASSERT_EQ(bench.act(R"({"type":"set_language","language":null})"), "null");
 }
 

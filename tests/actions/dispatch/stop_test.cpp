@@ -100,10 +100,10 @@ TEST_P(StopMainJob, EndsTheWholeGroupTermThenKill) {
     bench.with_state([](state::LauncherState& s) { (*s.main_job->lock())->running = false; });
 }
 
-INSTANTIATE_TEST_SUITE_P(Children, StopMainJob,
-                         ::testing::Values(StopCase{"obeys_term", false, SIGTERM},
-                                           StopCase{"ignores_term", true, SIGKILL}),
-                         [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Children, StopMainJob,
+    ::testing::Values(StopCase{"obeys_term", false, SIGTERM}, StopCase{"ignores_term", true, SIGKILL}),
+    [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.name); });
 
 TEST(StopMainJob, WithoutAProgramOnlyMarksTheJob) {
     ActBench bench;

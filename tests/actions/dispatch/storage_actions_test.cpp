@@ -74,7 +74,8 @@ TEST(StorageActions, CacheFolderOverClonesOrSavesIsNeverCleared) {
     for (const char* sub : {"repos", "data"}) {
         SCOPED_TRACE(sub);
         bench.with_state([&](state::LauncherState& s) { s.workspace->set_cache_dir_override((ws / sub).string()); });
-        EXPECT_TRUE(bench.act(R"({"type":"clear_cache","repo":"Owner/Game"})").starts_with("ERROR: The cache folder lies"));
+        EXPECT_TRUE(
+            bench.act(R"({"type":"clear_cache","repo":"Owner/Game"})").starts_with("ERROR: The cache folder lies"));
     }
     EXPECT_TRUE(std::filesystem::exists(ws / "repos" / "Owner_Game" / "Cargo.toml"));
     EXPECT_TRUE(std::filesystem::exists(ws / "data" / "Owner_Game" / "save.bin"));

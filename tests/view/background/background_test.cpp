@@ -5,9 +5,9 @@
 #include <memory>
 #include <thread>
 
-#include "view/background/background_tasks.h"
 #include "platform/clock.h"
 #include "state/state_bench.h"
+#include "view/background/background_tasks.h"
 
 namespace kelvoranth::background {
 namespace {

@@ -1,10 +1,10 @@
 // Whether a project is installed, and the two-second life of an answer.
 #include <gtest/gtest.h>
 
-#include "records/rust_install.h"
-#include "view/status/installed_cache.h"
 #include "platform/clock.h"
+#include "records/rust_install.h"
 #include "state/state_bench.h"
+#include "view/status/installed_cache.h"
 
 namespace kelvoranth::status {
 namespace {
@@ -51,8 +51,10 @@ TEST(InstalledCache, ArchiveProgramInsideTheCheckout) {
         records::Project p = project_of("a/game");
         p.archive_exe = *records::TextPath::from_text(program);
         const auto path = state.workspace->repo_dir(p.repo) / program;
-        if (make_folder) std::filesystem::create_directories(path);
-        else write_file(path, "x");
+        if (make_folder)
+            std::filesystem::create_directories(path);
+        else
+            write_file(path, "x");
         EXPECT_EQ(project_installed_now(*state.workspace, p), installed) << program;
         std::filesystem::remove_all(state.workspace->repo_dir(p.repo));
     }

@@ -2,8 +2,8 @@
 // the exact-text rules of a removed custom project.
 #include <gtest/gtest.h>
 
-#include "view/status/job_results.h"
 #include "state/state_bench.h"
+#include "view/status/job_results.h"
 
 namespace kelvoranth::status {
 namespace {
@@ -51,8 +51,10 @@ TEST(JobResults, RemovedProjectComparesExactText) {
         ASSERT_EQ(state.settings.custom.size(), 2u);
         EXPECT_EQ(state.settings.custom[0].repo, "a/keep");
         EXPECT_EQ(state.settings.custom[1].repo, "A/Old");
-        if (std::string_view(selected) == "a/old") EXPECT_FALSE(state.settings.selected);
-        else EXPECT_EQ(state.settings.selected, "A/Old");
+        if (std::string_view(selected) == "a/old")
+            EXPECT_FALSE(state.settings.selected);
+        else
+            EXPECT_EQ(state.settings.selected, "A/Old");
     }
 }
 
