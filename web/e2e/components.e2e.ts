@@ -13,7 +13,9 @@ beforeAll(async () => {
   outDir = await buildTestPage('components-page');
   server = await startStaticServer(outDir);
   browser = await launchChromium();
-}, 120_000);
+  // A Vite build of the test page: about 20 s alone, minutes on a loaded
+  // machine; the limit is only there to end a hang.
+}, 300_000);
 
 afterAll(async () => {
   await browser?.close();

@@ -15,7 +15,9 @@ beforeAll(async () => {
   server = await startStaticServer(outDir);
   browser = await launchChromium(WEBGL_ARGS);
   noWebgl = await launchChromium(NO_WEBGL_ARGS);
-}, 120_000);
+  // A Vite build of the test page: about 20 s alone, minutes on a loaded
+  // machine; the limit is only there to end a hang.
+}, 300_000);
 
 afterAll(async () => {
   await browser?.close();

@@ -59,7 +59,9 @@ describe('render cost over 120 rows', () => {
     });
     expect(new Set(avatarRenders.owners)).toEqual(new Set(['owner-7']));
     expect(screen.getAllByText('UPDATE')).toHaveLength(1);
-  });
+    // 120 whole rows in jsdom take about 10 s alone and several times that on a
+    // loaded machine; the limit is only there to end a hang.
+  }, 180_000);
 });
 
 describe('row clicks and the search box', () => {
