@@ -129,7 +129,7 @@ constexpr ArgCount none{0, 0};
 constexpr ArgCount one{1, 1};
 constexpr Section read_only = Section::read_only;
 constexpr Section changing = Section::changing;
-constexpr bool needs_harness = true;
+constexpr bool with_harness_gate = true;
 
 // In the order `help` lists them. Usage: word, argument counts, options,
 // synopsis, description; then whether the test harness must be on.
@@ -155,14 +155,14 @@ constexpr auto rows = std::to_array<CommandRow>({
     runs<HarnessList, parse_harness_list, run_harness_list>(
         read_only,
         {"harness-list", one, {}, "harness-list <repo>", "the test harness scenarios a project can run (harness on)"},
-        needs_harness),
+        with_harness_gate),
     runs<HarnessResults, parse_harness_results, run_harness_results>(read_only,
                                                                      {"harness-results",
                                                                       one,
                                                                       {.last = true},
                                                                       "harness-results <repo> [--last N]",
                                                                       "the newest test harness verdicts (harness on)"},
-                                                                     needs_harness),
+                                                                     with_harness_gate),
 
     job<JobKind::install>({"install", one, {}, "install <repo>", "install a project"}),
     job<JobKind::update>({"update", one, {}, "update <repo>", "update an installed project"}),
@@ -179,7 +179,7 @@ constexpr auto rows = std::to_array<CommandRow>({
                                                "harness <repo> [--scenario X] [--minutes N]",
                                                "one test harness run (boot by default), its verdict in\n"
                                                "logs/harness/; the harness must be on. Exit 0 pass, 4 fail, 3 error"},
-                                              needs_harness),
+                                              with_harness_gate),
 });
 
 consteval bool words_are_unique() {
