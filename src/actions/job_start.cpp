@@ -1,6 +1,5 @@
 #include "actions/job_start.h"
 
-#include <algorithm>
 #include <array>
 #include <fstream>
 

@@ -1,13 +1,12 @@
 #include "launcher/state/job_slots.h"
 
+#include <algorithm>
+
 #include "launcher/jobs/launch_args.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/links/links.h"
 #include "launcher/state/launch_texts.h"
-#include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
-#include "records/rust_install.h"
-#include "records/utf8.h"
 
 namespace kelvoranth::state {
 namespace {
