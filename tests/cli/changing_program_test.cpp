@@ -392,6 +392,34 @@ TEST_F(ChangingProgram, ServerProgressReachesNoTerminalAsEscapes) {
     }
 }
 
+// A project whose committed Cargo.lock is a link to a file outside its
+// clone: the install refuses to build, naming the link, and the file is
+// never made (no build script, no dependency needed).
+TEST_F(ChangingProgram, ALockFileLinkedOutOfTheCloneIsNeverWritten) {
+    kelvoranth::testing::TempDir served;
+    const fs::path outside = served.path() / "outside" / "Cargo.lock";
+    fs::create_directories(outside.parent_path());
+    const fs::path work = served.path() / "linked.work";
+    for (const auto& [name, text] : crate_with(game_main)) write_bytes(work / name, text);
+    write_bytes(work / ".gitignore", "/target\n");
+    fs::create_symlink(outside, work / "Cargo.lock");
+    ASSERT_TRUE(run_git({"init", "-q", "."}, work));
+    ASSERT_TRUE(run_git({"add", "-A"}, work));
+    ASSERT_TRUE(run_git({"commit", "-q", "-m", "First"}, work));
+    ASSERT_TRUE(run_git({"clone", "-q", "--bare", "--", work.string(), (served.path() / "owner" / "linked").string()}));
+    const GitDaemon daemon(served.path());
+    const std::string link = daemon.link("owner/linked");
+    ProgramHome home;
+    home.write_settings(fixture_settings({link}));
+
+    const Outcome install = home.run(program(), cli({"install", link}), build_env(home));
+    EXPECT_NE(install.code, 0) << install.out << install.err;
+    EXPECT_THAT(install.out + install.err,
+                HasSubstr("The project's Cargo.lock is a link to a file outside its folder (" + outside.string() +
+                          "); the build would write there, so it was not started."));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << "the build wrote through the link";
+}
+
 // Rows whose repository text git would read as an option, a helper program
 // or a local folder never reach git, and no clone folder appears.
 TEST_F(ChangingProgram, HostileLinks) {
