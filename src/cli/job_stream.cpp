@@ -9,6 +9,7 @@
 #include "platform/stop_programs.h"
 #include "platform/threads.h"
 #include "privacy/privacy.h"
+#include "privacy/visible_text.h"
 #include "view/view.h"
 
 namespace kelvoranth::cli {
@@ -81,6 +82,8 @@ std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamT
         if (!poll) return std::unexpected(std::move(poll.error()));
         for (const std::string& line : poll->log.lines) {
             std::string scrubbed = privacy::scrub_private_tokens(line, run.personal_values);
+            // The job's log holds plain text already; its own lines quote outside texts too.
+            privacy::make_visible(scrubbed);
             if (!run.json) write_line(run.streams.out, scrubbed);
             end.lines.push_back(std::move(scrubbed));
             if (end.lines.size() > target.keep) end.lines.pop_front();

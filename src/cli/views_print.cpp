@@ -5,6 +5,7 @@
 #include "cli/views.h"
 #include "json/writer.h"
 #include "privacy/privacy.h"
+#include "privacy/visible_text.h"
 
 namespace kelvoranth::cli {
 namespace {
@@ -26,9 +27,12 @@ void print_output(bool json, const json::Value& value, std::span<const std::stri
         scrub_json_value(scrubbed, personal_values);
         write_all(out, pretty_json_line(scrubbed));
     } else {
+        // Lines may quote what tools and games wrote, or a log file an older
+        // version kept: nothing printed may drive the terminal.
         std::string text;
+        std::string scratch;
         for (const std::string& line : lines) {
-            text += privacy::scrub_private_tokens(line, personal_values);
+            text += privacy::visible_text(privacy::scrub_private_tokens(line, personal_values), scratch);
             text += '\n';
         }
         write_all(out, text);

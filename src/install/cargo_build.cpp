@@ -1,5 +1,5 @@
 // The cargo build, step by step. Its failure sentences, in the order they
-// can arise: find_cargo_manifest's, the toolchain repair's, the three of
+// can arise: find_cargo_manifest's, outside_write_refusal's, the toolchain repair's, the three of
 // read_cargo_metadata, the build's (through classify_build_error), "the
 // build made no {program}", "prefix not found", "Cargo reported an
 // executable outside the install folder", the system's words when a stale
@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "install/build_errors.h"
+#include "install/build_writes.h"
 #include "install/cargo_home.h"
 #include "install/toolchain_repair.h"
 #include "launcher/jobs/job_steps.h"
@@ -140,6 +141,8 @@ std::expected<void, std::string> cargo_build_project(const JobTools& tools, cons
                                                      bool verbose, bool diagnostics) {
     const auto project_folder = find_cargo_manifest(clone_folder);
     if (!project_folder) return std::unexpected(project_folder.error());
+    if (std::optional<std::string> refused = outside_write_refusal(clone_folder, *project_folder))
+        return std::unexpected(std::move(*refused));
     // Held until this function returns, on every path.
     const auto build_lock = take_build_lock(tools);
     if (!build_lock) return std::unexpected(build_lock.error());

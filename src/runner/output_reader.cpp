@@ -2,28 +2,25 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "json/document.h"
-#include "platform/utf8_text.h"
+#include "privacy/visible_text.h"
 
 namespace kelvoranth::runner {
 namespace {
 
 constexpr std::size_t read_buffer_bytes = 8192;
 
-// Most output is ASCII; it needs no decoding and no copy.
-bool is_ascii(std::string_view bytes) noexcept {
-    return std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
+// Decoded and made plain text once, here, so that every place the line goes
+// (the console-run log, the job's log, the terminal, the page) gets text
+// that cannot drive a terminal. Most lines need no copy.
 std::string decoded(std::string bytes) {
-    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();  // only one: "a\r\r" keeps one
-    if (is_ascii(bytes) || platform::is_valid_utf8(bytes)) return bytes;
-    return platform::lossy_utf8(bytes);
+    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    privacy::make_visible(bytes);
+    return bytes;
 }
 
 void deliver(ReaderContext& context, std::string bytes) {
@@ -102,8 +99,12 @@ std::optional<std::string> cargo_line(const CargoArtifacts& artifacts, std::stri
         return std::nullopt;
     }
     if (const json::Value* diagnostic = message.find("message"); diagnostic != nullptr)
-        if (const json::Value* rendered = diagnostic->find("rendered"); rendered != nullptr && rendered->if_string())
-            return *rendered->if_string();
+        if (const json::Value* rendered = diagnostic->find("rendered"); rendered != nullptr && rendered->if_string()) {
+            // Cargo's own colours and whatever the JSON escaped; its line breaks stay.
+            std::string text = *rendered->if_string();
+            privacy::make_visible(text);
+            return text;
+        }
     return std::nullopt;
 }
 

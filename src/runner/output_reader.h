@@ -1,6 +1,7 @@
 #pragma once
 // runner/output_reader.h: the two output readers of a run. Each cuts its
-// pipe into lines, decodes them lossily, copies them to the console-run log
+// pipe into lines, decodes them lossily as plain text (no terminal escapes
+// or other controls: privacy/visible_text.h), copies them to the console-run log
 // and the harness watch, and hands what the line handler keeps to the job's
 // log under the job's lock, raising the change signal after. One thread per
 // stream; the runner joins them.

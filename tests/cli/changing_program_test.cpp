@@ -353,6 +353,73 @@ TEST_F(ChangingProgram, HarnessRunsBootToItsVerdict) {
     EXPECT_EQ(read_bytes(home.settings_file()), settings_before) << "a harness run wrote the settings";
 }
 
+// A stranger's git server writes terminal escapes into its progress on
+// git's side band: a title change, a screen clear and a clipboard write. The
+// install's output, every kept log and `cli logs` show its words as plain
+// text, without one escape.
+TEST_F(ChangingProgram, ServerProgressReachesNoTerminalAsEscapes) {
+    kelvoranth::testing::TempDir served;
+    make_bare_repository(served.path() / "owner" / "loud", crate_with(game_main));
+    const fs::path hook = served.path() / "progress-hook";
+    write_bytes(hook,
+                "#!/bin/sh\nprintf 'Counting\\033]0;owned\\007 objects\\033[2J\\033]52;c;b3duZWQ=\\007 done\\n' >&2\n"
+                "exec \"$@\"\n");
+    fs::permissions(hook, fs::perms::owner_all);
+    // Read from the environment, git takes the hook as the command line's.
+    const GitDaemon loud(served.path(), {{"GIT_CONFIG_COUNT", "1"},
+                                         {"GIT_CONFIG_KEY_0", "uploadpack.packObjectsHook"},
+                                         {"GIT_CONFIG_VALUE_0", hook.native()}});
+    const std::string link = loud.link("owner/loud");
+    ProgramHome home;
+    home.write_settings(fixture_settings({link}));
+    const Env env = build_env(home);
+
+    const Outcome install = home.run(program(), cli({"install", link}), env);
+    EXPECT_EQ(install.code, 0) << install.out << install.err;
+    std::string kept;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home.folder() / "logs"))
+        if (entry.is_regular_file()) kept += read_bytes(entry.path());
+    const Outcome logs = home.run(program(), cli({"logs", link}), env);
+    EXPECT_EQ(logs.code, 0) << logs.err;
+    for (const auto& [what, text] :
+         std::vector<std::pair<std::string, std::string>>{{"the install's output", install.out + install.err},
+                                                          {"the kept logs", kept},
+                                                          {"cli logs", logs.out + logs.err}}) {
+        SCOPED_TRACE(what);
+        EXPECT_THAT(text, HasSubstr("remote: Counting objects done")) << "the server's words stay";
+        EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+        EXPECT_EQ(text.find('\a'), std::string::npos) << text;
+    }
+}
+
+// A project whose committed Cargo.lock is a link to a file outside its
+// clone: the install refuses to build, naming the link, and the file is
+// never made (no build script, no dependency needed).
+TEST_F(ChangingProgram, ALockFileLinkedOutOfTheCloneIsNeverWritten) {
+    kelvoranth::testing::TempDir served;
+    const fs::path outside = served.path() / "outside" / "Cargo.lock";
+    fs::create_directories(outside.parent_path());
+    const fs::path work = served.path() / "linked.work";
+    for (const auto& [name, text] : crate_with(game_main)) write_bytes(work / name, text);
+    write_bytes(work / ".gitignore", "/target\n");
+    fs::create_symlink(outside, work / "Cargo.lock");
+    ASSERT_TRUE(run_git({"init", "-q", "."}, work));
+    ASSERT_TRUE(run_git({"add", "-A"}, work));
+    ASSERT_TRUE(run_git({"commit", "-q", "-m", "First"}, work));
+    ASSERT_TRUE(run_git({"clone", "-q", "--bare", "--", work.string(), (served.path() / "owner" / "linked").string()}));
+    const GitDaemon daemon(served.path());
+    const std::string link = daemon.link("owner/linked");
+    ProgramHome home;
+    home.write_settings(fixture_settings({link}));
+
+    const Outcome install = home.run(program(), cli({"install", link}), build_env(home));
+    EXPECT_NE(install.code, 0) << install.out << install.err;
+    EXPECT_THAT(install.out + install.err,
+                HasSubstr("The project's Cargo.lock is a link to a file outside its folder (" + outside.string() +
+                          "); the build would write there, so it was not started."));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << "the build wrote through the link";
+}
+
 // Rows whose repository text git would read as an option, a helper program
 // or a local folder never reach git, and no clone folder appears.
 TEST_F(ChangingProgram, HostileLinks) {

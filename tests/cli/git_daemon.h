@@ -59,8 +59,9 @@ inline void make_bare_repository(const fs::path& bare, const Files& files) {
 class GitDaemon {
 public:
     // Serves every repository under `root`; fails the test when it cannot.
-    explicit GitDaemon(const fs::path& root) {
-        for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) start(root);
+    // `env` is set for the daemon and the git programs it runs.
+    explicit GitDaemon(const fs::path& root, const std::map<std::string, std::string>& env = {}) {
+        for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) start(root, env);
         if (pid_ < 0) ADD_FAILURE() << "git daemon did not start";
     }
     ~GitDaemon() {
@@ -97,7 +98,7 @@ private:
         return ::connect(socket_fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
 
-    void start(const fs::path& root) {
+    void start(const fs::path& root, const std::map<std::string, std::string>& env) {
         const int port = free_port();
         if (port <= 0) return;
         kelvoranth::platform::Command command;
@@ -109,6 +110,7 @@ private:
                         "--port=" + std::to_string(port),
                         "--base-path=" + root.string(),
                         root.string()};
+        for (const auto& [name, value] : env) command.set_env(name, value);
         auto child = kelvoranth::platform::start_child(
             command, {kelvoranth::platform::ChildStream::null_device, kelvoranth::platform::ChildStream::null_device});
         if (!child) return;

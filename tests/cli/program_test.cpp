@@ -240,6 +240,28 @@ TEST(RealProgram, SnapshotHidesTheHomeFolderTheUserAndProxyAndTokenSecrets) {
         EXPECT_THAT(run.out, Not(HasSubstr(secret))) << secret;
 }
 
+// A password written by hand into a project's link stays in settings.json
+// as the player wrote it, but no printed text shows it or the user name.
+TEST(RealProgram, ALinksUserNameAndPasswordAreNeverPrinted) {
+    ProgramHome home;
+    const std::string link = "http://linkuser:kv-s3cret@127.0.0.1/owner/game";
+    const std::string settings = R"({"custom": [{"name": "Game", "repo": ")" + link +
+                                 R"(", "gpu": [], "verified": false, "summary": "", "custom": true}]})";
+    home.write_settings(settings);
+    home.write_log("http___linkuser_kv-s3cret_127.0.0.1_owner_game", "Cloning from " + link + "\n");
+    for (const std::vector<std::string>& args :
+         {cli({"logs", link}), cli({"logs", link, "--json"}), cli({"project", link}), cli({"project", link, "--json"}),
+          cli({"snapshot", "--json"})}) {
+        SCOPED_TRACE(args[1] + (args.size() > 3 ? " --json" : ""));
+        const Outcome run = home.run(program, args);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_THAT(run.out, HasSubstr("127.0.0.1/owner/game")) << "the link itself stays readable";
+        for (const std::string_view secret : {"kv-s3cret", "linkuser"})
+            EXPECT_THAT(run.out + run.err, Not(HasSubstr(std::string(secret))));
+    }
+    EXPECT_EQ(read_bytes(home.settings_file()), settings);
+}
+
 TEST(RealProgram, ReadOnlyCommandsLeaveSettingsByteForByte) {
     ProgramHome home;
     // Spacing and key order no save would write, so any rewrite shows.

@@ -4,8 +4,12 @@
 // build that must wait for another.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,6 +145,80 @@ TEST_F(RealBuild, ASecondBuildWaitsForTheFirstThenShowsItsOwnStepAgain) {
     EXPECT_EQ(starts.front(), "first build returned");
     EXPECT_NE(std::ranges::find(starts, "cargo build"), starts.end());
 }
+
+// A lock file linked out of the clone refuses the build before cargo
+// starts, and nothing is written there; a link that stays inside builds as
+// usual.
+struct LinkedWrite {
+    std::string name;
+    // Lays out the clone (and what lies outside it) below the test folder.
+    std::function<void(const fs::path& test_folder)> lay_out;
+    // The refusal sentence with "{}" for the path it names; empty: it builds.
+    std::string refusal;
+    std::string named;  // the path the sentence names, relative to the test folder
+    // Afterwards, relative to the test folder: a file that must hold
+    // `checked_bytes`, else be missing, else (`checked_made`) exist.
+    std::string checked;
+    std::optional<std::string> checked_bytes;
+    bool checked_made = false;
+    friend void PrintTo(const LinkedWrite& row, std::ostream* os) { *os << row.name; }
+};
+
+class LinkedWrites : public RealBuild, public ::testing::WithParamInterface<LinkedWrite> {};
+
+TEST_P(LinkedWrites, LeaveNothingOutsideTheClone) {
+    const LinkedWrite& row = GetParam();
+    row.lay_out(dir_.path());
+    const auto built = build(tools_);
+    if (row.refusal.empty()) {
+        ASSERT_TRUE(built) << built.error();
+    } else {
+        ASSERT_FALSE(built) << "the build ran";
+        const fs::path named = fs::weakly_canonical(dir_.path() / row.named);
+        EXPECT_EQ(built.error(), fmt::format(fmt::runtime(row.refusal), named.string()));
+        EXPECT_TRUE(log_of(tools_).empty()) << "cargo was started";
+    }
+    const fs::path checked = dir_.path() / row.checked;
+    if (row.checked_bytes)
+        EXPECT_EQ(read_text(checked), *row.checked_bytes);
+    else
+        EXPECT_EQ(fs::exists(fs::symlink_status(checked)), row.checked_made) << checked;
+}
+
+void plain_crate_without_lock(const fs::path& folder) {
+    copy_fixture("plain_crate", folder);
+    fs::remove(folder / "Cargo.lock");
+}
+
+constexpr std::string_view lock_refusal =
+    "The project's Cargo.lock is a link to a file outside its folder ({}); the build would write there, so it was not "
+    "started.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedWrites,
+    ::testing::Values(
+        LinkedWrite{"lock_linked_to_a_missing_file_outside",
+                    [](const fs::path& test) {
+                        plain_crate_without_lock(test / "clone");
+                        fs::create_directories(test / "outside");
+                        fs::create_symlink(test / "outside" / "Cargo.lock", test / "clone" / "Cargo.lock");
+                    },
+                    std::string(lock_refusal), "outside/Cargo.lock", "outside/Cargo.lock", std::nullopt, false},
+        LinkedWrite{"lock_linked_to_a_file_outside_by_a_relative_link",
+                    [](const fs::path& test) {
+                        plain_crate_without_lock(test / "clone");
+                        write_text(test / "kept.lock", "the player's own file\n");
+                        fs::create_symlink("../kept.lock", test / "clone" / "Cargo.lock");
+                    },
+                    std::string(lock_refusal), "kept.lock", "kept.lock", "the player's own file\n", false},
+        LinkedWrite{"lock_linked_inside_the_clone",
+                    [](const fs::path& test) {
+                        plain_crate_without_lock(test / "clone");
+                        fs::create_directories(test / "clone" / "locks");
+                        fs::create_symlink("locks/Cargo.lock", test / "clone" / "Cargo.lock");
+                    },
+                    "", "", "clone/locks/Cargo.lock", std::nullopt, true}),
+    [](const ::testing::TestParamInfo<LinkedWrite>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace kelvoranth::install

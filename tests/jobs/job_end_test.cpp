@@ -42,6 +42,7 @@ TEST_P(EndRules, SetStageMarkAndFiles) {
     bench.services().bodies[static_cast<std::size_t>(c.kind)] = [&](JobContext& ctx) -> Outcome {
         (void)set_job_step(*ctx.job, ctx.changed, "Working in /home/player/games");
         (void)append_job_line(*ctx.job, "game folder /srv/Game Files/bin");
+        (void)append_job_line(*ctx.job, "git said \x1b]0;owned\x07hello\x1b[2J");
         if (c.stopped)
             if (auto held = ctx.job->lock()) (*held)->stop_requested = true;
         if (c.succeeds) return {};
@@ -71,6 +72,8 @@ TEST_P(EndRules, SetStageMarkAndFiles) {
     EXPECT_EQ(saved.find("/srv/Game Files"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<private>"), std::string::npos);
     EXPECT_EQ(saved.find('\r'), std::string::npos);
+    EXPECT_NE(saved.find("\ngit said hello\n"), std::string::npos) << "the kept log is plain text";
+    EXPECT_EQ(saved.find('\x1b'), std::string::npos) << saved;
     EXPECT_EQ(fs::exists(bench.root() / "logs" / "play" / "owner_name.log"), c.play_copy);
     EXPECT_FALSE(fs::exists(bench.root() / "logs" / "owner_name.log.tmp"));
 }

@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "launcher/links/links.h"
 #include "net/repo_links/repo_links.h"
@@ -144,6 +146,28 @@ TEST(DownloadProject, FirstMatchingRuleDecides) {
     auto chosen = project("owner/name");
     chosen.local_exe = "/x/game";
     EXPECT_FALSE(builds_from_source(chosen, no_build));
+}
+
+
+// What a link must never show where it leaves the launcher.
+TEST(LinkCredentials, AreTheUserPartAndThePassword) {
+    struct Row {
+        std::string_view link;
+        std::vector<std::string> hidden;
+    };
+    const std::vector<Row> rows{
+        {"http://user:secret@127.0.0.1/owner/game", {"user:secret", "secret"}},
+        {"https://ghp_token@example.org/o/g.git", {"ghp_token"}},
+        {"https://u:p@ss@example.org/o/g", {"u:p@ss", "p@ss"}},  // the last "@" ends it
+        {"HTTP://u:@example.org/", {"u:"}},
+        {"ssh://git:pw@example.org/o/g", {"git:pw", "pw"}},
+        {"SSH://git@example.org/o/g", {}},  // an account name, no secret
+        {"https://example.org/@o/g", {}},
+        {"https://example.org\\@o/g", {}},
+        {"git@example.org:o/g", {}},
+        {"owner/game", {}},
+    };
+    for (const Row& row : rows) EXPECT_EQ(link_credentials(row.link), row.hidden) << row.link;
 }
 
 }  // namespace

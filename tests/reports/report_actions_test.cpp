@@ -225,6 +225,24 @@ TEST(ReportLeaks, PlantedPrivateValuesReachNoAnswer) {
     }
 }
 
+// A password written by hand into a project's link reaches no report, nor
+// the user name before it; the host stays.
+TEST(ReportLeaks, ALinksUserNameAndPasswordReachNoAnswer) {
+    ReportBench bench;
+    const std::string repo = "http://linkuser:kv-s3cret@127.0.0.1/owner/game";
+    settings::Saved saved;
+    saved.custom = {project_of(repo, "Game")};
+    state::LauncherState state = bench.load(std::move(saved));
+    set_main_job(state, repo, "Cloning " + repo, {"fatal: could not read from " + repo});
+    for (const std::string_view action : {"report", "diagnostic_summary"}) {
+        SCOPED_TRACE(action);
+        const std::string answer = answer_of(state, action, repo);
+        if (action == "report") EXPECT_NE(answer.find("127.0.0.1"), std::string::npos) << answer;
+        EXPECT_EQ(answer.find("kv-s3cret"), std::string::npos) << answer;
+        EXPECT_EQ(answer.find("linkuser"), std::string::npos) << answer;
+    }
+}
+
 TEST(ReportAction, AnswerKeysInByteOrderAndNullProjectLinkForALink) {
     ReportBench bench;
     settings::Saved saved;

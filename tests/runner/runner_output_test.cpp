@@ -36,12 +36,25 @@ protected:
     }
 };
 
-TEST_P(BothStreams, CutsAtLineFeedsDropsOneCarriageReturnAndRepairsBytes) {
+TEST_P(BothStreams, CutsAtLineFeedsKeepsProgressLinesLastStateAndRepairsBytes) {
     RunTarget target = fresh_target();
     const auto [log, copied] = run_printing(R"(printf 'a\r\r\n\r\nbad \377 byte\n\nlast')", target);
-    const std::vector<std::string> expected{"a\r", "", "bad \xEF\xBF\xBD byte", "", "last"};
+    // "a\r\r": the progress rule keeps the last state that showed something.
+    const std::vector<std::string> expected{"a", "", "bad \xEF\xBF\xBD byte", "", "last"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(copied, expected) << "the console-run log gets the decoded lines too";
+}
+
+// A title change, a screen clear, a clipboard write and a progress line, as
+// a git server or a game may write them: plain text in both logs.
+TEST_P(BothStreams, TerminalEscapesNeverReachTheLogs) {
+    RunTarget target = fresh_target();
+    const auto [log, copied] = run_printing(
+        R"(printf 'a\033]0;owned\007b\033[2Jc\033]52;c;aGk=\033\\d\n10%%\r50%%\r100%%\tdone\n\302\23331mred\302\205 bell\007\n')",
+        target);
+    const std::vector<std::string> expected{"abcd", "100%\tdone", "red\xEF\xBF\xBD bell\xEF\xBF\xBD"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(copied, expected);
 }
 
 TEST_P(BothStreams, KeepsTheNewest3001Of4001LinesAndCountsTheRest) {
@@ -156,6 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         CargoCase{"rendered_two_lines", R"({"reason":"compiler-message","message":{"rendered":"error: x\n --> y"}})",
                   true, "error: x\n --> y", false},
+        CargoCase{"rendered_colours_and_a_title",
+                  R"({"message":{"rendered":"\u001b[1;31merror\u001b[0m: x\u001b]0;t\u0007\n --> y"}})", true,
+                  "error: x\n --> y", false},
         CargoCase{"case_matters", R"({"Reason":"compiler-artifact","executable":"/t/tiny"})", true, std::nullopt, false},
         CargoCase{"json_on_standard_error", R"({"reason":"compiler-artifact","executable":"/t/tiny"})", false,
                   R"({"reason":"compiler-artifact","executable":"/t/tiny"})", false}),

@@ -10,6 +10,7 @@
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/clock.h"
+#include "privacy/visible_text.h"
 #include "records/utf8.h"
 #include "records/verdict_file.h"
 
@@ -142,7 +143,10 @@ void end_job(JobContext& context, const Outcome& outcome) {
 
     std::vector<std::string> lines;
     if (auto held = context.job->lock()) lines = (*held)->log;
-    const std::string text = privacy::scrub_private_tokens(job_log_text(stage, lines), private_values);
+    // Plain text whatever wrote its lines: `cli logs` and a player's own
+    // look at the file print it again.
+    std::string text = privacy::scrub_private_tokens(job_log_text(stage, lines), private_values);
+    privacy::make_visible(text);
 
     if (safe_name) {
         const fs::path logs = data_dir / "logs";

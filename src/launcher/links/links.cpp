@@ -24,6 +24,26 @@ std::string repo_key(std::string_view repo) {
     return ascii_lower(repo);
 }
 
+std::vector<std::string> link_credentials(std::string_view text) {
+    const std::size_t separator = text.find("://");
+    if (separator == std::string_view::npos) return {};
+    const std::string_view scheme = text.substr(0, separator);
+    std::string_view authority = text.substr(separator + 3);
+    // A backslash ends the host too in the links git and browsers read.
+    authority = authority.substr(0, authority.find_first_of("/\\?#"));
+    const std::size_t at = authority.rfind('@');
+    if (at == std::string_view::npos || at == 0) return {};
+    const std::string_view user_info = authority.substr(0, at);
+    const std::size_t colon = user_info.find(':');
+    if (colon == std::string_view::npos) {
+        if (ascii_lower(scheme) == "ssh") return {};
+        return {std::string(user_info)};
+    }
+    std::vector<std::string> hidden{std::string(user_info)};
+    if (colon + 1 < user_info.size()) hidden.emplace_back(user_info.substr(colon + 1));
+    return hidden;
+}
+
 std::optional<std::string> link_extension(std::string_view text) {
     const std::size_t slash = text.rfind('/');
     const std::string_view last = slash == std::string_view::npos ? text : text.substr(slash + 1);

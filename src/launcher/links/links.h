@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/hosts/service_hosts.h"
 #include "net/repo_links/repo_links.h"
@@ -35,6 +36,13 @@ using KnownHosts = net::ServiceHosts;
                                                                            const KnownHosts& hosts = default_hosts());
 // A link stays as it is; any other text is lower-cased (ASCII).
 [[nodiscard]] std::string repo_key(std::string_view repo);
+
+// What a link written "scheme://user:password@host/..." must never show
+// where it leaves the launcher: its "user:password" as written and its
+// password alone; a user name alone too, except on ssh, where it names the
+// account and is no secret. Empty for a text without such a part. Read as
+// the URL Standard finds it (the last "@" before the path), without parsing.
+[[nodiscard]] std::vector<std::string> link_credentials(std::string_view text);
 
 // The lower-cased extension of the last "/" segment; none without a ".".
 [[nodiscard]] std::optional<std::string> link_extension(std::string_view text);

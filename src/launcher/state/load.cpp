@@ -1,6 +1,9 @@
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "i18n/i18n.h"
+#include "launcher/links/links.h"
 #include "launcher/project_jobs/uninstall_job.h"
 #include "launcher/settings/settings.h"
 #include "launcher/start_up/pc_probe.h"
@@ -112,7 +115,20 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
 
 std::vector<std::string> redaction_extra_values(const LauncherState& state) {
     const settings::Saved& s = state.settings;
-    return {s.game_dir, s.install_dir, s.cache_dir, s.saves_dir};
+    std::vector<std::string> values{s.game_dir, s.install_dir, s.cache_dir, s.saves_dir};
+    // A password written into a project's link in settings.json stays there,
+    // as the player wrote it, but never in a text that leaves.
+    const auto add_link = [&values](std::string_view link) {
+        for (std::string& hidden : links::link_credentials(link)) values.push_back(std::move(hidden));
+    };
+    for (const std::vector<records::Project>* projects : {&s.custom, &s.kept})
+        for (const records::Project& project : *projects) {
+            add_link(project.repo);
+            if (project.listing.mirror) add_link(*project.listing.mirror);
+            if (project.download) add_link(*project.download);
+        }
+    if (s.selected) add_link(*s.selected);
+    return values;
 }
 
 }  // namespace kelvoranth::state

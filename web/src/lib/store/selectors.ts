@@ -1,6 +1,7 @@
 import { useCallback, useMemo } from 'react';
 import { t } from '@/i18n';
 import type { BuildJobView, ProjectRow, View } from '@/lib/types/view';
+import { linkWithoutCredentials } from '@/lib/utils/link-text';
 import { allRows } from './merge';
 import { useStore } from './use-store';
 
@@ -43,9 +44,9 @@ export interface ShownNames {
   owner: string | null;
 }
 
-/** The names to show for a row; in screenshot mode numbered examples instead of real ones. */
+/** The names to show for a row (its link without a password); in screenshot mode numbered examples instead of real ones. */
 export function shownNames(row: ProjectRow, screenshot: boolean, rows: readonly ProjectRow[]): ShownNames {
-  if (!screenshot) return { name: row.name, repo: row.repo, owner: row.owner };
+  if (!screenshot) return { name: row.name, repo: linkWithoutCredentials(row.repo), owner: row.owner };
   const digits = String(rows.findIndex((other) => other.repo === row.repo) + 1).padStart(2, '0');
   return { name: t('common.exampleProject', { n: digits }), repo: `example/project-${digits}`, owner: null };
 }

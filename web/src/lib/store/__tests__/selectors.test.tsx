@@ -25,6 +25,11 @@ describe('shownNames', () => {
     expect(shownNames(stranger, true, rows).repo).toBe('example/project-00');
     expect(shownNames(rows[5]!, false, rows)).toEqual({ name: 'Game 6', repo: 'someone/game-6', owner: rows[5]!.owner });
   });
+
+  it('shows a link without the password written into it', () => {
+    const written = { ...rows[0]!, repo: 'http://user:secret@127.0.0.1/owner/game' };
+    expect(shownNames(written, false, [written]).repo).toBe('http://127.0.0.1/owner/game');
+  });
 });
 
 describe('selectors over snapshots', () => {

@@ -1,0 +1,25 @@
+// privacy/visible_text.h: text that outside programs wrote (git, cargo, a
+// game), made fit to show and keep: no byte of it can drive the terminal it
+// is printed on. Pure; any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvoranth::privacy {
+
+// `text` as plain text. Terminal escape sequences (ESC or C1 control
+// sequences, operating-system commands such as a title or clipboard write,
+// device control and the other strings up to their terminator) are dropped
+// whole; a progress line's carriage returns keep only its last non-empty
+// state, as a terminal would leave it; tab and line feed stay; any other
+// control character (C0, DEL, C1) and each invalid UTF-8 sequence become
+// U+FFFD. Returns `text` itself when nothing needs changing (no byte below
+// 0x20 but tab, no DEL, no C1, valid UTF-8), else the cleaned copy built in
+// `scratch`, which the result then views.
+[[nodiscard]] std::string_view visible_text(std::string_view text, std::string& scratch);
+
+// The same rule in place; `text` keeps its buffer when nothing changes.
+void make_visible(std::string& text);
+
+}  // namespace kelvoranth::privacy
