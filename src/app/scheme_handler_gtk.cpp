@@ -46,6 +46,8 @@ void serve_page_request(WebKitURISchemeRequest* request, gpointer data) {
         const auto* app = static_cast<const AppContext*>(data);
         const char* path = webkit_uri_scheme_request_get_path(request);
         PageResponse page = serve_page(*app->page, path != nullptr ? path : "/");
+        // GLib's debug log: shown with G_MESSAGES_DEBUG=kelvoranth, silent otherwise.
+        for (const std::string& line : page.debug_log) g_log("kelvoranth", G_LOG_LEVEL_DEBUG, "%s", line.c_str());
         if (page.failed) return fail(request, "The page file " + page.key + " is damaged.");
         finish(request, 200, std::move(page.body), page.content_type, page.content_security_policy);
     } catch (const std::exception& error) {

@@ -50,6 +50,8 @@ struct Candidate {
     int score = 2;
     int in_sub_folder = 0;
     fs::path path;
+    bool windows = false;  // a ".exe"; otherwise this system's own kind
+    std::string stem;      // lower case, as named; ties a ".exe" to its native twin
 };
 
 int score_of(std::string_view stem, const std::vector<std::string>& hints) {
@@ -96,8 +98,33 @@ void read_folder(const fs::path& top, const fs::path& folder, int in_sub_folder,
         const fs::path relative = entry.path().lexically_relative(top);
         if (relative.empty() || *relative.begin() == "..") continue;
         const std::string_view stem = std::string_view(name).substr(0, dot);
-        candidates.push_back({score_of(reduced(stem), hints), in_sub_folder, relative});
+        candidates.push_back(
+            {score_of(reduced(stem), hints), in_sub_folder, relative, windows_program, std::string(stem)});
     }
+}
+
+// A game that ships "game.exe" beside a native "game" ships one program in
+// two builds: they count once, as this system's own.
+void merge_twins(std::vector<Candidate>& candidates) {
+    std::vector<std::pair<fs::path, std::string>> natives;
+    for (const Candidate& candidate : candidates)
+        if (!candidate.windows) natives.emplace_back(candidate.path.parent_path(), candidate.stem);
+    std::erase_if(candidates, [&](const Candidate& exe) {
+        return exe.windows && std::ranges::find(natives, std::pair{exe.path.parent_path(), exe.stem}) != natives.end();
+    });
+}
+
+// Sorted by score, then top folder first, then path: the first, unless it
+// relates to no hint or the second is as good.
+std::optional<fs::path> clear_winner(std::vector<Candidate> candidates) {
+    std::ranges::sort(candidates, [](const Candidate& a, const Candidate& b) {
+        return std::tie(a.score, a.in_sub_folder, a.path) < std::tie(b.score, b.in_sub_folder, b.path);
+    });
+    const Candidate& first = candidates[0];
+    const Candidate& second = candidates[1];
+    if (first.score == 2) return std::nullopt;
+    if (first.score == second.score && first.in_sub_folder == second.in_sub_folder) return std::nullopt;
+    return first.path;
 }
 
 std::expected<void, std::string> write_text(const fs::path& file, std::string_view text) {
@@ -130,16 +157,15 @@ std::optional<fs::path> choose_repo_program(const records::Project& project, con
     read_folder(folder, folder, 0, hints, candidates, &sub_folders);
     for (const fs::path& sub_folder : sub_folders) read_folder(folder, sub_folder, 1, hints, candidates, nullptr);
 
+    merge_twins(candidates);
     if (candidates.empty()) return std::nullopt;
     if (candidates.size() == 1) return candidates.front().path;
-    std::ranges::sort(candidates, [](const Candidate& a, const Candidate& b) {
-        return std::tie(a.score, a.in_sub_folder, a.path) < std::tie(b.score, b.in_sub_folder, b.path);
-    });
-    const Candidate& first = candidates[0];
-    const Candidate& second = candidates[1];
-    if (first.score == 2) return std::nullopt;
-    if (first.score == second.score && first.in_sub_folder == second.in_sub_folder) return std::nullopt;
-    return first.path;
+    if (auto winner = clear_winner(candidates)) return winner;
+    // A lone Windows program was always chosen alone; a native helper beside
+    // it does not make the choice unclear.
+    const auto windows = std::ranges::count_if(candidates, &Candidate::windows);
+    if (windows == 1) return std::ranges::find_if(candidates, &Candidate::windows)->path;
+    return std::nullopt;
 }
 
 bool is_runtime_program(const fs::path& clone, const fs::path& program, help_cache::HelpCache& help) {

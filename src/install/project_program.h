@@ -38,7 +38,9 @@ inline constexpr std::string_view repo_program_step = "Installing the program in
 // The program to start (a ".exe", or a file of this system's own program
 // kind that is no shared library) among the folder's files and those one folder down
 // (skip-word folders, links and dot entries left out), relative to the
-// folder; none without a candidate or a clear winner. Reads the disk only.
+// folder; none without a candidate or a clear winner. A native program and
+// a ".exe" of one stem in one folder count once, as the native one; a lone
+// ".exe" is chosen when the rest give no clear winner. Reads the disk only.
 [[nodiscard]] std::optional<fs::path> choose_repo_program(const records::Project& project, const fs::path& folder);
 
 // What an install in place records in the build folder target/<slug>.

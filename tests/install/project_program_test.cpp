@@ -127,6 +127,31 @@ TEST(RepoProgramChoiceNative, AnElfFileIsAProgramAndASharedLibraryIsNot) {
            "ELF"}},
          "game"},
         {"no program at all", {{"game", "text"}, {"game.sh", "#!/bin/sh"}}, ""},
+        {"a Windows build beside the native one is one program",
+         {{"game",
+           "\x7f"
+           "ELF"},
+          {"game.exe", "MZ"}},
+         "game"},
+        {"twins one folder down",
+         {{"bin/Game.x86_64",
+           "\x7f"
+           "ELF"},
+          {"bin/Game.exe", "MZ"}},
+         "bin/Game.x86_64"},
+        {"a lone Windows program beside a native helper",
+         {{"Tool.exe", "MZ"},
+          {"helper",
+           "\x7f"
+           "ELF"}},
+         "Tool.exe"},
+        {"two Windows programs beside a native helper stay unclear",
+         {{"Tool.exe", "MZ"},
+          {"Editor.exe", "MZ"},
+          {"helper",
+           "\x7f"
+           "ELF"}},
+         ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

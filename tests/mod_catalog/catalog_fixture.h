@@ -41,7 +41,10 @@ protected:
     std::vector<std::string> project_repos;
 
     // No refresh thread may outlive the clock it reads.
-    void TearDown() override { (void)settle(); }
+    void TearDown() override {
+        if (host) host->let_answers_go();
+        (void)settle();
+    }
 
     [[nodiscard]] Catalog make_catalog() const {
         return Catalog([starts = starts](std::function<void()> body) {

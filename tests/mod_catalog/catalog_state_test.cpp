@@ -57,6 +57,9 @@ protected:
 
 TEST_F(CatalogState, FirstAnswerIsLoadingThenReadyWithSortedRowsAndFourFiles) {
     serve_documents();
+    // Held, so the asks below meet both fetches under way, however fast the
+    // loopback answers.
+    host->hold_answers();
     const CatalogView first = ask();
     EXPECT_EQ(first.status, "loading");
     EXPECT_TRUE(first.fetching);
@@ -70,6 +73,7 @@ TEST_F(CatalogState, FirstAnswerIsLoadingThenReadyWithSortedRowsAndFourFiles) {
     EXPECT_TRUE(ask().fetching);
     EXPECT_TRUE(ask(true).fetching);
 
+    host->let_answers_go();
     const CatalogView ready = settle();
     EXPECT_EQ(*starts, 2);
     EXPECT_EQ(ready.status, "ready");

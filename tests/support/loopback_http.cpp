@@ -68,8 +68,9 @@ struct LoopbackHttp::State {
     std::thread serving;
 
     mutable std::mutex mutex;
-    std::condition_variable stopping_changed;
+    std::condition_variable stopping_changed;  // also told when held answers go
     bool stopping = false;
+    bool answers_held = false;
     struct Script {
         std::vector<Reply> replies;
         std::size_t next = 0;
@@ -114,6 +115,13 @@ struct LoopbackHttp::State {
         return !stopping_changed.wait_for(lock, delay, [this] { return stopping; });
     }
 
+    // False when the server stopped before the test let the answers go.
+    bool wait_until_let_go() {
+        std::unique_lock lock(mutex);
+        stopping_changed.wait(lock, [this] { return stopping || !answers_held; });
+        return !stopping;
+    }
+
     void answer(const httplib::Request& request, httplib::Response& response) {
         // The library would cut the body to the requested range once more
         // after this handler, and also cut a reply that set its own
@@ -126,7 +134,7 @@ struct LoopbackHttp::State {
             response.set_content("not scripted", "text/plain");
             return;
         }
-        if (reply->delay.count() > 0 && !hold(reply->delay)) {
+        if (!wait_until_let_go() || (reply->delay.count() > 0 && !hold(reply->delay))) {
             response.status = 503;
             return;
         }
@@ -253,6 +261,19 @@ void LoopbackHttp::script(std::string path, std::vector<Reply> replies) {
 void LoopbackHttp::serve(std::string prefix, Handler handler) {
     const std::lock_guard lock(state_->mutex);
     state_->handlers.insert_or_assign(std::move(prefix), std::move(handler));
+}
+
+void LoopbackHttp::hold_answers() {
+    const std::lock_guard lock(state_->mutex);
+    state_->answers_held = true;
+}
+
+void LoopbackHttp::let_answers_go() {
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->answers_held = false;
+    }
+    state_->stopping_changed.notify_all();
 }
 
 std::vector<Request> LoopbackHttp::requests() const {

@@ -90,6 +90,12 @@ public:
     using Handler = std::function<Reply(const Request&)>;
     void serve(std::string prefix, Handler handler);
 
+    // From `hold_answers` until `let_answers_go`, every answer waits once its
+    // request is logged, so a test can look at the state of a fetch under
+    // way on any machine; the host's stop cuts the wait short (503).
+    void hold_answers();
+    void let_answers_go();
+
     // Every request so far, in the order they arrived.
     [[nodiscard]] std::vector<Request> requests() const;
 
