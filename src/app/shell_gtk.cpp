@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "app/bridge_script.h"
+#include "app/command_message.h"
 #include "app/link_policy.h"
 #include "app/main_thread.h"
 #include "app/shell_gtk_impl.h"
@@ -95,15 +96,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
             return TRUE;
         }
         GCharPtr text(jsc_value_to_json(message, 0));
-        auto tree = json::parse_text(text ? text.get() : "null");
-        const json::Value* command = tree ? tree->find("command") : nullptr;
-        if (command == nullptr || command->if_string() == nullptr) {
-            webkit_script_message_reply_return_error_message(reply, "A command call needs a command name.");
+        auto read = read_command_message(text ? text.get() : "null");
+        if (!read) {
+            webkit_script_message_reply_return_error_message(reply, read.error().c_str());
             return TRUE;
         }
-        CommandCall call;
-        call.name = *command->if_string();
-        if (const json::Value* args = tree->find("args")) call.args.object = *args;
+        CommandCall call = std::move(*read);
         call.window_label = web->label;
 
         auto* held = webkit_script_message_reply_ref(reply);
