@@ -217,7 +217,7 @@ void restore_window_state(Shell::Native& native, const WindowConfig& config) {
 }  // namespace
 
 void WebWindow::run_script(const std::string& script) {
-    if (view == nullptr) return;
+    if (view == nullptr || page_stopped) return;
     if (!loaded) {
         queued_scripts.push_back(script);
         return;
@@ -267,6 +267,7 @@ std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowC
     auto web = std::make_unique<WebWindow>();
     web->shell = &native;
     web->label = spec.label;
+    web->restarts = PageRestarts(native.page_restarts);
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     std::unique_ptr<WebKitUserScript, FreeWith<webkit_user_script_unref>> bridge(
@@ -305,6 +306,7 @@ std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowC
     g_signal_connect(web->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(web->view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(web->view, "load-changed", G_CALLBACK(on_load_changed), web.get());
+    watch_page_process(*web);
     g_signal_connect(web->view, "button-press-event", G_CALLBACK(on_button_press), web.get());
     g_signal_connect(web->view, "button-release-event", G_CALLBACK(on_button_release), web.get());
     g_signal_connect(web->window, "delete-event", G_CALLBACK(on_delete), web.get());
@@ -314,8 +316,8 @@ std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowC
 }
 
 void load_page(WebWindow& web, const std::string& page) {
-    const std::string start = std::string(page_start_address) + (page == "index.html" ? "" : page);
-    webkit_web_view_load_uri(web.view, start.c_str());
+    web.start_address = std::string(page_start_address) + (page == "index.html" ? "" : page);
+    webkit_web_view_load_uri(web.view, web.start_address.c_str());
 }
 
 void prepare_web_engine() {
@@ -416,6 +418,12 @@ bool Shell::window_shown(std::string_view label) const {
 }
 
 bool Shell::exiting_for_update() const { return native_->exiting_for_update; }
+
+void Shell::set_page_restart_rule(PageRestartRule rule) {
+    native_->page_restarts = rule;
+    for (WebWindow* web : {native_->main.get(), native_->updater.get()})
+        if (web != nullptr) web->restarts = PageRestarts(rule);
+}
 
 void Shell::call_page_function(std::string body, std::function<void(std::expected<std::string, std::string>)> done,
                                std::string_view label) {
