@@ -22,6 +22,12 @@ const APPROVAL_WAIT_MS = (() => {
 const POLL_MS = 400;
 const DETAIL_MAX = 24000;
 const MAX_PATCH_BYTES = 2 * 1024 * 1024;
+// A request is a few hundred bytes; a line without end must not grow the
+// server without bound, so a longer one is answered and skipped.
+const MAX_LINE_BYTES = 4 * 1024 * 1024;
+// Each tool call is a Node process of its own: a burst of calls waits its turn
+// instead of starting them all at once.
+const MAX_TOOL_PROCESSES = 4;
 
 const INSTRUCTIONS =
   "Kelvoranth's developer tools. Flow: status -> deps -> log/game_logs/run_log -> change code on a branch in repos/<slug> -> patch_export -> show the player -> patch_apply (confirm) -> fix (confirm) -> test (confirm) -> harness_run (confirm) to check the build runs -> report for the project's issue tracker. Changes run on the player's PC and are their responsibility.";
@@ -256,7 +262,28 @@ function closedWindowProblem(tool) {
   return `${tool.name} needs the Kelvoranth window closed, and this agent was started from that window, so it cannot run here. Ask the player to run ${step} from the window instead, then read the result with the reading tools.`;
 }
 
+// Tool processes beyond the limit wait here, first come first started; a
+// finished process hands its place straight to the next waiter.
+let toolProcesses = 0;
+const waitingForProcess = [];
+
+async function inToolSlot(work) {
+  if (toolProcesses < MAX_TOOL_PROCESSES) toolProcesses += 1;
+  else await new Promise((resolve) => waitingForProcess.push(resolve));
+  try {
+    return await work();
+  } finally {
+    const next = waitingForProcess.shift();
+    if (next) next();
+    else toolProcesses -= 1;
+  }
+}
+
 function runAgent(args) {
+  return inToolSlot(() => startAgent(args));
+}
+
+function startAgent(args) {
   return new Promise((resolve) => {
     let child;
     try {
@@ -460,17 +487,53 @@ async function handleLine(line) {
   if (hasId && reply) send({ id: message.id, ...reply });
 }
 
-let pending = '';
-process.stdin.setEncoding('utf8');
-process.stdin.on('data', (chunk) => {
-  pending += chunk;
-  let at;
-  while ((at = pending.indexOf('\n')) >= 0) {
-    const line = pending.slice(0, at).replace(/\r$/, '');
-    pending = pending.slice(at + 1);
-    void handleLine(line);
+// Lines are cut from the bytes: a line feed never sits inside a UTF-8
+// sequence, and only the new chunk is searched, so a long line costs its
+// length once. The pieces of the unfinished line wait in `pieces`.
+let pieces = [];
+let pieceBytes = 0;
+let skippingLongLine = false;
+
+function keepPiece(piece) {
+  if (skippingLongLine || piece.length === 0) return;
+  if (pieceBytes + piece.length > MAX_LINE_BYTES) {
+    pieces = [];
+    pieceBytes = 0;
+    skippingLongLine = true;
+    send({
+      id: null,
+      error: {
+        code: -32600,
+        message: `Invalid Request: the line is longer than ${MAX_LINE_BYTES} bytes (4 MiB), so it was skipped up to its end.`,
+      },
+    });
+    return;
   }
+  pieces.push(piece);
+  pieceBytes += piece.length;
+}
+
+function endLine() {
+  if (skippingLongLine) {
+    skippingLongLine = false;
+    return;
+  }
+  const line = Buffer.concat(pieces, pieceBytes).toString('utf8');
+  pieces = [];
+  pieceBytes = 0;
+  void handleLine(line.replace(/\r$/, ''));
+}
+
+process.stdin.on('data', (chunk) => {
+  let start = 0;
+  let at;
+  while ((at = chunk.indexOf(0x0a, start)) >= 0) {
+    keepPiece(chunk.subarray(start, at));
+    endLine();
+    start = at + 1;
+  }
+  keepPiece(chunk.subarray(start));
 });
 process.stdin.on('end', () => {
-  if (pending !== '') void handleLine(pending.replace(/\r$/, ''));
+  if (pieceBytes > 0) endLine();
 });

@@ -13,6 +13,7 @@
 
 #include "app/app_context.h"
 #include "app/command_sink.h"
+#include "app/page_restarts.h"
 
 namespace kelvoranth::app {
 
@@ -55,6 +56,9 @@ public:
     [[nodiscard]] bool page_loaded(std::string_view label = "main") const;
     // For tests, main thread: whether a window of that label is open and shown.
     [[nodiscard]] bool window_shown(std::string_view label) const;
+    // For tests, main thread: how often each window loads its page again
+    // after the page's process ended, counted afresh from now.
+    void set_page_restart_rule(PageRestartRule rule);
     // For tests, main thread: writes that window's web view picture as PNG.
     void save_snapshot(std::filesystem::path png, std::function<void(bool)> done, std::string_view label = "main");
 

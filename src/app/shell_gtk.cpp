@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "app/bridge_script.h"
+#include "app/command_message.h"
 #include "app/link_policy.h"
 #include "app/main_thread.h"
 #include "app/shell_gtk_impl.h"
@@ -95,15 +96,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
             return TRUE;
         }
         GCharPtr text(jsc_value_to_json(message, 0));
-        auto tree = json::parse_text(text ? text.get() : "null");
-        const json::Value* command = tree ? tree->find("command") : nullptr;
-        if (command == nullptr || command->if_string() == nullptr) {
-            webkit_script_message_reply_return_error_message(reply, "A command call needs a command name.");
+        auto read = read_command_message(text ? text.get() : "null");
+        if (!read) {
+            webkit_script_message_reply_return_error_message(reply, read.error().c_str());
             return TRUE;
         }
-        CommandCall call;
-        call.name = *command->if_string();
-        if (const json::Value* args = tree->find("args")) call.args.object = *args;
+        CommandCall call = std::move(*read);
         call.window_label = web->label;
 
         auto* held = webkit_script_message_reply_ref(reply);
@@ -219,7 +217,7 @@ void restore_window_state(Shell::Native& native, const WindowConfig& config) {
 }  // namespace
 
 void WebWindow::run_script(const std::string& script) {
-    if (view == nullptr) return;
+    if (view == nullptr || page_stopped) return;
     if (!loaded) {
         queued_scripts.push_back(script);
         return;
@@ -269,6 +267,7 @@ std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowC
     auto web = std::make_unique<WebWindow>();
     web->shell = &native;
     web->label = spec.label;
+    web->restarts = PageRestarts(native.page_restarts);
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     std::unique_ptr<WebKitUserScript, FreeWith<webkit_user_script_unref>> bridge(
@@ -307,6 +306,7 @@ std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowC
     g_signal_connect(web->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(web->view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(web->view, "load-changed", G_CALLBACK(on_load_changed), web.get());
+    watch_page_process(*web);
     g_signal_connect(web->view, "button-press-event", G_CALLBACK(on_button_press), web.get());
     g_signal_connect(web->view, "button-release-event", G_CALLBACK(on_button_release), web.get());
     g_signal_connect(web->window, "delete-event", G_CALLBACK(on_delete), web.get());
@@ -316,8 +316,8 @@ std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowC
 }
 
 void load_page(WebWindow& web, const std::string& page) {
-    const std::string start = std::string(page_start_address) + (page == "index.html" ? "" : page);
-    webkit_web_view_load_uri(web.view, start.c_str());
+    web.start_address = std::string(page_start_address) + (page == "index.html" ? "" : page);
+    webkit_web_view_load_uri(web.view, web.start_address.c_str());
 }
 
 void prepare_web_engine() {
@@ -418,6 +418,12 @@ bool Shell::window_shown(std::string_view label) const {
 }
 
 bool Shell::exiting_for_update() const { return native_->exiting_for_update; }
+
+void Shell::set_page_restart_rule(PageRestartRule rule) {
+    native_->page_restarts = rule;
+    for (WebWindow* web : {native_->main.get(), native_->updater.get()})
+        if (web != nullptr) web->restarts = PageRestarts(rule);
+}
 
 void Shell::call_page_function(std::string body, std::function<void(std::expected<std::string, std::string>)> done,
                                std::string_view label) {

@@ -21,8 +21,14 @@ struct WebWindow {
     Shell::Native* shell = nullptr;
     std::string label;
     GtkWidget* window = nullptr;    // owned by GTK's toplevel list
-    WebKitWebView* view = nullptr;  // owned by the window
+    WebKitWebView* view = nullptr;  // owned by the window, or by stopped_view once the page gave up
     bool loaded = false;
+    std::string start_address;  // the page it was opened with
+    PageRestarts restarts;
+    // Set once the page's process ended too often: the window shows a
+    // sentence, and the view, out of the window, is kept for the shell's calls.
+    bool page_stopped = false;
+    GObjectPtr<WebKitWebView> stopped_view;
     std::deque<std::string> queued_scripts;  // events sent before the page was ready
     // The button held on the page since its press (0 once released), for a
     // drag the page asks for.
@@ -45,6 +51,7 @@ struct Shell::Native {
     // the updater's closing does not bring the main window back.
     bool exiting_for_update = false;
     WindowStates window_states;
+    PageRestartRule page_restarts;
     std::unique_ptr<WorkerPool> workers = std::make_unique<WorkerPool>();
     CommandServices services;
 
@@ -58,6 +65,8 @@ struct Shell::Native {
 [[nodiscard]] std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowConfig& spec);
 // Starts loading one of the embedded pages ("index.html" is the start page).
 void load_page(WebWindow& web, const std::string& page);
+// Loads the page again whenever its process ends, within the shell's rule.
+void watch_page_process(WebWindow& web);
 
 // The shell's part of an action's outcome, on the main thread.
 void act_on_window_request(Shell::Native& native, WindowRequest request);

@@ -91,6 +91,29 @@ TEST(ActionTable, RefusalForThePageKeepsTheDecoderText) {
     EXPECT_EQ(act_refusal_text(refused.error()), "invalid args `action` for command `act`: missing field `repo`");
 }
 
+// A tree nested far deeper than any reader of text holds (built here in code)
+// is refused by the decoder as it would be at any depth, without a crash.
+TEST(ActionTable, DeeplyNestedValuesAreRefusedWithoutACrash) {
+    const auto nested = [](json::Value inner) {
+        for (int level = 0; level < 30000; ++level) {
+            json::Array wrap;
+            wrap.push_back(std::move(inner));
+            inner = json::Value(std::move(wrap));
+        }
+        return inner;
+    };
+    const auto whole = decode_action(nested(json::Value("refresh_projects")));
+    ASSERT_FALSE(whole.has_value());
+    EXPECT_EQ(whole.error().message, "invalid type: sequence, expected variant identifier");
+    // Moved into place: a copy of such a tree would recurse as deep as it is.
+    json::Object report;
+    report.emplace("type", json::Value("report"));
+    report.emplace("repo", nested(json::Value("a/b")));
+    const auto field = decode_action(json::Value(std::move(report)));
+    ASSERT_FALSE(field.has_value());
+    EXPECT_EQ(field.error().message, "invalid type: sequence, expected a string");
+}
+
 TEST(ActionTable, TagIsReadOnlyFromAWireName) {
     EXPECT_EQ(visit_action_tag(json::Value("select")).value(), 0U);
     EXPECT_EQ(visit_action_tag(json::Value("set_system_languages")).value(), 116U);

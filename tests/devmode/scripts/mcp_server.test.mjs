@@ -21,13 +21,28 @@ process.stdout.write(JSON.stringify({ ok: true, args: process.argv.slice(2) }) +
 process.exitCode = Number(process.env.KV_FAKE_EXIT ?? 0);
 `;
 
+// A stand-in that records its start, holds until the gate file exists, then
+// records its end and answers with its arguments: the record shows how many
+// tool processes were alive at once.
+const GATED_AGENT = `import fs from 'node:fs';
+const args = process.argv.slice(2);
+const note = (what) => fs.appendFileSync(process.env.KV_AGENT_CALLS, JSON.stringify([what, ...args]) + '\\n');
+note('start');
+const hold = () => {
+  if (!fs.existsSync(process.env.KV_AGENT_GATE)) return setTimeout(hold, 20);
+  note('end');
+  process.stdout.write(JSON.stringify({ ok: true, args }) + '\\n');
+};
+hold();
+`;
+
 class RecordingKit {
-  constructor(fx, env = {}) {
+  constructor(fx, env = {}, agent = RECORDING_AGENT) {
     this.fx = fx;
     this.folder = path.join(fx.root, `recording-${Math.random().toString(36).slice(2)}`);
     fs.mkdirSync(this.folder);
     fs.copyFileSync(path.join(fx.kit, 'kelvoranth-mcp.mjs'), path.join(this.folder, 'kelvoranth-mcp.mjs'));
-    fs.writeFileSync(path.join(this.folder, 'kelvoranth-agent.mjs'), RECORDING_AGENT);
+    fs.writeFileSync(path.join(this.folder, 'kelvoranth-agent.mjs'), agent);
     this.calls = path.join(this.folder, 'calls.jsonl');
     this.client = new McpClient(path.join(this.folder, 'kelvoranth-mcp.mjs'), fx.env({ KV_AGENT_CALLS: this.calls, ...env }), fx.root);
   }
@@ -125,6 +140,75 @@ describe('protocol', () => {
       ['game-logs', 'owner/name', '--json'],
       ['test', 'owner/name', '--yes', '--clippy', '--json'],
     ]);
+  });
+});
+
+describe('input and process limits', () => {
+  const MAX_LINE = 4 * 1024 * 1024;
+  // A ping of exactly `bytes` bytes, padded in its params.
+  const pingOf = (id, bytes) => {
+    const bare = JSON.stringify({ jsonrpc: '2.0', id, method: 'ping', params: { pad: '' } });
+    return bare.replace('"pad":""', `"pad":"${'x'.repeat(bytes - bare.length)}"`);
+  };
+
+  test('a line over 4 MiB gets one error and is skipped to its end; the next call is answered', async () => {
+    const fx = new Fixture();
+    const kit = new RecordingKit(fx);
+    try {
+      kit.client.sendLine(pingOf('at-limit', MAX_LINE));
+      const atLimit = await kit.client.waitFor((m) => m.id === 'at-limit', 120000);
+      assert.deepEqual(atLimit.result, {});
+      for (const bytes of [MAX_LINE + 1, 4 * MAX_LINE]) {
+        const before = kit.client.messages.length;
+        const started = performance.now();
+        kit.client.sendLine(pingOf(`long-${bytes}`, bytes));
+        const after = await kit.client.request('ping');
+        console.log(`a line of ${bytes} bytes: refused, next call answered after ${Math.round(performance.now() - started)} ms`);
+        assert.deepEqual(after.result, {});
+        const answers = kit.client.messages.slice(before);
+        assert.equal(answers.length, 2, JSON.stringify(answers.map((m) => m.error ?? m.id)));
+        assert.equal(answers[0].id, null);
+        assert.equal(answers[0].error.code, -32600);
+        assert.match(answers[0].error.message, /the line is longer than 4194304 bytes \(4 MiB\)/);
+      }
+      assert.deepEqual(kit.recorded(), []);
+    } finally {
+      await kit.client.close();
+      fx.cleanup();
+    }
+  });
+
+  test('a burst of 60 calls runs at most four tool processes at once, the first four first, each answer under its id', async () => {
+    const fx = new Fixture();
+    const gate = path.join(fx.root, 'gate');
+    const kit = new RecordingKit(fx, { KV_AGENT_GATE: gate }, GATED_AGENT);
+    try {
+      const repos = Array.from({ length: 60 }, (_, i) => `owner/game-${i}`);
+      const ids = repos.map((repo) => kit.client.send('tools/call', { name: 'log', arguments: { repo } }));
+      await waitUntil(() => kit.recorded().length >= 4, 60000, 'four tool processes');
+      // The first four in line hold their places; the other calls wait.
+      assert.deepEqual(kit.recorded().map((entry) => entry[2]).sort(), repos.slice(0, 4));
+      // The queued calls wait for a process; the protocol does not.
+      assert.deepEqual((await kit.client.request('ping')).result, {});
+      fs.writeFileSync(gate, '');
+      const answers = await Promise.all(ids.map((id) => kit.client.waitFor((m) => m.id === id, 120000)));
+      assert.deepEqual(answers.map((a) => JSON.parse(a.result.content[0].text).args[1]), repos);
+      const record = kit.recorded();
+      let alive = 0;
+      let most = 0;
+      for (const [what] of record) {
+        alive += what === 'start' ? 1 : -1;
+        most = Math.max(most, alive);
+      }
+      assert.equal(most, 4);
+      const started = record.filter(([what]) => what === 'start').map((entry) => entry[2]);
+      assert.deepEqual(started.sort(), [...repos].sort());
+    } finally {
+      // A failed check must not leave stand-ins holding at the gate.
+      fs.writeFileSync(gate, '');
+      await kit.client.close();
+      fx.cleanup();
+    }
   });
 });
 

@@ -40,10 +40,37 @@ export function asError(reason: unknown): Error {
   return new Error(String(reason));
 }
 
-/** Sends one shell command; rejects with an Error outside the shell or when it fails. */
+/**
+ * The most arrays and objects one message may hold open at once, the message itself
+ * (`{ command, args }`) counted: the back end's JSON reader holds no more, and WebKit's
+ * message passing ends the page's process on a value nested some thousands deep.
+ */
+export const MAX_MESSAGE_NESTING = 127;
+
+/** The refusal of a message nested deeper, the back end's own sentence. */
+export const MESSAGE_TOO_DEEP =
+  'The command was refused: its message is nested more than 127 levels deep, deeper than the launcher reads.';
+
+/** True when `value` nests more than `limit` arrays and objects. Iterative, so any depth is safe to measure. */
+export function nestsDeeperThan(value: unknown, limit: number): boolean {
+  const open: [unknown, number][] = [[value, 1]];
+  while (open.length > 0) {
+    const [item, depth] = open.pop()!;
+    if (item === null || typeof item !== 'object') continue;
+    if (depth > limit) return true;
+    for (const child of Object.values(item)) open.push([child, depth + 1]);
+  }
+  return false;
+}
+
+/**
+ * Sends one shell command; rejects with an Error outside the shell, when it fails, or when
+ * its message is nested deeper than the back end reads (then nothing is sent).
+ */
 export async function invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T> {
   const bridge = shellBridge();
   if (!bridge) throw new Error('The launcher shell is not here.');
+  if (nestsDeeperThan({ command, args: args ?? {} }, MAX_MESSAGE_NESTING)) throw new Error(MESSAGE_TOO_DEEP);
   try {
     return (await bridge.invoke(command, args)) as T;
   } catch (reason) {

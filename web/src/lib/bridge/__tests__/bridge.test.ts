@@ -4,10 +4,11 @@ import { copyText } from '../clipboard';
 import { pickFile, pickFolder, pickSavePath } from '../dialogs';
 import { assetUrl, openExternal } from '../links';
 import { detectPlatform } from '../platform';
-import { inShell, windowLabel } from '../shell';
+import { MESSAGE_TOO_DEEP, inShell, windowLabel } from '../shell';
 import { installDragRegions } from '../window-controls';
 import { backend, resetBackendForTests, shellBackend } from '../backend';
 import { mockBackend } from '@/dev/mock/mock-backend';
+import type { Action } from '@/lib/types/action';
 
 type Answer = (args: Record<string, unknown>) => unknown;
 
@@ -92,6 +93,21 @@ describe('inside the shell', () => {
       ['snapshot', {}],
       ['log', { from: 12, repo: 'a/b' }],
     ]);
+  });
+
+  it('refuses an action nested deeper than the back end reads, and sends nothing of it', async () => {
+    const sent = fakeShell({ act: () => null });
+    // A unit action inside `arrays` arrays; the message adds its own object and `args`.
+    const nested = (arrays: number) => {
+      let action: unknown = { type: 'refresh_projects' };
+      for (let i = 0; i < arrays; ++i) action = [action];
+      return action as Action;
+    };
+    await expect(shellBackend.act(nested(124))).resolves.toBeNull();
+    await expect(shellBackend.act(nested(125))).rejects.toThrow(MESSAGE_TOO_DEEP);
+    // Thirty thousand deep ended the page's process inside WebKit's message passing.
+    await expect(shellBackend.act(nested(30000))).rejects.toThrow(MESSAGE_TOO_DEEP);
+    expect(sent).toHaveLength(1);
   });
 
   it('turns a file path into an asset address and reports its own label', () => {
