@@ -22,6 +22,7 @@
 #include "net/services/net_services.h"
 #include "platform/child_process.h"
 #include "platform/env.h"
+#include "platform/file_lock.h"
 #include "records/release.h"
 #include "records/rust_install.h"
 #include "records/text_path.h"
@@ -78,17 +79,30 @@ bool rebuilds_installed_source(const InstallRun& run) {
     return built_from_text(run) == installed;
 }
 
+constexpr std::string_view noting_failure = "Could not note the build under way: ";
+
+// Held until the job ends: no other window's job may take this build for
+// one that a kill cut short.
+std::expected<platform::FileLock, std::string> claim_build_folder(const InstallRun& run) {
+    std::error_code ec;
+    fs::create_directories(run.build, ec);
+    auto claim = kept_build::claim_build_folder(run.build);
+    if (!claim) return std::unexpected(std::string(noting_failure) + claim.error());
+    if (!*claim)
+        return std::unexpected(std::string(
+            "Another Kelvoranth window is building this project now. Wait until it has finished, then try again."));
+    return std::move(**claim);
+}
+
 // Written before the build changes anything, so that the next job of the
 // project finishes or undoes a build cut short by a kill or a power cut.
 std::expected<kept_build::BuildStepNote, std::string> note_build_under_way(const InstallRun& run) {
     auto program = records::TextPath::from_path(records::installed_program_path(run.build));
-    if (!program) return std::unexpected(std::move(program.error()));
+    if (!program) return std::unexpected(std::string(noting_failure) + program.error());
     kept_build::BuildStepNote note{std::string(kept_build::step_building), run.context.update, std::move(*program),
                                    built_from_text(run).value_or(std::string())};
-    std::error_code ec;
-    fs::create_directories(run.build, ec);
     if (auto written = kept_build::write_build_step(run.build, note); !written)
-        return std::unexpected("Could not note the build under way: " + written.error());
+        return std::unexpected(std::string(noting_failure) + written.error());
     return note;
 }
 
@@ -175,6 +189,8 @@ jobs::Outcome install_job(jobs::JobContext& context) {
     }
 
     if (auto stepped = run.step("Building (the first time takes several minutes)"); !stepped) return stepped;
+    const auto claim = claim_build_folder(run);
+    if (!claim) return std::unexpected(claim.error());
     auto note = note_build_under_way(run);
     if (!note) return std::unexpected(std::move(note.error()));
     const bool keeps_replaced = replaced && !rebuilds_installed_source(run);

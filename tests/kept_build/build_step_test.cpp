@@ -22,11 +22,11 @@ using kv_test::write_text;
 
 // What cargo had done to the build folder when the job was stopped.
 enum class Cargo {
-    not_started,     // the old program untouched
-    replaced,        // a new program written over the old one's name
-    between,         // the old name removed, the new program not yet there
-    new_program,     // the new program under another name, recorded as installed
-    first_program,   // a first install's program, no old one before it
+    not_started,    // the old program untouched
+    replaced,       // a new program written over the old one's name
+    between,        // the old name removed, the new program not yet there
+    new_program,    // the new program under another name, recorded as installed
+    first_program,  // a first install's program, no old one before it
 };
 
 struct StoppedCase {
@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "old-commit", "the old build is still in place"},
         StoppedCase{"update_while_cargo_wrote_the_program", step_building, true, true, Cargo::replaced, "old build",
                     "old-commit", "old-commit", "the old build is back in place"},
-        StoppedCase{"update_between_cargo_removing_and_writing", step_building, true, true, Cargo::between,
-                    "old build", "old-commit", "old-commit", "the old build is back in place"},
+        StoppedCase{"update_between_cargo_removing_and_writing", step_building, true, true, Cargo::between, "old build",
+                    "old-commit", "old-commit", "the old build is back in place"},
         StoppedCase{"update_after_cargo_recorded_a_new_program", step_building, true, true, Cargo::new_program,
                     "new build", "new-commit", "old-commit", "now recorded as installed"},
         StoppedCase{"update_after_the_build_before_its_records", step_built, true, true, Cargo::replaced, "new build",
@@ -157,6 +157,28 @@ TEST_F(BuildStepNoteFile, NoNoteOrAnUnreadableOneChangesNothing) {
     EXPECT_FALSE(fs::exists(build_step_path(build)));
     EXPECT_EQ(read_text(build / "release" / "quastel"), "the build");
     EXPECT_EQ(read_text(build / "built-from.txt"), "abc");
+}
+
+// Another window's job still builds: its note is no cut-short build until
+// its lock ends with it.
+TEST_F(BuildStepNoteFile, ANoteWhoseJobStillRunsIsLeftAlone) {
+    write_text(build / "release" / "quastel", "half written by cargo");
+    const BuildStepNote note{"building", false, records::TextPath::from_path(build / "release" / "quastel").value(),
+                             "abc"};
+    ASSERT_TRUE(write_build_step(build, note));
+    auto running = claim_build_folder(build);
+    ASSERT_TRUE(running && *running);
+    const auto second = claim_build_folder(build);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(*second) << "a second job may not take the folder";
+    EXPECT_EQ(finish_interrupted_build(place, build), (std::expected<std::optional<std::string>, std::string>{}));
+    EXPECT_EQ(read_build_step(build), note);
+    EXPECT_EQ(read_text(build / "release" / "quastel"), "half written by cargo");
+
+    running->reset();
+    const auto finished = finish_interrupted_build(place, build);
+    ASSERT_TRUE(finished && *finished);
+    EXPECT_FALSE(fs::exists(build / "release" / "quastel"));
 }
 
 // After a good update the kept folder holds the replaced build: what of it

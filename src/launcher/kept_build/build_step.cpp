@@ -16,6 +16,7 @@ namespace kelvoranth::kept_build {
 namespace {
 
 constexpr std::string_view note_file = "build-step.txt";
+constexpr std::string_view lock_file = "build-step.lock";
 
 std::string what_was_stopped(const BuildStepNote& note) {
     return note.update ? "The last update of this project was stopped" : "The last install of this project was stopped";
@@ -83,8 +84,17 @@ std::expected<void, std::string> clear_build_step(const fs::path& build_folder) 
     return {};
 }
 
+std::expected<std::optional<platform::FileLock>, std::string> claim_build_folder(const fs::path& build_folder) {
+    return platform::FileLock::try_take(build_folder / lock_file, platform::LockKind::exclusive);
+}
+
 std::expected<std::optional<std::string>, std::string> finish_interrupted_build(const KeptPlace& place,
                                                                                 const fs::path& build_folder) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(build_step_path(build_folder), ec))) return std::nullopt;
+    auto claim = claim_build_folder(build_folder);
+    if (!claim) return std::unexpected(std::move(claim.error()));
+    if (!*claim) return std::nullopt;
     const std::optional<BuildStepNote> note = read_build_step(build_folder);
     if (!note) {
         // A note that cannot be read tells nothing; it must not stay to
@@ -95,8 +105,7 @@ std::expected<std::optional<std::string>, std::string> finish_interrupted_build(
     // The install record is written only once cargo's build succeeded.
     const fs::path program = records::installed_program_path(build_folder);
     const bool complete = note->step == step_built || program != note->program.path();
-    auto line = complete ? finish_complete(build_folder, *note)
-                         : undo_incomplete(place, *note, note->program.path());
+    auto line = complete ? finish_complete(build_folder, *note) : undo_incomplete(place, *note, note->program.path());
     if (!line) return std::unexpected(std::move(line.error()));
     if (auto cleared = clear_build_step(build_folder); !cleared) return std::unexpected(cleared.error());
     return std::move(*line);

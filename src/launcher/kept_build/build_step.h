@@ -9,7 +9,11 @@
 //
 // The note is written by a rename, so a reader sees the old note or the new
 // one whole. Without a note nothing was under way, as for every data folder
-// of a launcher from before the note.
+// of a launcher from before the note. The job holds a lock on
+// `build-step.lock` beside it while the note is there, and the lock ends
+// with the job's process however it ends: a note whose lock is held is a
+// build still running (in another window of the same data folder), which
+// nothing finishes or undoes.
 
 #include <expected>
 #include <filesystem>
@@ -18,6 +22,7 @@
 
 #include "json/json.h"
 #include "launcher/kept_build/kept_build.h"
+#include "platform/file_lock.h"
 #include "records/text_path.h"
 
 namespace kelvoranth::kept_build {
@@ -48,14 +53,18 @@ inline constexpr std::string_view step_built = "built";
 
 [[nodiscard]] fs::path build_step_path(const fs::path& build_folder);
 // Replaces the note; "could not write <path>: <error>".
-[[nodiscard]] std::expected<void, std::string> write_build_step(const fs::path& build_folder,
-                                                                const BuildStepNote& note);
+[[nodiscard]] std::expected<void, std::string> write_build_step(const fs::path& build_folder, const BuildStepNote& note);
 // None when there is no note, or it cannot be read as one.
 [[nodiscard]] std::optional<BuildStepNote> read_build_step(const fs::path& build_folder);
 // A missing note is success; "could not remove <path>: <error>".
 [[nodiscard]] std::expected<void, std::string> clear_build_step(const fs::path& build_folder);
+// The lock a job holds while its note is there, in the existing build
+// folder; none while another job holds it; the system's words when it
+// cannot be taken.
+[[nodiscard]] std::expected<std::optional<platform::FileLock>, std::string> claim_build_folder(
+    const fs::path& build_folder);
 
-// With no note: none. A build that cargo completed ("built", or an install
+// With no note, or one whose job still runs: none. A build that cargo completed ("built", or an install
 // record naming a program other than the noted one) is finished: its
 // `built-from.txt` and build activity written. One that it did not is
 // undone: an update's kept program (and "D3D12") put back where the old
