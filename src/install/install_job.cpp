@@ -11,7 +11,6 @@
 #include "install/download_install.h"
 #include "install/git_links.h"
 #include "install/install_run.h"
-#include "install/interrupted_build.h"
 #include "launcher/drives/drives.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/jobs/job_stop.h"
@@ -143,7 +142,6 @@ jobs::Outcome InstallRun::step(std::string_view text) const {
 }
 
 jobs::Outcome install_job(jobs::JobContext& context) {
-    finish_interrupted_build(context);
     InstallRun run(context);
     const bool update = context.update;
 

@@ -6,9 +6,8 @@
 // replaced build aside during an update and puts it back when the new one
 // fails, and records what was built. While it builds, a note in the build
 // folder lets the next job finish or undo a build that a kill cut short
-// (launcher/kept_build/build_step.h); that job is set right first. Job
-// thread; never takes the launcher's state lock, and the job's own only to
-// log.
+// (launcher/kept_build/build_step.h). Job thread; never takes the
+// launcher's state lock, and the job's own only to log.
 
 #include "launcher/jobs/job_run.h"
 

@@ -1,7 +1,5 @@
 #include "install/restore_job.h"
 
-#include "install/interrupted_build.h"
-
 #include <system_error>
 
 #include "launcher/jobs/job_steps.h"
@@ -21,7 +19,6 @@ fs::path with_swap_suffix(const fs::path& path) { return fs::path(path.native() 
 }  // namespace
 
 jobs::Outcome restore_job(jobs::JobContext& context) {
-    finish_interrupted_build(context);
     const workspace::Workspace& ws = *context.services->workspace;
     if (context.settings.save_protection) {
         if (auto backed_up =

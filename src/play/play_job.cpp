@@ -5,7 +5,6 @@
 
 #include <system_error>
 
-#include "install/interrupted_build.h"
 #include "install/program_lookup.h"
 #include "install/tools.h"
 #include "launcher/jobs/job_steps.h"
@@ -177,8 +176,6 @@ jobs::Outcome play_job(jobs::JobContext& context, const jobs::SaveChoice& save) 
 }
 
 jobs::Outcome play_body(jobs::JobContext& context) {
-    // The program started must be a complete build, never one cut short.
-    install::finish_interrupted_build(context);
     jobs::Outcome outcome = play_job(context, context.kind.save);
     SessionEndRequest request;
     request.project_key = links::repo_key(context.project.repo);

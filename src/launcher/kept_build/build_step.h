@@ -2,10 +2,10 @@
 // launcher/kept_build/build_step.h: the note an install or update keeps in
 // the build folder while it builds, `build-step.txt`, and the finishing or
 // undoing of a build that a kill, a crash or a power cut interrupted. The
-// next job of the project (install, update, restore, play) calls
-// `finish_interrupted_build` first, so the program a play starts is always a
-// complete build and the kept build is always what its `built-from.txt`
-// says. Any thread; no lock.
+// job runner calls `finish_interrupted_build` before every job of the
+// project (install, update, restore, play, ...), so the program a play
+// starts is always a complete build and the kept build is always what its
+// `built-from.txt` says. Any thread; no lock but the note's own.
 //
 // The note is written by a rename, so a reader sees the old note or the new
 // one whole. Without a note nothing was under way, as for every data folder
