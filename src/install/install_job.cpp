@@ -98,8 +98,8 @@ std::expected<platform::FileLock, std::string> claim_build_folder(const InstallR
 std::expected<kept_build::BuildStepNote, std::string> note_build_under_way(const InstallRun& run) {
     auto program = records::TextPath::from_path(records::installed_program_path(run.build));
     if (!program) return std::unexpected(std::string(noting_failure) + program.error());
-    kept_build::BuildStepNote note{std::string(kept_build::step_building), run.context.update, std::move(*program),
-                                   built_from_text(run).value_or(std::string())};
+    kept_build::BuildStepNote note{std::string(kept_build::step_building), records::project_installed(run.build),
+                                   std::move(*program), built_from_text(run).value_or(std::string())};
     if (auto written = kept_build::write_build_step(run.build, note); !written)
         return std::unexpected(std::string(noting_failure) + written.error());
     return note;

@@ -31,6 +31,8 @@ struct BuildStepNote {
     // "building" from before the old build is kept until cargo made the new
     // one; "built" from then until the build's records are written.
     std::string step;
+    // Whether a build was installed when this one began: only then is
+    // there an old build to put back, and never a program to remove.
     bool update = false;
     // The installed program's path (`installed_program_path`) when the
     // build began: an install record naming another one since is the new
@@ -64,13 +66,13 @@ inline constexpr std::string_view step_built = "built";
 [[nodiscard]] std::expected<std::optional<platform::FileLock>, std::string> claim_build_folder(
     const fs::path& build_folder);
 
-// With no note, or one whose job still runs: none. A build that cargo completed ("built", or an install
-// record naming a program other than the noted one) is finished: its
-// `built-from.txt` and build activity written. One that it did not is
-// undone: an update's kept program (and "D3D12") put back where the old
-// build stood, a first install's program removed so that nothing half built
-// counts as installed. Then the note goes, and the answer is the one line
-// the job logs about it.
+// With no note, or one whose job still runs: none. A build that cargo
+// completed ("built", or an install record naming a program other than the
+// noted one) is finished: its `built-from.txt` and build activity written.
+// One that it did not is undone: an update's kept program (and "D3D12") put
+// back where the old build stood, a first install's program removed so that
+// nothing half built counts as installed. Then the note goes, and the
+// answer is the one line the job logs about it.
 [[nodiscard]] std::expected<std::optional<std::string>, std::string> finish_interrupted_build(
     const KeptPlace& place, const fs::path& build_folder);
 
