@@ -82,7 +82,7 @@ constexpr std::string_view noting_failure = "Could not note the build under way:
 
 // Held until the job ends: no other window's job may take this build for
 // one that a kill cut short.
-std::expected<platform::FileLock, std::string> claim_build_folder(const InstallRun& run) {
+std::expected<platform::FileLock, std::string> hold_build_folder(const InstallRun& run) {
     std::error_code ec;
     fs::create_directories(run.build, ec);
     auto claim = kept_build::claim_build_folder(run.build);
@@ -187,7 +187,7 @@ jobs::Outcome install_job(jobs::JobContext& context) {
     }
 
     if (auto stepped = run.step("Building (the first time takes several minutes)"); !stepped) return stepped;
-    const auto claim = claim_build_folder(run);
+    const auto claim = hold_build_folder(run);
     if (!claim) return std::unexpected(claim.error());
     auto note = note_build_under_way(run);
     if (!note) return std::unexpected(std::move(note.error()));
