@@ -211,13 +211,12 @@ TEST_P(KilledAtAStep, LeavesACompleteBuildAndTheNextJobRecovers) {
     });
     EXPECT_EQ(recovery_lines, 1) << log_text(next);
     EXPECT_EQ(run_program(program_of(repo)), newest);
-    const auto built_from = kept_build::read_text_trimmed(build_of(repo) / "built-from.txt");
-    ASSERT_TRUE(built_from);
-    EXPECT_EQ(versions.at(*built_from), newest);
+    const auto version_of = [&](const std::optional<std::string>& commit) {
+        return commit && versions.contains(*commit) ? versions.at(*commit) : "(no commit)";
+    };
+    EXPECT_EQ(version_of(kept_build::read_text_trimmed(build_of(repo) / "built-from.txt")), newest);
     if (row.update) {
-        const std::optional<std::string> kept = kept_build::previous_build_info(kept_of(repo));
-        ASSERT_TRUE(kept) << "the way back to v1 is lost";
-        EXPECT_EQ(versions.contains(*kept) ? versions.at(*kept) : "(no commit)", "v1");
+        EXPECT_EQ(version_of(kept_build::previous_build_info(kept_of(repo))), "v1") << "the way back to v1 is lost";
     }
     expect_kept_build_true(repo, versions);
     EXPECT_FALSE(fs::exists(kept_build::build_step_path(build_of(repo))));
