@@ -241,6 +241,28 @@ TEST_F(KillBench, PlayAfterAKilledUpdateStartsTheOldBuildAndSaysWhy) {
     EXPECT_FALSE(fs::exists(kept_build::build_step_path(build_of(repo))));
 }
 
+// Killed in the instant cargo had removed the old program and not yet
+// written the new one (made here by hand after a kill at the build's
+// start): the next start has the old build in place before anything asks
+// whether the project is installed.
+TEST_F(KillBench, TheNextStartPutsBackAProgramCargoHadJustRemoved) {
+    const fs::path bare = make_remote("killed", game_crate("v1"));
+    const std::string repo = add_remote(bare);
+    ASSERT_FALSE(install(repo).failed);
+    commit_and_push("killed", game_crate("v2"), "second");
+    run_and_kill(repo, KillRow{"", true, "before-build", "v1"});
+    ASSERT_TRUE(fs::remove(program_of(repo)));
+
+    restart();
+    EXPECT_TRUE(claimed_installed(repo));
+    EXPECT_EQ(run_program(program_of(repo)), "v1");
+    const jobs::Job next = install(repo);
+    ASSERT_FALSE(next.failed) << log_text(next);
+    EXPECT_TRUE(log_has(next, "The last update of this project was stopped before its new build was complete"))
+        << log_text(next);
+    EXPECT_EQ(run_program(program_of(repo)), "v2");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Steps, KilledAtAStep,
     ::testing::Values(KillRow{"update_after_keeping_the_old_build", true, "before-build", "v1"},

@@ -181,6 +181,34 @@ TEST_F(BuildStepNoteFile, ANoteWhoseJobStillRunsIsLeftAlone) {
     EXPECT_FALSE(fs::exists(build / "release" / "quastel"));
 }
 
+// Killed in the moment cargo had removed the old program and not yet written
+// the new one: the next start puts the kept one back before anything asks
+// whether the project is installed, and the next job still tells of it.
+TEST_F(BuildStepNoteFile, StartUpPutsBackAProgramCargoHadJustRemoved) {
+    const fs::path program = build / "release" / "quastel";
+    write_text(program, "old build");
+    write_text(build / "built-from.txt", "old-commit");
+    ASSERT_TRUE(write_build_step(
+        build, BuildStepNote{"building", true, records::TextPath::from_path(program).value(), "new-commit"}));
+    ASSERT_TRUE(keep_previous_build(place, program, build));
+    fs::remove(program);
+
+    {
+        auto running = claim_build_folder(build);
+        ASSERT_TRUE(running && *running);
+        return_missing_programs(temp.path());
+        EXPECT_FALSE(fs::exists(program)) << "a job still running is left alone";
+    }
+    return_missing_programs(temp.path());
+    EXPECT_EQ(read_text(program), "old build");
+    ASSERT_TRUE(read_build_step(build));
+
+    const auto line = finish_interrupted_build(place, build);
+    ASSERT_TRUE(line && *line);
+    EXPECT_NE((*line)->find("the old build is still in place"), std::string::npos) << **line;
+    EXPECT_EQ(previous_build_info(place), "old-commit");
+}
+
 // After a good update the kept folder holds the replaced build: what of it
 // stayed in place goes, but never the new program.
 TEST_F(BuildStepNoteFile, AGoodBuildLetsGoOfTheReplacedFilesKeptAside) {

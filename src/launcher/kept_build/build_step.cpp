@@ -111,4 +111,21 @@ std::expected<std::optional<std::string>, std::string> finish_interrupted_build(
     return std::move(*line);
 }
 
+void return_missing_programs(const fs::path& data_dir) {
+    std::error_code ec;
+    // Stepped by hand: a folder that cannot be read ends the walk, never the start.
+    for (fs::directory_iterator entry(data_dir / "target", ec); !ec && entry != fs::directory_iterator();
+         entry.increment(ec)) {
+        const fs::path build_folder = entry->path();
+        std::error_code ignored;
+        if (!fs::exists(fs::symlink_status(build_step_path(build_folder), ignored))) continue;
+        const auto claim = claim_build_folder(build_folder);
+        if (!claim || !*claim) continue;
+        const std::optional<BuildStepNote> note = read_build_step(build_folder);
+        if (!note || !note->update || note->step != step_building || platform::is_file(note->program.path())) continue;
+        // A failure leaves it to the project's next job, which says why.
+        (void)return_kept_build(kept_place_in(data_dir, build_folder.filename().string()));
+    }
+}
+
 }  // namespace kelvoranth::kept_build

@@ -76,4 +76,10 @@ inline constexpr std::string_view step_built = "built";
 [[nodiscard]] std::expected<std::optional<std::string>, std::string> finish_interrupted_build(
     const KeptPlace& place, const fs::path& build_folder);
 
+// At start-up, before anything asks whether a project is installed: every
+// update cut short with its program missing (cargo removes the old one just
+// before it writes the new) gets its kept program back in place. The notes
+// stay, so each project's next job still tells of its update.
+void return_missing_programs(const fs::path& data_dir);
+
 }  // namespace kelvoranth::kept_build
