@@ -1,5 +1,6 @@
 #include "install/install_job.h"
 
+#include <csignal>
 #include <system_error>
 
 #include "download/release_files.h"
@@ -14,12 +15,16 @@
 #include "launcher/jobs/job_steps.h"
 #include "launcher/jobs/job_stop.h"
 #include "launcher/jobs/services.h"
+#include "launcher/kept_build/build_step.h"
 #include "launcher/links/links.h"
 #include "launcher/workspace/workspace.h"
 #include "net/services/net_services.h"
 #include "platform/child_process.h"
+#include "platform/env.h"
+#include "platform/file_lock.h"
 #include "records/release.h"
 #include "records/rust_install.h"
+#include "records/text_path.h"
 #include "saves/save_protection.h"
 
 namespace kelvoranth::install {
@@ -71,6 +76,44 @@ bool rebuilds_installed_source(const InstallRun& run) {
     const std::optional<std::string> installed = kept_build::read_text_trimmed(run.build / "built-from.txt");
     if (!installed || installed->empty()) return false;
     return built_from_text(run) == installed;
+}
+
+constexpr std::string_view noting_failure = "Could not note the build under way: ";
+
+// Held until the job ends: no other window's job may take this build for
+// one that a kill cut short.
+std::expected<platform::FileLock, std::string> hold_build_folder(const InstallRun& run) {
+    std::error_code ec;
+    fs::create_directories(run.build, ec);
+    auto claim = kept_build::claim_build_folder(run.build);
+    if (!claim) return std::unexpected(std::string(noting_failure) + claim.error());
+    if (!*claim)
+        return std::unexpected(std::string(
+            "Another Kelvoranth window is building this project now. Wait until it has finished, then try again."));
+    return std::move(**claim);
+}
+
+// Written before the build changes anything, so that the next job of the
+// project finishes or undoes a build cut short by a kill or a power cut.
+std::expected<kept_build::BuildStepNote, std::string> note_build_under_way(const InstallRun& run) {
+    auto program = records::TextPath::from_path(records::installed_program_path(run.build));
+    if (!program) return std::unexpected(std::string(noting_failure) + program.error());
+    kept_build::BuildStepNote note{std::string(kept_build::step_building), records::project_installed(run.build),
+                                   std::move(*program), built_from_text(run).value_or(std::string())};
+    if (auto written = kept_build::write_build_step(run.build, note); !written)
+        return std::unexpected(std::string(noting_failure) + written.error());
+    return note;
+}
+
+jobs::Outcome with_note_cleared(const InstallRun& run, jobs::Outcome outcome) {
+    if (auto cleared = kept_build::clear_build_step(run.build); !cleared) run.log(cleared.error());
+    return outcome;
+}
+
+// A test's way to end the job at an exact step, as a kill or a power cut
+// would; nothing happens unless the variable names this step.
+void stop_here_for_test(std::string_view step) {
+    if (platform::env_var("KELVORANTH_TEST_KILL_AT") == std::optional<std::string>(step)) (void)::raise(SIGKILL);
 }
 
 }  // namespace
@@ -144,17 +187,28 @@ jobs::Outcome install_job(jobs::JobContext& context) {
     }
 
     if (auto stepped = run.step("Building (the first time takes several minutes)"); !stepped) return stepped;
+    const auto claim = hold_build_folder(run);
+    if (!claim) return std::unexpected(claim.error());
+    auto note = note_build_under_way(run);
+    if (!note) return std::unexpected(std::move(note.error()));
     const bool keeps_replaced = replaced && !rebuilds_installed_source(run);
     if (keeps_replaced) {
-        if (auto kept = kept_build::keep_previous_build(run.kept, *replaced, run.build); !kept) return kept;
+        if (auto kept = kept_build::keep_previous_build(run.kept, *replaced, run.build); !kept)
+            return with_note_cleared(run, std::move(kept));
     }
+    stop_here_for_test("before-build");
 
     jobs::Outcome built = build_project(run);
     if (!built) {
+        bool put_back = true;
         if (keeps_replaced) {
-            if (auto back = kept_build::restore_previous_build(run.kept); !back)
+            if (auto back = kept_build::restore_previous_build(run.kept); !back) {
                 run.log("Could not put the old version back: " + back.error());
+                // The note stays, so the next job puts it back.
+                put_back = false;
+            }
         }
+        if (put_back) built = with_note_cleared(run, std::move(built));
         if (!checked.reason && download::is_app_bundle_failure(jobs::lines_since(*context.job, 0))) {
             run.log("The build needs files that come only with the maker's release.");
             auto found = find_release_for_pc(run);
@@ -163,7 +217,18 @@ jobs::Outcome install_job(jobs::JobContext& context) {
         }
         return built;
     }
+    // From here the new build is the one: a cut-short job is finished, not undone.
+    note->step = kept_build::step_built;
+    if (auto noted = kept_build::write_build_step(run.build, *note); !noted)
+        run.log("Could not note the finished build: " + noted.error());
+    stop_here_for_test("after-build");
+    if (keeps_replaced)
+        if (auto dropped = kept_build::drop_replaced_build(run.kept, records::installed_program_path(run.build));
+            !dropped)
+            run.log("Could not clear the replaced build: " + dropped.error());
     finish_good_build(run);
+    stop_here_for_test("after-records");
+    if (auto cleared = kept_build::clear_build_step(run.build); !cleared) run.log(cleared.error());
     return {};
 }
 

@@ -4,8 +4,10 @@
 // up to the newest commit with the player's own edits saved first), decides
 // whether the launcher can build them, builds them with cargo, keeps the
 // replaced build aside during an update and puts it back when the new one
-// fails, and records what was built. Job thread; never takes the launcher's
-// state lock, and the job's own only to log.
+// fails, and records what was built. While it builds, a note in the build
+// folder lets the next job finish or undo a build that a kill cut short
+// (launcher/kept_build/build_step.h). Job thread; never takes the
+// launcher's state lock, and the job's own only to log.
 
 #include "launcher/jobs/job_run.h"
 

@@ -1,20 +1,26 @@
-// An update killed in the middle of its build (a crash, a power cut): the
-// next start finds the old build either still in place or kept aside, and a
-// rollback brings it back to a program that runs.
+// An install or update killed in the middle (a crash, a power cut), at each
+// step of its build: the next start finds a program that runs in place (the
+// old build until the new one is complete), a kept build that is what its
+// record says, and the next job sets the rest right and says so.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "install/launcher_bench.h"
+#include "launcher/kept_build/build_step.h"
 #include "launcher/kept_build/kept_build.h"
 #include "platform/child_process.h"
 #include "platform/file_tests.h"
 #include "platform/stop_programs.h"
+#include "records/rust_install.h"
+#include "support/row_name.h"
 
 namespace kelvoranth::install::chain_testing {
 namespace {
@@ -112,6 +118,162 @@ TEST_F(KilledUpdate, LeavesTheOldBuildInPlaceOrKeptAndRollbackWorks) {
     ASSERT_FALSE(job.failed) << log_text(job);
     EXPECT_EQ(run_program(program_of(repo)), "v1");
 }
+
+// Where the job is killed: a step the job itself stops at, or "building",
+// while cargo runs the project's holding build script.
+struct KillRow {
+    std::string name;
+    bool update;
+    std::string_view at;
+    std::string plays_after_kill;  // the version in place before any later job
+};
+
+class KillBench : public LauncherTest {
+protected:
+    // Runs the job in a process of its own and kills it at the row's step.
+    void run_and_kill(const std::string& repo, const KillRow& row) {
+        // Orphans of the killed runner must come to this process, not to init.
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        const fs::path hold = root() / "hold";
+        fs::create_directories(hold);
+        platform::Command command;
+        command.program = KV_UPDATE_RUNNER;
+        command.args = {data().string(), repo, row.update ? "update" : "install"};
+        if (row.at == "building")
+            command.set_env("KV_HOLD_BUILD", hold.string());
+        else
+            command.set_env("KELVORANTH_TEST_KILL_AT", std::string(row.at));
+        auto runner =
+            platform::start_child(command, {platform::ChildStream::null_device, platform::ChildStream::null_device});
+        ASSERT_TRUE(runner) << runner.error();
+        if (row.at == "building") {
+            bool started = false;
+            for (int i = 0; i < 600000 && !started; ++i) {
+                started = fs::exists(hold / "started");
+                if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ::kill(runner->pid, SIGKILL);
+            ASSERT_TRUE(started) << "the job never reached its build";
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(runner->pid, &status, 0), runner->pid);
+        end_orphans();
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the job was not killed at " << row.at;
+    }
+
+    [[nodiscard]] kept_build::KeptPlace kept_of(const std::string& repo) const {
+        return with_workspace([&](const workspace::Workspace& w) { return kept_build::kept_place(w, repo); });
+    }
+    // The kept build's program answers with the version its record names.
+    void expect_kept_build_true(const std::string& repo, const std::map<std::string, std::string>& versions) {
+        const kept_build::KeptPlace kept = kept_of(repo);
+        const std::optional<std::string> label = kept_build::previous_build_info(kept);
+        if (!label) return;
+        ASSERT_TRUE(versions.contains(*label)) << "the kept build's record names no commit: " << *label;
+        EXPECT_EQ(run_program(kept.folder / "game"), versions.at(*label)) << "the kept build is not what it says";
+    }
+    [[nodiscard]] bool claimed_installed(const std::string& repo) const {
+        return records::project_installed(build_of(repo));
+    }
+};
+
+class KilledAtAStep : public KillBench, public ::testing::WithParamInterface<KillRow> {};
+
+TEST_P(KilledAtAStep, LeavesACompleteBuildAndTheNextJobRecovers) {
+    const KillRow& row = GetParam();
+    Files first = game_crate("v1");
+    if (row.at == "building" && !row.update) first["build.rs"] = std::string(holding_build_script);
+    const fs::path bare = make_remote("killed", first);
+    const std::string repo = add_remote(bare);
+    std::map<std::string, std::string> versions{{git_in(work_of("killed"), {"rev-parse", "HEAD"}), "v1"}};
+    if (row.update) {
+        ASSERT_FALSE(install(repo).failed);
+        Files second = game_crate("v2");
+        if (row.at == "building") second["build.rs"] = std::string(holding_build_script);
+        commit_and_push("killed", second, "second");
+        versions.emplace(git_in(work_of("killed"), {"rev-parse", "HEAD"}), "v2");
+    }
+    const std::string newest = row.update ? "v2" : "v1";
+
+    run_and_kill(repo, row);
+    restart();
+    if (row.update || claimed_installed(repo))
+        EXPECT_EQ(run_program(program_of(repo)), row.plays_after_kill) << "no complete build in place";
+    else
+        EXPECT_FALSE(fs::exists(build_of(repo) / "built-from.txt"));
+    expect_kept_build_true(repo, versions);
+
+    // The page offers Install or Update as the project shows: both recover.
+    const jobs::Job next = install(repo);
+    ASSERT_FALSE(next.failed) << log_text(next);
+    const auto recovery_lines = std::ranges::count_if(next.log, [](const std::string& line) {
+        return line.starts_with("The last ") && line.find(" was stopped ") != std::string::npos;
+    });
+    EXPECT_EQ(recovery_lines, 1) << log_text(next);
+    EXPECT_EQ(run_program(program_of(repo)), newest);
+    const auto version_of = [&](const std::optional<std::string>& commit) {
+        return commit && versions.contains(*commit) ? versions.at(*commit) : "(no commit)";
+    };
+    EXPECT_EQ(version_of(kept_build::read_text_trimmed(build_of(repo) / "built-from.txt")), newest);
+    if (row.update) {
+        EXPECT_EQ(version_of(kept_build::previous_build_info(kept_of(repo))), "v1") << "the way back to v1 is lost";
+    }
+    expect_kept_build_true(repo, versions);
+    EXPECT_FALSE(fs::exists(kept_build::build_step_path(build_of(repo))));
+}
+
+// Play is the first command after the kill: it starts the build in place,
+// whole, and its log tells of the update that was stopped.
+TEST_F(KillBench, PlayAfterAKilledUpdateStartsTheOldBuildAndSaysWhy) {
+    const fs::path bare = make_remote("killed", game_crate("v1"));
+    const std::string repo = add_remote(bare);
+    ASSERT_FALSE(install(repo).failed);
+    commit_and_push("killed", game_crate("v2"), "second");
+    run_and_kill(repo, KillRow{"", true, "before-build", "v1"});
+    restart();
+
+    ASSERT_EQ(act(R"({"type":"play",)" + repo_field(repo) + "}"), R"({"next":"started"})");
+    const jobs::Job play = wait_for_end(with_state([](state::LauncherState& s) { return s.main_job; }));
+    EXPECT_FALSE(play.failed) << log_text(play);
+    EXPECT_TRUE(log_has(play, "The last update of this project was stopped before its new build was complete"))
+        << log_text(play);
+    EXPECT_NE(std::ranges::find(play.log, std::string("v1")), play.log.end()) << log_text(play);
+    EXPECT_FALSE(fs::exists(kept_build::build_step_path(build_of(repo))));
+}
+
+// Killed in the instant cargo had removed the old program and not yet
+// written the new one (made here by hand after a kill at the build's
+// start): the next start has the old build in place before anything asks
+// whether the project is installed.
+TEST_F(KillBench, TheNextStartPutsBackAProgramCargoHadJustRemoved) {
+    const fs::path bare = make_remote("killed", game_crate("v1"));
+    const std::string repo = add_remote(bare);
+    ASSERT_FALSE(install(repo).failed);
+    commit_and_push("killed", game_crate("v2"), "second");
+    run_and_kill(repo, KillRow{"", true, "before-build", "v1"});
+    ASSERT_TRUE(fs::remove(program_of(repo)));
+
+    restart();
+    EXPECT_TRUE(claimed_installed(repo));
+    EXPECT_EQ(run_program(program_of(repo)), "v1");
+    const jobs::Job next = install(repo);
+    ASSERT_FALSE(next.failed) << log_text(next);
+    EXPECT_TRUE(log_has(next, "The last update of this project was stopped before its new build was complete"))
+        << log_text(next);
+    EXPECT_EQ(run_program(program_of(repo)), "v2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KilledAtAStep,
+    ::testing::Values(KillRow{"update_after_keeping_the_old_build", true, "before-build", "v1"},
+                      KillRow{"update_during_the_build", true, "building", "v1"},
+                      KillRow{"update_after_the_build_before_the_records", true, "after-build", "v2"},
+                      KillRow{"update_after_the_records", true, "after-records", "v2"},
+                      KillRow{"install_before_the_build", false, "before-build", "v1"},
+                      KillRow{"install_during_the_build", false, "building", "v1"},
+                      KillRow{"install_after_the_build_before_the_records", false, "after-build", "v1"},
+                      KillRow{"install_after_the_records", false, "after-records", "v1"}),
+    kv_test::RowName{});
 
 }  // namespace
 }  // namespace kelvoranth::install::chain_testing

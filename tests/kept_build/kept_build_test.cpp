@@ -57,8 +57,15 @@ struct RoundTrip {
 
 class KeepAndRestore : public KeptBuild, public ::testing::WithParamInterface<RoundTrip> {};
 
-// The newer build a failed update leaves is replaced by the kept one; only
-// the newer program and its D3D12 folder go, the files beside them stay.
+// Cargo puts a new program in place as a new file, never by writing into the old one.
+void replace_file_with(const fs::path& file, std::string_view text) {
+    fs::remove(file);
+    write_text(file, text);
+}
+
+// The build stays whole in place while it is kept; the newer build a failed
+// update leaves is replaced by the kept one; only the newer program and its
+// D3D12 folder go, the files beside them stay.
 TEST_P(KeepAndRestore, PutsTheKeptBuildBackInPlaceOfTheNewerOne) {
     const bool with_d3d12 = GetParam().with_d3d12;
     const fs::path d3d12 = program.parent_path() / "D3D12";
@@ -66,8 +73,9 @@ TEST_P(KeepAndRestore, PutsTheKeptBuildBackInPlaceOfTheNewerOne) {
     write_text(program.parent_path() / "notes.txt", "stays");
 
     ASSERT_EQ(keep_previous_build(place, program, build), (std::expected<void, std::string>{}));
-    EXPECT_FALSE(fs::exists(program));
-    EXPECT_FALSE(fs::exists(d3d12));
+    EXPECT_EQ(read_text(program), "old build");
+    EXPECT_TRUE(fs::equivalent(program, place.folder / "quastel")) << "kept under a second name, not copied";
+    EXPECT_EQ(fs::exists(d3d12 / "core.dll"), with_d3d12);
     std::vector<std::string> kept{"built-from.txt", "exe-path.txt", "quastel"};
     if (with_d3d12) kept.insert(kept.begin(), "D3D12");
     EXPECT_EQ(names_in(place.folder), kept);
@@ -75,7 +83,7 @@ TEST_P(KeepAndRestore, PutsTheKeptBuildBackInPlaceOfTheNewerOne) {
     EXPECT_EQ(read_text(place.folder / "quastel"), "old build");
     EXPECT_EQ(previous_build_info(place), "abc123");
 
-    write_text(program, "newer build");
+    replace_file_with(program, "newer build");
     if (with_d3d12) write_text(d3d12 / "newer.dll", "newer d3d");
     ASSERT_EQ(restore_previous_build(place), (std::expected<void, std::string>{}));
     EXPECT_EQ(read_text(program), "old build");
@@ -93,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Builds, KeepAndRestore,
                          ::testing::Values(RoundTrip{"program_only", false}, RoundTrip{"with_d3d12", true}),
                          kv_test::RowName{});
 
-// The kept folder lies inside the program's D3D12 folder, so moving that
-// folder into it is refused by the system: the program is moved back first.
-TEST_F(KeptBuild, AKeepWhoseD3d12MoveFailsPutsTheProgramBackAndClears) {
+// The kept folder lies inside the program's D3D12 folder, which could never
+// be kept inside itself: the keep clears what it made and the build stays.
+TEST_F(KeptBuild, AKeepThatCannotTakeTheD3d12FolderClearsAndLeavesTheBuild) {
     const fs::path d3d12 = program.parent_path() / "D3D12";
     write_text(d3d12 / "core.dll", "old d3d");
     const KeptPlace nested{d3d12 / "kept", place.homes};
@@ -103,7 +111,7 @@ TEST_F(KeptBuild, AKeepWhoseD3d12MoveFailsPutsTheProgramBackAndClears) {
     const auto kept = keep_previous_build(nested, program, build);
     ASSERT_FALSE(kept);
     EXPECT_TRUE(
-        kept.error().starts_with("could not move " + d3d12.string() + " to " + (nested.folder / "D3D12").string()))
+        kept.error().starts_with("could not keep " + d3d12.string() + " as " + (nested.folder / "D3D12").string()))
         << kept.error();
     EXPECT_EQ(read_text(program), "old build");
     EXPECT_EQ(names_in(d3d12), std::vector<std::string>{"core.dll"});
@@ -144,6 +152,7 @@ TEST_F(KeptBuild, AFailedRestoreLeavesTheKeptBuildWhereItIs) {
     ASSERT_EQ(keep_previous_build(place, program, build), (std::expected<void, std::string>{}));
     const std::vector<std::string> kept = names_in(place.folder);
 
+    fs::remove_all(beside);
     write_text(beside, "a file, not a folder");
     auto restored = restore_previous_build(place);
     ASSERT_FALSE(restored);
@@ -151,9 +160,10 @@ TEST_F(KeptBuild, AFailedRestoreLeavesTheKeptBuildWhereItIs) {
                                              beside.string() + ": "))
         << restored.error();
     EXPECT_EQ(names_in(place.folder), kept);
-    EXPECT_FALSE(fs::exists(program));
+    EXPECT_EQ(read_text(program), "old build");
 
     fs::remove(beside);
+    fs::remove(program);
     write_text(program / "inside", "a folder where the program was");
     restored = restore_previous_build(place);
     ASSERT_FALSE(restored);

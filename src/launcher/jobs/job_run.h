@@ -13,8 +13,9 @@ namespace kelvoranth::jobs {
 
 using Outcome = std::expected<void, std::string>;
 
-// Runs the kind's body (an exception ends it failed with a sentence), then
-// the end rules. Owns the context.
+// Sets right the project's build that a kill cut short (its log says so in
+// one line), runs the kind's body (an exception ends it failed with a
+// sentence), then the end rules. Owns the context.
 void run_job(JobContext context);
 
 // The end rules: stage text, failure mark and "ERROR: " line, the scrubbed

@@ -3,8 +3,10 @@
 // `previous/<slug>` so a failed build is undone at once and a later Restore
 // brings it back. The folder holds the program under its own file name, the
 // "D3D12" folder that lay beside it, `built-from.txt` (what that build was
-// made from) and `exe-path.txt` (the program's full former path). Moves are
-// renames inside the data folder; nothing is copied. Any thread; no lock.
+// made from) and `exe-path.txt` (the program's full former path). Keeping
+// gives the program a second name there (a copy where the drive has no
+// such names), so the build in place stays whole while the new one is
+// built; putting back is a rename over the program. Any thread; no lock.
 //
 // The former path in `exe-path.txt` is trusted only inside the project's own
 // clone and build folders: a path elsewhere reads as no kept build, so a
@@ -58,15 +60,27 @@ using Move = std::pair<fs::path, fs::path>;
 [[nodiscard]] std::expected<void, std::string> clear_previous_build(const fs::path& folder);
 
 // Before an update's build: clears the folder, then, when `program` is a
-// regular file, keeps it (and its "D3D12" folder) with the two records;
-// `build_folder` gives the `built-from.txt` copied. A program that is
-// missing, a folder or a link keeps nothing and succeeds; so does one
-// outside the place's homes, which no reader would trust to come back.
+// regular file, keeps it (and its "D3D12" folder) with the two records,
+// the program last; both stay in place too. `build_folder` gives the
+// `built-from.txt` copied. A program that is missing, a folder or a link
+// keeps nothing and succeeds; so does one outside the place's homes, which
+// no reader would trust to come back. A failure clears the folder again:
+// "could not keep <from> as <to>: <error>".
 [[nodiscard]] std::expected<void, std::string> keep_previous_build(const KeptPlace& place, const fs::path& program,
                                                                    const fs::path& build_folder);
 // After a failed build: puts the kept program (and "D3D12") back at the
-// former path, replacing the newer program there, then clears the folder.
-// With nothing kept it only clears.
+// former path, renamed over the newer program there, then clears the
+// folder. With nothing kept it only clears.
 [[nodiscard]] std::expected<void, std::string> restore_previous_build(const KeptPlace& place);
+// After a cut-short build: the kept program back at the former path unless
+// it still stands there (a second name or a copy, renamed over what does),
+// and the kept "D3D12" where none is; the kept build stays kept. Whether
+// anything changed; false with nothing kept.
+[[nodiscard]] std::expected<bool, std::string> return_kept_build(const KeptPlace& place);
+// After a good build: what of the replaced build stayed in place while the
+// new one was built goes, the kept folder holding it: its "D3D12" folder,
+// and its program when the new build's program is another file.
+[[nodiscard]] std::expected<void, std::string> drop_replaced_build(const KeptPlace& place,
+                                                                   const fs::path& current_program);
 
 }  // namespace kelvoranth::kept_build

@@ -117,8 +117,8 @@ struct LauncherState {
 
     // Builds the first state (steps: controller keys, pad switch, render
     // scale, shared records, language, first-run defaults, an earlier
-    // launcher's workspace, folder choices and the trash emptier). Cannot
-    // fail on bad settings.
+    // launcher's workspace, folder choices and the trash emptier, the
+    // programs of updates cut short put back). Cannot fail on bad settings.
     [[nodiscard]] static LauncherState load(jobs::ChangeSignal changed, settings::Saved saved,
                                             StartServices services = {});
 };

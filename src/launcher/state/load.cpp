@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "i18n/i18n.h"
+#include "launcher/kept_build/build_step.h"
 #include "launcher/links/links.h"
 #include "launcher/project_jobs/uninstall_job.h"
 #include "launcher/settings/settings.h"
@@ -83,6 +84,7 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
     state.trash_emptier_running = std::make_shared<std::atomic<bool>>(false);
     workspace::start_trash_emptier(*state.workspace, state.trash_emptier_running);
     state.workspace->set_saves_dir_override(s.saves_dir);
+    kept_build::return_missing_programs(state.workspace->data_dir());
 
     services.jobs.workspace = state.workspace;
     // The bodies a caller left empty get the launcher's own; tests give theirs.
