@@ -1,6 +1,9 @@
 // The settings file as the command line sees it: a generic value, read only.
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "cli/views.h"
 #include "json/json.h"
 #include "launcher/settings/settings.h"
@@ -9,6 +12,10 @@
 namespace kelvoranth::cli {
 
 json::Value read_settings_value_in(const std::filesystem::path& folder) {
+    // Past the cap the file is not settings; loading has already said so.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(folder / "settings.json", error);
+    if (!error && size > settings::largest_settings_file) return json::Value();
     const std::optional<std::string> text = records::read_whole_file(folder / "settings.json");
     if (!text) return json::Value();
     // The bytes form: a file that is not UTF-8 cannot be read as text, and
