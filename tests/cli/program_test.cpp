@@ -420,6 +420,22 @@ TEST(RealProgram, SetOnAFullDriveFailsWithTheReason) {
     EXPECT_NE(shown.out.find(R"("verbose_builds": false)"), std::string::npos) << shown.out;
 }
 
+// A data folder on a drive mounted read-only: a changing command says the
+// folder is read-only instead of that it could not check for other commands.
+TEST(RealProgram, AChangingCommandNamesAReadOnlyDataFolder) {
+    ProgramHome home;
+    const FullFolder data(home.folder());
+    if (!data.mounted()) GTEST_SKIP() << "a read-only drive needs a tmpfs mounted as root";
+    home.write_settings(both_switches);
+    ASSERT_EQ(::mount(nullptr, home.folder().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+
+    const Outcome set = home.run(program, cli({"set", "verbose_builds", "on"}));
+    EXPECT_EQ(set.out, "");
+    EXPECT_EQ(set.err, "error: Kelvoranth's data folder " + home.folder().string() +
+                           " is read-only, so this command cannot change anything.\n");
+    EXPECT_NE(set.code, 0);
+}
+
 // What else runs while `set` changes this home's data: only a window or a
 // changing command of this same data folder holds it back.
 enum class Beside { nothing, same_named_program, window_here, window_elsewhere, command_here, command_elsewhere };
