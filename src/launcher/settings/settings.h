@@ -69,7 +69,9 @@ std::expected<void, std::string> save_settings_in(const std::filesystem::path& f
 // nesting allowance (settings_read_options).
 [[nodiscard]] json::ReadResult<Saved> load_json(json::Cursor& cursor);
 inline constexpr json::ReadOptions settings_read_options{.skipped_values_use_allowance = true};
-// The whole text: load_json, then only whitespace.
+// The whole text: load_json, then only whitespace. Strict: any value it
+// cannot use fails the read, which is how a save knows that the file on disk
+// holds more than the record and keeps it aside first.
 [[nodiscard]] json::ReadResult<Saved> read_settings_text(std::string_view text);
 
 // The forgiving read that loading uses: the text must be JSON of the same

@@ -16,9 +16,6 @@ namespace kelvoranth::settings {
 namespace {
 
 using SavedCodec = json::RecordCodec<Saved>;
-using json::Cursor;
-using json::JsonReadError;
-using json::Status;
 
 // At most this many notes name their value; a file broken everywhere would
 // otherwise fill the log with one line per entry.
@@ -81,7 +78,7 @@ std::string kind_words() {
 
 class KeepingRead {
 public:
-    KeepingRead(Cursor& cursor, std::vector<std::string>& notes) : c_(cursor), notes_(notes) {}
+    KeepingRead(json::Cursor& cursor, std::vector<std::string>& notes) : c_(cursor), notes_(notes) {}
 
     json::ReadResult<Saved> object_form() {
         Saved out;
@@ -122,7 +119,7 @@ public:
     }
 
 private:
-    Cursor& c_;
+    json::Cursor& c_;
     std::vector<std::string>& notes_;
     std::size_t unnamed_ = 0;
 
@@ -146,17 +143,17 @@ private:
     // skips it whole and the reason comes back; a value that is not even
     // JSON fails the read.
     template <class Read>
-    json::ReadResult<std::optional<JsonReadError>> read_or_skip(Read&& read) {
-        const Cursor::Mark start = c_.mark();
-        Status ok = read();
+    json::ReadResult<std::optional<json::JsonReadError>> read_or_skip(Read&& read) {
+        const json::Cursor::Mark start = c_.mark();
+        json::Status ok = read();
         if (ok) return std::nullopt;
         c_.return_to(start);
         if (auto skipped = c_.skip_value(); !skipped) return std::unexpected(skipped.error());
-        return std::optional<JsonReadError>(std::move(ok.error()));
+        return std::optional<json::JsonReadError>(std::move(ok.error()));
     }
 
     template <std::size_t I>
-    Status field(Saved& out) {
+    json::Status field(Saved& out) {
         using Codec = SavedCodec::field_codec<I>;
         constexpr std::string_view key = SavedCodec::keys[I];
         auto& member = SavedCodec::member<I>(out);
@@ -186,7 +183,7 @@ private:
 
     // A list whose bad entries are left out, each with a note.
     template <class Element, class List>
-    Status list(std::string_view key, List& out) {
+    json::Status list(std::string_view key, List& out) {
         if (auto ok = c_.begin_array(); !ok) return ok;
         List kept;
         bool first = true;
@@ -213,7 +210,7 @@ private:
     // A map whose bad entries are left out; a key given again replaces the
     // earlier value, as the strict reader has it.
     template <class Element, class Map>
-    Status map(std::string_view key, Map& out) {
+    json::Status map(std::string_view key, Map& out) {
         if (auto ok = c_.begin_object(); !ok) return ok;
         Map kept;
         bool first = true;
@@ -240,7 +237,7 @@ private:
     }
 
     template <std::size_t I>
-    Status elements(Saved& out, bool& first) {
+    json::Status elements(Saved& out, bool& first) {
         if constexpr (I == SavedCodec::field_count) {
             return c_.end_fixed_array();
         } else {
@@ -259,7 +256,7 @@ private:
 json::ReadResult<SettingsRead> read_settings_text_keeping(std::string_view text) {
     json::ReadOptions options = settings_read_options;
     options.skipped_numbers_unbounded = true;
-    Cursor cursor(text, json::InputForm::text, options);
+    json::Cursor cursor(text, json::InputForm::text, options);
     SettingsRead read;
     KeepingRead reader(cursor, read.notes);
     const int first = cursor.skip_whitespace();
