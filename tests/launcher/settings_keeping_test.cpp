@@ -253,12 +253,13 @@ TEST(SettingsSize, FiveMegabyteFilesOfBothFormsAreRead) {
     ron += "\n    ],\n    verbose_builds: true,\n)\"#,\n}\n";
     write_file(ron_folder.path() / "app.ron", ron);
 
-    for (const auto& [folder, rows] : {std::pair{json_folder.path(), json_rows}, std::pair{ron_folder.path(), ron_rows}}) {
+    for (const auto& [folder, rows] :
+         {std::pair{json_folder.path(), json_rows}, std::pair{ron_folder.path(), ron_rows}}) {
         const auto start = std::chrono::steady_clock::now();
         const Loaded loaded = load_noting(folder);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("read %s in %.2f s\n", (folder / (folder == json_folder.path() ? "settings.json" : "app.ron")).c_str(),
-                    took.count());
+        std::printf("read %s in %.2f s\n",
+                    (folder / (folder == json_folder.path() ? "settings.json" : "app.ron")).c_str(), took.count());
         EXPECT_THAT(loaded.notes, IsEmpty());
         EXPECT_EQ(loaded.saved.custom.size(), rows);
         EXPECT_TRUE(loaded.saved.verbose_builds);

@@ -130,9 +130,9 @@ private:
         }
         // The last line counts the rest instead of naming them.
         ++unnamed_;
-        const std::string more = fmt::format(
-            "settings.json: {} more value{} could not be used and took {} default{}.", unnamed_,
-            unnamed_ == 1 ? "" : "s", unnamed_ == 1 ? "its" : "their", unnamed_ == 1 ? "" : "s");
+        const std::string more =
+            fmt::format("settings.json: {} more value{} could not be used and took {} default{}.", unnamed_,
+                        unnamed_ == 1 ? "" : "s", unnamed_ == 1 ? "its" : "their", unnamed_ == 1 ? "" : "s");
         if (notes_.size() == most_notes)
             notes_.push_back(more);
         else
@@ -225,8 +225,9 @@ private:
             auto failed = read_or_skip([&] { return Element::read(c_, entry); });
             if (!failed) return std::unexpected(std::move(failed.error()));
             if (*failed) {
-                note(fmt::format("the entry {} of {} was not {} ({}); it was left out.", json::to_text(json::Value(entry_name)), key,
-                                 kind_words<typename Element::type>(), (*failed)->text()));
+                note(fmt::format("the entry {} of {} was not {} ({}); it was left out.",
+                                 json::to_text(json::Value(entry_name)), key, kind_words<typename Element::type>(),
+                                 (*failed)->text()));
                 continue;
             }
             kept.insert_or_assign(std::move(entry_name), std::move(entry));
