@@ -101,6 +101,21 @@ INSTANTIATE_TEST_SUITE_P(
              "{\n  \"agent_access\": false,\n  \"developer_mode\": false,\n  \"diagnostics_builds\": false,\n"
              "  \"keep_log_history\": false,\n  \"ok\": true,\n  \"verbose_builds\": false\n}\n",
              "", 0},
+        Case{"a_number_beyond_any_range_keeps_the_switches",
+             R"({"agent_access": true, "developer_mode": true, "spec_ram_gb": 1e400})", cli({"settings", "--json"}),
+             "{\n  \"agent_access\": true,\n  \"developer_mode\": true,\n  \"diagnostics_builds\": false,\n"
+             "  \"keep_log_history\": false,\n  \"ok\": true,\n  \"verbose_builds\": false\n}\n",
+             "", 0},
+        Case{"a_value_it_cannot_use_is_named_once", R"({"agent_access": true, "verbose_builds": 1})", cli({"status"}),
+             "Kelvoranth 2.2.1\n"
+             "Developer mode:  on\n"
+             "Agent access:    on\n"
+             "Workspace:       default\n"
+             "Job:             none running\n"
+             "Projects:        0 (0 installed, list error)\n",
+             "kelvoranth: settings.json: verbose_builds was not a true/false value (invalid type: integer `1`, "
+             "expected a boolean at line 1 column 42); it starts from its default.\n",
+             0},
         Case{"status_without_settings", {}, cli({"status"}), std::string(status_without_settings), "", 0},
         Case{"status_counts_added_projects", agent_settings, cli({"status"}),
              "Kelvoranth 2.2.1\n"

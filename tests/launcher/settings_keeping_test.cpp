@@ -26,8 +26,8 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
-using testing::TempFolder;
-using testing::write_file;
+using kelvoranth::testing::TempFolder;
+using kelvoranth::testing::write_file;
 
 struct Loaded {
     Saved saved;
@@ -138,11 +138,11 @@ TEST(SettingsKeeping, BadEntriesOfListsAndMapsAreLeftOutAlone) {
                                            "statistics (missing field `session_ms`"));
 }
 
-TEST(SettingsKeeping, AFieldGivenTwiceKeepsItsFirstValueAndTheArrayFormForgivesToo) {
+TEST(SettingsKeeping, AFieldGivenTwiceKeepsItsLaterValueAndTheArrayFormForgivesToo) {
     const auto twice = read_settings_text_keeping(R"({"game_dir": "/first", "game_dir": "/second", "other": 1e400})");
     ASSERT_TRUE(twice) << twice.error().text();
-    EXPECT_EQ(twice->saved.game_dir, "/first");
-    EXPECT_THAT(twice->notes, ElementsAre("settings.json: game_dir is given twice; the first value is kept."));
+    EXPECT_EQ(twice->saved.game_dir, "/second");
+    EXPECT_THAT(twice->notes, ElementsAre("settings.json: game_dir is given twice; the later value is kept."));
 
     const auto array = read_settings_text_keeping(R"(["/games", 5, true])");
     ASSERT_TRUE(array) << array.error().text();
@@ -183,7 +183,7 @@ TEST(SettingsKeeping, TheFileWithABadValueIsKeptAsideAtTheFirstSave) {
     std::vector<std::string> kept;
     for (const auto& entry : fs::directory_iterator(temp.path()))
         if (entry.path().filename().native().starts_with("settings.json.unreadable-"))
-            kept.push_back(testing::read_file(entry.path()));
+            kept.push_back(kelvoranth::testing::read_file(entry.path()));
     EXPECT_THAT(kept, ElementsAre(original));
     expect_the_good_values(load_noting(temp.path()).saved);
 }

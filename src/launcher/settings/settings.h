@@ -77,7 +77,7 @@ inline constexpr json::ReadOptions settings_read_options{.skipped_values_use_all
 // The forgiving read that loading uses: the text must be JSON of the same
 // forms, but a value of the wrong kind, out of range or of a name not known
 // leaves its field at the default record's value, a bad entry of a list or
-// map is left out, and a field given twice keeps its first value; each of
+// map is left out, and a field given twice keeps its later value; each of
 // them gets a note ("settings.json: verbose_builds was not a true/false
 // value (...); it starts from its default."). Only syntax, nesting past the
 // allowance and a top-level value that is no record fail.

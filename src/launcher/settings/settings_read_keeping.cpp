@@ -96,11 +96,9 @@ public:
                 if (auto ok = c_.skip_value(); !ok) return std::unexpected(ok.error());
                 continue;
             }
-            if (seen[index]) {
-                note(fmt::format("{} is given twice; the first value is kept.", SavedCodec::keys[index]));
-                if (auto ok = c_.skip_value(); !ok) return std::unexpected(ok.error());
-                continue;
-            }
+            // As in any JSON value read from this file, the later of two
+            // values counts, so the command line's own look agrees.
+            if (seen[index]) note(fmt::format("{} is given twice; the later value is kept.", SavedCodec::keys[index]));
             seen[index] = true;
             if (auto ok = SavedCodec::with_field(index, [&](auto i) { return field<i>(out); }); !ok)
                 return std::unexpected(ok.error());
