@@ -8,6 +8,7 @@
 
 #include "cli/changing.h"
 #include "cli/gates.h"
+#include "platform/utf8_text.h"
 #include "records/utf8.h"
 
 namespace kelvoranth::cli {
@@ -65,12 +66,20 @@ std::expected<platform::FileLock, CliFailure> claim_data_folder(const fs::path& 
         FailureKind::error,
         fmt::format("could not check whether another command is changing Kelvoranth's data, so {} was not started",
                     started_name(command))};
+    // A folder that cannot be written is said so: the lock would fail for
+    // the same reason, and "could not check" would hide it.
+    const CliFailure read_only{FailureKind::error,
+                               fmt::format(
+                                   "Kelvoranth's data folder {} is read-only, so this command cannot change anything.",
+                                   platform::path_display_text(folder))};
     std::error_code error;
     fs::create_directories(folder, error);
+    if (error == std::errc::read_only_file_system || error == std::errc::permission_denied)
+        return std::unexpected(read_only);
     if (error) return std::unexpected(unclaimed);
     const fs::path file = folder / command_lock_name;
     auto taken = platform::FileLock::try_take(file, platform::LockKind::exclusive);
-    if (!taken) return std::unexpected(unclaimed);
+    if (!taken) return std::unexpected(taken.error().read_only ? read_only : unclaimed);
     if (!*taken) return std::unexpected(CliFailure{FailureKind::refused, command_running_text(holder_words(file))});
     // Unwritten words only make the next refusal less precise.
     (void)(*taken)->write_text(command_words(command) + "\n");

@@ -41,7 +41,9 @@ void print_output(bool json, const json::Value& value, std::span<const std::stri
 using jobs::scrub_json_value;
 
 // settings.json of the settings folder as a generic value, read and never
-// written; null when it cannot be read or is not valid JSON.
+// written; null when it cannot be read or is not valid JSON. A file that only
+// the settings reader's forgiving read takes (a number beyond any range) gives
+// its on/off switches as that read has them.
 [[nodiscard]] json::Value read_settings_value();
 // The same for the settings file of a given folder.
 [[nodiscard]] json::Value read_settings_value_in(const std::filesystem::path& folder);

@@ -1,14 +1,18 @@
 #include "diagnose/known_problem_diagnosis.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <span>
 #include <system_error>
 
 #include "diagnose/doc_hints.h"
 #include "diagnose/game_log.h"
 #include "install/agility_exports.h"
+#include "platform/handles.h"
+#include "platform/os_error_classes.h"
 #include "platform/program_kind.h"
 #include "platform/utf8_text.h"
 #include "records/known_problem_matching.h"
@@ -174,24 +178,32 @@ void merge_log_findings(std::vector<LogProblem>& list, const std::vector<LogProb
     }
 }
 
-bool can_write_folder(const fs::path& dir) {
+FolderWrite probe_folder_write(const fs::path& dir) {
+    const std::span<const int> full = platform::os_error_numbers(platform::OsErrorClass::disk_full);
+    const auto verdict = [&full](int code) {
+        return std::ranges::find(full, code) != full.end() ? FolderWrite::drive_full : FolderWrite::refused;
+    };
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) return false;
+    if (ec) return verdict(ec.value());
     const fs::path probe = dir / (".kelvoranth-write-" + std::to_string(::getpid()));
     constexpr std::string_view probe_bytes = "probe";
-    bool written = false;
+    FolderWrite outcome = FolderWrite::writable;
     {
-        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-        written = out && out.write(probe_bytes.data(), probe_bytes.size()) && out.flush();
+        const platform::UniqueFd out(::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        // Flushed, not only written: a drive may take the bytes into its
+        // cache and find no room for them only when they go to disk.
+        if (!out ||
+            ::write(out.get(), probe_bytes.data(), probe_bytes.size()) != static_cast<ssize_t>(probe_bytes.size()) ||
+            ::fsync(out.get()) != 0)
+            outcome = verdict(errno);
     }
-    bool read_back = false;
-    if (written) {
+    if (outcome == FolderWrite::writable) {
         const std::optional<std::string> back = records::read_whole_file(probe);
-        read_back = back && *back == probe_bytes;
+        if (!back || *back != probe_bytes) outcome = FolderWrite::refused;
     }
     fs::remove(probe, ec);
-    return read_back;
+    return outcome;
 }
 
 }  // namespace kelvoranth::diagnose

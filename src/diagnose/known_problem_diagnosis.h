@@ -57,9 +57,15 @@ struct DiagnoseInput {
 void merge_log_findings(std::vector<LogProblem>& list, const std::vector<LogProblem>& log_findings,
                         bool gpu_vendor_known);
 
-// The folder exists or can be made, and a probe file
-// ".kelvoranth-write-<pid>" written there reads back as written. The probe
-// file is removed afterwards (a failed removal is ignored).
-[[nodiscard]] bool can_write_folder(const fs::path& dir);
+// Whether a folder takes a file: it exists or can be made, and a probe file
+// ".kelvoranth-write-<pid>" written there (flushed to the drive) reads back
+// as written. The probe file is removed afterwards (a failed removal is
+// ignored). A drive that ran out of space (ENOSPC, EDQUOT) is told apart from
+// a folder that refuses the write, for the sentence the player gets.
+enum class FolderWrite : unsigned char { writable, drive_full, refused };
+[[nodiscard]] FolderWrite probe_folder_write(const fs::path& dir);
+[[nodiscard]] inline bool can_write_folder(const fs::path& dir) {
+    return probe_folder_write(dir) == FolderWrite::writable;
+}
 
 }  // namespace kelvoranth::diagnose

@@ -67,8 +67,20 @@ FixResult make_folders_writable(std::string_view repo, std::string_view game_dir
     const fs::path cache = workspace.choose_shader_cache_dir(repo, game_dir);
     workspace::clear_readonly_tree(saves);
     workspace::clear_readonly_tree(cache);
-    if (!can_write_folder(saves)) return std::unexpected(fmt::format("{} is still not writable.", saves.string()));
-    if (!can_write_folder(cache)) return std::unexpected(fmt::format("{} is still not writable.", cache.string()));
+    for (const fs::path& folder : {saves, cache}) {
+        switch (probe_folder_write(folder)) {
+            case FolderWrite::writable: continue;
+            // Clearing marks cannot help a drive without room, and "not
+            // writable" would send the player to the wrong cure.
+            case FolderWrite::drive_full:
+                return std::unexpected(fmt::format(
+                    "The drive is full, so the launcher could not write in {}. Free space on that drive (Settings "
+                    "\u203a Storage shows where each folder is), then press Play again.",
+                    folder.string()));
+            case FolderWrite::refused:
+                return std::unexpected(fmt::format("{} is still not writable.", folder.string()));
+        }
+    }
     return fmt::format("Cleared read-only flags and wrote a probe in {} and {}.", saves.string(), cache.string());
 }
 

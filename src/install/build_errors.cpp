@@ -113,6 +113,8 @@ bool mentions_cargo_access_denied(std::span<const std::string> lines) {
     });
 }
 
+std::string_view drive_full_message() noexcept { return disk_full_message; }
+
 std::string classify_build_lines(std::span<const std::string> log, std::string failure) {
     if (mentions_drive_gone(log)) return std::string(drive_gone_message);
     if (any_line(log, [](const std::string& line) { return is_disk_full_message(line); }))

@@ -7,6 +7,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/guarded.h"
 #include "launcher/jobs/job.h"
@@ -19,6 +20,10 @@ namespace kelvoranth::install {
 [[nodiscard]] bool mentions_msvc_libs_missing(std::span<const std::string> lines);
 // Windows refused a write below the user's Cargo folder or its registry.
 [[nodiscard]] bool mentions_cargo_access_denied(std::span<const std::string> lines);
+
+// The sentence of a full drive for the steps that write the project's files
+// (the build and the clone before it): what to free, and to press Install again.
+[[nodiscard]] std::string_view drive_full_message() noexcept;
 
 // Pure: the sentence of the first class that matches the log, else `failure` unchanged.
 [[nodiscard]] std::string classify_build_lines(std::span<const std::string> log, std::string failure);

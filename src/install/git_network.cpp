@@ -2,13 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
 #include <system_error>
 
+#include "install/build_errors.h"
 #include "install/git_access.h"
 #include "install/git_links.h"
+#include "install/toolchain_probe.h"
 #include "launcher/jobs/job_steps.h"
 #include "platform/clock.h"
 
@@ -33,6 +36,11 @@ std::expected<void, std::string> run_with_retries(const JobTools& tools,
         if (outcome.result) return {};
         if (const auto gone = classify_repository_gone(outcome.lines))
             return std::unexpected(repository_gone_message(job, *gone));
+        // A full drive stays full: no retry, and the build's own sentence
+        // instead of git's words.
+        if (is_disk_full_message(outcome.result.error()) ||
+            std::ranges::any_of(outcome.lines, [](const std::string& line) { return is_disk_full_message(line); }))
+            return std::unexpected(std::string(drive_full_message()));
         if (!is_transient_network_error(outcome.lines)) return std::unexpected(std::move(outcome.result.error()));
         if (attempt == attempts)
             return std::unexpected(fmt::format(

@@ -105,14 +105,19 @@ JsonReadError Cursor::error_at(std::size_t index, std::string_view message) cons
     // index == npos: nothing was read yet.
     JsonReadError error{std::string(message), 1, 0};
     if (index == std::string_view::npos) return error;
-    std::size_t line_start = 0;
-    for (std::size_t i = 0; i < index; ++i) {
-        if (input_[i] == '\n') {
-            ++error.line;
-            line_start = i + 1;
+    if (index < counted_to_) {
+        counted_to_ = 0;
+        counted_line_ = 1;
+        counted_line_start_ = 0;
+    }
+    for (; counted_to_ < index; ++counted_to_) {
+        if (input_[counted_to_] == '\n') {
+            ++counted_line_;
+            counted_line_start_ = counted_to_ + 1;
         }
     }
-    error.column = index - line_start + 1;
+    error.line = counted_line_;
+    error.column = index - counted_line_start_ + 1;
     return error;
 }
 
@@ -236,7 +241,9 @@ ReadResult<std::string_view> Cursor::read_string(std::string& scratch) {
     }
 }
 
-ReadResult<Number> Cursor::read_number() {
+ReadResult<Number> Cursor::read_number() { return read_number_in(true); }
+
+ReadResult<Number> Cursor::read_number_in(bool refuse_overflow) {
     const std::size_t start = pos_;
     const bool negative = input_[pos_] == '-';
     if (negative) ++pos_;
@@ -299,7 +306,12 @@ ReadResult<Number> Cursor::read_number() {
     const auto result = std::from_chars(number.text.data(), number.text.data() + number.text.size(), number.float_value,
                                         std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
-        if (overflows(number.text)) return std::unexpected(error_at_last_read(msg::number_out_of_range));
+        if (overflows(number.text)) {
+            if (refuse_overflow) return std::unexpected(error_at_last_read(msg::number_out_of_range));
+            number.float_value =
+                negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+            return number;
+        }
         number.float_value = negative ? -0.0 : 0.0;
     }
     return number;

@@ -22,6 +22,9 @@ struct ReadOptions {
     // Some documents (the settings file) count the arrays and objects of
     // skipped values against the allowance too; records in general do not.
     bool skipped_values_use_allowance = false;
+    // A reader that passes over a value it cannot use (the settings file)
+    // needs only its syntax: a skipped number may lie beyond any range.
+    bool skipped_numbers_unbounded = false;
 };
 
 struct Number {
@@ -51,6 +54,18 @@ public:
     [[nodiscard]] InputForm form() const noexcept { return form_; }
     [[nodiscard]] const ReadOptions& options() const noexcept { return options_; }
     [[nodiscard]] std::uint8_t allowance() const noexcept { return allowance_; }
+
+    // A place to come back to: the position and the nesting allowance, so
+    // that a reader can give up on a value half read and skip it whole.
+    struct Mark {
+        std::size_t position = 0;
+        std::uint8_t allowance = initial_allowance;
+    };
+    [[nodiscard]] Mark mark() const noexcept { return {pos_, allowance_}; }
+    void return_to(const Mark& mark) noexcept {
+        pos_ = mark.position;
+        allowance_ = mark.allowance;
+    }
 
     [[nodiscard]] bool at_end() const noexcept { return pos_ >= input_.size(); }
     // The next byte (0..255), or -1 at the end.
@@ -112,6 +127,11 @@ private:
     ReadOptions options_;
     std::uint8_t allowance_ = initial_allowance;
     std::size_t key_end_ = 0;
+    // The line count up to a byte already placed, so that errors met one
+    // after another in a long text count each line once, not once per error.
+    mutable std::size_t counted_to_ = 0;
+    mutable std::uint64_t counted_line_ = 1;
+    mutable std::size_t counted_line_start_ = 0;
 
     [[nodiscard]] JsonReadError error_at(std::size_t index, std::string_view message) const;
     [[nodiscard]] Status check_utf8(std::size_t from, std::size_t to) const;
@@ -119,6 +139,7 @@ private:
     [[nodiscard]] ReadResult<std::uint16_t> read_hex4();
     [[nodiscard]] Status skip_string();
     [[nodiscard]] Status skip_scalar(int first);
+    [[nodiscard]] ReadResult<Number> read_number_in(bool refuse_overflow);
     [[nodiscard]] ReadResult<Value> read_tree_inner();
 };
 

@@ -56,7 +56,7 @@ Status Cursor::skip_scalar(int first) {
         default: break;
     }
     if (first == '-' || is_ascii_digit(first)) {
-        auto number = read_number();
+        auto number = read_number_in(!options_.skipped_numbers_unbounded);
         if (!number) return std::unexpected(number.error());
         return {};
     }

@@ -21,14 +21,22 @@ namespace kelvoranth::platform {
 // alone.
 enum class LockKind : unsigned char { shared, exclusive };
 
+// Why a lock could not be taken: the system's words, and whether the file
+// could not be made or opened for writing because its drive is read-only or
+// its folder does not let this user write.
+struct LockError {
+    std::string text;
+    bool read_only = false;
+};
+
 class FileLock {
 public:
     // Takes the lock on `file` without waiting, making the file (not its
     // folder) when it is missing. None when another open file holds a lock
-    // that this one cannot stand beside; the system's words when the file
-    // cannot be opened or locked.
-    [[nodiscard]] static std::expected<std::optional<FileLock>, std::string> try_take(const std::filesystem::path& file,
-                                                                                      LockKind kind);
+    // that this one cannot stand beside; the error when the file cannot be
+    // opened or locked.
+    [[nodiscard]] static std::expected<std::optional<FileLock>, LockError> try_take(const std::filesystem::path& file,
+                                                                                    LockKind kind);
 
     FileLock(FileLock&&) noexcept;
     FileLock& operator=(FileLock&&) noexcept;

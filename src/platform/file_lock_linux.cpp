@@ -39,14 +39,17 @@ FileLock::FileLock(FileLock&&) noexcept = default;
 FileLock& FileLock::operator=(FileLock&&) noexcept = default;
 FileLock::~FileLock() = default;
 
-std::expected<std::optional<FileLock>, std::string> FileLock::try_take(const std::filesystem::path& file, LockKind kind) {
+std::expected<std::optional<FileLock>, LockError> FileLock::try_take(const std::filesystem::path& file, LockKind kind) {
     UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!fd) return std::unexpected(failure("could not open", file, errno));
+    if (!fd) {
+        const int code = errno;
+        return std::unexpected(LockError{failure("could not open", file, code), code == EROFS || code == EACCES});
+    }
     struct flock range = whole_file(kind == LockKind::shared ? F_RDLCK : F_WRLCK);
     if (::fcntl(fd.get(), F_OFD_SETLK, &range) != 0) {
         const int code = errno;
         if (code == EAGAIN || code == EACCES) return std::optional<FileLock>();
-        return std::unexpected(failure("could not lock", file, code));
+        return std::unexpected(LockError{failure("could not lock", file, code)});
     }
     return std::optional<FileLock>(FileLock(std::make_unique<Held>(Held{std::move(fd)})));
 }

@@ -49,13 +49,17 @@ FileLock::FileLock(FileLock&&) noexcept = default;
 FileLock& FileLock::operator=(FileLock&&) noexcept = default;
 FileLock::~FileLock() = default;
 
-std::expected<std::optional<FileLock>, std::string> FileLock::try_take(const std::filesystem::path& file, LockKind kind) {
+std::expected<std::optional<FileLock>, LockError> FileLock::try_take(const std::filesystem::path& file, LockKind kind) {
     UniqueHandle handle = open_for(file, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-    if (!handle) return std::unexpected(failure("could not open", file, ::GetLastError()));
+    if (!handle) {
+        const DWORD code = ::GetLastError();
+        return std::unexpected(LockError{failure("could not open", file, code),
+                                         code == ERROR_WRITE_PROTECT || code == ERROR_ACCESS_DENIED});
+    }
     if (!lock_whole(handle.get(), kind == LockKind::exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0)) {
         const DWORD code = ::GetLastError();
         if (code == ERROR_LOCK_VIOLATION) return std::optional<FileLock>();
-        return std::unexpected(failure("could not lock", file, code));
+        return std::unexpected(LockError{failure("could not lock", file, code)});
     }
     return std::optional<FileLock>(FileLock(std::make_unique<Held>(Held{std::move(handle)})));
 }

@@ -101,6 +101,21 @@ INSTANTIATE_TEST_SUITE_P(
              "{\n  \"agent_access\": false,\n  \"developer_mode\": false,\n  \"diagnostics_builds\": false,\n"
              "  \"keep_log_history\": false,\n  \"ok\": true,\n  \"verbose_builds\": false\n}\n",
              "", 0},
+        Case{"a_number_beyond_any_range_keeps_the_switches",
+             R"({"agent_access": true, "developer_mode": true, "spec_ram_gb": 1e400})", cli({"settings", "--json"}),
+             "{\n  \"agent_access\": true,\n  \"developer_mode\": true,\n  \"diagnostics_builds\": false,\n"
+             "  \"keep_log_history\": false,\n  \"ok\": true,\n  \"verbose_builds\": false\n}\n",
+             "", 0},
+        Case{"a_value_it_cannot_use_is_named_once", R"({"agent_access": true, "verbose_builds": 1})", cli({"status"}),
+             "Kelvoranth 2.2.1\n"
+             "Developer mode:  on\n"
+             "Agent access:    on\n"
+             "Workspace:       default\n"
+             "Job:             none running\n"
+             "Projects:        0 (0 installed, list error)\n",
+             "kelvoranth: settings.json: verbose_builds was not a true/false value (invalid type: integer `1`, "
+             "expected a boolean at line 1 column 42); it starts from its default.\n",
+             0},
         Case{"status_without_settings", {}, cli({"status"}), std::string(status_without_settings), "", 0},
         Case{"status_counts_added_projects", agent_settings, cli({"status"}),
              "Kelvoranth 2.2.1\n"
@@ -440,6 +455,22 @@ TEST(RealProgram, SetOnAFullDriveFailsWithTheReason) {
     EXPECT_NE(set.code, 0);
     const Outcome shown = home.run(program, cli({"settings", "--json"}));
     EXPECT_NE(shown.out.find(R"("verbose_builds": false)"), std::string::npos) << shown.out;
+}
+
+// A data folder on a drive mounted read-only: a changing command says the
+// folder is read-only instead of that it could not check for other commands.
+TEST(RealProgram, AChangingCommandNamesAReadOnlyDataFolder) {
+    ProgramHome home;
+    const FullFolder data(home.folder());
+    if (!data.mounted()) GTEST_SKIP() << "a read-only drive needs a tmpfs mounted as root";
+    home.write_settings(both_switches);
+    ASSERT_EQ(::mount(nullptr, home.folder().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+
+    const Outcome set = home.run(program, cli({"set", "verbose_builds", "on"}));
+    EXPECT_EQ(set.out, "");
+    EXPECT_EQ(set.err, "error: Kelvoranth's data folder " + home.folder().string() +
+                           " is read-only, so this command cannot change anything.\n");
+    EXPECT_NE(set.code, 0);
 }
 
 // What else runs while `set` changes this home's data: only a window or a

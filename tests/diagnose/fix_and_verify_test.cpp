@@ -7,6 +7,7 @@
 #include "diagnose/fix_bench.h"
 #include "diagnose/fix_jobs.h"
 #include "install/game_files.h"
+#include "support/full_drive.h"
 
 namespace kelvoranth::diagnose {
 namespace {
@@ -84,6 +85,27 @@ TEST_F(FixAndVerifyTest, EveryFailureIsCollectedInOrder) {
                   (bench.root / "blocker" / "saves").string() + " is still not writable.");
     const std::vector<std::string> log = bench.log();
     EXPECT_TRUE(std::ranges::none_of(log, [](const std::string& line) { return line.starts_with("Verified"); }));
+}
+
+// The check before a play on a drive with no room left: the drive is named
+// full, never "not writable", which would send the player to the wrong cure.
+TEST_F(FixAndVerifyTest, AFullDriveIsSaidToBeFull) {
+    bench.install_program("quastel", true);
+    const kv_test::FullDrive drive(bench.root / "full");
+    if (!drive.mounted()) GTEST_SKIP() << "a full drive needs a tmpfs mounted as root";
+    const fs::path saves = drive.folder() / "saves";
+    fs::create_directories(saves);
+    drive.fill();
+    bench.workspace->set_saves_dir_override(saves.string());
+
+    const jobs::Outcome outcome = run(false);
+    ASSERT_FALSE(outcome);
+    EXPECT_NE(outcome.error().find("The drive is full, so the launcher could not write in " +
+                                   bench.workspace->project_saves_dir(bench.context.project.repo).string() +
+                                   ". Free space on that drive"),
+              std::string::npos)
+        << outcome.error();
+    EXPECT_EQ(outcome.error().find("not writable"), std::string::npos) << outcome.error();
 }
 
 TEST_F(FixAndVerifyTest, GameFilesAreLeftAloneWhenTheProgramDoesNotUseThem) {

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 
+#include "install/build_errors.h"
 #include "install/git_fixture.h"
 #include "install/git_network.h"
+#include "support/full_drive.h"
 #include "support/loopback_http.h"
 #include "support/row_name.h"
 
@@ -157,6 +159,32 @@ TEST_F(GitRetries, FolderThatWasThereBeforeIsNeverRemoved) {
     EXPECT_FALSE(clone_with_retries(job_tools(false), project, server_.url("/game.git"), clone, true));
     EXPECT_EQ(there_at_wait, (std::vector<bool>{true, true}));
     EXPECT_TRUE(fs::exists(clone));
+}
+
+// A clone that finds no room says the drive is full, as the build does,
+// instead of git's words, and is not tried again: the drive stays full.
+TEST_F(GitRetries, CloneOnAFullDriveSaysSoWithoutRetrying) {
+    const kv_test::FullDrive drive(root() / "full");
+    if (!drive.mounted()) GTEST_SKIP() << "a full drive needs a tmpfs mounted as root";
+    // Bytes that do not compress, more than the drive holds.
+    std::string noise(std::size_t{1} << 20, '\0');
+    std::uint32_t state = 2463534242U;
+    for (char& byte : noise) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state & 0xFFU);
+    }
+    const fs::path remote = make_remote("big", {{"noise.bin", noise}});
+    drive.fill();
+    records::Project project;
+    project.repo = "owner/big";
+    const JobTools tools = job_tools(true);
+
+    const auto cloned = clone_with_retries(tools, project, file_url(remote), drive.folder() / "clone", false);
+
+    EXPECT_EQ(outcome_of(cloned), drive_full_message());
+    EXPECT_EQ(clock_.waits(), std::vector<std::chrono::nanoseconds>{});
 }
 
 }  // namespace

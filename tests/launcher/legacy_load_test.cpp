@@ -123,8 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"settings_json_wins",
                    {{"settings.json", R"({"game_dir":"json"})"}, {"data/app.ron", record("data")}},
                    "json"},
-        FolderCase{
-            "settings_json_broken", {{"settings.json", R"({"game_dir":1})"}, {"data/app.ron", record("data")}}, "data"},
+        FolderCase{"settings_json_broken",
+                   {{"settings.json", R"({"game_dir":"json")"}, {"data/app.ron", record("data")}},
+                   "data"},
         FolderCase{"settings_json_a_folder", {{"settings.json/", ""}, {"app.ron", record("top")}}, "top"}),
     [](const ::testing::TestParamInfo<FolderCase>& param) { return std::string(param.param.name); });
 

@@ -157,7 +157,8 @@ TEST(SettingsStore, UnreadableSettingsAreKeptAsideBeforeTheFirstSaveReplacesThem
     const StampClock clock;
     const platform::ClockOverride use(clock);
     TempFolder temp;
-    const std::string broken = "{\"custom\":[{\"name\":\"mine\"}], \"game_dir\":\"/g\"}";
+    // Not JSON: a file that is JSON with a value it cannot use is read for the rest.
+    const std::string broken = "{\"custom\":[{\"name\":\"mine\"}], \"game_dir\":\"/g\"";
     write_file(temp.path() / "settings.json", broken);
 
     Saved saved = load_settings_in(temp.path());

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <system_error>
+
+#include <fmt/format.h>
 
 #include "platform/handles.h"
 #include "records/replace_file.h"
@@ -53,21 +56,38 @@ std::chrono::system_clock::time_point modified_at(const struct stat& st) {
 std::optional<std::string> read_whole(const fs::path& file) { return records::read_whole_file(file); }
 
 std::optional<std::string> read_whole_no_follow(const fs::path& file) {
+    return read_whole_capped(file, std::numeric_limits<std::uint64_t>::max(), LastLink::refuse).text;
+}
+
+CappedText read_whole_capped(const fs::path& file, std::uint64_t cap, LastLink last_link) {
     // Without blocking: opening a FIFO for reading would wait for a writer
     // for ever; the kind test below then refuses it.
-    const platform::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-    if (!fd) return std::nullopt;
+    const int no_follow = last_link == LastLink::refuse ? O_NOFOLLOW : 0;
+    const platform::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | no_follow));
+    if (!fd) return {};
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > cap) return {.text = std::nullopt, .too_large_size = size};
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
     char buffer[65536];
     while (true) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) return bytes;
+        if (n < 0) return {};
+        if (n == 0) return {.text = std::move(bytes)};
         bytes.append(buffer, static_cast<std::size_t>(n));
+        // A file that grows while it is read is held to the same cap.
+        if (bytes.size() > cap) return {.text = std::nullopt, .too_large_size = bytes.size()};
     }
+}
+
+std::string too_large_text(std::string_view name, std::uint64_t size, std::uint64_t cap) {
+    constexpr std::uint64_t megabyte = std::uint64_t{1} << 20;
+    const auto whole_megabytes = [](std::uint64_t bytes) { return bytes / megabyte + (bytes % megabyte != 0 ? 1 : 0); };
+    return fmt::format("{} is {} MB, larger than a settings file can be ({} MB)", name, whole_megabytes(size),
+                       whole_megabytes(cap));
 }
 
 std::optional<FileSpot> resolve_links(const fs::path& folder, std::string_view name) {

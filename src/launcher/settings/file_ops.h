@@ -2,6 +2,7 @@
 // File work of the settings store (private to launcher/settings). Any thread.
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -17,6 +18,19 @@ namespace kelvoranth::settings::files {
 // Like read_whole, but a symbolic link as the last component is refused too
 // (for a path that resolve_links has already followed).
 [[nodiscard]] std::optional<std::string> read_whole_no_follow(const std::filesystem::path& file);
+
+// A read that stops at a size: a file larger than `cap` is not read at all.
+struct CappedText {
+    std::optional<std::string> text;   // none: missing, no regular file, unreadable or too large
+    std::uint64_t too_large_size = 0;  // the file's size when it is over the cap, else 0
+};
+enum class LastLink : unsigned char { follow, refuse };
+[[nodiscard]] CappedText read_whole_capped(const std::filesystem::path& file, std::uint64_t cap, LastLink last_link);
+
+// "settings.json is 100 MB, larger than a settings file can be (16 MB)", in
+// whole megabytes (of 2^20 bytes) rounded up, so a file just over the cap
+// does not read as the cap itself.
+[[nodiscard]] std::string too_large_text(std::string_view name, std::uint64_t size, std::uint64_t cap);
 
 // Where a file really lives: `folder/name`, or, when that is a symbolic link
 // (or a chain of them), the link's final target, so that a save replaces the

@@ -2,18 +2,24 @@
 
 #include <array>
 
+#include <fmt/format.h>
+
 #include "launcher/settings/file_ops.h"
 #include "launcher/settings/legacy_ron.h"
 #include "records/utf8.h"
 
 namespace kelvoranth::settings {
 
-std::optional<Saved> load_legacy_settings(const std::filesystem::path& folder) {
+std::optional<Saved> load_legacy_settings(const std::filesystem::path& folder, const SettingsNote& note) {
     // The file is taken as it stands, a byte-order mark included: like
     // settings.json it must begin with its value, so such a file yields no
     // record (and stays untouched for the player to mend).
-    for (const std::filesystem::path& file : {folder / "data" / "app.ron", folder / "app.ron"}) {
-        const auto text = files::read_whole(file);
+    for (const std::string_view name : {"data/app.ron", "app.ron"}) {
+        const auto file = files::read_whole_capped(folder / name, largest_settings_file, files::LastLink::follow);
+        if (file.too_large_size != 0)
+            note(fmt::format("{}; it is not read.",
+                             files::too_large_text(name, file.too_large_size, largest_settings_file)));
+        const std::optional<std::string>& text = file.text;
         if (!text || !records::is_valid_utf8(*text)) continue;
         auto saved = read_legacy_file_text(*text);
         if (!saved) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "launcher/settings/saved.h"
+#include "launcher/settings/settings.h"
 #include "ron/error.h"
 
 namespace kelvoranth::settings {
@@ -15,7 +16,9 @@ namespace kelvoranth::settings {
 // The record from the older file, or none when no older file yields one.
 // The first of data/app.ron and app.ron that reads as UTF-8 text is the
 // file; once one is read the other is not looked at, even when it fails.
-[[nodiscard]] std::optional<Saved> load_legacy_settings(const std::filesystem::path& folder);
+// A file larger than largest_settings_file is not read (a note says so), and
+// the next one is tried.
+[[nodiscard]] std::optional<Saved> load_legacy_settings(const std::filesystem::path& folder, const SettingsNote& note);
 
 // The text of an older file: a RON map of strings whose entry "app" holds the
 // record text (a later "app" replaces an earlier one). Extensions enabled in

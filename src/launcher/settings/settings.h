@@ -5,14 +5,17 @@
 // load_settings runs at start-up before any lock exists. save_settings runs
 // under the caller's settings-text lock (the window: state lock, then that
 // lock; the command line: no locks, a new empty text each time) and takes the
-// play-stats store's lock only while it copies the statistics. Neither fails
-// towards its caller nor reports anything.
+// play-stats store's lock only while it copies the statistics. Loading never
+// fails; what it could not use it tells the log (see load_settings).
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/json.h"
 #include "launcher/settings/saved.h"
@@ -27,12 +30,23 @@ namespace kelvoranth::settings {
 // user_data_home()/Kelvoranth. Computed anew on every call.
 [[nodiscard]] std::filesystem::path settings_dir();
 
+// A line for the log about a settings file that was not taken whole.
+using SettingsNote = std::function<void(std::string_view line)>;
+
+// No settings file is read beyond this size: a real one is a few kilobytes,
+// and a file this large is damage or not settings at all.
+inline constexpr std::uint64_t largest_settings_file = std::uint64_t{16} << 20;
+
 // settings.json, else the older file (see legacy.h), else Saved{}. A link
 // named settings.json is read through; anything but a regular file at its end
 // (a FIFO, a folder) is passed over without waiting and left as it is. Each
 // load first removes the temporary files of saves killed more than a minute ago.
+// A value of settings.json that cannot be used costs only its field or entry
+// (see read_settings_text_keeping); each such value, and a file larger than
+// largest_settings_file, gets a line through `note` (by default standard error).
 [[nodiscard]] Saved load_settings();
 [[nodiscard]] Saved load_settings_in(const std::filesystem::path& folder);
+[[nodiscard]] Saved load_settings_in(const std::filesystem::path& folder, const SettingsNote& note);
 
 // Writes `saved` as settings.json when its text differs from `last_written`,
 // through a unique temporary file that is flushed and then renamed, so a crash
@@ -55,8 +69,23 @@ std::expected<void, std::string> save_settings_in(const std::filesystem::path& f
 // nesting allowance (settings_read_options).
 [[nodiscard]] json::ReadResult<Saved> load_json(json::Cursor& cursor);
 inline constexpr json::ReadOptions settings_read_options{.skipped_values_use_allowance = true};
-// The whole text: load_json, then only whitespace.
+// The whole text: load_json, then only whitespace. Strict: any value it
+// cannot use fails the read, which is how a save knows that the file on disk
+// holds more than the record and keeps it aside first.
 [[nodiscard]] json::ReadResult<Saved> read_settings_text(std::string_view text);
+
+// The forgiving read that loading uses: the text must be JSON of the same
+// forms, but a value of the wrong kind, out of range or of a name not known
+// leaves its field at the default record's value, a bad entry of a list or
+// map is left out, and a field given twice keeps its later value; each of
+// them gets a note ("settings.json: verbose_builds was not a true/false
+// value (...); it starts from its default."). Only syntax, nesting past the
+// allowance and a top-level value that is no record fail.
+struct SettingsRead {
+    Saved saved;
+    std::vector<std::string> notes;
+};
+[[nodiscard]] json::ReadResult<SettingsRead> read_settings_text_keeping(std::string_view text);
 
 // The pretty text of settings.json. Fails only when the play-stats store is
 // broken (an earlier holder failed while updating it).

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <system_error>
@@ -18,12 +19,22 @@ constexpr std::string_view file_name = "settings.json";
 // Saves killed midway (their temporary files) older than this are debris.
 constexpr std::chrono::seconds stale_temporary_age{60};
 
-std::optional<Saved> read_settings_file(const files::FileSpot& spot) {
-    auto text = files::read_whole_no_follow(spot.path());
-    if (!text || !records::is_valid_utf8(*text)) return std::nullopt;
-    auto saved = read_settings_text(*text);
-    if (!saved) return std::nullopt;
-    return std::move(*saved);
+std::optional<Saved> read_settings_file(const files::FileSpot& spot, const SettingsNote& note) {
+    auto file = files::read_whole_capped(spot.path(), largest_settings_file, files::LastLink::refuse);
+    if (file.too_large_size != 0) {
+        note(fmt::format("{}; it is not read, and it is kept aside before the next save replaces it.",
+                         files::too_large_text(file_name, file.too_large_size, largest_settings_file)));
+        return std::nullopt;
+    }
+    if (!file.text || !records::is_valid_utf8(*file.text)) return std::nullopt;
+    auto read = read_settings_text_keeping(*file.text);
+    if (!read) return std::nullopt;
+    for (const std::string& line : read->notes) note(line);
+    return std::move(read->saved);
+}
+
+void note_on_standard_error(std::string_view line) {
+    std::fprintf(stderr, "kelvoranth: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 std::string utc_stamp() {
@@ -37,8 +48,10 @@ std::string utc_stamp() {
 // Before this process first replaces settings.json: a file there that yields
 // no record (the record that was loaded came from elsewhere) is kept aside,
 // so a hand edit gone wrong or a file from a newer version is not lost.
+// A file read with only some of its values counts as unreadable here: the
+// save would replace the values it could not use.
 bool keep_unreadable_file(const files::FileSpot& spot) {
-    const auto content = files::read_whole_no_follow(spot.path());
+    const auto content = files::read_whole_capped(spot.path(), largest_settings_file, files::LastLink::refuse).text;
     if (content && records::is_valid_utf8(*content) && read_settings_text(*content)) return true;
     return files::keep_aside(spot.folder, spot.name, content, utc_stamp());
 }
@@ -47,7 +60,9 @@ bool keep_unreadable_file(const files::FileSpot& spot) {
 
 Saved load_settings() { return load_settings_in(settings_dir()); }
 
-Saved load_settings_in(const std::filesystem::path& folder) {
+Saved load_settings_in(const std::filesystem::path& folder) { return load_settings_in(folder, note_on_standard_error); }
+
+Saved load_settings_in(const std::filesystem::path& folder, const SettingsNote& note) {
     const std::optional<files::FileSpot> spot = files::resolve_links(folder, file_name);
     const auto now = platform::clock().system_now();
     files::remove_stale_temporaries(folder, file_name, now, stale_temporary_age);
@@ -55,9 +70,9 @@ Saved load_settings_in(const std::filesystem::path& folder) {
     if (spot && spot->path() != folder / file_name)
         files::remove_stale_temporaries(spot->folder, spot->name, now, stale_temporary_age);
     if (spot) {
-        if (auto saved = read_settings_file(*spot)) return std::move(*saved);
+        if (auto saved = read_settings_file(*spot, note)) return std::move(*saved);
     }
-    if (auto saved = load_legacy_settings(folder)) return std::move(*saved);
+    if (auto saved = load_legacy_settings(folder, note)) return std::move(*saved);
     return Saved{};
 }
 
