@@ -85,7 +85,9 @@ std::expected<void, std::string> clear_build_step(const fs::path& build_folder) 
 }
 
 std::expected<std::optional<platform::FileLock>, std::string> claim_build_folder(const fs::path& build_folder) {
-    return platform::FileLock::try_take(build_folder / lock_file, platform::LockKind::exclusive);
+    auto taken = platform::FileLock::try_take(build_folder / lock_file, platform::LockKind::exclusive);
+    if (!taken) return std::unexpected(std::move(taken.error().text));
+    return std::move(*taken);
 }
 
 std::expected<std::optional<std::string>, std::string> finish_interrupted_build(const KeptPlace& place,
