@@ -43,9 +43,8 @@ std::string process_name(std::uint32_t pid) {
 
 }  // namespace
 
-std::expected<void, std::string> clear_stale_git_locks(const fs::path& clone,
-                                                       const std::function<void(std::string_view)>& log,
-                                                       std::chrono::nanoseconds patience) {
+std::expected<void, std::string> clear_stale_git_locks(
+    const fs::path& clone, const std::function<void(std::string_view)>& log, std::chrono::nanoseconds patience) {
     const fs::path git_folder = clone / ".git";
     if (!platform::is_real_folder(git_folder)) return {};
     constexpr std::chrono::nanoseconds step = std::chrono::milliseconds(100);

@@ -728,6 +728,51 @@ TEST_F(ChangingProgram, InterruptStopsTheGameAndStreamsToTheEnd) {
     EXPECT_TRUE(process_gone(game_pid, std::chrono::seconds(60))) << "the game outlived the command";
 }
 
+bool is_running(pid_t pid) { return !process_gone(pid, std::chrono::seconds(0)); }
+
+// A kill of the command mid-play leaves the game playing, as closing the
+// window does: the next play finds it by its record, says so and starts no
+// second copy. Once the game has ended, the next play records the session the
+// killed command could not, and plays.
+TEST_F(ChangingProgram, KilledPlayLeavesTheGameForTheNextPlayToFind) {
+    ProgramHome home;
+    home.write_settings(fixture_settings({game()}));
+    const Env env = build_env(home);
+    ASSERT_EQ(home.run(program(), cli({"install", game()}), env).code, 0);
+
+    const fs::path pid_file = home.home() / "game.pid";
+    Streamed run(program_command(home, program(), cli({"play", game()}),
+                                 with(env, {{"KV_GAME_STAY_S", "600"}, {"KV_GAME_PID_FILE", pid_file.native()}})));
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.read_until_text("home is")) << run.out();
+    pid_t game_pid = 0;
+    for (int i = 0; i < 1200 && game_pid == 0; ++i) {
+        std::ifstream(pid_file) >> game_pid;
+        if (game_pid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(game_pid, 0) << "the game never noted its process id";
+    run.signal(SIGKILL);
+    ASSERT_TRUE(run.finish());
+    ASSERT_TRUE(is_running(game_pid)) << "the game ended with the killed command";
+
+    const fs::path second_pid_file = home.home() / "second-game.pid";
+    const Outcome second =
+        home.run(program(), cli({"play", game()}), with(env, {{"KV_GAME_PID_FILE", second_pid_file.native()}}));
+    EXPECT_NE(second.code, 0) << second.out << second.err;
+    EXPECT_THAT(second.out + second.err, HasSubstr("The game is still running from an earlier start (process " +
+                                                   std::to_string(game_pid) + "): switch to it, or close it"));
+    EXPECT_FALSE(fs::exists(second_pid_file)) << "a second copy of the game started";
+
+    ::kill(game_pid, SIGKILL);
+    ASSERT_TRUE(process_gone(game_pid, std::chrono::seconds(60)));
+    const std::string before = read_bytes(home.settings_file());
+    const Outcome third = home.run(program(), cli({"play", game()}), env);
+    EXPECT_EQ(third.code, 0) << third.out << third.err;
+    const std::string after = read_bytes(home.settings_file());
+    EXPECT_THAT(after, HasSubstr(R"("exit": "unknown")")) << "the killed play's session was not recorded";
+    EXPECT_THAT(after, HasSubstr(R"("exit": "ok")"));
+}
+
 // The launcher's clone of a project installed in `home`.
 std::optional<fs::path> clone_folder(const ProgramHome& home) {
     std::error_code error;

@@ -60,7 +60,8 @@ TEST_F(GitLocks, ALiveProgramInTheCloneIsWaitedForThenRefused) {
     sleeper.program = "sleep";
     sleeper.args = {"600"};
     sleeper.working_dir = git();
-    auto child = platform::start_child(sleeper, {platform::ChildStream::null_device, platform::ChildStream::null_device});
+    auto child =
+        platform::start_child(sleeper, {platform::ChildStream::null_device, platform::ChildStream::null_device});
     ASSERT_TRUE(child) << child.error();
     const auto stop = [&] {
         ::kill(child->pid, SIGKILL);
@@ -71,8 +72,7 @@ TEST_F(GitLocks, ALiveProgramInTheCloneIsWaitedForThenRefused) {
     const auto refused = clear_stale_git_locks(clone(), log, std::chrono::milliseconds(300));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "Another program is still working in " + clone().string() + " (process " +
-                                   std::to_string(child->pid) +
-                                   ", sleep): let it finish or close it, then try again.");
+                                   std::to_string(child->pid) + ", sleep): let it finish or close it, then try again.");
     EXPECT_TRUE(fs::exists(git() / "shallow.lock"));
     ASSERT_EQ(lines_.size(), 1U);
     EXPECT_THAT(lines_.front(), StartsWith("Waiting for another program working in "));
