@@ -20,7 +20,7 @@ std::uint64_t seconds_since_1970() {
     return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
 }
 
-std::optional<RunningGame> read_record(const fs::path& file) {
+std::optional<RunningGame> read_running_record(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -29,7 +29,7 @@ std::optional<RunningGame> read_record(const fs::path& file) {
     return *std::move(record);
 }
 
-void write_record(const fs::path& file, const RunningGame& record) {
+void write_running_record(const fs::path& file, const RunningGame& record) {
     auto text = json::store_compact(record);
     if (!text) return;
     std::error_code ec;
@@ -72,8 +72,8 @@ void note_running_game(const fs::path& project_data, pid_t pid) {
     const std::uint64_t now = seconds_since_1970();
     const std::optional<platform::ProcessIdentity> identity = platform::process_identity(pid);
     if (!identity) return;
-    write_record(running_game_file(project_data),
-                 RunningGame{pid, identity->start_ticks, identity->program.native(), now, now});
+    write_running_record(running_game_file(project_data),
+                         RunningGame{pid, identity->start_ticks, identity->program.native(), now, now});
 }
 
 void forget_running_game(const fs::path& project_data) {
@@ -81,23 +81,22 @@ void forget_running_game(const fs::path& project_data) {
     fs::remove(running_game_file(project_data), ignored);
 }
 
-std::expected<void, std::string> settle_running_game(const fs::path& project_data,
-                                                     const std::optional<play_stats::PlayStatsStore>& stats,
-                                                     std::string_view key) {
+std::expected<void, std::string> settle_running_game(
+    const fs::path& project_data, const std::optional<play_stats::PlayStatsStore>& stats, std::string_view key) {
     const std::uint64_t now = seconds_since_1970();
     const fs::path file = running_game_file(project_data);
-    std::optional<RunningGame> record = read_record(file);
+    std::optional<RunningGame> record = read_running_record(file);
     if (!record) {
         forget_running_game(project_data);  // unreadable: nothing it says can be trusted
         return {};
     }
     if (still_runs(*record)) {
         record->seen = std::max(record->seen, now);
-        write_record(file, *record);
-        return std::unexpected(fmt::format(
-            "The game is still running from an earlier start (process {}): switch to it, or close it before "
-            "playing again.",
-            record->pid));
+        write_running_record(file, *record);
+        return std::unexpected(
+            fmt::format("The game is still running from an earlier start (process {}): switch to it, or close it before "
+                        "playing again.",
+                        record->pid));
     }
     if (stats)
         if (auto guard = stats->lock()) {

@@ -36,9 +36,9 @@ struct RunningGame {
 
 constexpr auto describe_json(json::Type<RunningGame>) {
     using R = RunningGame;
-    return json::record<R>("RunningGame", json::required("pid", &R::pid), json::required("start_ticks", &R::start_ticks),
-                           json::required("program", &R::program), json::required("at", &R::at),
-                           json::required("seen", &R::seen));
+    return json::record<R>("RunningGame", json::required("pid", &R::pid),
+                           json::required("start_ticks", &R::start_ticks), json::required("program", &R::program),
+                           json::required("at", &R::at), json::required("seen", &R::seen));
 }
 
 [[nodiscard]] fs::path running_game_file(const fs::path& project_data);
@@ -55,8 +55,7 @@ void forget_running_game(const fs::path& project_data);
 // whose game has ended was left by a launcher that ended before the game:
 // its session goes into `stats` under `key` (its start, its length up to
 // when it was last seen running, its end unknown) and the record goes.
-[[nodiscard]] std::expected<void, std::string> settle_running_game(const fs::path& project_data,
-                                                                   const std::optional<play_stats::PlayStatsStore>& stats,
-                                                                   std::string_view key);
+[[nodiscard]] std::expected<void, std::string> settle_running_game(
+    const fs::path& project_data, const std::optional<play_stats::PlayStatsStore>& stats, std::string_view key);
 
 }  // namespace kelvoranth::play

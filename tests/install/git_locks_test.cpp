@@ -21,7 +21,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-void touch(const fs::path& file) {
+void make_empty_lock_file(const fs::path& file) {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << "";
 }
@@ -30,9 +30,9 @@ class GitLocks : public ::testing::Test {
 protected:
     GitLocks() {
         for (const char* name : {"shallow.lock", "index.lock", "refs/heads/main.lock", "modules/sub/index.lock"})
-            touch(git() / name);
-        touch(git() / "objects" / "pack" / "keep.lock");
-        touch(git() / "HEAD");
+            make_empty_lock_file(git() / name);
+        make_empty_lock_file(git() / "objects" / "pack" / "keep.lock");
+        make_empty_lock_file(git() / "HEAD");
     }
     [[nodiscard]] fs::path clone() const { return dir_.path() / "clone"; }
     [[nodiscard]] fs::path git() const { return clone() / ".git"; }

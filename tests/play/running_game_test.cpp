@@ -18,23 +18,24 @@
 namespace kelvoranth::play {
 namespace {
 
-constexpr std::string_view key = "git://example.invalid/owner/game";
+constexpr std::string_view game_key = "git://example.invalid/owner/game";
 
-struct RecordCase {
+struct RunningRecordCase {
     std::string_view name;
     std::int64_t tick_shift;  // added to the running process's start time
     bool other_program;
     bool runs;
-    friend void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const RunningRecordCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class RunningGameRecord : public ::testing::TestWithParam<RecordCase> {
+class RunningGameRecord : public ::testing::TestWithParam<RunningRecordCase> {
 protected:
     RunningGameRecord() {
         platform::Command sleeper;
         sleeper.program = "sleep";
         sleeper.args = {"600"};
-        auto child = platform::start_child(sleeper, {platform::ChildStream::null_device, platform::ChildStream::null_device});
+        auto child =
+            platform::start_child(sleeper, {platform::ChildStream::null_device, platform::ChildStream::null_device});
         if (child) pid_ = child->pid;
     }
     ~RunningGameRecord() override {
@@ -62,12 +63,12 @@ TEST_P(RunningGameRecord, RefusesOnlyWhileThatVeryProcessRuns) {
     ASSERT_TRUE(identity);
     const std::uint64_t now = 1'700'000'000;
     const RunningGame record{pid_, identity->start_ticks + static_cast<std::uint64_t>(GetParam().tick_shift),
-                             GetParam().other_program ? "/usr/bin/other-game" : identity->program.native(),
-                             now - 3600, now - 600};
+                             GetParam().other_program ? "/usr/bin/other-game" : identity->program.native(), now - 3600,
+                             now - 600};
     std::ofstream(running_game_file(data()), std::ios::binary) << *json::store_compact(record);
 
     play_stats::PlayStatsStore stats;
-    const auto settled = settle_running_game(data(), stats, key);
+    const auto settled = settle_running_game(data(), stats, game_key);
     auto guard = stats.lock();
     ASSERT_TRUE(guard);
     if (GetParam().runs) {
@@ -80,8 +81,8 @@ TEST_P(RunningGameRecord, RefusesOnlyWhileThatVeryProcessRuns) {
     }
     ASSERT_TRUE(settled) << settled.error();
     EXPECT_FALSE(fs::exists(running_game_file(data())));
-    ASSERT_EQ((*guard)->count(std::string(key)), 1U);
-    const play_stats::Record& entry = (*guard)->at(std::string(key));
+    ASSERT_EQ((*guard)->count(std::string(game_key)), 1U);
+    const play_stats::Record& entry = (*guard)->at(std::string(game_key));
     ASSERT_EQ(entry.sessions.size(), 1U);
     EXPECT_EQ(entry.sessions.front().at, now - 3600);
     EXPECT_EQ(entry.sessions.front().len, 3000U) << "up to when it was last seen running";
@@ -89,22 +90,21 @@ TEST_P(RunningGameRecord, RefusesOnlyWhileThatVeryProcessRuns) {
     EXPECT_EQ(entry.total_ms, 3'000'000U);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, RunningGameRecord,
-    ::testing::Values(RecordCase{"the_recorded_process_runs", 0, false, true},
-                    RecordCase{"its_id_names_a_later_process", 1, false, false},
-                    RecordCase{"its_id_names_another_program", 0, true, false}),
-    kv_test::RowName{});
+INSTANTIATE_TEST_SUITE_P(Records, RunningGameRecord,
+                         ::testing::Values(RunningRecordCase{"the_recorded_process_runs", 0, false, true},
+                                           RunningRecordCase{"its_id_names_a_later_process", 1, false, false},
+                                           RunningRecordCase{"its_id_names_another_program", 0, true, false}),
+                         kv_test::RowName{});
 
 TEST(RunningGameRecordFile, EndsWithItsSessionAndNothingIsRecordedWithoutOne) {
     testing::TempDir dir;
     play_stats::PlayStatsStore stats;
-    EXPECT_TRUE(settle_running_game(dir.path(), stats, key));
+    EXPECT_TRUE(settle_running_game(dir.path(), stats, game_key));
     note_running_game(dir.path(), ::getpid());
     EXPECT_TRUE(fs::exists(running_game_file(dir.path())));
     forget_running_game(dir.path());
     EXPECT_FALSE(fs::exists(running_game_file(dir.path())));
-    EXPECT_TRUE(settle_running_game(dir.path(), stats, key));
+    EXPECT_TRUE(settle_running_game(dir.path(), stats, game_key));
     auto guard = stats.lock();
     ASSERT_TRUE(guard);
     EXPECT_TRUE((*guard)->empty());
