@@ -1,5 +1,6 @@
 // The spawning thread and the group keeper (see child_lifetime_linux.h).
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -144,12 +146,31 @@ void tell_keeper(bool is_kept, pid_t leader) {
     }
 }
 
+// A copy of the process made by a fork without an exec has no spawning
+// thread: its first start makes its own, and its own keeper, since the
+// keeper must learn of the launcher's end, not of the copy's. Also runs in
+// every child forked here before its exec, so it only resets memory and
+// closes a descriptor.
+void forget_spawning_in_forked_copy() {
+    SpawningThread& thread = spawning_thread();
+    new (&thread.mutex) std::mutex();
+    new (&thread.changed) std::condition_variable();
+    thread.work = nullptr;
+    thread.handed = 0;
+    thread.finished = 0;
+    thread.is_started = false;
+    if (const int channel = keeper_channel.exchange(-1); channel >= 0) ::close(channel);
+    was_keeper_tried = false;
+}
+
 }  // namespace
 
 bool run_on_spawning_thread(const std::function<void()>& work) {
     SpawningThread& thread = spawning_thread();
     std::unique_lock lock(thread.mutex);
     if (!thread.is_started) {
+        static const bool is_fork_handled = ::pthread_atfork(nullptr, nullptr, forget_spawning_in_forked_copy) == 0;
+        (void)is_fork_handled;
         try {
             std::thread([&thread] { thread.serve(); }).detach();
         } catch (const std::system_error&) {

@@ -102,5 +102,29 @@ INSTANTIATE_TEST_SUITE_P(Starts, ChildLifetime,
                                          LifetimeCase{"started_to_outlive_its_parent", "outliving", true}),
                          kv_test::RowName{});
 
+// A copy of a process made by a fork alone starts children of its own (no
+// spawning thread came with it), and they end with the copy.
+TEST(ChildLifetimeOfAForkedCopy, StartsChildrenThatEndWithIt) {
+    Command parent_command;
+    parent_command.program = KV_CHILD_STARTER;
+    parent_command.args = {"forked"};
+    auto parent = start_child(parent_command, {ChildStream::pipe, ChildStream::null_device});
+    ASSERT_TRUE(parent) << parent.error();
+    std::istringstream line(read_line(parent->output));
+    pid_t copy = 0;
+    pid_t child = 0;
+    line >> copy >> child;
+    const std::optional<HeldProcess> held_copy = HeldProcess::hold(copy);
+    const std::optional<HeldProcess> held_child = HeldProcess::hold(child);
+    ::kill(parent->pid, SIGKILL);
+    (void)wait_for_exit(parent->pid);
+    reap_child(parent->pid);
+    ASSERT_GT(child, 0) << "the copy could not start its child";
+    ASSERT_TRUE(held_copy && held_child);
+    held_copy->signal(SIGKILL);
+    EXPECT_TRUE(ends_within(*held_child, std::chrono::seconds(30))) << "the copy's child outlived it";
+    if (!held_child->has_ended()) held_child->signal(SIGKILL);
+}
+
 }  // namespace
 }  // namespace kelvoranth::platform

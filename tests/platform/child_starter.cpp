@@ -1,7 +1,9 @@
 // A parent for the child-lifetime tests: starts `sleep 600` through the
 // launcher's own process start, at once ("direct", or "outliving" to outlive
 // its parent) or from a thread that then ends ("thread"), prints the child's
-// process id and waits to be killed.
+// process id and waits to be killed. "forked" starts one child, then forks
+// a copy of itself without an exec; the copy starts its own child and prints
+// its own id before its child's.
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -48,6 +50,13 @@ int main(int argc, char** argv) {
         });
         starter.join();
         wait_until_thread_gone(thread_id);
+    } else if (mode == "forked") {
+        (void)start_sleeper();
+        if (::fork() != 0) {
+            while (true) ::pause();
+        }
+        child = start_sleeper();
+        std::printf("%d ", static_cast<int>(::getpid()));
     } else {
         child = start_sleeper(mode == "outliving" ? kp::ChildLifetime::outlives_launcher
                                                   : kp::ChildLifetime::ends_with_launcher);
