@@ -6,11 +6,12 @@
 // thread: blocks while it waits.
 //
 // A lock file is only stale when no git holds it: a git that holds one works
-// in the clone (its working folder or the lock's open file lies inside).
-// The job that calls this holds the project, so no git of its own launcher
-// runs there; any other program found working in the clone (a git of
-// another launcher, one still dying after a kill, the player's own) is
-// waited for, and the clone refused while it stays.
+// in the clone (its working folder lies inside, or it holds the lock or
+// another file of ".git" open). The job that calls this holds the project,
+// so no git of its own launcher runs there; a git of another launcher, one
+// still dying after a kill or the player's own (or any program working in
+// ".git") is waited for, and the clone refused while it stays. A shell or an
+// editor open in the project's files is no git and stops nothing.
 
 #include <chrono>
 #include <expected>
@@ -25,11 +26,10 @@ namespace fs = std::filesystem;
 
 inline constexpr std::chrono::seconds git_lock_patience{10};
 
-// Waits, up to `patience`, until no other program works in `clone`, then
-// removes every git lock file in its ".git" folder (its objects aside),
-// logging a line for each. Fails with a sentence naming the folder and a
-// program still working in it, with nothing removed; a clone without a
-// ".git" folder has no lock to remove.
+// When the clone's ".git" folder holds lock files (its objects aside): waits,
+// up to `patience`, until no program that may hold them works in `clone`,
+// then removes them, logging a line for each. Fails with a sentence naming
+// the folder and a program still working in it, with nothing removed.
 [[nodiscard]] std::expected<void, std::string> clear_stale_git_locks(
     const fs::path& clone, const std::function<void(std::string_view)>& log,
     std::chrono::nanoseconds patience = git_lock_patience);

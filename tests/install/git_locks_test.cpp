@@ -1,6 +1,6 @@
-// Git's lock files in a clone: removed when no program works in the clone,
-// left in place with a sentence while one does, on real folders with a real
-// program working in them.
+// Git's lock files in a clone: removed when no program that may hold them
+// works in the clone, left in place with a sentence while one does, on real
+// folders with a real program working in them.
 #include "install/git_locks.h"
 
 #include <gmock/gmock.h>
@@ -79,6 +79,23 @@ TEST_F(GitLocks, ALiveProgramInTheCloneIsWaitedForThenRefused) {
 
     stop();
     EXPECT_TRUE(clear_stale_git_locks(clone(), log, std::chrono::milliseconds(300)));
+    EXPECT_FALSE(fs::exists(git() / "shallow.lock"));
+}
+
+// A shell or an editor open in the project's files holds no git lock.
+TEST_F(GitLocks, AProgramInTheProjectsFilesStopsNothing) {
+    platform::Command sleeper;
+    sleeper.program = "sleep";
+    sleeper.args = {"600"};
+    sleeper.working_dir = clone();
+    auto child =
+        platform::start_child(sleeper, {platform::ChildStream::null_device, platform::ChildStream::null_device});
+    ASSERT_TRUE(child) << child.error();
+    const auto cleared = clear_stale_git_locks(clone(), log, std::chrono::nanoseconds(0));
+    ::kill(child->pid, SIGKILL);
+    (void)platform::wait_for_exit(child->pid);
+    platform::reap_child(child->pid);
+    EXPECT_TRUE(cleared) << cleared.error();
     EXPECT_FALSE(fs::exists(git() / "shallow.lock"));
 }
 
