@@ -58,7 +58,7 @@ bool ends_within(const HeldProcess& process, std::chrono::seconds limit) {
     return process.has_ended();
 }
 
-class ChildLifetime : public testing::TestWithParam<LifetimeCase> {};
+class ChildEndsWithParent : public ::testing::TestWithParam<LifetimeCase> {};
 
 bool is_told_to_end(const ProcessStatus& status) {
     return status.state == 'Z' || (status.shared_pending & (1ULL << (SIGTERM - 1))) != 0;
@@ -67,7 +67,7 @@ bool is_told_to_end(const ProcessStatus& status) {
 // The parent-death signal goes out while the parent ends, before it can be
 // waited for: once the thread or the parent is gone, the child's status
 // already shows whether it was told to end.
-TEST_P(ChildLifetime, EndsWithItsParentProcessNotWithTheStartingThread) {
+TEST_P(ChildEndsWithParent, EndsWithItsParentProcessNotWithTheStartingThread) {
     Command parent_command;
     parent_command.program = KV_CHILD_STARTER;
     parent_command.args = {std::string(GetParam().mode)};
@@ -96,15 +96,15 @@ TEST_P(ChildLifetime, EndsWithItsParentProcessNotWithTheStartingThread) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, ChildLifetime,
-                         testing::Values(LifetimeCase{"started_at_once", "direct", false},
-                                         LifetimeCase{"started_from_a_thread_that_ended", "thread", false},
-                                         LifetimeCase{"started_to_outlive_its_parent", "outliving", true}),
+INSTANTIATE_TEST_SUITE_P(Starts, ChildEndsWithParent,
+                         ::testing::Values(LifetimeCase{"started_at_once", "direct", false},
+                                           LifetimeCase{"started_from_a_thread_that_ended", "thread", false},
+                                           LifetimeCase{"started_to_outlive_its_parent", "outliving", true}),
                          kv_test::RowName{});
 
 // A copy of a process made by a fork alone starts children of its own (no
 // spawning thread came with it), and they end with the copy.
-TEST(ChildLifetimeOfAForkedCopy, StartsChildrenThatEndWithIt) {
+TEST(ChildEndOfAForkedCopy, StartsChildrenThatEndWithIt) {
     Command parent_command;
     parent_command.program = KV_CHILD_STARTER;
     parent_command.args = {"forked"};
