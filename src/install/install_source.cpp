@@ -7,6 +7,7 @@
 #include "install/cargo_project.h"
 #include "install/git_access.h"
 #include "install/git_links.h"
+#include "install/git_locks.h"
 #include "install/git_network.h"
 #include "install/install_helpers.h"
 #include "install/install_run.h"
@@ -102,6 +103,11 @@ jobs::Outcome fetch_project_files(const InstallRun& run) {
         if (platform::is_real_folder(run.clone)) return {};
         return std::unexpected(std::string("the imported source folder is missing; import the ZIP again"));
     }
+    // Before any git command: a git killed with an earlier launcher leaves
+    // its lock files, and one still running in the clone must not be raced.
+    if (exists_at_all(run.clone))
+        if (auto cleared = clear_stale_git_locks(run.clone, [&run](std::string_view line) { run.log(line); }); !cleared)
+            return cleared;
     jobs::Outcome fetched = platform::is_real_folder(run.clone / ".git") ? update_clone(run) : new_clone(run);
     if (!fetched) return fetched;
     return choose_maker_folder(run);

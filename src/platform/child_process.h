@@ -9,6 +9,12 @@
 // command's changes on top, standard input on the null device unless the
 // command asks for a pipe, and no file descriptor of ours beyond its three
 // standard streams.
+//
+// A child ends with the launcher unless it is started to outlive it: when
+// the launcher ends, however it ends (a kill included), the child gets
+// SIGTERM from the kernel, and every program of its process group gets
+// SIGTERM and, a second later, SIGKILL from the group keeper (a small
+// process of the launcher's that outlives it just for that).
 
 #include <sys/types.h>
 
@@ -34,6 +40,11 @@ struct ChildStreams {
     ChildStream error = ChildStream::pipe;
 };
 
+// Whether a child ends with the launcher. Only a game the player plays (and
+// a project's own launcher) outlives it: closing the window, or a kill of
+// it, must not end the play; the next play finds that game by its record.
+enum class ChildLifetime : unsigned char { ends_with_launcher, outlives_launcher };
+
 // A started child, not reaped: its ids stay its own until the starter
 // reaps it (`HeldProcess::reap`, or `reap_child`). Each pipe end is ours to
 // read or write, and empty when the command did not ask for that pipe.
@@ -55,7 +66,8 @@ struct ChildExit {
 // gets; a name with a separator is used as it is. Fails with the sentence
 // "could not start {program}: {reason}", the program in its debug form and
 // the reason "program not found" or the system's message with "(os error N)".
-[[nodiscard]] std::expected<StartedChild, std::string> start_child(const Command& command, ChildStreams streams = {});
+[[nodiscard]] std::expected<StartedChild, std::string> start_child(
+    const Command& command, ChildStreams streams = {}, ChildLifetime lifetime = ChildLifetime::ends_with_launcher);
 
 // The environment the child of `command` gets, sorted by name.
 [[nodiscard]] std::vector<std::pair<std::string, std::string>> child_environment(const Command& command);
@@ -66,7 +78,8 @@ struct ChildExit {
 // error N)".
 [[nodiscard]] std::expected<ChildExit, std::string> wait_for_exit(pid_t pid);
 
-// Collects an ended child that no HeldProcess holds. Blocks until it ends.
+// Collects an ended child that no HeldProcess holds (the group keeper is
+// told to leave its group alone first). Blocks until it ends.
 void reap_child(pid_t pid);
 
 // "exit code: 3", or "signal: 11 (SIGSEGV)" ("signal: 40" for a signal

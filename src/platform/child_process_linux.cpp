@@ -1,8 +1,10 @@
-// Starting children with posix_spawn: no shell, a session of their own,
-// pipes that only the child's standard streams inherit.
+// Starting children: fork on the spawning thread, then only system calls
+// until the exec (posix_spawn cannot ask for the parent-death signal). No
+// shell, a session of their own, pipes that only the child's standard
+// streams inherit.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/child_lifetime_linux.h"
 #include "platform/child_process.h"
 #include "platform/env.h"
 
@@ -20,38 +23,6 @@ namespace kelvoranth::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-class SpawnActions {
-public:
-    SpawnActions() : error_(::posix_spawn_file_actions_init(&actions_)) {}
-    ~SpawnActions() {
-        if (error_ == 0) ::posix_spawn_file_actions_destroy(&actions_);
-    }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-    [[nodiscard]] int error() const noexcept { return error_; }
-    posix_spawn_file_actions_t* get() noexcept { return &actions_; }
-
-private:
-    posix_spawn_file_actions_t actions_{};
-    int error_;
-};
-
-class SpawnAttributes {
-public:
-    SpawnAttributes() : error_(::posix_spawnattr_init(&attributes_)) {}
-    ~SpawnAttributes() {
-        if (error_ == 0) ::posix_spawnattr_destroy(&attributes_);
-    }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-    [[nodiscard]] int error() const noexcept { return error_; }
-    posix_spawnattr_t* get() noexcept { return &attributes_; }
-
-private:
-    posix_spawnattr_t attributes_{};
-    int error_;
-};
 
 struct Pipe {
     UniqueFd read;
@@ -97,17 +68,76 @@ std::string start_failure(const Command& command, std::string_view reason) {
     return "could not start " + program_debug_text(command.program) + ": " + std::string(reason);
 }
 
-// What the child must not inherit from us: ignored or blocked signals
-// survive exec, and a program that never sees SIGPIPE or SIGTERM misbehaves.
-void reset_signals(posix_spawnattr_t* attributes) {
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int signal = 1; signal < 32; ++signal) sigaddset(&defaults, signal);
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&defaults, signal);
-    sigset_t unblocked;
-    sigemptyset(&unblocked);
-    ::posix_spawnattr_setsigdefault(attributes, &defaults);
-    ::posix_spawnattr_setsigmask(attributes, &unblocked);
+// What the forked child needs, made before the fork: from the fork to the
+// exec it may only make system calls.
+struct ExecPlan {
+    const char* program = nullptr;
+    char* const* argv = nullptr;
+    char* const* envp = nullptr;
+    const char* working_dir = nullptr;
+    int input = -1;  // -1: the null device
+    int output = -1;
+    int error = -1;
+    int report = -1;  // where an errno goes when the exec cannot happen
+    pid_t launcher = -1;
+    bool ends_with_launcher = true;
+};
+
+[[noreturn]] void report_and_exit(int report) {
+    const int failure = errno;
+    while (::write(report, &failure, sizeof failure) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+}
+
+bool place_stream(int source, int target, int null_flags) {
+    if (source < 0) {
+        const int null = ::open("/dev/null", null_flags);
+        if (null < 0) return false;
+        if (null == target) return true;
+        const bool placed = ::dup2(null, target) >= 0;
+        ::close(null);
+        return placed;
+    }
+    // dup2 onto itself would keep close-on-exec set.
+    if (source == target) return ::fcntl(target, F_SETFD, 0) == 0;
+    return ::dup2(source, target) >= 0;
+}
+
+[[noreturn]] void exec_in_child(const ExecPlan& plan) {
+    if (::setsid() < 0) report_and_exit(plan.report);
+    if (plan.ends_with_launcher) {
+        // Sent when the spawning thread ends, which is when the process does.
+        if (::prctl(PR_SET_PDEATHSIG, SIGTERM, 0, 0, 0) != 0) report_and_exit(plan.report);
+        // The launcher ended before the signal was asked for.
+        if (::getppid() != plan.launcher) ::_exit(127);
+    }
+    if (!place_stream(plan.input, STDIN_FILENO, O_RDONLY) || !place_stream(plan.output, STDOUT_FILENO, O_WRONLY) ||
+        !place_stream(plan.error, STDERR_FILENO, O_WRONLY))
+        report_and_exit(plan.report);
+    // Descriptors some library opened without close-on-exec stay with us too.
+    if (::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+        for (int fd = STDERR_FILENO + 1; fd < 65536; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    if (plan.working_dir != nullptr && ::chdir(plan.working_dir) != 0) report_and_exit(plan.report);
+    // Handlers are ours, and ignored or blocked signals would survive the
+    // exec: a program that never sees SIGPIPE or SIGTERM misbehaves.
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &default_action, nullptr);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(plan.program, plan.argv, plan.envp);
+    report_and_exit(plan.report);
+}
+
+// The errno the child reported, or 0 once its exec closed the pipe.
+int read_exec_report(const UniqueFd& report) {
+    int failure = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report.get(), &failure, sizeof failure)) < 0 && errno == EINTR) {
+    }
+    return got == static_cast<ssize_t>(sizeof failure) ? failure : 0;
 }
 
 std::optional<std::string> invalid_text(const Command& command,
@@ -142,7 +172,8 @@ std::vector<std::pair<std::string, std::string>> child_environment(const Command
     return environment;
 }
 
-std::expected<StartedChild, std::string> start_child(const Command& command, ChildStreams streams) {
+std::expected<StartedChild, std::string> start_child(const Command& command, ChildStreams streams,
+                                                     ChildLifetime lifetime) {
     const std::vector<std::pair<std::string, std::string>> environment = child_environment(command);
     if (auto invalid = invalid_text(command, environment)) return std::unexpected(start_failure(command, *invalid));
 
@@ -165,33 +196,6 @@ std::expected<StartedChild, std::string> start_child(const Command& command, Chi
             if (const int failed = make_pipe(*pipe); failed != 0)
                 return std::unexpected(start_failure(command, os_error_text(failed)));
 
-    SpawnActions actions;
-    SpawnAttributes attributes;
-    if (actions.error() != 0) return std::unexpected(start_failure(command, os_error_text(actions.error())));
-    if (attributes.error() != 0) return std::unexpected(start_failure(command, os_error_text(attributes.error())));
-    posix_spawn_file_actions_t* file_actions = actions.get();
-    int failed = 0;
-    const auto step = [&failed](int result) {
-        if (failed == 0) failed = result;
-    };
-    if (input.read)
-        step(::posix_spawn_file_actions_adddup2(file_actions, input.read.get(), STDIN_FILENO));
-    else
-        step(::posix_spawn_file_actions_addopen(file_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
-    for (auto [pipe, target] : {std::pair{&output, STDOUT_FILENO}, std::pair{&error, STDERR_FILENO}}) {
-        if (pipe->write)
-            step(::posix_spawn_file_actions_adddup2(file_actions, pipe->write.get(), target));
-        else
-            step(::posix_spawn_file_actions_addopen(file_actions, target, "/dev/null", O_WRONLY, 0));
-    }
-    // Descriptors some library opened without close-on-exec stay with us too.
-    step(::posix_spawn_file_actions_addclosefrom_np(file_actions, STDERR_FILENO + 1));
-    if (command.working_dir) step(::posix_spawn_file_actions_addchdir_np(file_actions, command.working_dir->c_str()));
-    step(::posix_spawnattr_setflags(attributes.get(),
-                                    POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
-    reset_signals(attributes.get());
-    if (failed != 0) return std::unexpected(start_failure(command, os_error_text(failed)));
-
     std::vector<std::string> argument_texts;
     argument_texts.reserve(command.args.size() + 1);
     argument_texts.push_back(command.program.native());
@@ -206,11 +210,39 @@ std::expected<StartedChild, std::string> start_child(const Command& command, Chi
     for (std::string& text : environment_texts) envp.push_back(text.data());
     envp.push_back(nullptr);
 
+    Pipe report;
+    if (const int failed = make_pipe(report); failed != 0)
+        return std::unexpected(start_failure(command, os_error_text(failed)));
+    const bool ends_with_launcher = lifetime == ChildLifetime::ends_with_launcher;
+    const ExecPlan plan{.program = program.c_str(),
+                        .argv = argv.data(),
+                        .envp = envp.data(),
+                        .working_dir = command.working_dir ? command.working_dir->c_str() : nullptr,
+                        .input = input.read ? input.read.get() : -1,
+                        .output = output.write ? output.write.get() : -1,
+                        .error = error.write ? error.write.get() : -1,
+                        .report = report.write.get(),
+                        .launcher = ::getpid(),
+                        .ends_with_launcher = ends_with_launcher};
     pid_t pid = -1;
-    if (const int spawn_error =
-            ::posix_spawn(&pid, program.c_str(), file_actions, attributes.get(), argv.data(), envp.data());
-        spawn_error != 0)
-        return std::unexpected(start_failure(command, os_error_text(spawn_error)));
+    int fork_error = 0;
+    const bool was_run = run_on_spawning_thread([&] {
+        if (ends_with_launcher) start_child_group_keeper();
+        pid = ::fork();
+        if (pid == 0) exec_in_child(plan);
+        if (pid < 0) fork_error = errno;
+        if (pid > 0 && ends_with_launcher) keep_child_group(pid);
+    });
+    if (!was_run) return std::unexpected(start_failure(command, "no thread could be started to start it from"));
+    if (pid < 0) return std::unexpected(start_failure(command, os_error_text(fork_error)));
+    report.write.reset();
+    input.read.reset();
+    output.write.reset();
+    error.write.reset();
+    if (const int failed = read_exec_report(report.read); failed != 0) {
+        reap_child(pid);
+        return std::unexpected(start_failure(command, os_error_text(failed)));
+    }
     return StartedChild{pid, std::move(input.write), std::move(output.read), std::move(error.read)};
 }
 
@@ -223,6 +255,7 @@ std::expected<ChildExit, std::string> wait_for_exit(pid_t pid) {
 }
 
 void reap_child(pid_t pid) {
+    release_child_group(pid);
     siginfo_t info{};
     while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED) != 0 && errno == EINTR) {
     }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/child_command.h"
 
@@ -22,6 +23,13 @@ namespace kelvoranth::platform {
 // (a sibling whose name merely begins with the folder's name is not inside).
 // Fails with a sentence when the processes cannot be listed.
 [[nodiscard]] std::expected<std::uint32_t, std::string> count_programs_in_folder(const std::filesystem::path& folder);
+
+// The processes other than this one that work inside `folder`: their working
+// folder, or a file they hold open, lies inside it (the folder rule below).
+// Processes of other users cannot be looked into and are not counted. Fails
+// with a sentence when the processes cannot be listed.
+[[nodiscard]] std::expected<std::vector<std::uint32_t>, std::string> processes_working_in(
+    const std::filesystem::path& folder);
 
 // ---- the process walk's folder rule, shared with the folder stop
 

@@ -31,4 +31,33 @@ std::expected<std::uint32_t, std::string> count_programs_in_folder(const fs::pat
     return count;
 }
 
+namespace {
+
+bool works_inside(const fs::path& process, const fs::path& folder) {
+    if (link_target_inside(process / "cwd", folder)) return true;
+    std::error_code ec;
+    fs::directory_iterator it(process / "fd", ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec))
+        if (link_target_inside(it->path(), folder)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::expected<std::vector<std::uint32_t>, std::string> processes_working_in(const fs::path& folder) {
+    const std::optional<fs::path> inside = walk_folder(folder);
+    if (!inside) return std::unexpected("the folder " + path_display_text(folder) + " could not be resolved");
+    const std::string self = std::to_string(::getpid());
+    std::vector<std::uint32_t> found;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path("/proc"), ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name == self || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (works_inside(it->path(), *inside)) found.push_back(static_cast<std::uint32_t>(std::stoul(name)));
+    }
+    if (ec) return std::unexpected("the running programs could not be listed: " + error_code_text(ec));
+    return found;
+}
+
 }  // namespace kelvoranth::platform

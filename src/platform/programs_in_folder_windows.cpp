@@ -170,4 +170,10 @@ std::expected<std::uint32_t, std::string> count_programs_in_folder(const std::fi
     return *count;
 }
 
+// Which program holds a folder is a Restart Manager question there; nothing
+// asks it on Windows yet.
+std::expected<std::vector<std::uint32_t>, std::string> processes_working_in(const std::filesystem::path&) {
+    return std::unexpected(std::string("the programs working in a folder cannot be listed on this system"));
+}
+
 }  // namespace kelvoranth::platform

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/child_lifetime_linux.h"
 #include "platform/clock.h"
 #include "platform/handles.h"
 #include "platform/programs_in_folder.h"
@@ -134,6 +135,7 @@ bool HeldProcess::signal_group(int signal_number) const {
 void HeldProcess::reap() const {
     const std::lock_guard<std::mutex> held(mark_->mutex);
     if (mark_->is_reaped) return;
+    release_child_group(pid_);
     siginfo_t info{};
     while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED) != 0 && errno == EINTR) {
     }

@@ -10,10 +10,18 @@
 #include "launcher/links/links.h"
 #include "launcher/workspace/workspace.h"
 #include "play/play_run.h"
+#include "play/running_game.h"
 #include "play/session_start.h"
 #include "play/window_fitting.h"
 
 namespace kelvoranth::play {
+namespace {
+
+void note_game_started(const fs::path& project_data, const runner::StartedProgram& started) {
+    note_running_game(project_data, static_cast<pid_t>(started.pid));
+}
+
+}  // namespace
 
 void record_launch(Guarded<jobs::Job>& job, const std::filesystem::path& build_folder) {
     if (auto recorded = activity::record_build_run(build_folder); !recorded)
@@ -34,6 +42,7 @@ runner::OnStarted game_start_hook(const PlayRun& run, const fs::path& program) {
     const std::shared_ptr<const jobs::JobServices>& services = run.context.services;
     return [job = run.context.job, key = links::repo_key(run.project.repo), project = run.project,
             build_folder = run.workspace.target_dir(run.project.repo),
+            project_data = run.workspace.project_data_dir(run.project.repo),
             splash = services != nullptr ? services->launch_splash : jobs::LaunchSplash{},
             game_started = services != nullptr ? services->game_watch.started : jobs::GameWatch{}.started, program,
             splash_start = std::move(splash_start)](const runner::StartedProgram& started) {
@@ -41,6 +50,7 @@ runner::OnStarted game_start_hook(const PlayRun& run, const fs::path& program) {
         std::optional<telemetry::TelemetryScan> telemetry;
         if (auto held = job->lock()) telemetry = std::exchange((*held)->run_telemetry, std::nullopt);
         open_play_session(job, key, started, std::move(telemetry));
+        note_game_started(project_data, started);
         record_launch_in_build(*job, project, build_folder);
         if (splash_start.fullscreen) start_window_fitting(started.pid);
         if (splash) {
@@ -55,10 +65,12 @@ runner::OnStarted game_start_hook(const PlayRun& run, const fs::path& program) {
 // picture, but it ran the build all the same, wherever its program lives.
 runner::OnStarted program_start_hook(const PlayRun& run) {
     return [job = run.context.job, key = links::repo_key(run.project.repo),
-            build_folder = run.workspace.target_dir(run.project.repo)](const runner::StartedProgram& started) {
+            build_folder = run.workspace.target_dir(run.project.repo),
+            project_data = run.workspace.project_data_dir(run.project.repo)](const runner::StartedProgram& started) {
         std::optional<telemetry::TelemetryScan> telemetry;
         if (auto held = job->lock()) telemetry = std::exchange((*held)->run_telemetry, std::nullopt);
         open_play_session(job, key, started, std::move(telemetry));
+        note_game_started(project_data, started);
         record_launch(*job, build_folder);
     };
 }

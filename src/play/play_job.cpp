@@ -20,6 +20,7 @@
 #include "play/pad_bridge_deploy.h"
 #include "play/play_run.h"
 #include "play/problem_finder.h"
+#include "play/running_game.h"
 #include "play/session_end.h"
 #include "play/warm_up.h"
 #include "records/known_problems.h"
@@ -114,6 +115,7 @@ bool PlayRun::mark_game_ended() const {
         game = std::exchange((*held)->child, nullptr);
         stop = (*held)->stop_requested;
     }
+    forget_running_game(workspace.project_data_dir(project.repo));
     // Told after the job's lock is released: the listener takes locks of its own.
     if (game && context.services != nullptr && context.services->game_watch.ended)
         context.services->game_watch.ended(game);
@@ -159,6 +161,13 @@ jobs::Outcome play_program(const PlayRun& run, const StartAnswer& start) {
 
 jobs::Outcome play_job(jobs::JobContext& context, const jobs::SaveChoice& save) {
     const PlayRun run(context, save);
+    // A game an earlier launcher started may still run: no second copy.
+    std::optional<play_stats::PlayStatsStore> stats;
+    if (auto held = context.job->lock()) stats = (*held)->play_stats;
+    if (auto settled = settle_running_game(run.workspace.project_data_dir(context.project.repo), stats,
+                                           links::repo_key(context.project.repo));
+        !settled)
+        return settled;
     // A manifest that does not load leaves the run without known problems.
     std::optional<telemetry::KnownProblems> manifest;
     if (auto loaded = known_problems::load_known_problems()) manifest = std::move(loaded->entries);

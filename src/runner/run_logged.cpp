@@ -123,7 +123,7 @@ RunOutcome result_of(const platform::Command& command, const std::expected<platf
 }  // namespace
 
 RunOutcome run_logged_with(const RunTarget& target, const platform::Command& command, LineHandler handler,
-                           const OnStarted& on_started) {
+                           const OnStarted& on_started, platform::ChildLifetime lifetime) {
     // A job asked to stop starts nothing more: its next step would only be
     // stopped again, or outlive the stop.
     if (jobs::stop_was_requested(*target.job))
@@ -131,7 +131,7 @@ RunOutcome run_logged_with(const RunTarget& target, const platform::Command& com
                                            platform::program_debug_text(command.program)));
     record_console_run(target, command);
 
-    std::expected<platform::StartedChild, std::string> started = platform::start_child(command);
+    std::expected<platform::StartedChild, std::string> started = platform::start_child(command, {}, lifetime);
     if (!started) return std::unexpected(started.error());
     platform::StartedChild& child = *started;
     // Held before anything can reap it, so the id stays this child's.
@@ -247,15 +247,15 @@ RunOutcome run_logged_warm_up(const RunTarget& target, const platform::Command& 
 }
 
 RunOutcome run_logged_play(const RunTarget& target, const platform::Command& command, const OnStarted& on_started) {
-    return run_logged_with(target, command, {}, on_started);
+    return run_logged_with(target, command, {}, on_started, platform::ChildLifetime::outlives_launcher);
 }
 
 RunOutcome run_logged_console(const RunTarget& target, const platform::Command& command, const OnStarted& on_started) {
-    return run_logged_with(target, command, {}, on_started);
+    return run_logged_with(target, command, {}, on_started, platform::ChildLifetime::outlives_launcher);
 }
 
 RunOutcome run_logged_streamline(const RunTarget& target, const platform::Command& command, const OnStarted& on_started) {
-    return run_logged_with(target, command, {}, on_started);
+    return run_logged_with(target, command, {}, on_started, platform::ChildLifetime::outlives_launcher);
 }
 
 }  // namespace kelvoranth::runner

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "launcher/jobs/job.h"
+#include "platform/child_process.h"
 #include "platform/command.h"
 #include "platform/process_memory.h"
 #include "runner/output_reader.h"
@@ -20,9 +21,10 @@
 namespace kelvoranth::runner {
 
 // The one runner; every instance is this with its own handler and hook
-// (either may be empty).
+// (either may be empty); only the play side's starts outlive the launcher.
 [[nodiscard]] RunOutcome run_logged_with(const RunTarget& target, const platform::Command& command, LineHandler handler,
-                                         const OnStarted& on_started);
+                                         const OnStarted& on_started,
+                                         platform::ChildLifetime lifetime = platform::ChildLifetime::ends_with_launcher);
 
 // The hook of the stoppable and warm-up instances: the id and the held
 // process into the job.

@@ -88,7 +88,9 @@ using CargoArtifacts = std::shared_ptr<Guarded<std::vector<json::Value>>>;
 
 // The play side's starts; the play job hands in its hook: the game
 // (`run_logged_play`, and through Streamline), a plain project's program
-// (`run_logged_console`).
+// (`run_logged_console`). These programs outlive the launcher when it ends
+// first (the window closed or the launcher killed mid-play): the play's
+// record lets the next start find them.
 [[nodiscard]] RunOutcome run_logged_play(const RunTarget& target, const platform::Command& command,
                                          const OnStarted& on_started);
 [[nodiscard]] RunOutcome run_logged_console(const RunTarget& target, const platform::Command& command,

@@ -654,6 +654,52 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
                                            SignalCase{"hang_up_during_update", SIGHUP, true}),
                          kv_test::RowName{});
 
+// Whether no process of the group `group` is left within `limit`.
+bool group_gone(pid_t group, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (group_has_live_process(group)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+class KilledCommand : public ChangingProgram, public ::testing::WithParamInterface<SignalCase> {};
+
+// A kill of the command itself, which leaves the launcher no moment to stop
+// its job, still ends cargo and the build script it runs within moments, and
+// the same command at once afterwards finds nothing in its way.
+TEST_P(KilledCommand, LeavesNoProgramOfTheBuildRunning) {
+    ProgramHome home;
+    home.write_settings(fixture_settings({slow()}));
+    const Env env = build_env(home);
+    if (GetParam().update) {
+        ASSERT_EQ(home.run(program(), cli({"install", slow()}), env).code, 0);
+    }
+
+    const fs::path pid_file = home.home() / "build.pid";
+    const std::string word = GetParam().update ? "update" : "install";
+    Streamed run(program_command(home, program(), cli({word, slow()}),
+                                 with(env, {{"KV_BUILD_SLEEP_S", "60"}, {"KV_BUILD_PID_FILE", pid_file.native()}})));
+    ASSERT_TRUE(run.started());
+    const std::optional<std::pair<pid_t, pid_t>> script = wait_for_build_script(pid_file);
+    ASSERT_TRUE(script) << "the build script never started";
+
+    run.signal(SIGKILL);
+    const std::optional<kelvoranth::platform::ChildExit> ended = run.finish();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->signal, SIGKILL);
+    EXPECT_TRUE(group_gone(script->second, std::chrono::seconds(3))) << "cargo or its build script outlived the kill";
+
+    const Outcome again = home.run(program(), cli({word, slow()}), env);
+    EXPECT_EQ(again.code, 0) << again.out << again.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, KilledCommand,
+                         ::testing::Values(SignalCase{"kill_during_install", SIGKILL, false},
+                                           SignalCase{"kill_during_update", SIGKILL, true}),
+                         kv_test::RowName{});
+
 struct SecondCommand {
     std::string_view name;
     bool same_program;  // the first command's program file, else a copy of another name
@@ -747,6 +793,101 @@ TEST_F(ChangingProgram, InterruptStopsTheGameAndStreamsToTheEnd) {
     EXPECT_EQ(ended->code, 130) << run.out();
     EXPECT_EQ(last_line(run.out()), "STAGE: Stopped");
     EXPECT_TRUE(process_gone(game_pid, std::chrono::seconds(60))) << "the game outlived the command";
+}
+
+bool is_running(pid_t pid) { return !process_gone(pid, std::chrono::seconds(0)); }
+
+// A kill of the command mid-play leaves the game playing, as closing the
+// window does: the next play finds it by its record, says so and starts no
+// second copy. Once the game has ended, the next play records the session the
+// killed command could not, and plays.
+TEST_F(ChangingProgram, KilledPlayLeavesTheGameForTheNextPlayToFind) {
+    ProgramHome home;
+    home.write_settings(fixture_settings({game()}));
+    const Env env = build_env(home);
+    ASSERT_EQ(home.run(program(), cli({"install", game()}), env).code, 0);
+
+    const fs::path pid_file = home.home() / "game.pid";
+    Streamed run(program_command(home, program(), cli({"play", game()}),
+                                 with(env, {{"KV_GAME_STAY_S", "600"}, {"KV_GAME_PID_FILE", pid_file.native()}})));
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.read_until_text("home is")) << run.out();
+    pid_t game_pid = 0;
+    for (int i = 0; i < 1200 && game_pid == 0; ++i) {
+        std::ifstream(pid_file) >> game_pid;
+        if (game_pid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(game_pid, 0) << "the game never noted its process id";
+    run.signal(SIGKILL);
+    ASSERT_TRUE(run.finish());
+    ASSERT_TRUE(is_running(game_pid)) << "the game ended with the killed command";
+
+    const fs::path second_pid_file = home.home() / "second-game.pid";
+    const Outcome second =
+        home.run(program(), cli({"play", game()}), with(env, {{"KV_GAME_PID_FILE", second_pid_file.native()}}));
+    EXPECT_NE(second.code, 0) << second.out << second.err;
+    EXPECT_THAT(second.out + second.err, HasSubstr("The game is still running from an earlier start (process " +
+                                                   std::to_string(game_pid) + "): switch to it, or close it"));
+    EXPECT_FALSE(fs::exists(second_pid_file)) << "a second copy of the game started";
+
+    ::kill(game_pid, SIGKILL);
+    ASSERT_TRUE(process_gone(game_pid, std::chrono::seconds(60)));
+    const std::string before = read_bytes(home.settings_file());
+    const Outcome third = home.run(program(), cli({"play", game()}), env);
+    EXPECT_EQ(third.code, 0) << third.out << third.err;
+    const std::string after = read_bytes(home.settings_file());
+    EXPECT_THAT(after, HasSubstr(R"("exit": "unknown")")) << "the killed play's session was not recorded";
+    EXPECT_THAT(after, HasSubstr(R"("exit": "ok")"));
+}
+
+// The launcher's clone of a project installed in `home`.
+std::optional<fs::path> clone_folder(const ProgramHome& home) {
+    std::error_code error;
+    for (fs::directory_iterator it(home.folder() / "repos", error), end; !error && it != end; it.increment(error))
+        if (fs::is_directory(it->path() / ".git")) return it->path();
+    return std::nullopt;
+}
+
+// A git killed with an earlier launcher leaves its lock files in the clone:
+// the next update removes them before its first git command and goes on.
+// While another program works in the clone (it may be the git that holds
+// them), the update waits for it instead.
+TEST_F(ChangingProgram, UpdateRemovesStaleGitLocksAndWaitsForALiveOne) {
+    ProgramHome home;
+    home.write_settings(fixture_settings({game()}));
+    const Env env = build_env(home);
+    ASSERT_EQ(home.run(program(), cli({"install", game()}), env).code, 0);
+    const std::optional<fs::path> clone = clone_folder(home);
+    ASSERT_TRUE(clone) << "no clone after the install";
+    const fs::path lock = *clone / ".git" / "shallow.lock";
+
+    write_bytes(lock, "");
+    const Outcome stale = home.run(program(), cli({"update", game()}), env);
+    EXPECT_EQ(stale.code, 0) << stale.out << stale.err;
+    // The output names the data folder as <private>.
+    EXPECT_THAT(stale.out, HasSubstr("/.git/shallow.lock, left by a git that no longer runs.\n== Downloading"));
+    EXPECT_FALSE(fs::exists(lock));
+
+    write_bytes(lock, "");
+    kelvoranth::platform::Command holder;
+    holder.program = "sleep";
+    holder.args = {"600"};
+    holder.working_dir = *clone / ".git";
+    auto held = kelvoranth::platform::start_child(
+        holder, {kelvoranth::platform::ChildStream::null_device, kelvoranth::platform::ChildStream::null_device});
+    ASSERT_TRUE(held) << held.error();
+    Streamed run(program_command(home, program(), cli({"update", game()}), env));
+    ASSERT_TRUE(run.started());
+    const bool waited = run.read_until_text(" (process " + std::to_string(held->pid) + ", sleep) to finish.");
+    EXPECT_TRUE(fs::exists(lock)) << "the lock went while a program worked in the clone";
+    ::kill(held->pid, SIGKILL);
+    (void)kelvoranth::platform::wait_for_exit(held->pid);
+    kelvoranth::platform::reap_child(held->pid);
+    ASSERT_TRUE(waited) << run.out();
+    const std::optional<kelvoranth::platform::ChildExit> ended = run.finish();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->code, 0) << run.out();
+    EXPECT_FALSE(fs::exists(lock));
 }
 
 // A killed `set` leaves settings.json whole: the old text or the new one.

@@ -90,7 +90,7 @@ jobs::Outcome open_launcher(jobs::JobContext& context, const fs::path& program, 
     if (!runnable) return std::unexpected(failed + runnable.error());
     // Its own session, its output nowhere: the launcher lives on without us.
     const platform::ChildStreams detached{platform::ChildStream::null_device, platform::ChildStream::null_device};
-    auto started = platform::start_child(*runnable, detached);
+    auto started = platform::start_child(*runnable, detached, platform::ChildLifetime::outlives_launcher);
     if (!started)
         return std::unexpected(failed + std::string(platform::start_failure_reason(*runnable, started.error())));
     // Nobody waits for it; a helper collects it when it ends. Without that

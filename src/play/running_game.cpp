@@ -1,0 +1,119 @@
+#include "play/running_game.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+#include "platform/clock.h"
+#include "platform/process_identity.h"
+#include "records/session.h"
+
+namespace kelvoranth::play {
+namespace {
+
+std::uint64_t seconds_since_1970() {
+    const auto since = platform::clock().system_now().time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+    return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
+}
+
+std::optional<RunningGame> read_running_record(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto record = json::read_text<RunningGame>(text);
+    if (!record) return std::nullopt;
+    return *std::move(record);
+}
+
+void write_running_record(const fs::path& file, const RunningGame& record) {
+    auto text = json::store_compact(record);
+    if (!text) return;
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    fs::path temporary = file;
+    temporary.replace_extension("tmp");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << *text;
+        out.flush();
+        if (!out) return;
+    }
+    fs::rename(temporary, file, ec);
+}
+
+bool still_runs(const RunningGame& record) {
+    if (record.pid <= 0 || record.pid > std::numeric_limits<pid_t>::max()) return false;
+    const std::optional<platform::ProcessIdentity> now = platform::process_identity(static_cast<pid_t>(record.pid));
+    return now && now->start_ticks == record.start_ticks && now->program.native() == record.program;
+}
+
+// What the record tells of the session: when it began, how long it ran at
+// least, that its end was not seen.
+records::SessionRecord session_of(const RunningGame& record) {
+    records::SessionRecord session;
+    session.at = record.at;
+    session.len = record.seen > record.at ? record.seen - record.at : 0;
+    session.os = "linux";
+    session.gvend = "other";
+    session.starts = 1;
+    session.exit = records::ExitKind::unknown;
+    return session;
+}
+
+}  // namespace
+
+fs::path running_game_file(const fs::path& project_data) { return project_data / "running-game.json"; }
+
+void note_running_game(const fs::path& project_data, pid_t pid) {
+    const std::uint64_t now = seconds_since_1970();
+    const std::optional<platform::ProcessIdentity> identity = platform::process_identity(pid);
+    if (!identity) return;
+    write_running_record(running_game_file(project_data),
+                         RunningGame{pid, identity->start_ticks, identity->program.native(), now, now});
+}
+
+void forget_running_game(const fs::path& project_data) {
+    std::error_code ignored;
+    fs::remove(running_game_file(project_data), ignored);
+}
+
+std::expected<void, std::string> settle_running_game(
+    const fs::path& project_data, const std::optional<play_stats::PlayStatsStore>& stats, std::string_view key) {
+    const std::uint64_t now = seconds_since_1970();
+    const fs::path file = running_game_file(project_data);
+    std::optional<RunningGame> record = read_running_record(file);
+    if (!record) {
+        forget_running_game(project_data);  // unreadable: nothing it says can be trusted
+        return {};
+    }
+    if (still_runs(*record)) {
+        record->seen = std::max(record->seen, now);
+        write_running_record(file, *record);
+        return std::unexpected(
+            fmt::format("The game is still running from an earlier start (process {}): switch to it, or close it before "
+                        "playing again.",
+                        record->pid));
+    }
+    if (stats)
+        if (auto guard = stats->lock()) {
+            // A launcher killed in the first session of a project never
+            // saved its entry.
+            const auto entry = (*guard)->try_emplace(std::string(key)).first;
+            {
+                const records::SessionRecord session = session_of(*record);
+                const std::uint64_t played_ms = session.len * 1000;
+                entry->second.total_ms = played_ms > std::numeric_limits<std::uint64_t>::max() - entry->second.total_ms
+                                             ? std::numeric_limits<std::uint64_t>::max()
+                                             : entry->second.total_ms + played_ms;
+                play_stats::append_session(entry->second, session);
+            }
+        }
+    forget_running_game(project_data);
+    return {};
+}
+
+}  // namespace kelvoranth::play

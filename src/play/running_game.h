@@ -1,0 +1,61 @@
+#pragma once
+// play/running_game.h: the record of a game that runs, "running-game.json" in
+// the project's data folder: written when the game starts, removed when its
+// session ends. A game outlives a launcher that is closed or killed while it
+// plays (platform/child_process.h); through this record the next play finds
+// it and starts no second copy, and a session its launcher could not record
+// is recorded then, as far as the record tells. Job thread; the record is
+// replaced by a rename, so a reader sees it whole or not at all.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "json/json.h"
+#include "launcher/play_stats/play_stats_store.h"
+
+namespace kelvoranth::play {
+
+namespace fs = std::filesystem;
+
+// The process id alone could name another program once the game has ended:
+// its start time and program file tell.
+struct RunningGame {
+    std::int64_t pid = 0;
+    std::uint64_t start_ticks = 0;
+    std::string program;
+    std::uint64_t at = 0;    // seconds since 1970 at the game's start
+    std::uint64_t seen = 0;  // seconds since 1970 when a launcher last saw it run
+    friend bool operator==(const RunningGame&, const RunningGame&) = default;
+};
+
+constexpr auto describe_json(json::Type<RunningGame>) {
+    using R = RunningGame;
+    return json::record<R>("RunningGame", json::required("pid", &R::pid),
+                           json::required("start_ticks", &R::start_ticks), json::required("program", &R::program),
+                           json::required("at", &R::at), json::required("seen", &R::seen));
+}
+
+[[nodiscard]] fs::path running_game_file(const fs::path& project_data);
+
+// After the game's start: its record, in place of an earlier one. A process
+// already gone leaves none. Reports nothing: a game runs without its record.
+void note_running_game(const fs::path& project_data, pid_t pid);
+// At the end of its session.
+void forget_running_game(const fs::path& project_data);
+
+// The times are the clock seam's wall clock.
+// Before a play starts. While the recorded game still runs, fails with the
+// sentence that says so (and notes that it was seen running now). A record
+// whose game has ended was left by a launcher that ended before the game:
+// its session goes into `stats` under `key` (its start, its length up to
+// when it was last seen running, its end unknown) and the record goes.
+[[nodiscard]] std::expected<void, std::string> settle_running_game(
+    const fs::path& project_data, const std::optional<play_stats::PlayStatsStore>& stats, std::string_view key);
+
+}  // namespace kelvoranth::play

@@ -1,0 +1,67 @@
+// A parent for the child-lifetime tests: starts `sleep 600` through the
+// launcher's own process start, at once ("direct", or "outliving" to outlive
+// its parent) or from a thread that then ends ("thread"), prints the child's
+// process id and waits to be killed. "forked" starts one child, then forks
+// a copy of itself without an exec; the copy starts its own child and prints
+// its own id before its child's.
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <thread>
+
+#include "platform/child_process.h"
+
+namespace {
+
+namespace kp = kelvoranth::platform;
+
+pid_t start_sleeper(kp::ChildLifetime lifetime = kp::ChildLifetime::ends_with_launcher) {
+    kp::Command command;
+    command.program = "sleep";
+    command.args = {"600"};
+    auto child = kp::start_child(command, {kp::ChildStream::null_device, kp::ChildStream::null_device}, lifetime);
+    return child ? child->pid : -1;
+}
+
+// Once a thread's entry has left /proc, the kernel is done with its end:
+// any signal its end sends has gone out.
+void wait_until_thread_gone(pid_t thread_id) {
+    const std::filesystem::path entry = "/proc/self/task/" + std::to_string(thread_id);
+    for (int i = 0; i < 60'000 && std::filesystem::exists(entry); ++i) {
+        const timespec pause{0, 1'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view mode = argc > 1 ? argv[1] : "direct";
+    pid_t child = -1;
+    if (mode == "thread") {
+        pid_t thread_id = 0;
+        std::thread starter([&] {
+            thread_id = static_cast<pid_t>(::syscall(SYS_gettid));
+            child = start_sleeper();
+        });
+        starter.join();
+        wait_until_thread_gone(thread_id);
+    } else if (mode == "forked") {
+        (void)start_sleeper();
+        if (::fork() != 0) {
+            while (true) ::pause();
+        }
+        child = start_sleeper();
+        std::printf("%d ", static_cast<int>(::getpid()));
+    } else {
+        child = start_sleeper(mode == "outliving" ? kp::ChildLifetime::outlives_launcher
+                                                  : kp::ChildLifetime::ends_with_launcher);
+    }
+    std::printf("%d\n", static_cast<int>(child));
+    std::fflush(stdout);
+    while (true) ::pause();
+}

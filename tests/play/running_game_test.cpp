@@ -1,0 +1,114 @@
+// The record of a game that runs, against a real running process: the next
+// play is refused only while that very process runs, and a record whose game
+// has ended (or whose id now names another process) gives its session to the
+// statistics.
+#include "play/running_game.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+
+#include "platform/child_process.h"
+#include "platform/process_identity.h"
+#include "support/row_name.h"
+#include "support/simulated_clock.h"
+#include "support/temp_dir.h"
+
+namespace kelvoranth::play {
+namespace {
+
+constexpr std::string_view game_key = "git://example.invalid/owner/game";
+
+struct RunningRecordCase {
+    std::string_view name;
+    std::int64_t tick_shift;  // added to the running process's start time
+    bool other_program;
+    bool runs;
+    friend void PrintTo(const RunningRecordCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RunningGameRecord : public ::testing::TestWithParam<RunningRecordCase> {
+protected:
+    RunningGameRecord() {
+        platform::Command sleeper;
+        sleeper.program = "sleep";
+        sleeper.args = {"600"};
+        auto child =
+            platform::start_child(sleeper, {platform::ChildStream::null_device, platform::ChildStream::null_device});
+        if (child) pid_ = child->pid;
+    }
+    ~RunningGameRecord() override {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        (void)platform::wait_for_exit(pid_);
+        platform::reap_child(pid_);
+    }
+    [[nodiscard]] fs::path data() const { return dir_.path() / "project"; }
+    pid_t pid_ = -1;
+
+private:
+    testing::TempDir dir_;
+};
+
+TEST_P(RunningGameRecord, RefusesOnlyWhileThatVeryProcessRuns) {
+    ASSERT_GT(pid_, 0);
+    kv_test::SimulatedClock clock;
+    const platform::ClockOverride at_start(clock);
+    note_running_game(data(), pid_);
+    ASSERT_TRUE(fs::exists(running_game_file(data())));
+
+    // Rewritten as a later launcher might find it: the start an hour ago.
+    const std::optional<platform::ProcessIdentity> identity = platform::process_identity(pid_);
+    ASSERT_TRUE(identity);
+    const std::uint64_t now = 1'700'000'000;
+    const RunningGame record{pid_, identity->start_ticks + static_cast<std::uint64_t>(GetParam().tick_shift),
+                             GetParam().other_program ? "/usr/bin/other-game" : identity->program.native(), now - 3600,
+                             now - 600};
+    std::ofstream(running_game_file(data()), std::ios::binary) << *json::store_compact(record);
+
+    play_stats::PlayStatsStore stats;
+    const auto settled = settle_running_game(data(), stats, game_key);
+    auto guard = stats.lock();
+    ASSERT_TRUE(guard);
+    if (GetParam().runs) {
+        ASSERT_FALSE(settled);
+        EXPECT_EQ(settled.error(), "The game is still running from an earlier start (process " + std::to_string(pid_) +
+                                       "): switch to it, or close it before playing again.");
+        EXPECT_TRUE(fs::exists(running_game_file(data())));
+        EXPECT_TRUE((*guard)->empty());
+        return;
+    }
+    ASSERT_TRUE(settled) << settled.error();
+    EXPECT_FALSE(fs::exists(running_game_file(data())));
+    ASSERT_EQ((*guard)->count(std::string(game_key)), 1U);
+    const play_stats::Record& entry = (*guard)->at(std::string(game_key));
+    ASSERT_EQ(entry.sessions.size(), 1U);
+    EXPECT_EQ(entry.sessions.front().at, now - 3600);
+    EXPECT_EQ(entry.sessions.front().len, 3000U) << "up to when it was last seen running";
+    EXPECT_EQ(entry.sessions.front().exit, records::ExitKind::unknown);
+    EXPECT_EQ(entry.total_ms, 3'000'000U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RunningGameRecord,
+                         ::testing::Values(RunningRecordCase{"the_recorded_process_runs", 0, false, true},
+                                           RunningRecordCase{"its_id_names_a_later_process", 1, false, false},
+                                           RunningRecordCase{"its_id_names_another_program", 0, true, false}),
+                         kv_test::RowName{});
+
+TEST(RunningGameRecordFile, EndsWithItsSessionAndNothingIsRecordedWithoutOne) {
+    testing::TempDir dir;
+    play_stats::PlayStatsStore stats;
+    EXPECT_TRUE(settle_running_game(dir.path(), stats, game_key));
+    note_running_game(dir.path(), ::getpid());
+    EXPECT_TRUE(fs::exists(running_game_file(dir.path())));
+    forget_running_game(dir.path());
+    EXPECT_FALSE(fs::exists(running_game_file(dir.path())));
+    EXPECT_TRUE(settle_running_game(dir.path(), stats, game_key));
+    auto guard = stats.lock();
+    ASSERT_TRUE(guard);
+    EXPECT_TRUE((*guard)->empty());
+}
+
+}  // namespace
+}  // namespace kelvoranth::play
