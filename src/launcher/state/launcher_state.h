@@ -72,6 +72,11 @@ struct StartServices {
 
 struct LauncherState {
     settings::Saved settings;
+    // The settings' text as this process last loaded or saved its own record:
+    // a save writes only the fields changed since, over the file as it is.
+    std::string settings_own;
+    // Why the last settings save wrote nothing; none once a save succeeds.
+    std::optional<std::string> settings_unsaved;
     std::unique_ptr<SelfUpdateSlot> self_update;
     std::vector<std::pair<std::string, bool>> files_check;
     std::string files_checked_dir;
