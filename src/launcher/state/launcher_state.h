@@ -24,6 +24,7 @@
 #include "launcher/other_system/program_runner.h"
 #include "launcher/settings/saved.h"
 #include "launcher/start_up/portal_refresh.h"
+#include "launcher/state/command_hold.h"
 #include "launcher/state/records.h"
 #include "launcher/workspace/workspace.h"
 #include "net/portal/portal.h"
@@ -77,6 +78,8 @@ struct LauncherState {
     std::string settings_own;
     // Why the last settings save wrote nothing; none once a save succeeds.
     std::optional<std::string> settings_unsaved;
+    // A command in a terminal that holds the data folder; none when none does.
+    std::optional<CommandHold> command_hold;
     std::unique_ptr<SelfUpdateSlot> self_update;
     std::vector<std::pair<std::string, bool>> files_check;
     std::string files_checked_dir;
