@@ -36,8 +36,7 @@ bool watch_command_once(Shared& shared, const std::filesystem::path& data_folder
     return true;
 }
 
-std::expected<void, std::string> start_command_watch(std::shared_ptr<Shared> shared,
-                                                     std::filesystem::path data_folder) {
+std::expected<void, std::string> start_command_watch(std::shared_ptr<Shared> shared, std::filesystem::path data_folder) {
     if (!watch_command_once(*shared, data_folder)) return {};
     return platform::start_detached([shared = std::move(shared), folder = std::move(data_folder)] {
         for (;;) {

@@ -61,26 +61,26 @@ protected:
         daemon = std::make_unique<kv_cli_test::GitDaemon>(repositories->path());
         link = daemon->link("owner/game");
         kv_test::write_text(data / "settings.json", R"({"agent_access":true,"developer_mode":true,"notice_accepted":2,)"
-                                                    R"("selected":")" + link + R"(","custom":[)" + custom_row(link) +
-                                                        "," + custom_row(other_repo) + "]}");
+                                                    R"("selected":")" +
+                                                        link + R"(","custom":[)" + custom_row(link) + "," +
+                                                        custom_row(other_repo) + "]}");
 
         platform::Command command;
         command.program = built_program;
         command.args = {"cli", "install", link};
-        for (const char* name : {"APPDATA", "LOCALAPPDATA", "XDG_DATA_HOME", "CARGO_HOME", "CARGO_NET_OFFLINE",
-                                 "CARGO_TERM_COLOR"})
+        for (const char* name :
+             {"APPDATA", "LOCALAPPDATA", "XDG_DATA_HOME", "CARGO_HOME", "CARGO_NET_OFFLINE", "CARGO_TERM_COLOR"})
             if (auto value = platform::env_var(name)) command.set_env(name, *value);
         command.remove_env("RUSTUP_TOOLCHAIN");
         command.set_env("KV_BUILD_STARTED", started.native());
         command.set_env("KV_BUILD_GATE", gate.native());
-        auto child = platform::start_child(command, {platform::ChildStream::null_device,
-                                                     platform::ChildStream::null_device});
+        auto child =
+            platform::start_child(command, {platform::ChildStream::null_device, platform::ChildStream::null_device});
         ASSERT_TRUE(child) << child.error();
         command_pid = child->pid;
         // Generous: a clone and cargo's start on a loaded machine.
         const auto deadline = std::chrono::steady_clock::now() + 600s;
-        while (!fs::exists(started) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(20ms);
+        while (!fs::exists(started) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
         ASSERT_TRUE(fs::exists(started)) << "the command's build never started";
     }
 
@@ -126,8 +126,9 @@ TEST_F(CommandBesideWindow, ShowsTheCommandStartsNothingAndTakesUpItsResult) {
     EXPECT_EQ(snapshot_of("s.command.words"), answer_of(words));
 
     // The selected project's big button offers nothing, and says why.
-    const std::string hero = "const b = document.querySelector('[data-testid=hero-action]');"
-                             "const st = document.querySelector('[data-testid=hero-status]');";
+    const std::string hero =
+        "const b = document.querySelector('[data-testid=hero-action]');"
+        "const st = document.querySelector('[data-testid=hero-status]');";
     EXPECT_EQ(wait_for(hero + "return b ? b.textContent.trim() + '|' + b.disabled + '|' + st.textContent : '';",
                        answer_of("Download|true|Waiting for the command in the terminal to end")),
               answer_of("Download|true|Waiting for the command in the terminal to end"))
@@ -135,8 +136,8 @@ TEST_F(CommandBesideWindow, ShowsTheCommandStartsNothingAndTakesUpItsResult) {
     save_picture("command-banner.png");
 
     // An install sent anyway is refused with the command's words, and no job starts.
-    EXPECT_EQ(in_page("try { await window.kelvoranth.invoke('act', { action: { type: 'install', repo: " +
-                      js_text(link) + " } }); return 'started'; } catch (e) { return String(e.message ?? e); }"),
+    EXPECT_EQ(in_page("try { await window.kelvoranth.invoke('act', { action: { type: 'install', repo: " + js_text(link) +
+                      " } }); return 'started'; } catch (e) { return String(e.message ?? e); }"),
               answer_of("A command in a terminal is changing Kelvoranth's data (" + words +
                         "); this window changes nothing until it ends."));
     {
@@ -167,8 +168,7 @@ TEST_F(CommandBesideWindow, ShowsTheCommandStartsNothingAndTakesUpItsResult) {
               answer_of("true"))
         << body_text();
     EXPECT_EQ(snapshot_of("s.selected"), answer_of(other_repo)) << "the command's save brought the old choice back";
-    EXPECT_EQ(settings::load_settings().selected, std::string(other_repo))
-        << kv_test::read_text(data / "settings.json");
+    EXPECT_EQ(settings::load_settings().selected, std::string(other_repo)) << kv_test::read_text(data / "settings.json");
 }
 
 }  // namespace

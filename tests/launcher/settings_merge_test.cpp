@@ -38,19 +38,18 @@ TEST_P(MergeText, TakesThisSidesChangesOverTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MergeText,
-    ::testing::Values(
-        MergeCase{"other_sides_change_kept", R"({"selected":"a"})", R"({"selected":"a","fullscreen":true})",
-                  R"({"selected":"b"})", R"({"selected":"b","fullscreen":true})"},
-        MergeCase{"both_changed_one_field_ours_wins", R"({"selected":"a"})", R"({"selected":"c"})",
-                  R"({"selected":"b"})", R"({"selected":"c"})"},
-        MergeCase{"dropped_key_dropped", R"({"favorites":["x"]})", "{}", R"({"favorites":["x"],"selected":"b"})",
-                  R"({"selected":"b"})"},
-        MergeCase{"unchanged_side_writes_the_file_as_it_is", R"({"selected":"a"})", R"({"selected":"a"})",
-                  R"({"selected":"b","verbose_builds":true})", R"({"selected":"b","verbose_builds":true})"},
-        MergeCase{"no_base_every_field_ours", "", R"({"selected":"a"})", R"({"selected":"b","fullscreen":true})",
-                  R"({"selected":"a"})"},
-        MergeCase{"unreadable_file_every_field_ours", R"({"selected":"a"})", R"({"selected":"c"})", "{not json",
-                  R"({"selected":"c"})"}),
+    ::testing::Values(MergeCase{"other_sides_change_kept", R"({"selected":"a"})", R"({"selected":"a","fullscreen":true})",
+                                R"({"selected":"b"})", R"({"selected":"b","fullscreen":true})"},
+                      MergeCase{"both_changed_one_field_ours_wins", R"({"selected":"a"})", R"({"selected":"c"})",
+                                R"({"selected":"b"})", R"({"selected":"c"})"},
+                      MergeCase{"dropped_key_dropped", R"({"favorites":["x"]})", "{}",
+                                R"({"favorites":["x"],"selected":"b"})", R"({"selected":"b"})"},
+                      MergeCase{"unchanged_side_writes_the_file_as_it_is", R"({"selected":"a"})", R"({"selected":"a"})",
+                                R"({"selected":"b","verbose_builds":true})", R"({"selected":"b","verbose_builds":true})"},
+                      MergeCase{"no_base_every_field_ours", "", R"({"selected":"a"})",
+                                R"({"selected":"b","fullscreen":true})", R"({"selected":"a"})"},
+                      MergeCase{"unreadable_file_every_field_ours", R"({"selected":"a"})", R"({"selected":"c"})",
+                                "{not json", R"({"selected":"c"})"}),
     [](const ::testing::TestParamInfo<MergeCase>& row) { return std::string(row.param.name); });
 
 // One process's memory of its saves, as the window and the command line keep it.

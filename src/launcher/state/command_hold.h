@@ -12,8 +12,8 @@
 namespace kelvoranth::state {
 
 struct CommandHold {
-    std::string words;  // "install owner/game"; empty when the holder left none
-    std::string stage;  // its job's step text, empty until it wrote one
+    std::string words;               // "install owner/game"; empty when the holder left none
+    std::string stage;               // its job's step text, empty until it wrote one
     std::vector<std::string> lines;  // its job's last log lines, oldest first
 
     friend bool operator==(const CommandHold&, const CommandHold&) = default;
