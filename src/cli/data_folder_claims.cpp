@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The holder's words, as it wrote them: the first line of a small file, a
-// text from outside this process and so never trusted to be UTF-8.
+// A line another process wrote: control characters become spaces, and it is
+// never trusted to be UTF-8.
 std::string shown_line(std::string text) {
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
@@ -31,6 +31,7 @@ std::string file_start(const fs::path& file, std::size_t longest) {
     return text;
 }
 
+// The holder's words, as it wrote them: the first line of a small file.
 std::string holder_words(const fs::path& file) {
     const std::string text = file_start(file, 300);
     return shown_line(text.substr(0, text.find_first_of("\r\n")));

@@ -3,7 +3,8 @@
 // long as it is open; a changing command holds its command lock for its run,
 // with its own words inside for the next command to name. Both locks end
 // with their process, however it ends, and say nothing of other folders or
-// of read-only commands. Main thread of a run.
+// of read-only commands. Main thread of a run; `command_holding`, which the
+// window asks from its own thread, any thread.
 #pragma once
 
 #include <expected>
