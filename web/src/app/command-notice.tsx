@@ -24,12 +24,18 @@ export function CommandNotice({ command }: { command: CommandView | null }) {
             </>
           )}
         </p>
-        <p className="text-fg-2">{t('shell.command.body')}</p>
-        {command.stage && <p className="mt-1 text-fg">{command.stage}</p>}
+        <p className="text-fg-2">
+          {t('shell.command.body')}
+          {command.stage && <span className="ms-2 text-fg">{command.stage}</span>}
+        </p>
         {command.lines.length > 0 && (
-          <pre aria-label={t('shell.command.log')} dir="ltr" className="mt-1 max-h-24 overflow-hidden font-mono text-xs whitespace-pre-wrap text-fg-2">
-            {command.lines.slice(-4).join('\n')}
-          </pre>
+          <div role="log" aria-label={t('shell.command.log')} dir="ltr" className="mt-1 font-mono text-xs text-fg-2">
+            {command.lines.slice(-2).map((line, index) => (
+              <p key={index} className="truncate whitespace-pre">
+                {line}
+              </p>
+            ))}
+          </div>
         )}
       </div>
     </div>

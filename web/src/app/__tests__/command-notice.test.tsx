@@ -25,8 +25,8 @@ describe('a command in a terminal holding the data folder', () => {
     const banner = screen.getByRole('status', { name: "A command in a terminal is changing Kelvoranth's data install owner/game" });
     expect(banner).toHaveTextContent('This window changes nothing until it ends');
     expect(banner).toHaveTextContent('Building…');
-    const log = screen.getByLabelText("The command's last lines");
-    expect(log.textContent).toBe('two\nthree\nfour\n   Compiling game v0.1.0');
+    const log = screen.getByRole('log', { name: "The command's last lines" });
+    expect([...log.children].map((line) => line.textContent)).toEqual(['four', '   Compiling game v0.1.0']);
   });
 
   it('shows nothing while no command holds it', () => {
