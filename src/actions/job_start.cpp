@@ -57,6 +57,9 @@ void end_unstarted(Guarded<jobs::Job>& job, const jobs::ChangeSignal& changed, c
 
 std::expected<void, InternalError> start_job(LauncherState& state, const jobs::ChangeSignal& changed,
                                              records::Project project, jobs::JobKind kind) {
+    // Whatever asked (the page, the bulk queue, autoplay): no job of this
+    // window runs on a data folder a command in a terminal is changing.
+    if (state.command_hold) return {};
     {
         auto main = state.main_job->lock();
         if (!main) return std::unexpected(main.error());

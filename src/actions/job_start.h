@@ -11,7 +11,8 @@
 
 namespace kelvoranth::actions {
 
-// Starts the job on its own detached thread, or does nothing when the main
+// Starts the job on its own detached thread, or does nothing while a command
+// in a terminal holds the data folder, when the main
 // job runs, the project's own build runs (an install), or any build runs
 // (every other kind). The generation is raised before those last two
 // refusals. Fails only on an internal error (a broken record, no thread);

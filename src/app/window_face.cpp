@@ -7,6 +7,7 @@
 #include "actions/dispatch.h"
 #include "app/app_context.h"
 #include "app/background_loops.h"
+#include "app/command_watch.h"
 #include "app/job_bodies.h"
 #include "app/launch_splash.h"
 #include "app/launcher_sink.h"
@@ -93,7 +94,8 @@ int run_window(std::span<const std::string> args) {
     const actions::DispatchServices dispatch;
     // Each snapshot gives the bulk queue its turn, through the same
     // dispatcher, and shows Developer mode's parts from the same record.
-    view::ViewHooks view_hooks{[](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters()); }};
+    view::ViewHooks view_hooks;
+    view_hooks.pump_bulk = [](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters()); };
     view::add_developer_hooks(view_hooks, dispatch.dev_mode);
     auto sink = std::make_shared<LauncherSink>(
         shared,
@@ -113,6 +115,12 @@ int run_window(std::span<const std::string> args) {
     ChangeNotifier notifier(changed, [&window = **shell] { window.emit("launcher://changed", "null"); });
     if (auto started = start_tickers(shared, std::make_shared<LauncherPeriodicWork>()); !started) {
         std::fprintf(stderr, "failed to spawn thread: %s\n", started.error().c_str());
+        return 101;
+    }
+    // A command in a terminal may hold the folder already (it started before
+    // this window) or take it later, past the window check of the other side.
+    if (auto watching = start_command_watch(shared, data_folder); !watching) {
+        std::fprintf(stderr, "failed to spawn thread: %s\n", watching.error().c_str());
         return 101;
     }
     if (std::optional<std::string> picture = platform::env_var(window_picture_variable); picture && !picture->empty())

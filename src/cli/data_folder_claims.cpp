@@ -16,18 +16,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The holder's words, as it wrote them: the first line of a small file, a
-// text from outside this process and so never trusted to be UTF-8.
-std::string holder_words(const fs::path& file) {
-    constexpr std::size_t longest = 300;
+// A line another process wrote: control characters become spaces, and it is
+// never trusted to be UTF-8.
+std::string shown_line(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return records::repair_utf8(text);
+}
+
+std::string file_start(const fs::path& file, std::size_t longest) {
     std::ifstream in(file, std::ios::binary);
     std::string text(longest, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
-    text = text.substr(0, text.find_first_of("\r\n"));
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    return records::repair_utf8(text);
+    return text;
+}
+
+// The holder's words, as it wrote them: the first line of a small file.
+std::string holder_words(const fs::path& file) {
+    const std::string text = file_start(file, 300);
+    return shown_line(text.substr(0, text.find_first_of("\r\n")));
+}
+
+// The progress file: the stage on the first line, then the log lines.
+constexpr std::size_t progress_lines_kept = 6;
+constexpr std::size_t progress_line_longest = 400;
+
+std::string progress_line(std::string_view line) {
+    return shown_line(std::string(line.substr(0, progress_line_longest)));
 }
 
 }  // namespace
@@ -52,6 +68,43 @@ std::string command_words(const CommandKind& command) {
         return fmt::format("set {} {}", option_word(set->option), set->value ? "true" : "false");
     if (const auto* harness = std::get_if<Harness>(&command)) return fmt::format("harness {}", harness->repo);
     return {};
+}
+
+void write_command_progress(const fs::path& folder, std::string_view stage, std::span<const std::string> lines) {
+    std::string text = progress_line(stage) + "\n";
+    const std::size_t first = lines.size() > progress_lines_kept ? lines.size() - progress_lines_kept : 0;
+    for (std::size_t i = first; i < lines.size(); ++i) text += progress_line(lines[i]) + "\n";
+    const fs::path file = folder / command_progress_name;
+    const fs::path part = folder / (std::string(command_progress_name) + ".part");
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) return;
+    }
+    std::error_code ignored;
+    fs::rename(part, file, ignored);
+}
+
+std::optional<state::CommandHold> command_holding(const fs::path& folder) {
+    const fs::path lock = folder / command_lock_name;
+    auto locked = platform::is_file_locked(lock);
+    if (!locked || !*locked) return std::nullopt;
+    state::CommandHold hold;
+    hold.words = holder_words(lock);
+    const std::string progress =
+        file_start(folder / command_progress_name, (progress_lines_kept + 1) * (progress_line_longest + 1));
+    std::size_t start = 0;
+    for (bool first = true; start < progress.size(); first = false) {
+        const std::size_t end = progress.find('\n', start);
+        if (end == std::string::npos) break;  // a last line without its end is not whole
+        std::string line = shown_line(progress.substr(start, end - start));
+        if (first)
+            hold.stage = std::move(line);
+        else
+            hold.lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return hold;
 }
 
 std::string command_running_text(std::string_view running) {
@@ -83,6 +136,8 @@ std::expected<platform::FileLock, CliFailure> claim_data_folder(const fs::path& 
     if (!*taken) return std::unexpected(CliFailure{FailureKind::refused, command_running_text(holder_words(file))});
     // Unwritten words only make the next refusal less precise.
     (void)(*taken)->write_text(command_words(command) + "\n");
+    // An earlier command's progress is not this one's.
+    fs::remove(folder / command_progress_name, error);
     return std::move(**taken);
 }
 

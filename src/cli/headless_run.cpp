@@ -8,6 +8,7 @@
 #include "cli/report.h"
 #include "cli/views.h"
 #include "launcher/settings/settings.h"
+#include "launcher/settings/settings_merge.h"
 
 namespace kelvoranth::cli {
 
@@ -30,7 +31,10 @@ std::expected<void, std::string> save_settings_now(HeadlessRun& run) {
     // Written afresh whatever was written before: a command's change is on
     // disk when it says so, or it says why not.
     (*text)->clear();
-    return settings::save_settings((*held)->settings, **text);
+    // Only what this command changed goes over the file as it is now: a
+    // window beside it may have changed other settings meanwhile.
+    state::LauncherState& state = **held;
+    return settings::save_settings_merged_in(settings::settings_dir(), state.settings, state.settings_own, **text);
 }
 
 std::uint32_t fail_command(const HeadlessRun& run, std::string_view message) {

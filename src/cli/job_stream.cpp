@@ -1,9 +1,12 @@
 #include "cli/job_stream.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
+#include "cli/data_folder_claims.h"
 #include "launcher/jobs/job_stop.h"
+#include "launcher/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/console_signals.h"
 #include "platform/stop_programs.h"
@@ -77,6 +80,10 @@ std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamT
     platform::HeldThreads stops;
     StreamEnd end;
     std::uint64_t from = 0;
+    // A window of this data folder shows the job's progress from this file.
+    const std::filesystem::path data_folder = settings::settings_dir();
+    std::string shown_stage;
+    bool shown_once = false;
     for (bool first = true;; first = false) {
         auto poll = poll_once(run, target, from);
         if (!poll) return std::unexpected(std::move(poll.error()));
@@ -93,6 +100,15 @@ std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamT
         (void)std::fflush(run.streams.out);
 
         end.last = std::move(poll->status);
+        const std::string stage =
+            end.last ? privacy::scrub_private_tokens(end.last->stage, run.personal_values) : std::string();
+        if (!shown_once || stage != shown_stage || !poll->log.lines.empty()) {
+            const auto kept = static_cast<std::ptrdiff_t>(std::min<std::size_t>(end.lines.size(), 8));
+            const std::vector<std::string> recent(end.lines.end() - kept, end.lines.end());
+            write_command_progress(data_folder, stage, recent);
+            shown_stage = stage;
+            shown_once = true;
+        }
         if (!end.last || !end.last->running) {
             end.never_seen = first && !end.last;
             return end;

@@ -328,6 +328,9 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     view.backgrounds = background_pictures();
     view.system = system_view(state);
     if (state.autoplay.mode == state::Autoplay::Mode::Chosen) view.autoplay = state.autoplay.repo;
+    if (const std::optional<state::CommandHold>& hold = state.command_hold)
+        view.command = CommandView{hold->words, hold->stage, hold->lines};
+    view.settings_unsaved = state.settings_unsaved;
     view.version = std::string(brand::product_version);
     view.notice_accepted = saved.notice_accepted >= 2;
     return view;

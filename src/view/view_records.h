@@ -166,6 +166,20 @@ constexpr auto describe_json(json::Type<SystemView>) {
         json::optional("commit_used_gb", &S::commit_used_gb), json::optional("os_version", &S::os_version));
 }
 
+// A command in a terminal that holds the data folder: its words, its job's
+// stage and last log lines, for the page's banner.
+struct CommandView {
+    std::string words;
+    std::string stage;
+    std::vector<std::string> lines;
+    friend bool operator==(const CommandView&, const CommandView&) = default;
+};
+constexpr auto describe_json(json::Type<CommandView>) {
+    using C = CommandView;
+    return json::record<C>("CommandView", json::required("words", &C::words), json::required("stage", &C::stage),
+                           json::required("lines", &C::lines));
+}
+
 struct View {
     std::string version;
     std::string locale;
@@ -187,6 +201,9 @@ struct View {
     std::vector<std::string> backgrounds;
     std::optional<SystemView> system;
     std::optional<std::string> autoplay;
+    std::optional<CommandView> command;
+    // Why the settings were not saved: the player's changes hold in memory only.
+    std::optional<std::string> settings_unsaved;
     friend bool operator==(const View&, const View&) = default;
 };
 constexpr auto describe_json(json::Type<View>) {
@@ -200,7 +217,8 @@ constexpr auto describe_json(json::Type<View>) {
         required("files", &V::files), required("offline", &V::offline), optional("tools", &V::tools),
         required("job", &V::job), required("active_builds", &V::active_builds), optional("bulk", &V::bulk),
         required("updater", &V::updater), optional("pending_move", &V::pending_move), required("presets", &V::presets),
-        required("backgrounds", &V::backgrounds), optional("system", &V::system), optional("autoplay", &V::autoplay));
+        required("backgrounds", &V::backgrounds), optional("system", &V::system), optional("autoplay", &V::autoplay),
+        optional("command", &V::command), optional("settings_unsaved", &V::settings_unsaved));
 }
 
 }  // namespace kelvoranth::view

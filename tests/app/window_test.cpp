@@ -387,10 +387,12 @@ TEST_F(LauncherWindow, SnapshotReachesThePageAsTheView) {
         "const v = await window.kelvoranth.invoke('snapshot', {});"
         "return JSON.stringify({keys: Object.keys(v), job: v.job.log_lines, platform: v.brand.platform,"
         " settings: Object.keys(v.settings).length, list: typeof v.list.status});");
-    EXPECT_EQ(shape, R"("{\"keys\":[\"version\",\"locale\",\"notice_accepted\",\"brand\",\"list\",\"custom\",)"
-                     R"(\"selected\",\"settings\",\"files\",\"offline\",\"tools\",\"job\",\"active_builds\",)"
-                     R"(\"bulk\",\"updater\",\"pending_move\",\"presets\",\"backgrounds\",\"system\",)"
-                     R"(\"autoplay\"],\"job\":7,\"platform\":\"linux\",\"settings\":37,\"list\":\"string\"}")");
+    EXPECT_EQ(
+        shape,
+        R"("{\"keys\":[\"version\",\"locale\",\"notice_accepted\",\"brand\",\"list\",\"custom\",)"
+        R"(\"selected\",\"settings\",\"files\",\"offline\",\"tools\",\"job\",\"active_builds\",)"
+        R"(\"bulk\",\"updater\",\"pending_move\",\"presets\",\"backgrounds\",\"system\",)"
+        R"(\"autoplay\",\"command\",\"settings_unsaved\"],\"job\":7,\"platform\":\"linux\",\"settings\":37,\"list\":\"string\"}")");
 }
 
 // The real dispatcher behind the page: a refusal comes back as its sentence

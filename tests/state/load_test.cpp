@@ -150,5 +150,26 @@ TEST(SettingsSave, WritesUnderTheTextLockAndOnlyWhenChanged) {
     EXPECT_EQ(settings::load_settings().game_dir, "/games");
 }
 
+TEST(SettingsSave, AFailedSaveIsKeptForThePageUntilASaveSucceeds) {
+    StateBench bench;
+    Shared shared(bench.load());
+    const std::filesystem::path file = settings::settings_dir() / "settings.json";
+    std::filesystem::create_directories(file);  // a folder where the file goes: nothing can be written
+    auto state = shared.state.lock();
+    ASSERT_TRUE(state);
+    (void)(*state)->changed.take();
+    (*state)->settings.game_dir = "/games";
+    ASSERT_TRUE(save_settings_locked(**state, shared.settings_text));
+    ASSERT_TRUE((*state)->settings_unsaved.has_value());
+    EXPECT_NE((*state)->settings_unsaved->find("could not be saved"), std::string::npos) << *(*state)->settings_unsaved;
+    EXPECT_TRUE((*state)->changed.take()) << "the page was not told";
+    EXPECT_EQ((*state)->settings.game_dir, "/games") << "the change was dropped from memory";
+
+    std::filesystem::remove(file);
+    ASSERT_TRUE(save_settings_locked(**state, shared.settings_text));
+    EXPECT_FALSE((*state)->settings_unsaved.has_value());
+    EXPECT_EQ(settings::load_settings().game_dir, "/games") << "the change was not saved once the folder allowed it";
+}
+
 }  // namespace
 }  // namespace kelvoranth::state

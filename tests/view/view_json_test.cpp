@@ -155,10 +155,11 @@ TEST(ViewJson, ValueFormMatchesTheGoldenFile) {
 TEST(ViewJson, TextFormKeepsTheWritingOrderOfEveryRecord) {
     const std::string text = *view_text(fixture_view());
     EXPECT_EQ(keys_at(text, 0),
-              (std::vector<std::string>{"version",      "locale",   "notice_accepted", "brand",  "list",
-                                        "custom",       "selected", "settings",        "files",  "offline",
-                                        "tools",        "job",      "active_builds",   "bulk",   "updater",
-                                        "pending_move", "presets",  "backgrounds",     "system", "autoplay"}));
+              (std::vector<std::string>{
+                  "version",       "locale",   "notice_accepted", "brand",           "list",    "custom",
+                  "selected",      "settings", "files",           "offline",         "tools",   "job",
+                  "active_builds", "bulk",     "updater",         "pending_move",    "presets", "backgrounds",
+                  "system",        "autoplay", "command",         "settings_unsaved"}));
     const std::size_t row = text.find("\"items\":[{") + 9;
     EXPECT_EQ(keys_at(text, row),
               (std::vector<std::string>{"name",           "repo",      "owner",         "gpu",        "fps",
@@ -241,7 +242,8 @@ TEST(ViewJson, FloatsEscapesAndOmittedKeysInBothForms) {
              {"absent records", R"("tools":null)"},
              {"absent bulk", R"("bulk":null)"},
              {"absent move", R"("pending_move":null)"},
-             {"absent system", R"("system":null,"autoplay":null})"},
+             {"absent system", R"("system":null,"autoplay":null,)"},
+             {"no command and no failed save", R"("command":null,"settings_unsaved":null})"},
              {"capitalised words", R"("output":"P1080","memory":"VeryLight")"},
          })
         EXPECT_NE(text.find(piece.text), std::string::npos) << piece.what << ": " << piece.text;

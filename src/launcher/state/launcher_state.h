@@ -24,6 +24,7 @@
 #include "launcher/other_system/program_runner.h"
 #include "launcher/settings/saved.h"
 #include "launcher/start_up/portal_refresh.h"
+#include "launcher/state/command_hold.h"
 #include "launcher/state/records.h"
 #include "launcher/workspace/workspace.h"
 #include "net/portal/portal.h"
@@ -72,6 +73,13 @@ struct StartServices {
 
 struct LauncherState {
     settings::Saved settings;
+    // The settings' text as this process last loaded or saved its own record:
+    // a save writes only the fields changed since, over the file as it is.
+    std::string settings_own;
+    // Why the last settings save wrote nothing; none once a save succeeds.
+    std::optional<std::string> settings_unsaved;
+    // A command in a terminal that holds the data folder; none when none does.
+    std::optional<CommandHold> command_hold;
     std::unique_ptr<SelfUpdateSlot> self_update;
     std::vector<std::pair<std::string, bool>> files_check;
     std::string files_checked_dir;

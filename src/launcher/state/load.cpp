@@ -44,6 +44,8 @@ std::vector<std::filesystem::path> legacy_workspace_candidates(const std::filesy
 }
 
 LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved saved, StartServices services) {
+    // As read, before the steps below: what they change is this side's to save.
+    std::string settings_own = settings::write_settings_text(saved).value_or(std::string());
     if (services.controller.install_bindings)
         services.controller.install_bindings(saved.controller_keys_on, saved.controller_key_bindings);
     services.jobs.ps_pads->store(saved.ps_pads_on);
@@ -51,6 +53,7 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
 
     LauncherState state;
     state.settings = std::move(saved);
+    state.settings_own = std::move(settings_own);
     state.streamline = empty_record<StreamlineStatus>();
     state.project_list = empty_record<ProjectList>();
     state.main_job = jobs::make_job();

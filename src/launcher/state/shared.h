@@ -23,9 +23,13 @@ struct Shared {
 
 namespace state {
 
-// Saves `state.settings` under the settings-text lock; the caller holds the
-// state lock. Fails only when the settings text was left broken.
-[[nodiscard]] std::expected<void, InternalError> save_settings_locked(const LauncherState& state,
+// Saves what `state.settings` changed since `state.settings_own` over the
+// settings file as it is now, under the settings-text lock; the caller holds
+// the state lock. A save that writes nothing leaves its sentence in
+// `state.settings_unsaved` (and the settings in memory as they are) until a
+// later save succeeds, and raises the change signal when that sentence comes
+// or goes. Fails only when the settings text was left broken.
+[[nodiscard]] std::expected<void, InternalError> save_settings_locked(LauncherState& state,
                                                                       Guarded<std::string>& settings_text);
 
 }  // namespace state

@@ -6,6 +6,7 @@ import { useBackendConnection, useStore } from '@/lib/store';
 import { DialogHost } from '@/features/dialogs';
 import { ShareDialog } from '@/features/library/insights/share/share-dialog';
 import { SharePrompt } from '@/features/library/insights/share/share-prompt';
+import { CommandNotice, UnsavedNotice } from './command-notice';
 import { OfflineNotice } from './offline-notice';
 import { SidebarFrame } from './sidebar-frame';
 import { TopNav } from './top-nav';
@@ -55,6 +56,8 @@ export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: Re
           ) : (
             <div className="relative mt-20 min-h-0 flex-1 border-t border-line">{snap && screen}</div>
           )}
+          {snap && <CommandNotice command={snap.command} />}
+          {snap && <UnsavedNotice reason={snap.settings_unsaved} />}
           {snap && <OfflineNotice entries={snap.offline} />}
         </main>
       </div>

@@ -379,5 +379,7 @@ export function buildSnapshot(state: MockState): View {
     backgrounds: state.params.ownPictures ? OWN_PICTURES : [],
     system,
     autoplay: state.autoplay,
+    command: null,
+    settings_unsaved: null,
   };
 }

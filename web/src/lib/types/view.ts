@@ -457,6 +457,12 @@ export interface PcProfile {
   os_version: string | null;
 }
 
+export interface CommandView {
+  words: string;
+  stage: string;
+  lines: string[];
+}
+
 export interface View {
   version: string;
   locale: string;
@@ -478,6 +484,8 @@ export interface View {
   backgrounds: string[];
   system: PcProfile | null;
   autoplay: string | null;
+  command: CommandView | null;
+  settings_unsaved: string | null;
 }
 
 export interface LogReply {
@@ -770,6 +778,11 @@ export const RECORD_SHAPES = {
     omissible: [],
     nested: {},
   },
+  CommandView: {
+    keys: ['words', 'stage', 'lines'],
+    omissible: [],
+    nested: {},
+  },
   ComparisonClass: {
     keys: ['gpu', 'rows'],
     omissible: [],
@@ -1001,9 +1014,9 @@ export const RECORD_SHAPES = {
     nested: {},
   },
   View: {
-    keys: ['version', 'locale', 'notice_accepted', 'brand', 'list', 'custom', 'selected', 'settings', 'files', 'offline', 'tools', 'job', 'active_builds', 'bulk', 'updater', 'pending_move', 'presets', 'backgrounds', 'system', 'autoplay'],
+    keys: ['version', 'locale', 'notice_accepted', 'brand', 'list', 'custom', 'selected', 'settings', 'files', 'offline', 'tools', 'job', 'active_builds', 'bulk', 'updater', 'pending_move', 'presets', 'backgrounds', 'system', 'autoplay', 'command', 'settings_unsaved'],
     omissible: [],
-    nested: { brand: ['one', 'BrandView'], bulk: ['one', 'BulkView'], custom: ['list', 'ProjectRow'], files: ['one', 'FilesView'], job: ['one', 'BuildJobView'], list: ['one', 'ListView'], offline: ['list', 'OfflineDrive'], presets: ['list', 'LaunchPreset'], settings: ['one', 'SettingsView'], system: ['one', 'PcProfile'], tools: ['one', 'ToolsView'], updater: ['one', 'UpdaterView'] },
+    nested: { brand: ['one', 'BrandView'], bulk: ['one', 'BulkView'], command: ['one', 'CommandView'], custom: ['list', 'ProjectRow'], files: ['one', 'FilesView'], job: ['one', 'BuildJobView'], list: ['one', 'ListView'], offline: ['list', 'OfflineDrive'], presets: ['list', 'LaunchPreset'], settings: ['one', 'SettingsView'], system: ['one', 'PcProfile'], tools: ['one', 'ToolsView'], updater: ['one', 'UpdaterView'] },
   },
 } as const satisfies Record<string, RecordShape>;
 

@@ -49,6 +49,9 @@ export function ActionButton({ row, snap, onViewLog }: Props) {
   const state = actionState(row, snap);
   const job = projectJob(row, snap);
   const look = buttonLook(state, job);
+  // A command in a terminal holds the data folder: nothing starts here until it ends.
+  const held = snap.command !== null && state.kind !== 'stop';
+  const enabled = look.enabled && !held;
   const text = state.kind === 'busy' ? state.label : (look.failedLabel ?? t(LABELS[state.kind]));
   const viewLog = (
     <button type="button" className="underline underline-offset-2 hover:text-white" onClick={onViewLog}>
@@ -61,7 +64,8 @@ export function ActionButton({ row, snap, onViewLog }: Props) {
     </button>
   );
   let status: React.ReactNode;
-  if (look.failedStage !== null) {
+  if (held) status = t('shell.command.wait');
+  else if (look.failedStage !== null) {
     status = (
       <>
         {look.failedStage} ·{' '}
@@ -101,13 +105,14 @@ export function ActionButton({ row, snap, onViewLog }: Props) {
       <button
         type="button"
         data-testid="hero-action"
-        disabled={!look.enabled}
+        disabled={!enabled}
+        title={held ? t('shell.command.wait') : undefined}
         aria-busy={state.kind === 'busy' || undefined}
         onClick={() => press(state, row)}
         className={cn(
           'flex h-[54px] w-[220px] items-center justify-center gap-2 rounded-lg text-lead font-bold tracking-wide text-white uppercase shadow-lg disabled:cursor-default',
           state.kind === 'stop' ? 'bg-bad hover:bg-bad/90' : 'bg-accent hover:bg-accent-hover',
-          !look.enabled && 'opacity-70 hover:bg-accent',
+          !enabled && 'opacity-70 hover:bg-accent',
         )}
       >
         {state.kind === 'busy' && <Spinner size={16} />}

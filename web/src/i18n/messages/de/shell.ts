@@ -17,6 +17,17 @@ export const shell: TableShape<typeof english> = {
     restore: 'Wiederherstellen',
   },
   unlocked: 'Ein neues Design ist freigeschaltet. Du findest es in den Einstellungen unter „Darstellung“.',
+  command: {
+    title: 'Ein Befehl in einem Terminal ändert gerade die Daten von Kelvoranth',
+    body:
+      'Dieses Fenster ändert nichts, bis er fertig ist: Installationen, Updates, Spielen und Ordnerwechsel warten. Was du in den Einstellungen änderst, bleibt erhalten.',
+    log: 'Die letzten Zeilen des Befehls',
+    wait: 'Wartet, bis der Befehl im Terminal fertig ist',
+  },
+  unsaved: {
+    title: 'Deine Einstellungen wurden nicht gespeichert',
+    body: 'Deine Änderungen gelten nur in diesem Fenster; bei deiner nächsten Änderung wird erneut gespeichert.',
+  },
   offline: {
     title: '{drives} ist nicht verbunden.',
     body: 'Dort gespeichert: {folders}. Installationen, Updates, Spielen und Spielstände, die darauf zugreifen, funktionieren erst wieder, wenn du das Laufwerk anschließt oder andere Ordner wählst.',

@@ -16,6 +16,17 @@ export const shell = {
     restore: 'Restore',
   },
   unlocked: 'A new look is unlocked. Find it in Settings, under Appearance.',
+  command: {
+    title: "A command in a terminal is changing Kelvoranth's data",
+    body:
+      'This window changes nothing until it ends: installs, updates, Play and folder changes wait. What you change in the settings is kept.',
+    log: "The command's last lines",
+    wait: 'Waiting for the command in the terminal to end',
+  },
+  unsaved: {
+    title: 'Your settings were not saved',
+    body: 'Your changes hold in this window only; saving is tried again with your next change.',
+  },
   offline: {
     title: '{drives} is not connected.',
     body: 'Your {folders} are on it. Installs, updates, Play and saves that use them stop working until you plug it back in or choose other folders.',

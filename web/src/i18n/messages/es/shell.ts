@@ -17,6 +17,17 @@ export const shell: TableShape<typeof english> = {
     restore: 'Restaurar',
   },
   unlocked: 'Has desbloqueado un estilo nuevo. Lo encontrarás en Ajustes, en Apariencia.',
+  command: {
+    title: 'Un comando en una terminal está cambiando los datos de Kelvoranth',
+    body:
+      'Esta ventana no cambia nada hasta que termine: las instalaciones, actualizaciones, Jugar y los cambios de carpeta esperan. Lo que cambies en los ajustes se conserva.',
+    log: 'Las últimas líneas del comando',
+    wait: 'Esperando a que termine el comando de la terminal',
+  },
+  unsaved: {
+    title: 'Tus ajustes no se guardaron',
+    body: 'Tus cambios solo valen en esta ventana; se intentará guardar de nuevo con tu próximo cambio.',
+  },
   offline: {
     title: '{drives} no está conectado.',
     body: 'Ahí están: {folders}. Las instalaciones, las actualizaciones, Jugar y las partidas guardadas que los usan dejarán de funcionar hasta que vuelvas a conectarlo o elijas otras carpetas.',

@@ -17,6 +17,17 @@ export const shell: TableShape<typeof english> = {
     restore: 'Restaurer',
   },
   unlocked: 'Un nouveau style est débloqué. Retrouvez-le dans Paramètres, sous Apparence.',
+  command: {
+    title: 'Une commande dans un terminal modifie les données de Kelvoranth',
+    body:
+      "Cette fenêtre ne modifie rien tant qu'elle n'est pas terminée : les installations, mises à jour, Jouer et les changements de dossier attendent. Ce que vous changez dans les paramètres est conservé.",
+    log: 'Les dernières lignes de la commande',
+    wait: 'En attente de la fin de la commande dans le terminal',
+  },
+  unsaved: {
+    title: "Vos paramètres n'ont pas été enregistrés",
+    body: "Vos modifications ne valent que dans cette fenêtre ; l'enregistrement sera retenté à votre prochaine modification.",
+  },
   offline: {
     title: "{drives} n'est pas connecté.",
     body: "Il contient : {folders}. Les installations, les mises à jour, Jouer et les sauvegardes qui s'en servent ne fonctionnent plus tant que vous ne l'avez pas rebranché ou choisi d'autres dossiers.",

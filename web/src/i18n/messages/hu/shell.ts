@@ -17,6 +17,17 @@ export const shell: TableShape<typeof english> = {
     restore: 'Előző méret',
   },
   unlocked: 'Új kinézetet oldottál fel. A Beállítások között, a Megjelenés alatt találod.',
+  command: {
+    title: 'Egy terminálban futó parancs éppen módosítja a Kelvoranth adatait',
+    body:
+      'Ez az ablak semmit sem módosít, amíg a parancs be nem fejeződik: a telepítések, frissítések, a Játék és a mappaváltások várnak. Amit a beállításokban módosítasz, megmarad.',
+    log: 'A parancs utolsó sorai',
+    wait: 'Várakozás a terminálban futó parancs végére',
+  },
+  unsaved: {
+    title: 'A beállításaid nem lettek mentve',
+    body: 'A módosításaid csak ebben az ablakban élnek; a következő módosításodnál újra megpróbáljuk a mentést.',
+  },
   offline: {
     title: '{drives} nincs csatlakoztatva.',
     body: 'Ezen található: {folders}. Az ezeket használó telepítések, frissítések, a Játék és a mentések addig nem működnek, amíg vissza nem csatlakoztatod, vagy más mappákat nem választasz.',

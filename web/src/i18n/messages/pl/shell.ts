@@ -17,6 +17,17 @@ export const shell: TableShape<typeof english> = {
     restore: 'Przywróć',
   },
   unlocked: 'Odblokowano nowy motyw. Znajdziesz go w Ustawieniach, w sekcji Wygląd.',
+  command: {
+    title: 'Polecenie w terminalu zmienia dane Kelvoranth',
+    body:
+      'To okno niczego nie zmienia, dopóki się nie zakończy: instalacje, aktualizacje, Graj i zmiany folderów czekają. To, co zmienisz w ustawieniach, zostanie zachowane.',
+    log: 'Ostatnie wiersze polecenia',
+    wait: 'Czekam na zakończenie polecenia w terminalu',
+  },
+  unsaved: {
+    title: 'Twoje ustawienia nie zostały zapisane',
+    body: 'Twoje zmiany obowiązują tylko w tym oknie; zapis zostanie ponowiony przy następnej zmianie.',
+  },
   offline: {
     title: 'Dysk {drives} nie jest podłączony.',
     body: 'Znajdują się na nim: {folders}. Instalacje, aktualizacje, granie i zapisy, które z nich korzystają, nie będą działać, dopóki nie podłączysz go ponownie lub nie wybierzesz innych folderów.',

@@ -17,6 +17,17 @@ export const shell: TableShape<typeof english> = {
     restore: 'Restaurar',
   },
   unlocked: 'Um novo visual foi desbloqueado. Ele está em Configurações, em Aparência.',
+  command: {
+    title: 'Um comando em um terminal está alterando os dados do Kelvoranth',
+    body:
+      'Esta janela não altera nada até ele terminar: instalações, atualizações, Jogar e mudanças de pasta aguardam. O que você mudar nas configurações é mantido.',
+    log: 'As últimas linhas do comando',
+    wait: 'Aguardando o comando no terminal terminar',
+  },
+  unsaved: {
+    title: 'Suas configurações não foram salvas',
+    body: 'Suas alterações valem só nesta janela; o salvamento será tentado de novo na sua próxima alteração.',
+  },
   offline: {
     title: '{drives} não está conectado.',
     body: 'Nele estão: {folders}. Instalações, atualizações, Jogar e jogos salvos que os usam param de funcionar até você conectá-lo de novo ou escolher outras pastas.',

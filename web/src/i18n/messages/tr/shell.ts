@@ -17,6 +17,17 @@ export const shell: TableShape<typeof english> = {
     restore: 'Önceki boyut',
   },
   unlocked: 'Yeni bir görünümün kilidi açıldı. Ayarlar’da, Görünüm altında bulabilirsiniz.',
+  command: {
+    title: 'Bir terminaldeki komut Kelvoranth verilerini değiştiriyor',
+    body:
+      'Bu pencere komut bitene kadar hiçbir şeyi değiştirmez: kurulumlar, güncellemeler, Oyna ve klasör değişiklikleri bekler. Ayarlarda değiştirdikleriniz korunur.',
+    log: 'Komutun son satırları',
+    wait: 'Terminaldeki komutun bitmesi bekleniyor',
+  },
+  unsaved: {
+    title: 'Ayarlarınız kaydedilmedi',
+    body: 'Değişiklikleriniz yalnızca bu pencerede geçerli; bir sonraki değişikliğinizde yeniden kaydetmeye çalışılacak.',
+  },
   offline: {
     title: '{drives} bağlı değil.',
     body: 'Şunlar bu sürücüde: {folders}. Bunları kullanan yüklemeler, güncellemeler, Oyna ve kayıtlar, sürücüyü yeniden takana veya başka klasörler seçene kadar çalışmaz.',

@@ -17,6 +17,17 @@ export const shell: TableShape<typeof english> = {
     restore: '还原',
   },
   unlocked: '已解锁新外观。可在“设置”的“外观”中找到。',
+  command: {
+    title: '终端中的命令正在更改 Kelvoranth 的数据',
+    body:
+      '在它结束前，此窗口不做任何更改：安装、更新、开始游戏和更换文件夹都会等待。你在设置中的更改会保留。',
+    log: '命令的最后几行',
+    wait: '正在等待终端中的命令结束',
+  },
+  unsaved: {
+    title: '你的设置未保存',
+    body: '你的更改仅在此窗口中有效；下次更改时会再次尝试保存。',
+  },
   offline: {
     title: '{drives} 未连接。',
     body: '你的{folders}在该驱动器上。使用它们的安装、更新、开始游戏和存档将无法工作，直到你重新插入驱动器或选择其他文件夹。',

@@ -17,6 +17,17 @@ export const shell: TableShape<typeof english> = {
     restore: '還原',
   },
   unlocked: '已解鎖新外觀。可在「設定」的「外觀」中找到。',
+  command: {
+    title: '終端機中的命令正在變更 Kelvoranth 的資料',
+    body:
+      '在它結束前，此視窗不做任何變更：安裝、更新、開始遊戲和更換資料夾都會等待。你在設定中的變更會保留。',
+    log: '命令的最後幾行',
+    wait: '正在等待終端機中的命令結束',
+  },
+  unsaved: {
+    title: '你的設定未儲存',
+    body: '你的變更僅在此視窗中有效；下次變更時會再次嘗試儲存。',
+  },
   offline: {
     title: '{drives} 未連接。',
     body: '你的{folders}在這個磁碟機上。使用它們的安裝、更新、開始遊戲和存檔將無法運作，直到你重新接上磁碟機或選擇其他資料夾。',
