@@ -54,7 +54,7 @@ std::expected<platform::FileLock, std::string> take_write_lock(const std::filesy
     const auto deadline = platform::clock().steady_now() + write_lock_patience;
     for (;;) {
         auto taken = platform::FileLock::try_take(file, platform::LockKind::exclusive);
-        if (!taken) return std::unexpected(fmt::format("The settings could not be saved: {}.", taken.error()));
+        if (!taken) return std::unexpected(fmt::format("The settings could not be saved: {}.", taken.error().text));
         if (*taken) return std::move(**taken);
         if (platform::clock().steady_now() >= deadline)
             return std::unexpected(std::string(
