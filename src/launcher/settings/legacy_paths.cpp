@@ -8,24 +8,24 @@
 namespace kelvoranth::settings::legacy {
 namespace {
 
-bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+bool path_holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 class NulDropper {
 public:
     explicit NulDropper(std::vector<std::string>& notes) : notes_(notes) {}
 
     void text(std::string& field, std::string_view name) {
-        if (!holds_nul(field)) return;
+        if (!path_holds_nul(field)) return;
         field.clear();
         note(name);
     }
     void text(std::optional<std::string>& field, std::string_view name) {
-        if (!field || !holds_nul(*field)) return;
+        if (!field || !path_holds_nul(*field)) return;
         field.reset();
         note(name);
     }
     void text(std::optional<records::TextPath>& field, std::string_view name) {
-        if (!field || !holds_nul(field->text())) return;
+        if (!field || !path_holds_nul(field->text())) return;
         field.reset();
         note(name);
     }
