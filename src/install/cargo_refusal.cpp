@@ -51,8 +51,7 @@ std::string_view text_after_last(std::string_view line, std::string_view marks, 
 std::optional<std::string> cargo_folder_shown_in(std::string_view line) {
     constexpr std::string_view component_end = "/`'\" ),:";
     for (const std::string_view component : std::array<std::string_view, 2>{"/.cargo", "/cargo-home"}) {
-        for (std::size_t at = line.find(component); at != std::string_view::npos;
-             at = line.find(component, at + 1)) {
+        for (std::size_t at = line.find(component); at != std::string_view::npos; at = line.find(component, at + 1)) {
             const std::size_t end = at + component.size();
             // ".cargo-old" or "cargo-homes" is another folder.
             if (end < line.size() && component_end.find(line[end]) == std::string_view::npos) continue;

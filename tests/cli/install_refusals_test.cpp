@@ -93,13 +93,13 @@ protected:
         make_bare_repository(root / "owner" / "dep",
                              {{"Cargo.toml", "[package]\nname = \"dep\"\nversion = \"0.1.0\"\nedition = \"2021\"\n"},
                               {"src/lib.rs", "pub fn answer() -> u32 { 42 }\n"}});
-        make_bare_repository(
-            root / "owner" / "with-dep",
-            {{"Cargo.toml", "[package]\nname = \"game\"\nversion = \"0.1.0\"\nedition = \"2021\"\n[dependencies]\ndep = "
-                            "{ git = \"" +
-                                daemon_->link("owner/dep") + "\" }\n"},
-             {".gitignore", "/target\n"},
-             {"src/main.rs", "fn main() { println!(\"{}\", dep::answer()); }\n"}});
+        make_bare_repository(root / "owner" / "with-dep",
+                             {{"Cargo.toml",
+                               "[package]\nname = \"game\"\nversion = \"0.1.0\"\nedition = \"2021\"\n[dependencies]\ndep = "
+                               "{ git = \"" +
+                                   daemon_->link("owner/dep") + "\" }\n"},
+                              {".gitignore", "/target\n"},
+                              {"src/main.rs", "fn main() { println!(\"{}\", dep::answer()); }\n"}});
     }
     static void TearDownTestSuite() {
         daemon_.reset();
@@ -127,8 +127,7 @@ TEST_P(InstallRefusal, SaysWhatStandsInTheWay) {
             GTEST_SKIP() << "this machine refuses bind mounts (no CAP_SYS_ADMIN)";
     }
     // Cargo reaches the dependency on the loopback daemon; nothing else.
-    const Outcome run =
-        home.run(refusals_program, {"cli", "install", link}, refusal_env(home, !row.read_only_cargo));
+    const Outcome run = home.run(refusals_program, {"cli", "install", link}, refusal_env(home, !row.read_only_cargo));
     const std::string shown = run.out + run.err;
     EXPECT_EQ(run.code, 3) << shown;
     EXPECT_THAT(shown, HasSubstr("\nERROR: " + row.sentence + "\n")) << shown;
