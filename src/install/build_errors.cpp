@@ -7,9 +7,11 @@
 #include <array>
 #include <string_view>
 
+#include "install/cargo_refusal.h"
 #include "install/toolchain_probe.h"
 #include "launcher/workspace/text.h"
 #include "platform/os_error_classes.h"
+#include "platform/system.h"
 
 namespace kelvoranth::install {
 namespace {
@@ -124,6 +126,9 @@ std::string classify_build_lines(std::span<const std::string> log, std::string f
             return contains(line, "os error 4551") || contains(line, "Application Control policy has blocked");
         }))
         return std::string(application_control_message);
+    if constexpr (!platform::is_windows_system) {
+        if (auto refused = cargo_folder_refusal_sentence(log)) return std::move(*refused);
+    }
     if (mentions_cargo_folder_refused(log)) return std::string(cargo_folder_refused_message);
     if (any_line(log, [](const std::string& line) {
             return contains(line, "unable to find library -lgcc") || contains(line, "cannot find -lgcc");
