@@ -21,17 +21,20 @@ constexpr std::size_t cause_lines_searched = 12;
 // curl's texts (cargo and rustup's curl back end) and the causes rustup's
 // own client names, lower-cased.
 constexpr std::array<std::string_view, 13> no_connection_signs{
-    "could not connect to server", "couldn't connect to server", "failed to connect to",
-    "could not resolve host",      "couldn't resolve host",      "dns error",
-    "tcp connect error",           "connection refused",         "network is unreachable",
-    "no route to host",            "timeout was reached",        "operation timed out",
+    "could not connect to server", "couldn't connect to server",
+    "failed to connect to",        "could not resolve host",
+    "couldn't resolve host",       "dns error",
+    "tcp connect error",           "connection refused",
+    "network is unreachable",      "no route to host",
+    "timeout was reached",         "operation timed out",
     "connection timed out"};
 
 constexpr std::array<std::string_view, 1> rustup_download_steps{"could not download file from"};
-// The registry's steps, not a git dependency's: those name their own host.
+// The registry's own steps: a git dependency out of reach fails in other
+// words, and a sentence naming crates.io would send the player the wrong way.
 constexpr std::array<std::string_view, 4> registry_steps{"failed to download", "download of config.json failed",
-                                                          "failed to query replaced source registry",
-                                                          "failed to update registry"};
+                                                         "failed to query replaced source registry",
+                                                         "failed to update registry"};
 
 bool contains_any_of(std::string_view lower, std::span<const std::string_view> parts) {
     return std::ranges::any_of(parts, [&](std::string_view part) { return lower.find(part) != std::string_view::npos; });
@@ -47,7 +50,9 @@ bool step_failed_unreachable(std::span<const std::string> lines, std::span<const
     return false;
 }
 
-bool is_name_end(char c) { return c == '\'' || c == '"' || c == '`' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_name_end(char c) {
+    return c == '\'' || c == '"' || c == '`' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 

@@ -70,11 +70,11 @@ std::optional<fs::path> machine_rust_bin() {
     return std::nullopt;
 }
 
-enum class Project { pinned_old_toolchain, needs_registry_crate };
+enum class OfflineProject { pinned_old_toolchain, needs_registry_crate };
 
 struct OfflineRun {
     std::string name;
-    Project project;
+    OfflineProject project;
     // rustup's own folder: a fresh one with no toolchain, else the machine's
     // (its installed toolchain builds the registry project).
     bool fresh_rustup_home = true;
@@ -96,10 +96,10 @@ protected:
 
     [[nodiscard]] fs::path clone() const { return dir_.path() / "clone"; }
 
-    void lay_out_project(Project project) const {
+    void lay_out_project(OfflineProject project) const {
         write_text(clone() / "src" / "main.rs", "fn main() {}\n");
         std::string manifest = "[package]\nname = \"offline\"\nversion = \"0.1.0\"\nedition = \"2021\"\n";
-        if (project == Project::pinned_old_toolchain) {
+        if (project == OfflineProject::pinned_old_toolchain) {
             write_text(clone() / "rust-toolchain.toml", "[toolchain]\nchannel = \"1.62.1\"\n");
         } else {
             manifest += "\n[dependencies]\nitoa = \"1\"\n";
@@ -112,10 +112,9 @@ protected:
     fs::path write_shims(const fs::path& notes) const {
         const fs::path folder = dir_.path() / "shims";
         for (const char* name : {"rustup", "cargo", "rustc"})
-            write_program(folder / name, std::string("echo \"") + name +
-                                             " RUSTUP_HOME=$RUSTUP_HOME CARGO_HOME=$CARGO_HOME $*\" >> '" +
-                                             notes.string() + "'\nexec '" + (*rust_bin_ / name).string() +
-                                             "' \"$@\"\n");
+            write_program(folder / name,
+                          std::string("echo \"") + name + " RUSTUP_HOME=$RUSTUP_HOME CARGO_HOME=$CARGO_HOME $*\" >> '" +
+                              notes.string() + "'\nexec '" + (*rust_bin_ / name).string() + "' \"$@\"\n");
         return folder;
     }
 
@@ -123,20 +122,20 @@ protected:
     // gives up after its first try instead of retrying for seconds.
     platform::EnvValues cut_network(const OfflineRun& row, const fs::path& path_first) const {
         const std::string refused = port_.address();
-        platform::EnvValues values{
-            {"PATH", path_first.string() + ":" + platform::env_var("PATH").value_or("/usr/bin:/bin")},
-            {"CARGO_HOME", (dir_.path() / "cargo-home").string()},
-            {"RUSTUP_DIST_SERVER", refused},
-            {"RUSTUP_UPDATE_ROOT", refused + "/rustup"},
-            {"RUSTUP_AUTO_INSTALL", row.auto_install},
-            {"RUSTUP_TOOLCHAIN", std::nullopt},
-            {"CARGO_HTTP_PROXY", refused},
-            {"CARGO_NET_RETRY", "0"},
-            {"CARGO_NET_OFFLINE", std::nullopt},
-            {"CARGO_TERM_COLOR", "never"},
-            {"RUST_BACKTRACE", std::nullopt},
-            {"NO_PROXY", std::nullopt},
-            {"no_proxy", std::nullopt}};
+        platform::EnvValues values{{"PATH",
+                                    path_first.string() + ":" + platform::env_var("PATH").value_or("/usr/bin:/bin")},
+                                   {"CARGO_HOME", (dir_.path() / "cargo-home").string()},
+                                   {"RUSTUP_DIST_SERVER", refused},
+                                   {"RUSTUP_UPDATE_ROOT", refused + "/rustup"},
+                                   {"RUSTUP_AUTO_INSTALL", row.auto_install},
+                                   {"RUSTUP_TOOLCHAIN", std::nullopt},
+                                   {"CARGO_HTTP_PROXY", refused},
+                                   {"CARGO_NET_RETRY", "0"},
+                                   {"CARGO_NET_OFFLINE", std::nullopt},
+                                   {"CARGO_TERM_COLOR", "never"},
+                                   {"RUST_BACKTRACE", std::nullopt},
+                                   {"NO_PROXY", std::nullopt},
+                                   {"no_proxy", std::nullopt}};
         for (const char* proxy : {"HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy", "ALL_PROXY", "all_proxy"})
             values.insert_or_assign(proxy, refused);
         if (row.fresh_rustup_home) values.insert_or_assign("RUSTUP_HOME", (dir_.path() / "rustup-home").string());
@@ -185,14 +184,14 @@ TEST_P(RustOffline, EndsInTheSentenceOfItsCauseWithTheToolsWordsInTheLog) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, RustOffline,
     ::testing::Values(
-        OfflineRun{"pinned_toolchain_missing_and_rustup_asked_to_install_it", Project::pinned_old_toolchain, true, "0",
-                   false, pinned_offline_sentence, "error: could not download file from"},
-        OfflineRun{"pinned_toolchain_missing_and_rustc_installing_it_itself", Project::pinned_old_toolchain, true,
-                   "1", false, pinned_offline_sentence, "error: could not download file from"},
-        OfflineRun{"registry_crate_with_the_network_cut", Project::needs_registry_crate, false, "0", false,
+        OfflineRun{"pinned_toolchain_missing_and_rustup_asked_to_install_it", OfflineProject::pinned_old_toolchain,
+                   true, "0", false, pinned_offline_sentence, "error: could not download file from"},
+        OfflineRun{"pinned_toolchain_missing_and_rustc_installing_it_itself", OfflineProject::pinned_old_toolchain,
+                   true, "1", false, pinned_offline_sentence, "error: could not download file from"},
+        OfflineRun{"registry_crate_with_the_network_cut", OfflineProject::needs_registry_crate, false, "0", false,
                    registry_offline_sentence, "failed to download from `https://index.crates.io/config.json`"},
-        OfflineRun{"callers_rustup_and_cargo_homes_seen_by_shims", Project::pinned_old_toolchain, true, "0", true,
-                   pinned_offline_sentence, "error: could not download file from"}),
+        OfflineRun{"callers_rustup_and_cargo_homes_seen_by_shims", OfflineProject::pinned_old_toolchain, true, "0",
+                   true, pinned_offline_sentence, "error: could not download file from"}),
     kv_test::RowName{});
 
 }  // namespace
