@@ -7,10 +7,12 @@
 #include <array>
 #include <string_view>
 
+#include "install/cargo_refusal.h"
 #include "install/offline_signs.h"
 #include "install/toolchain_probe.h"
 #include "launcher/workspace/text.h"
 #include "platform/os_error_classes.h"
+#include "platform/system.h"
 
 namespace kelvoranth::install {
 namespace {
@@ -128,6 +130,9 @@ std::string classify_build_lines(std::span<const std::string> log, std::string f
             return contains(line, "os error 4551") || contains(line, "Application Control policy has blocked");
         }))
         return std::string(application_control_message);
+    if constexpr (!platform::is_windows_system) {
+        if (auto refused = cargo_folder_refusal_sentence(log)) return std::move(*refused);
+    }
     if (mentions_cargo_folder_refused(log)) return std::string(cargo_folder_refused_message);
     if (mentions_registry_unreachable(log)) return std::string(registry_unreachable_message);
     if (any_line(log, [](const std::string& line) {

@@ -1,5 +1,9 @@
 // Before the build: whether the launcher can build the clone at all. After a
 // good build: the checks of the new program and the record of its source.
+#include <fmt/format.h>
+
+#include <system_error>
+
 #include "install/buildability.h"
 #include "install/cargo_project.h"
 #include "install/download_install.h"
@@ -9,17 +13,43 @@
 #include "install/install_helpers.h"
 #include "install/install_run.h"
 #include "install/project_program.h"
+#include "install/release_install.h"
 #include "launcher/activity/build_activity.h"
 #include "launcher/jobs/services.h"
 #include "launcher/links/installed_program.h"
 
 namespace kelvoranth::install {
+namespace {
+
+constexpr std::string_view empty_repository_sentence =
+    "The project's repository is empty: its maker has not put any files in it yet.";
+constexpr std::string_view nothing_to_install_template =
+    "The launcher cannot build this project: {}. Its GitHub release has no download for this PC either, and its "
+    "files have no program for this PC.";
+// A link the code host lists no releases for has no release to speak of.
+constexpr std::string_view no_program_template =
+    "The launcher cannot build this project: {}, and its files have no program for this PC.";
+constexpr std::string_view cannot_build_template = "The launcher cannot build this project: {}.";
+
+// git clones an empty repository without complaint (a warning on its
+// output): the clone then has no commit and no file beside .git.
+bool is_empty_clone(const InstallRun& run) {
+    std::error_code ec;
+    for (fs::directory_iterator it(run.clone, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().filename() != ".git") return false;
+    if (ec) return false;
+    return !run_git_in(*run.tools.state, clone_access(run.tools, run.clone), run.clone,
+                       {"rev-parse", "--verify", "--quiet", "HEAD"});
+}
+
+}  // namespace
 
 std::expected<BuildCheck, std::string> check_buildable(const InstallRun& run) {
     if (is_unbuilt_archive_import(run.project)) return BuildCheck{};
     std::optional<std::string> reason = unbuildable_reason(run.clone);
     if (!reason) return BuildCheck{};
-    run.log("The launcher cannot build this project: " + *reason + ".");
+    if (is_empty_clone(run)) return std::unexpected(std::string(empty_repository_sentence));
+    run.log(fmt::format(cannot_build_template, *reason));
 
     // The maker's release is the way out when it has a download for this PC.
     auto found = find_release_for_pc(run);
@@ -32,9 +62,9 @@ std::expected<BuildCheck, std::string> check_buildable(const InstallRun& run) {
     if (!find_cargo_manifest(run.clone)) {
         const std::optional<fs::path> program = choose_repo_program(run.project, run.clone);
         if (!program)
-            return std::unexpected(*reason +
-                                   " Its GitHub release has no download for this PC either, and its files have no "
-                                   "program for this PC.");
+            return std::unexpected(has_code_host_releases(run.project.repo, *run.net)
+                                       ? fmt::format(nothing_to_install_template, *reason)
+                                       : fmt::format(no_program_template, *reason));
         const CommitReader commit = [&run] {
             return run_git_in(*run.tools.state, clone_access(run.tools, run.clone), run.clone, {"rev-parse", "HEAD"})
                 .value_or(std::string());
@@ -46,6 +76,8 @@ std::expected<BuildCheck, std::string> check_buildable(const InstallRun& run) {
         return BuildCheck{.reason = std::nullopt, .installed_otherwise = true};
     }
     if (reason->find("Tauri app") != std::string::npos) {
+        if (!has_code_host_releases(run.project.repo, *run.net))
+            return std::unexpected(fmt::format(cannot_build_template, *reason));
         if (found)
             return std::unexpected("The launcher cannot build this project (" + *reason +
                                    "), and its GitHub release has no download for this PC.");

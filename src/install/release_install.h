@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "launcher/jobs/job.h"
 #include "net/http/http.h"
@@ -43,6 +44,10 @@ struct ReleasePc {
 // failure. The take-down sentence also marks the job's repository as taken down.
 [[nodiscard]] std::expected<std::optional<ReleaseDownload>, std::string> find_release_download(
     const jobs::SharedJob& job, const std::string& repo, const ReleasePc& pc, net::NetServices& net);
+// Whether the code host lists releases for the repository at all: for any
+// other link (a git:// one, another host's) the lookup above finds none
+// without asking, and no sentence should speak of its release.
+[[nodiscard]] bool has_code_host_releases(std::string_view repo, const net::NetServices& net);
 
 // The job's side of an install: its record, signal and project.
 struct InstallTarget {

@@ -10,6 +10,10 @@
 
 namespace kelvoranth::install {
 
+bool has_code_host_releases(std::string_view repo, const net::NetServices& net) {
+    return release::repo_slug(repo, net.hosts.code_host).has_value();
+}
+
 std::expected<std::optional<ReleaseDownload>, std::string> find_release_download(
     const jobs::SharedJob& job, const std::string& repo, const ReleasePc& pc, net::NetServices& net) {
     const std::optional<std::string> slug = release::repo_slug(repo, net.hosts.code_host);

@@ -42,7 +42,6 @@ std::string_view kind_name(RonErrorKind kind) noexcept {
         case RonErrorKind::unknown_extension: return "unknown_extension";
         case RonErrorKind::nesting_limit: return "nesting_limit";
         case RonErrorKind::trailing_characters: return "trailing_characters";
-        case RonErrorKind::nul_in_path: return "nul_in_path";
     }
     return "unknown";
 }

@@ -48,7 +48,6 @@ enum class RonErrorKind : std::uint8_t {
     unknown_extension,  // (found)
     nesting_limit,
     trailing_characters,  // more than white space and comments after the value
-    nul_in_path,          // a NUL in a text that names a file (refused by the readers of such texts)
 };
 
 [[nodiscard]] std::string_view kind_name(RonErrorKind kind) noexcept;

@@ -85,8 +85,8 @@ protected:
 
     void SetUp() override {
         static int tests_run = 0;
-        data = fs::current_path() /
-               ("page-process-data-" + std::to_string(getpid()) + "-" + std::to_string(++tests_run));
+        data =
+            fs::current_path() / ("page-process-data-" + std::to_string(getpid()) + "-" + std::to_string(++tests_run));
         context = build_app_context(embedded_page());
         auto opened = Shell::open(context, ShellOptions{std::make_shared<UnavailableCommandSink>(), nullptr, data});
         ASSERT_TRUE(opened) << opened.error();
@@ -115,9 +115,10 @@ protected:
     // A new page has loaded, rendered, and runs the bridge.
     bool new_page_answers() {
         return shell->page_loaded() &&
-               in_page("return window.beforeTheKill === undefined && "
-                       "document.getElementById('root').childElementCount > 0 && typeof window.kelvoranth.invoke;",
-                       5s) == "\"function\"";
+               in_page(
+                   "return window.beforeTheKill === undefined && "
+                   "document.getElementById('root').childElementCount > 0 && typeof window.kelvoranth.invoke;",
+                   5s) == "\"function\"";
     }
 
     fs::path data;

@@ -20,13 +20,22 @@ struct Ending {
 
 TEST(PageRestarts, AllowThreeWithinAMinuteThenWaitForTheOldestToAgeOut) {
     const std::vector<Ending> endings{
-        {seconds(0), true}, {seconds(1), true},  {seconds(2), true},
+        {seconds(0), true},
+        {seconds(1), true},
+        {seconds(2), true},
         // A page that ends its process at once stops being reloaded...
-        {seconds(3), false}, {seconds(59), false},
+        {seconds(3), false},
+        {seconds(59), false},
         // ...until a minute has passed since the oldest reload counted.
-        {seconds(60), true}, {seconds(61), true}, {seconds(61), false}, {seconds(62), true},
+        {seconds(60), true},
+        {seconds(61), true},
+        {seconds(61), false},
+        {seconds(62), true},
         // A quiet stretch clears them all.
-        {seconds(600), true}, {seconds(601), true}, {seconds(602), true}, {seconds(603), false},
+        {seconds(600), true},
+        {seconds(601), true},
+        {seconds(602), true},
+        {seconds(603), false},
     };
     PageRestarts restarts;
     const std::chrono::steady_clock::time_point start{};

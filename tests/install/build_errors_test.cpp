@@ -32,11 +32,18 @@ const std::string application_control =
     "projects cannot be built on this PC. Turning it off is your choice; on some Windows versions it cannot be "
     "turned back on without resetting Windows. On a managed PC, ask its administrator. Antivirus exclusions do not "
     "change this policy.";
-const std::string cargo_refused =
-    "Windows refused access to Rust's download folder (.cargo), so Cargo could not keep the project's libraries. "
-    "The launcher tried its own Cargo folder too. Antivirus may be holding the files: allow the launcher's install "
-    "folder and the .cargo folder in your user folder, or delete the .cargo\\registry folder there, then press "
-    "Install again.";
+// This system's words for a Cargo folder that takes no writes, naming it.
+std::string cargo_denied(const std::string& folder) {
+    return "Cargo could not write in its download folder " + folder +
+           " (permission denied): the folder or a file in it belongs to another user or is read-only. Give your user "
+           "the folder back (for example `sudo chown -R $USER " +
+           folder + "`), then press Install again.";
+}
+std::string cargo_read_only(const std::string& folder) {
+    return "Cargo could not write in its download folder " + folder +
+           " (read-only file system): the drive it is on is mounted read-only. Mount it for writing, or set "
+           "CARGO_HOME to a folder on a drive you can write to, then press Install again.";
+}
 const std::string mingw_libgcc =
     "Rust is set up for MinGW (the -gnu toolchain), and its linker cannot find MinGW's libgcc. The launcher builds "
     "with Visual C++ instead when the C++ build tools are installed: press Fix and verify to install them, then "
@@ -100,10 +107,25 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"access denied and the cargo path on another line",
                 {"error: failed to open file: Permission denied (os error 13)",
                  "  in /home/pat/.cargo/registry/cache/index.crates.io/serde-1.0.crate"},
-                cargo_refused},
+                cargo_denied("/home/pat/.cargo")},
         LogCase{"access denied in the launcher's own Cargo folder",
                 {"Operation not permitted (os error 1): /data/Kelvoranth/cargo-home/registry"},
-                cargo_refused},
+                cargo_denied("/data/Kelvoranth/cargo-home")},
+        LogCase{"the last folder shown is the one cargo failed in",
+                {"The .cargo folder in your user folder refuses writing, so Cargo keeps this build's downloads in "
+                 "/d/Kelvoranth/cargo-home.",
+                 "  failed to create directory `/d/Kelvoranth/cargo-home/git/db/dep-a6e9c816bc57a81e`",
+                 "  Read-only file system (os error 30)"},
+                cargo_read_only("/d/Kelvoranth/cargo-home")},
+        LogCase{"a folder with spaces quoted by cargo",
+                {"error: failed to open `/home/pat smith/.cargo/registry/index`: Permission denied (os error 13)"},
+                cargo_denied("/home/pat smith/.cargo")},
+        LogCase{"no folder shown names the usual one",
+                {"error: Permission denied (os error 13)", "note: .cargo\\registry"},
+                cargo_denied("~/.cargo")},
+        LogCase{"a read-only file system without a cargo folder is no cargo refusal",
+                {"error: failed to write /p/target/x: Read-only file system (os error 30)"},
+                own_failure},
         LogCase{"access denied without a cargo folder goes on to later rules",
                 {"Permission denied (os error 13)", "ld: cannot find -lgcc"},
                 mingw_libgcc},

@@ -380,14 +380,30 @@ TEST_F(ReadyInstall, AClonesOwnProgramIsRecordedInPlace) {
     EXPECT_TRUE(log_has(ran.job, "The launcher cannot build this project: it has no Rust source"));
 }
 
+// A link the code host lists no releases for: no release is spoken of.
 TEST_F(ReadyInstall, AnUnbuildableCloneWithoutAClearProgramFails) {
     const fs::path bare = make_remote("pair", {{"Game.exe", pe_stub}, {"Editor.exe", pe_stub}});
     const Ran ran = run(project("Other", file_url(bare)), false, nullptr);
     ASSERT_FALSE(ran.outcome);
     EXPECT_EQ(ran.outcome.error(),
-              "it has no Rust source (no Cargo.toml at its top or one folder down) Its GitHub release has no download "
-              "for this PC either, and its files have no program for this PC.");
+              "The launcher cannot build this project: it has no Rust source (no Cargo.toml at its top or one folder "
+              "down), and its files have no program for this PC.");
     EXPECT_FALSE(fs::exists(build_of(file_url(bare)) / "release.json"));
+}
+
+// The code host's project (cloned from its mirror here) was looked up for a
+// release first, and the sentence says it had none.
+TEST_F(ReleaseUpdate, AnUnbuildableCodeHostCloneWithoutAReleaseOrProgramSaysBoth) {
+    const fs::path bare = make_remote("pair", {{"Game.exe", pe_stub}, {"Editor.exe", pe_stub}});
+    records::Project pair = project("Pair", "owner/pair");
+    pair.listing.mirror = file_url(bare);
+    const Ran ran = run(pair, false, net());
+    ASSERT_FALSE(ran.outcome);
+    EXPECT_EQ(ran.outcome.error(),
+              "The launcher cannot build this project: it has no Rust source (no Cargo.toml at its top or one folder "
+              "down). Its GitHub release has no download for this PC either, and its files have no program for this "
+              "PC.");
+    EXPECT_TRUE(log_has(ran.job, "owner/pair has no GitHub release.")) << log_text(ran.job);
 }
 
 }  // namespace

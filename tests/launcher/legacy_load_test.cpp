@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "launcher/settings/legacy.h"
 #include "launcher/settings/settings.h"
@@ -128,6 +129,74 @@ INSTANTIATE_TEST_SUITE_P(
                    "data"},
         FolderCase{"settings_json_a_folder", {{"settings.json/", ""}, {"app.ron", record("top")}}, "top"}),
     [](const ::testing::TestParamInfo<FolderCase>& param) { return std::string(param.param.name); });
+
+// A text naming a file that holds a NUL, in an older file beside other
+// settings: that one field starts from its default with a line saying so,
+// and everything else migrates.
+struct NulPathCase {
+    const char* name;
+    std::string entry;  // the record's entry holding the NUL
+    std::string kept;   // what of it stays, as settings.json members ("" for nothing)
+    std::string field;  // as the line names it
+    friend void PrintTo(const NulPathCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The record text as a string of the outer map.
+std::string in_app_entry(std::string_view record_text) {
+    std::string quoted;
+    for (const char c : record_text) {
+        if (c == '\\' || c == '"') quoted.push_back('\\');
+        quoted.push_back(c);
+    }
+    return "{\"app\": \"" + quoted + "\"}";
+}
+
+class LegacyNulPath : public ::testing::TestWithParam<NulPathCase> {};
+
+TEST_P(LegacyNulPath, DropsOnlyThatPathAndSaysSo) {
+    const NulPathCase& row = GetParam();
+    TempFolder temp;
+    write_file(temp.path() / "app.ron", in_app_entry(R"((proxy_url: "http://proxy:8080", favorites: ["o/a"], )" +
+                                                     row.entry + R"(, verbose_builds: true))"));
+    std::vector<std::string> lines;
+    const Saved loaded = load_settings_in(temp.path(), [&](std::string_view line) { lines.emplace_back(line); });
+
+    const auto want = read_settings_text(R"({"proxy_url":"http://proxy:8080","favorites":["o/a"],)" + row.kept +
+                                         R"("verbose_builds":true})");
+    ASSERT_TRUE(want) << "bad expectation: " << want.error().message;
+    EXPECT_EQ(write_settings_text(loaded).value_or("(not writable)"),
+              write_settings_text(*want).value_or("(not writable)"));
+    EXPECT_EQ(lines, std::vector<std::string>{"app.ron: " + row.field +
+                                              " holds a NUL character, so it cannot name a file; it starts from its "
+                                              "default."});
+}
+
+// `name`, `repo` and the other keys a project needs, around `more`.
+std::string project_with(std::string_view more) {
+    return R"((name: "A", repo: "o/a", gpu: [], verified: false, summary: "s", custom: true, )" + std::string(more) + ")";
+}
+const std::string project_json = R"({"name":"A","repo":"o/a","gpu":[],"verified":false,"summary":"s","custom":true})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, LegacyNulPath,
+    ::testing::Values(
+        NulPathCase{"game_dir", R"(game_dir: "C:\\Games\0\\..")", "", "game_dir"},
+        NulPathCase{"install_dir", R"(install_dir: "/srv/games\0/x")", "", "install_dir"},
+        NulPathCase{"cache_dir", R"(cache_dir: "D:\\cache\0\\..\\..")", "", "cache_dir"},
+        NulPathCase{"saves_dir", R"(saves_dir: "\0")", "", "saves_dir"},
+        NulPathCase{"fsr_dll", R"(fsr_dll: Some("fsr\0.dll"))", "", "fsr_dll"},
+        NulPathCase{"mac_runner_wine", R"(mac_runner: (kind: wine, wine: "/usr/bin/wine\u{0}64", prefix: "/p"))",
+                    R"("mac_runner":{"kind":"wine","prefix":"/p"},)", "mac_runner.wine"},
+        NulPathCase{"mac_runner_prefix", R"(mac_runner: (wine: "/usr/bin/wine", prefix: "/p\0"))",
+                    R"("mac_runner":{"wine":"/usr/bin/wine"},)", "mac_runner.prefix"},
+        NulPathCase{"mac_runner_streamline_dir", R"(mac_runner: (streamline_dir: "sl\0", bottle: "b"))",
+                    R"("mac_runner":{"bottle":"b"},)", "mac_runner.streamline_dir"},
+        NulPathCase{"local_exe", "custom: [" + project_with(R"(local_exe: Some("q\0.exe"))") + "]",
+                    R"("custom":[)" + project_json + "],", "local_exe of entry 1 of custom"},
+        NulPathCase{"archive_exe",
+                    "kept: [" + project_with("") + ", " + project_with(R"(archive_exe: Some("q.exe\0"))") + "]",
+                    R"("kept":[)" + project_json + "," + project_json + "],", "archive_exe of entry 2 of kept"}),
+    [](const ::testing::TestParamInfo<NulPathCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace kelvoranth::settings

@@ -142,10 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
               Kind::duplicate_field, "hooks"),
         fails("options_other_name", R"((launch_presets: [(name: "x", args: "", script_options: Some(Opts()))]))",
               Kind::wrong_struct_name),
-        // Texts that become file names: a NUL would cut the name short.
+        // Texts that become file names: a NUL would cut the name short, so
+        // that text alone is dropped and the rest of the record stays.
         reads("nul_in_plain_text_kept", R"((extra_env: "A=\0"))", R"({"extra_env":"A=\u0000"})"),
-        fails("nul_in_folder", R"((cache_dir: "D:\\cache\0\\..\\.."))", Kind::nul_in_path, {}, 1, 13),
-        fails("nul_in_program", R"((mac_runner: (wine: "/usr/bin/wine\u{0}64")))", Kind::nul_in_path)),
+        reads("nul_in_folder_dropped", R"((cache_dir: "D:\\cache\0\\..\\..", game_dir: "g"))", R"({"game_dir":"g"})"),
+        reads("nul_in_program_dropped", R"((mac_runner: (wine: "/usr/bin/wine\u{0}64", bottle: "b")))",
+              R"({"mac_runner":{"bottle":"b"}})")),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -322,9 +324,9 @@ INSTANTIATE_TEST_SUITE_P(
               R"((custom: [(listing: (stars: Some(-1)), name: "A", repo: "r", gpu: [], verified: false, summary: "", custom: true)]))",
               Kind::expected_integer),
         fails("project_other_name", R"((custom: [Listing()]))", Kind::wrong_struct_name),
-        fails("archive_with_nul",
+        reads("archive_with_nul_dropped",
               R"((custom: [(name: "A", repo: "r", gpu: [], verified: false, summary: "", custom: true, archive_exe: Some("q.exe\0"))]))",
-              Kind::nul_in_path)),
+              R"({"custom":[{"name":"A","repo":"r","gpu":[],"verified":false,"summary":"","custom":true}]})")),
     case_name);
 
 // The nesting budget of 128 levels: the record's body takes one, every key

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "launcher/settings/file_ops.h"
+#include "launcher/settings/legacy_paths.h"
 #include "launcher/settings/legacy_ron.h"
 #include "records/utf8.h"
 
@@ -21,14 +22,15 @@ std::optional<Saved> load_legacy_settings(const std::filesystem::path& folder, c
                              files::too_large_text(name, file.too_large_size, largest_settings_file)));
         const std::optional<std::string>& text = file.text;
         if (!text || !records::is_valid_utf8(*text)) continue;
-        auto saved = read_legacy_file_text(*text);
+        const SettingsNote named = [&](std::string_view line) { note(fmt::format("{}: {}", name, line)); };
+        auto saved = read_legacy_file_text(*text, named);
         if (!saved) return std::nullopt;
         return std::move(*saved);
     }
     return std::nullopt;
 }
 
-ron::Result<Saved> read_legacy_file_text(std::string_view text) {
+ron::Result<Saved> read_legacy_file_text(std::string_view text, const SettingsNote& note) {
     auto entries = ron::read_text(text, [](ron::Reader& reader) { return ron::read_string_map(reader); });
     if (!entries) return std::unexpected(std::move(entries.error()));
     const auto app = entries->find("app");
@@ -37,11 +39,11 @@ ron::Result<Saved> read_legacy_file_text(std::string_view text) {
         missing.field = "app";
         return std::unexpected(std::move(missing));
     }
-    return read_saved_record_text(app->second);
+    return read_saved_record_text(app->second, note);
 }
 
-ron::Result<Saved> read_saved_record_text(std::string_view text) {
-    return ron::read_text(text, [](ron::Reader& reader) -> ron::Result<Saved> {
+ron::Result<Saved> read_saved_record_text(std::string_view text, const SettingsNote& note) {
+    auto read = ron::read_text(text, [](ron::Reader& reader) -> ron::Result<Saved> {
         if (auto head = ron::struct_head(reader, ron::saved_fields.record); !head) {
             return std::unexpected(std::move(head.error()));
         }
@@ -50,6 +52,11 @@ ron::Result<Saved> read_saved_record_text(std::string_view text) {
         if (auto end = ron::struct_end(reader); !end) return std::unexpected(std::move(end.error()));
         return saved;
     });
+    // Only a record that read whole is looked at: a failed text yields none.
+    if (!read) return read;
+    for (const std::string& line : legacy::drop_paths_holding_nul(*read))
+        if (note) note(line);
+    return read;
 }
 
 }  // namespace kelvoranth::settings

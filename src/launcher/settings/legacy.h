@@ -23,10 +23,12 @@ namespace kelvoranth::settings {
 // The text of an older file: a RON map of strings whose entry "app" holds the
 // record text (a later "app" replaces an earlier one). Extensions enabled in
 // one text do not reach the other.
-[[nodiscard]] ron::Result<Saved> read_legacy_file_text(std::string_view text);
+[[nodiscard]] ron::Result<Saved> read_legacy_file_text(std::string_view text, const SettingsNote& note = {});
 
 // The record text alone: an optional header, an optional struct name `Saved`,
-// "(" the fields ")", then only white space and comments.
-[[nodiscard]] ron::Result<Saved> read_saved_record_text(std::string_view text);
+// "(" the fields ")", then only white space and comments. A text naming a
+// file that holds a NUL costs only its own field, which starts from its
+// default; `note` gets a line naming each such field.
+[[nodiscard]] ron::Result<Saved> read_saved_record_text(std::string_view text, const SettingsNote& note = {});
 
 }  // namespace kelvoranth::settings

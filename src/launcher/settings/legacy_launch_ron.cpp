@@ -95,10 +95,10 @@ Result<records::Choice> from_ron(Reader& reader) {
                                 [&] { return legacy::read_unit_enum<records::Kind>(reader, kind_names, "Kind"); }),
                             out.kind);
             case 1: return keep(ron::ron_next_string(reader, comma), out.bottle);
-            case 2: return keep(legacy::ron_next_path(reader, comma), out.wine);
-            case 3: return keep(legacy::ron_next_path(reader, comma), out.prefix);
+            case 2: return keep(ron::ron_next_string(reader, comma), out.wine);
+            case 3: return keep(ron::ron_next_string(reader, comma), out.prefix);
             case 4: return keep(ron::ron_next_bool(reader, comma), out.metalfx);
-            default: return keep(legacy::ron_next_path(reader, comma), out.streamline_dir);
+            default: return keep(ron::ron_next_string(reader, comma), out.streamline_dir);
         }
     });
     if (!given) return std::unexpected(std::move(given.error()));

@@ -67,8 +67,8 @@ Result<records::Project> from_ron(Reader& reader) {
             case 7: return keep(ron::ron_next_bool(reader, comma), out.verified);
             case 8: return keep(ron::ron_next_string(reader, comma), out.summary);
             case 9: return keep(ron::ron_next_bool(reader, comma), out.custom);
-            case 10: return keep(legacy::ron_next_opt_path(reader, comma), out.local_exe);
-            case 11: return keep_archive_path(reader, legacy::ron_next_opt_path(reader, comma), out.archive_exe);
+            case 10: return keep(ron::ron_next_opt_string(reader, comma), out.local_exe);
+            case 11: return keep_archive_path(reader, ron::ron_next_opt_string(reader, comma), out.archive_exe);
             case 12: return keep(ron::ron_next_opt_string(reader, comma), out.download);
             case 13: return keep(ron::ron_next_string_list(reader, comma), out.highlights);
             default: return keep(ron::ron_next_string_list(reader, comma), out.blockers);

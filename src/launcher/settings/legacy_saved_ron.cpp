@@ -16,19 +16,19 @@ namespace {
 Status read_saved_field(Reader& reader, std::uint8_t field, bool& comma, Saved& out) {
     using namespace ron;
     switch (field) {
-        case 0: return keep(legacy::ron_next_path(reader, comma), out.game_dir);
+        case 0: return keep(ron::ron_next_string(reader, comma), out.game_dir);
         case 1: return keep(ron_next_string(reader, comma), out.proxy_url);
         case 2: return keep(ron_next_bool(reader, comma), out.fix_8gb);
         case 3: return keep(ron_next_bool(reader, comma), out.bright_shadows);
         case 4: return keep(ron_next_bool(reader, comma), out.defaults_set);
-        case 5: return keep(legacy::ron_next_opt_path(reader, comma), out.fsr_dll);
+        case 5: return keep(ron::ron_next_opt_string(reader, comma), out.fsr_dll);
         case 6: return keep(ron_next_choice(reader, comma), out.mac_runner);
         case 7: return keep(ron_next_bool(reader, comma), out.fullscreen);
         case 8: return keep_enum(ron_next_output_resolution(reader, comma), out.output);
         case 9: return keep_enum(ron_next_memory_mode(reader, comma), out.memory);
-        case 10: return keep(legacy::ron_next_path(reader, comma), out.install_dir);
-        case 11: return keep(legacy::ron_next_path(reader, comma), out.cache_dir);
-        case 12: return keep(legacy::ron_next_path(reader, comma), out.saves_dir);
+        case 10: return keep(ron::ron_next_string(reader, comma), out.install_dir);
+        case 11: return keep(ron::ron_next_string(reader, comma), out.cache_dir);
+        case 12: return keep(ron::ron_next_string(reader, comma), out.saves_dir);
         case 13: return keep(ron_next_seq(reader, comma), out.later);
         case 14: return keep(ron_next_seq(reader, comma), out.branches);
         case 15: return keep(ron_next_opt_string(reader, comma), out.selected);

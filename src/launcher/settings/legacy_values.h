@@ -24,13 +24,6 @@ template <class T, class Into>
     return {};
 }
 
-// Texts that name files and folders. "\0" is a valid escape in a RON string,
-// but the system would end such a name at the NUL and reach another file (a
-// parent folder, say), so a text holding one is refused like a wrong value.
-[[nodiscard]] ron::Result<std::string> read_path_text(ron::Reader& reader);
-[[nodiscard]] ron::Result<std::string> ron_next_path(ron::Reader& reader, bool& comma);
-[[nodiscard]] ron::Result<std::optional<std::string>> ron_next_opt_path(ron::Reader& reader, bool& comma);
-
 // The colon step, one record read by from_ron<T> (or "None", "Some(" record
 // ")" or, when the text enables it, the bare record), the comma step.
 template <class T>
