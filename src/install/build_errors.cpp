@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "install/cargo_refusal.h"
+#include "install/offline_signs.h"
 #include "install/toolchain_probe.h"
 #include "launcher/workspace/text.h"
 #include "platform/os_error_classes.h"
@@ -44,6 +45,9 @@ constexpr std::string_view cargo_folder_refused_message =
     "The launcher tried its own Cargo folder too. Antivirus may be holding the files: allow the launcher's install "
     "folder and the .cargo folder in your user folder, or delete the .cargo\\registry folder there, then press "
     "Install again.";
+constexpr std::string_view registry_unreachable_message =
+    "The build needs the project's libraries from crates.io, which could not be reached: connect this PC to the "
+    "internet, then press Install again.";
 constexpr std::string_view mingw_libgcc_message =
     "Rust is set up for MinGW (the -gnu toolchain), and its linker cannot find MinGW's libgcc. The launcher builds "
     "with Visual C++ instead when the C++ build tools are installed: press Fix and verify to install them, then "
@@ -130,6 +134,7 @@ std::string classify_build_lines(std::span<const std::string> log, std::string f
         if (auto refused = cargo_folder_refusal_sentence(log)) return std::move(*refused);
     }
     if (mentions_cargo_folder_refused(log)) return std::string(cargo_folder_refused_message);
+    if (mentions_registry_unreachable(log)) return std::string(registry_unreachable_message);
     if (any_line(log, [](const std::string& line) {
             return contains(line, "unable to find library -lgcc") || contains(line, "cannot find -lgcc");
         }))

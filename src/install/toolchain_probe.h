@@ -39,6 +39,10 @@ struct RustupProblem {
 // The word between quotes (', " or `, not necessarily a matching pair) right
 // after the first `marker`, trimmed; none when it is missing or empty.
 [[nodiscard]] std::optional<std::string> quoted_name_after(std::string_view text, std::string_view marker);
+// A toolchain's name as a player knows it, without the host rustup adds:
+// "1.62.1-x86_64-unknown-linux-gnu" -> "1.62.1", "nightly-2024-05-01-x86_64-pc-windows-msvc"
+// -> "nightly-2024-05-01". A name of another shape (a linked toolchain) stays whole.
+[[nodiscard]] std::string toolchain_channel(std::string_view name);
 // The code after "exit code" in the runner's error text, decimal or 0x-hex.
 [[nodiscard]] InstallExitKind parse_exit_code(std::string_view text);
 [[nodiscard]] bool is_disk_full_message(std::string_view text);

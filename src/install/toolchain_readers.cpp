@@ -1,8 +1,10 @@
 // What rustup's complaints, installers' exit codes and full disks look like
 // in text. Pure.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
 #include "install/toolchain_probe.h"
 #include "launcher/workspace/text.h"
@@ -36,6 +38,26 @@ std::optional<std::int32_t> read_exit_code(std::string_view rest) {
 }
 
 constexpr std::int32_t code(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+
+bool is_all_digits(std::string_view text, std::size_t count) {
+    return text.size() == count && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool is_release_channel(std::string_view word) {
+    if (word == "stable" || word == "beta" || word == "nightly") return true;
+    return !word.empty() && word.front() >= '0' && word.front() <= '9' &&
+           std::ranges::all_of(word, [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+std::vector<std::string_view> dash_parts(std::string_view name) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        const std::size_t dash = name.find('-');
+        parts.push_back(name.substr(0, dash));
+        if (dash == std::string_view::npos) return parts;
+        name.remove_prefix(dash + 1);
+    }
+}
 
 }  // namespace
 
@@ -78,6 +100,15 @@ std::optional<RustupProblem> classify_rustup_error(std::string_view text) {
         if (auto name = quoted_name_after(text, "toolchain"))
             return RustupProblem{Kind::NotInstalled, std::move(*name)};
     return std::nullopt;
+}
+
+std::string toolchain_channel(std::string_view name) {
+    const std::vector<std::string_view> parts = dash_parts(name);
+    if (!is_release_channel(parts.front())) return std::string(name);
+    std::size_t length = parts.front().size();
+    if (parts.size() >= 4 && is_all_digits(parts[1], 4) && is_all_digits(parts[2], 2) && is_all_digits(parts[3], 2))
+        length += 11;  // "-YYYY-MM-DD"
+    return std::string(name.substr(0, length));
 }
 
 InstallExitKind parse_exit_code(std::string_view text) {

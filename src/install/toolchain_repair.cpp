@@ -1,13 +1,16 @@
 // The repair: probe, read rustup's complaint, run the matching rustup
-// commands, probe again.
+// commands, probe again. A toolchain rustup cannot download for want of a
+// network ends the repair with a sentence that says so.
 #include "install/toolchain_repair.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <system_error>
 #include <vector>
 
+#include "install/offline_signs.h"
 #include "install/toolchain_probe.h"
 #include "launcher/jobs/job_steps.h"
 #include "platform/utf8_text.h"
@@ -18,10 +21,24 @@ namespace {
 constexpr std::string_view rust_installer_address = "https://rustup.rs";
 constexpr std::size_t log_lines_searched = 40;
 
+constexpr std::string_view pinned_toolchain_offline_template =
+    "This project asks for Rust {} (its {}), which is not installed, and installing it needs the internet: connect "
+    "this PC, then press Install again.";
+constexpr std::string_view toolchain_offline_template =
+    "Rust {} is not installed, and installing it needs the internet: connect this PC, then press Install again.";
+
 struct RepairPlan {
     // Empty for setting the default toolchain.
     std::string toolchain;
     bool is_reinstall = false;
+};
+
+// What the toolchain that could not be downloaded is called: the one the
+// plan names (from rustup's complaint, which follows the project's file),
+// else the one rustup was fetching, else the default.
+struct MissingToolchain {
+    std::string name;
+    bool is_pinned = false;
 };
 
 // The name comes from rustup's text, which quotes the project's own
@@ -59,6 +76,22 @@ std::string repair_failed_sentence(const RepairPlan& plan, std::string_view erro
         "Rust's toolchain {0} is damaged and the repair did not work: {1}. Run `rustup toolchain uninstall {0}` and "
         "then `rustup toolchain install {0}` in a terminal, or reinstall Rust from {2}, then press Install again.",
         plan.toolchain, error, rust_installer_address);
+}
+
+// rustup was out of reach of its download server: which toolchain is
+// missing, and the project's file when the project asked for it.
+std::string offline_sentence(const MissingToolchain& missing, const std::optional<fs::path>& project) {
+    const std::string channel = toolchain_channel(missing.name);
+    if (missing.is_pinned && project)
+        if (const std::optional<fs::path> file = find_toolchain_file(*project))
+            return fmt::format(pinned_toolchain_offline_template, channel, platform::path_display_text(file->filename()));
+    return fmt::format(toolchain_offline_template, channel);
+}
+
+MissingToolchain missing_toolchain(const RepairPlan& plan, std::string_view error) {
+    if (!plan.toolchain.empty()) return {plan.toolchain, true};
+    if (std::optional<std::string> synced = toolchain_being_synced(error)) return {std::move(*synced), true};
+    return {default_toolchain_name(), false};
 }
 
 void log_line(const JobTools& tools, std::string_view line) {
@@ -103,12 +136,17 @@ RepairOutcome repair_rust_toolchain(const JobTools& tools, const std::optional<f
     const RepairPlan plan = plan_for(error);
     (void)jobs::set_job_step(*tools.target.job, tools.target.changed, "Repairing the Rust toolchain");
     log_line(tools, "rustc did not answer: " + error);
+    // rustup already tried to install the project's toolchain for rustc and
+    // found no network: the repair would only try the same download again.
+    if (mentions_rustup_download_unreachable(platform::output_lines(error)))
+        return std::unexpected(offline_sentence(missing_toolchain(plan, error), project));
 
     for (std::vector<std::string>& args : commands_of(plan)) {
         const bool is_uninstall = args.size() == 3 && args[1] == "uninstall";
         platform::Command command = set_tool_path_env(state, *rustup, "rustup");
         command.args = std::move(args);
         command.working_dir = project;
+        const std::optional<std::uint64_t> position = jobs::log_position(*tools.target.job);
         const runner::RunOutcome outcome = runner::run_logged(tools.target, command);
         if (outcome) continue;
         if (is_uninstall) {
@@ -116,6 +154,8 @@ RepairOutcome repair_rust_toolchain(const JobTools& tools, const std::optional<f
             continue;
         }
         if (recent_log_shows_disk_full(tools)) return std::unexpected(rust_folder_full_message());
+        if (position && mentions_rustup_download_unreachable(jobs::lines_since(*tools.target.job, *position)))
+            return std::unexpected(offline_sentence(missing_toolchain(plan, error), project));
         return std::unexpected("Rust: " + outcome.error());
     }
 

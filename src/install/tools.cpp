@@ -64,18 +64,6 @@ std::optional<std::string> assembled_path(std::vector<std::string> folders, cons
     return join_path_list(folders);
 }
 
-bool pins_toolchain(const fs::path& project) {
-    std::error_code error;
-    fs::path folder = fs::absolute(project, error);
-    if (error) folder = project;
-    while (true) {
-        if (platform::is_file(folder / "rust-toolchain.toml") || platform::is_file(folder / "rust-toolchain"))
-            return true;
-        if (!folder.has_relative_path()) return false;
-        folder = folder.parent_path();
-    }
-}
-
 // Where rustup's own cargo lies: beside the found rustup, or for a bare
 // name, beside the first candidate rustup that is a file.
 std::optional<fs::path> rustup_folder(const fs::path& rustup) {
@@ -134,6 +122,19 @@ std::optional<fs::path> rustup_home() {
 }
 
 std::string default_toolchain_name() { return "stable"; }
+
+std::optional<fs::path> find_toolchain_file(const fs::path& project) {
+    std::error_code error;
+    fs::path folder = fs::absolute(project, error);
+    if (error) folder = project;
+    while (true) {
+        // rustup reads the older name first when a folder has both.
+        for (const char* name : {"rust-toolchain", "rust-toolchain.toml"})
+            if (platform::is_file(folder / name)) return folder / name;
+        if (!folder.has_relative_path()) return std::nullopt;
+        folder = folder.parent_path();
+    }
+}
 
 records::FoundTools discover_tools(records::ToolState& state) {
     records::FoundTools found;
@@ -194,7 +195,7 @@ platform::Command git_command(const records::ToolState& state, const GitAccess& 
 }
 
 platform::Command cargo_command(const records::ToolState& state, const fs::path& project) {
-    if (pins_toolchain(project)) {
+    if (find_toolchain_file(project)) {
         if (const auto rustup = find_rustup()) {
             if (const auto folder = rustup_folder(*rustup); folder && fs::exists(*folder / "cargo")) {
                 platform::Command command = set_tool_path_env(state, *folder / "cargo", "cargo");

@@ -65,6 +65,9 @@ records::FoundTools discover_tools(records::ToolState& state);
 // $RUSTUP_HOME, else $HOME/.rustup, else none.
 [[nodiscard]] std::optional<fs::path> rustup_home();
 [[nodiscard]] std::string default_toolchain_name();
+// The rust-toolchain.toml (or older rust-toolchain) that pins the toolchain
+// for `project`: in the folder or the nearest folder above it that has one.
+[[nodiscard]] std::optional<fs::path> find_toolchain_file(const fs::path& project);
 // Discovers at least once, then every 500 ms until the labelled tool ("Git",
 // "Rust", else the C++ build tools) is there or `limit` has passed.
 [[nodiscard]] bool wait_for_tool(records::ToolState& state, std::string_view label, std::chrono::nanoseconds limit);

@@ -56,6 +56,9 @@ const std::string msvc_libs =
     "The C++ build tools are missing their libraries, so Rust cannot link the program (LNK1104: msvcrt.lib). Press "
     "Fix and verify to add them, or add the MSVC C++ x64/x86 build tools and a Windows SDK in the Visual Studio "
     "Installer (Modify, Individual components), then press Install again.";
+const std::string registry_unreachable =
+    "The build needs the project's libraries from crates.io, which could not be reached: connect this PC to the "
+    "internet, then press Install again.";
 const std::string own_failure = "cargo ended with exit code: 101";
 
 struct LogCase {
@@ -126,6 +129,35 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"access denied without a cargo folder goes on to later rules",
                 {"Permission denied (os error 13)", "ld: cannot find -lgcc"},
                 mingw_libgcc},
+        LogCase{"the sparse index refused, as cargo writes it",
+                {"    Updating crates.io index",
+                 "warning: spurious network error (1 try remaining): [7] Could not connect to server (Failed to "
+                 "connect to 127.0.0.1 port 9 after 0 ms: Could not connect to server)",
+                 "error: failed to get `itoa` as a dependency of package `q v0.1.0 (/tmp/q)`", "",
+                 "Caused by:", "  download of config.json failed", "",
+                 "Caused by:", "  failed to download from `https://index.crates.io/config.json`", "", "Caused by:",
+                 "  [7] Could not connect to server (Failed to connect to 127.0.0.1 port 9 after 0 ms: Could not "
+                 "connect to server)"},
+                registry_unreachable},
+        LogCase{"a crate's file with no name lookup",
+                {"error: failed to download from `https://static.crates.io/crates/itoa/1.0.11/download`", "",
+                 "Caused by:", "  [6] Could not resolve hostname (Could not resolve host: static.crates.io)"},
+                registry_unreachable},
+        LogCase{"the registry answering with an error is no lost network",
+                {"fatal: unable to access 'https://h/r.git/': Could not resolve host: h",
+                 "error: failed to download from `https://index.crates.io/config.json`", "", "Caused by:",
+                 "  failed to get successful HTTP response from `https://index.crates.io/config.json`, got 503"},
+                own_failure},
+        LogCase{"a git dependency out of reach is not the registry",
+                {"error: failed to load source for dependency `engine`", "",
+                 "Caused by:", "  Unable to update https://github.com/maker/engine", "",
+                 "Caused by:", "  failed to fetch into: /h/.cargo/git/db/engine-1", "",
+                 "Caused by:", "  [6] Could not resolve hostname (Could not resolve host: github.com)"},
+                own_failure},
+        LogCase{"a full drive while downloading is the full drive",
+                {"error: failed to download from `https://static.crates.io/crates/itoa/1.0.11/download`",
+                 "  No space left on device (os error 28)", "  Connection timed out"},
+                disk_full},
         LogCase{"libgcc_eh counts as libgcc", {"x86_64-w64-mingw32-ld: cannot find -lgcc_eh: No such file"}, mingw_libgcc},
         LogCase{"libgcc by its other wording", {"error: unable to find library -lgcc"}, mingw_libgcc},
         LogCase{

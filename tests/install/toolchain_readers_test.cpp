@@ -1,9 +1,13 @@
-// Reading rustup's complaints, installers' exit codes and full-disk texts.
+// Reading rustup's complaints, installers' exit codes and full-disk texts,
+// the toolchain's name as a player knows it, and rustup's words for a
+// download server out of reach.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "install/offline_signs.h"
 #include "install/toolchain_probe.h"
 #include "support/row_name.h"
 
@@ -114,6 +118,91 @@ INSTANTIATE_TEST_SUITE_P(
                       DiskFullCase{"No space left on device", true},
                       DiskFullCase{"There is not enough space on the disk.", true},
                       DiskFullCase{"error: (os error 1121)", false}, DiskFullCase{"error: disk quota exceeded", false}),
+    kv_test::RowName{});
+
+struct ChannelCase {
+    std::string name;
+    std::string expected;
+};
+
+class ToolchainChannel : public ::testing::TestWithParam<ChannelCase> {};
+
+TEST_P(ToolchainChannel, DropsTheHostRustupAdds) { EXPECT_EQ(toolchain_channel(GetParam().name), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ToolchainChannel,
+    ::testing::Values(ChannelCase{"1.62.1-x86_64-unknown-linux-gnu", "1.62.1"},
+                      ChannelCase{"1.70-aarch64-apple-darwin", "1.70"},
+                      ChannelCase{"stable-x86_64-pc-windows-msvc", "stable"}, ChannelCase{"beta", "beta"},
+                      ChannelCase{"nightly-2024-05-01-x86_64-unknown-linux-gnu", "nightly-2024-05-01"},
+                      ChannelCase{"nightly-2024-05-01", "nightly-2024-05-01"},
+                      // Not a date: the host starts at once.
+                      ChannelCase{"nightly-x86_64-unknown-linux-gnu", "nightly"},
+                      // A linked toolchain's name is the player's own.
+                      ChannelCase{"my-local-build", "my-local-build"}, ChannelCase{"", ""}),
+    kv_test::RowName{});
+
+struct RustupDownloadCase {
+    std::string name;
+    std::vector<std::string> lines;
+    bool expected;
+};
+
+class RustupDownloadUnreachable : public ::testing::TestWithParam<RustupDownloadCase> {};
+
+TEST_P(RustupDownloadUnreachable, NeedsTheFailedDownloadAndANetworkCauseAfterIt) {
+    EXPECT_EQ(mentions_rustup_download_unreachable(GetParam().lines), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RustupDownloadUnreachable,
+    ::testing::Values(
+        RustupDownloadCase{"cause on the same line",
+                           {"info: syncing channel updates for 1.62.1-x86_64-unknown-linux-gnu",
+                            "error: could not download file from 'https://static.rust-lang.org/dist/"
+                            "channel-rust-1.62.1.toml.sha256' to '/h/.rustup/tmp/x_file': error downloading file: "
+                            "error sending request for url (https://static.rust-lang.org/dist/"
+                            "channel-rust-1.62.1.toml.sha256): client error (Connect): tcp connect error: Connection "
+                            "refused (os error 111)"},
+                           true},
+        RustupDownloadCase{"causes one to a line below",
+                           {"error: could not download file from 'https://static.rust-lang.org/dist/x.sha256'", "",
+                            "Caused by:", "    0: error downloading file",
+                            "    1: error sending request for url (https://static.rust-lang.org/dist/x.sha256)",
+                            "    2: client error (Connect)",
+                            "    3: dns error: failed to lookup address information: Temporary failure in name "
+                            "resolution"},
+                           true},
+        RustupDownloadCase{"the server answered with an error",
+                           {"error: could not download file from 'https://static.rust-lang.org/dist/x.sha256': http "
+                            "request returned an unsuccessful status code: 404"},
+                           false},
+        RustupDownloadCase{"a network cause above the download belongs to something else",
+                           {"fatal: unable to access 'https://h/r.git/': Could not resolve host: h",
+                            "error: could not download file from 'https://static.rust-lang.org/x': status code: 503"},
+                           false},
+        RustupDownloadCase{"no download at all", {"error: Connection refused (os error 111)"}, false}),
+    kv_test::RowName{});
+
+struct SyncedCase {
+    std::string text;
+    std::optional<std::string> expected;
+};
+
+class SyncedToolchain : public ::testing::TestWithParam<SyncedCase> {};
+
+TEST_P(SyncedToolchain, ReadsTheNameRustupWasFetching) {
+    EXPECT_EQ(toolchain_being_synced(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SyncedToolchain,
+    ::testing::Values(SyncedCase{"info: syncing channel updates for 1.62.1-x86_64-unknown-linux-gnu\nerror: x",
+                                 "1.62.1-x86_64-unknown-linux-gnu"},
+                      SyncedCase{"info: syncing channel updates for '1.62.1-x86_64-unknown-linux-gnu'",
+                                 "1.62.1-x86_64-unknown-linux-gnu"},
+                      SyncedCase{"info: syncing channel updates for", std::nullopt},
+                      SyncedCase{"error: could not download file", std::nullopt}),
     kv_test::RowName{});
 
 }  // namespace

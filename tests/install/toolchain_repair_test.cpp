@@ -211,5 +211,88 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedCommandCase{"other failure", "error: could not download file\n", false}),
     kv_test::RowName{});
 
+// rustup's words when its download server cannot be reached.
+const std::string download_refused =
+    "info: syncing channel updates for 1.62.1-x86_64-unknown-linux-gnu\n"
+    "error: could not download file from 'https://static.rust-lang.org/dist/channel-rust-1.62.1.toml.sha256' to "
+    "'/h/.rustup/tmp/x_file': error downloading file: error sending request for url "
+    "(https://static.rust-lang.org/dist/channel-rust-1.62.1.toml.sha256): client error (Connect): tcp connect error: "
+    "Connection refused (os error 111)\n";
+
+enum class ToolchainFile { none, toml_in_project, older_name_above };
+
+struct OfflineRepairCase {
+    std::string name;
+    std::string complaint;
+    ToolchainFile file;
+    std::vector<std::string> commands;
+    std::string expected;
+    friend void PrintTo(const OfflineRepairCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class ToolchainRepairOffline : public ::testing::TestWithParam<OfflineRepairCase> {};
+
+TEST_P(ToolchainRepairOffline, SaysWhichRustIsMissingAndThatItNeedsTheInternet) {
+    const OfflineRepairCase& row = GetParam();
+    const FakeRustTools fake;
+    fake.set_state("rustc-error", row.complaint);
+    fake.set_state("install-output", download_refused);
+    if (row.file == ToolchainFile::toml_in_project)
+        fakes::write_text(fake.project() / "rust-toolchain.toml", "[toolchain]\nchannel = \"1.62.1\"\n");
+    if (row.file == ToolchainFile::older_name_above)
+        fakes::write_text(fake.project().parent_path() / "rust-toolchain", "1.62.1\n");
+    const JobTools tools = fake.job_tools();
+
+    const RepairOutcome outcome = repair_rust_toolchain(tools, fake.project());
+
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error(), row.expected);
+    EXPECT_EQ(repair_commands(fake), row.commands);
+    // rustup's own words stay in the log below the sentence.
+    const std::vector<std::string> log = log_of(tools);
+    EXPECT_TRUE(std::ranges::any_of(log, [](const std::string& line) {
+        return line.find("tcp connect error: Connection refused") != std::string::npos;
+    }));
+}
+
+const std::string pinned_offline =
+    "This project asks for Rust 1.62.1 (its rust-toolchain.toml), which is not installed, and installing it needs "
+    "the internet: connect this PC, then press Install again.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, ToolchainRepairOffline,
+    ::testing::Values(
+        OfflineRepairCase{"the project pins a toolchain that is not installed",
+                          "error: toolchain '1.62.1-x86_64-unknown-linux-gnu' is not installed\n",
+                          ToolchainFile::toml_in_project,
+                          {"rustup toolchain install 1.62.1-x86_64-unknown-linux-gnu"},
+                          pinned_offline},
+        OfflineRepairCase{"the older file name in a folder above",
+                          "error: toolchain '1.62.1-x86_64-unknown-linux-gnu' is not installed\n",
+                          ToolchainFile::older_name_above,
+                          {"rustup toolchain install 1.62.1-x86_64-unknown-linux-gnu"},
+                          "This project asks for Rust 1.62.1 (its rust-toolchain), which is not installed, and "
+                          "installing it needs the internet: connect this PC, then press Install again."},
+        OfflineRepairCase{"no toolchain file: the toolchain is named alone",
+                          "error: toolchain '1.62.1-x86_64-unknown-linux-gnu' is not installed\n",
+                          ToolchainFile::none,
+                          {"rustup toolchain install 1.62.1-x86_64-unknown-linux-gnu"},
+                          "Rust 1.62.1 is not installed, and installing it needs the internet: connect this PC, then "
+                          "press Install again."},
+        OfflineRepairCase{"a damaged toolchain removed and not downloaded again",
+                          "error: missing manifest in toolchain 'nightly-2024-05-01-x86_64-unknown-linux-gnu'\n",
+                          ToolchainFile::none,
+                          {"rustup toolchain uninstall nightly-2024-05-01-x86_64-unknown-linux-gnu",
+                           "rustup toolchain install nightly-2024-05-01-x86_64-unknown-linux-gnu"},
+                          "Rust nightly-2024-05-01 is not installed, and installing it needs the internet: connect "
+                          "this PC, then press Install again."},
+        // rustc's proxy already tried the download: the repair tries nothing.
+        OfflineRepairCase{"rustc installing the pinned toolchain itself",
+                          download_refused,
+                          ToolchainFile::toml_in_project,
+                          {},
+                          pinned_offline}),
+    kv_test::RowName{});
+
 }  // namespace
 }  // namespace kelvoranth::install
