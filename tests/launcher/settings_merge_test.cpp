@@ -17,8 +17,8 @@ namespace kelvoranth::settings {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
-using testing::write_file;
+using kelvoranth::testing::TempFolder;
+using kelvoranth::testing::write_file;
 
 struct MergeCase {
     const char* name;
