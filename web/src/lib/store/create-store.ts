@@ -16,11 +16,27 @@ export interface StoreDeps {
   notify: { success: (text: string) => void; error: (text: string) => void };
 }
 
+// A hidden or stalled window may hold its animation frames back for as long as it stays so;
+// a refresh waits for the next frame only this long, so the page never stops taking snapshots.
+export const FRAME_PATIENCE_MS = 250;
+
+/** Runs the callback at the next animation frame, or after FRAME_PATIENCE_MS if none comes. */
+export function nextFrameOrSoon(callback: () => void): void {
+  let ran = false;
+  const once = () => {
+    if (ran) return;
+    ran = true;
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+    callback();
+  };
+  const frame = requestAnimationFrame(once);
+  const timer = setTimeout(once, FRAME_PATIENCE_MS);
+}
+
 export const pageDeps: StoreDeps = {
   backend,
-  nextFrame: (callback) => {
-    requestAnimationFrame(() => callback());
-  },
+  nextFrame: nextFrameOrSoon,
   setLocale,
   notify: { success: (text) => toast.success(text), error: (text) => toast.error(text) },
 };

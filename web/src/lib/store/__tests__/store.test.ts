@@ -4,7 +4,7 @@ import { getLocale, setLocale } from '@/i18n';
 import type { Backend } from '@/lib/bridge/backend';
 import type { Action } from '@/lib/types/action';
 import type { View } from '@/lib/types/view';
-import { type StoreDeps, createLauncherStore } from '../create-store';
+import { FRAME_PATIENCE_MS, type StoreDeps, createLauncherStore, nextFrameOrSoon } from '../create-store';
 import { readSidebarCollapsed, SIDEBAR_COLLAPSED_KEY } from '../sidebar-storage';
 
 /**
@@ -91,6 +91,28 @@ describe('scheduleRefresh', () => {
     h.store.getState().scheduleRefresh();
     await h.runFrames();
     expect(h.asked()).toBe(1);
+  });
+});
+
+// The page's own frame wait: a window that shows no frames (hidden, or its drawing stalled
+// under load) must still take the snapshot a change asks for, and only once.
+describe('nextFrameOrSoon', () => {
+  afterEach(() => vi.useRealTimers());
+
+  it.each([
+    ['the frame comes first', true],
+    ['no frame ever comes', false],
+  ])('runs the callback once when %s', (_, frameComes) => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame'] });
+    const callback = vi.fn();
+    const heldFrames = vi.spyOn(window, 'requestAnimationFrame');
+    if (!frameComes) heldFrames.mockImplementation(() => 1);
+    nextFrameOrSoon(callback);
+    vi.advanceTimersByTime(frameComes ? 20 : FRAME_PATIENCE_MS - 1);
+    expect(callback).toHaveBeenCalledTimes(frameComes ? 1 : 0);
+    vi.advanceTimersByTime(FRAME_PATIENCE_MS * 4);
+    expect(callback).toHaveBeenCalledTimes(1);
+    heldFrames.mockRestore();
   });
 });
 
