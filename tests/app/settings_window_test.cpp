@@ -216,5 +216,34 @@ TEST_F(SettingsWindow, TheHeroPictureAndTheBackgroundThumbnailsLoadFromThePage) 
     save_picture("settings-backgrounds.png");
 }
 
+// A save that cannot write (here a folder stands where settings.json goes)
+// shows its sentence in the page, the change holding in memory; once the
+// folder allows it, the next change saves both and the alert goes.
+TEST_F(SettingsWindow, AFailedSaveShowsInThePageAndTheChangeIsSavedLater) {
+    const fs::path file = data / "settings.json";
+    ASSERT_EQ(wait_for("return String(!!document.querySelector('[data-testid=hero-action]'));", answer_of("true")),
+              answer_of("true"))
+        << body_text();
+    fs::remove(file);
+    fs::create_directories(file);
+    ASSERT_EQ(settings_page("await act({ type: 'set_favorite', repo: " + js_text(repo) + ", on: true }); return 'sent';"),
+              answer_of("sent"));
+    const std::string alert =
+        "Your settings were not savedYour changes hold in this window only; saving is tried "
+        "again with your next change.The settings could not be saved: " +
+        file.string() + " is not a file.";
+    EXPECT_EQ(wait_settings("const a = unsaved(); return a ? a.textContent : '';", answer_of(alert)), answer_of(alert))
+        << body_text();
+    save_picture("settings-not-saved.png");
+
+    fs::remove(file);
+    ASSERT_EQ(settings_page("await act({ type: 'set_watched', repo: " + js_text(repo) + ", on: true }); return 'sent';"),
+              answer_of("sent"));
+    EXPECT_EQ(wait_settings("return String(!unsaved());", answer_of("true")), answer_of("true")) << body_text();
+    const settings::Saved saved = settings::load_settings();
+    EXPECT_EQ(saved.favorites, std::vector<std::string>{std::string(repo)}) << "the change made while unsaved was lost";
+    EXPECT_EQ(saved.watched, std::vector<std::string>{std::string(repo)});
+}
+
 }  // namespace
 }  // namespace kelvoranth::app
