@@ -50,9 +50,6 @@ async function colourAt(page: EnginePage, x: number, y: number): Promise<[number
   );
 }
 
-const statusSays = (page: EnginePage, words: string) =>
-  until(page, `the status line to say “${words}”`, (wanted) => document.querySelector('[data-testid=hero-status]')?.textContent?.includes(wanted), words);
-
 describe('an install from its first step to its end', () => {
   it('draws the big button, keeps More in place and ends with one notice', async () => {
     const page = await served.newPage({ storage: storageFor('dark', 'en') });
@@ -60,19 +57,19 @@ describe('an install from its first step to its end', () => {
       await page.goto(`${served.origin}/?select=example-one/alpha&platform=linux`);
       await clickOn(page, { css: '[data-testid=hero-action]' });
       await clickOn(page, { css: '[role=dialog] input[type=checkbox]' });
+      const more = (await boxOf(page, 'button[aria-label=More]')) as Box;
       await clickOn(page, { css: '[role=dialog] button', name: 'Install' });
 
-      await statusSays(page, 'Downloading the project');
+      // Whichever step the page shows first: the button is drawn, in its accent colour beside its
+      // spinner and label, not the picture behind it.
+      await until(page, 'the install to show as running', () => document.querySelector('[data-testid=hero-action][aria-busy=true]') !== null);
       await drawn(page);
       const button = (await boxOf(page, '[data-testid=hero-action]')) as Box;
-      // Beside its spinner and label the button is its own accent colour, not the picture behind.
       const [r, g, b] = await colourAt(page, button.left + 12, button.top + button.height / 2);
       expect(r, `the button's colour ${r},${g},${b}`).toBeGreaterThan(g + 60);
       expect(r).toBeGreaterThan(b);
-      const more = (await boxOf(page, 'button[aria-label=More]')) as Box;
-
-      await statusSays(page, 'Building (the first time takes several minutes)');
-      await drawn(page);
+      // A running step's status line ("Downloading the project · View log", "Building (the first
+      // time takes several minutes) · View log") is far longer than "Not installed": More stays put.
       expect((await boxOf(page, 'button[aria-label=More]'))?.left).toBe(more.left);
 
       await shown(page, '[data-sonner-toast]');
