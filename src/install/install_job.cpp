@@ -186,7 +186,9 @@ jobs::Outcome install_job(jobs::JobContext& context) {
         checked = std::move(*check);
     }
 
-    if (auto stepped = run.step("Building (the first time takes several minutes)"); !stepped) return stepped;
+    // Only a first build compiles every library; an update builds on what the last one left.
+    const std::string_view building = update ? "Building the new version" : "Building (the first time takes several minutes)";
+    if (auto stepped = run.step(building); !stepped) return stepped;
     const auto claim = hold_build_folder(run);
     if (!claim) return std::unexpected(claim.error());
     auto note = note_build_under_way(run);

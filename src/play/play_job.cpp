@@ -115,6 +115,9 @@ bool PlayRun::mark_game_ended() const {
         game = std::exchange((*held)->child, nullptr);
         stop = (*held)->stop_requested;
     }
+    // The game is gone, but its session is still being written: without a new
+    // step the page would go on offering Stop and showing it as playing.
+    (void)step("Saving the play session");
     forget_running_game(workspace.project_data_dir(project.repo));
     // Told after the job's lock is released: the listener takes locks of its own.
     if (game && context.services != nullptr && context.services->game_watch.ended)

@@ -39,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{false, "Building", "building"}, KindCase{false, "Building crate", "building"},
         KindCase{false, "Preparing the game's shaders", "warming"}, KindCase{false, "Extracting build ZIP", "importing"},
         KindCase{false, "Waiting for the other build to finish", "queued"},
-        KindCase{false, "Waiting for the other build to finish.", "other"}),
+        KindCase{false, "Waiting for the other build to finish.", "other"},
+        KindCase{false, "Installed: ready to play", "installed"}, KindCase{false, "Updated: ready to play", "updated"},
+        KindCase{true, "Install failed (see the log)", "install_failed"},
+        KindCase{true, "Restore failed (see the log)", "failed"}),
     kv_test::row_name_by(&KindCase::stage));
 
 TEST(ActivityState, StopButtonOnlyWhileRunningAndLinesCountDropped) {

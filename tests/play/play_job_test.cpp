@@ -1,8 +1,12 @@
 // The play job's runtime road over a fake runtime build: the shader
 // translation done once per translator and ray-tracing switches, a Stop
-// during it, and the record of a failed run.
+// during it, the job's look between the game's end and its own, and the
+// record of a failed run.
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 
+#include "launcher/jobs/job_view.h"
 #include "play/play_bench.h"
 
 namespace kelvoranth::play::testing_support {
@@ -45,6 +49,33 @@ TEST_F(PlayTest, StopDuringTheTranslationEndsStoppedWithoutStartingTheGame) {
     EXPECT_TRUE(calls("run").empty()) << "the game is not started";
     EXPECT_FALSE(fs::exists(cache() / "shaders-ahead.txt"));
     EXPECT_FALSE(fs::exists(last_run()));
+}
+
+// Between the game's end and the job's end the session is still being
+// written: the game's end is a step of its own, so the job shows neither
+// Playing nor Stop from then on.
+TEST_F(PlayTest, TheGamesEndIsAStepOfItsOwnBeforeTheJobEnds) {
+    write_text(beside("hold-run"), "");
+    const jobs::SharedJob running = start_play();
+    ASSERT_TRUE(wait_for_file(beside("holding-run")));
+    if (auto held = running->lock()) {
+        const jobs::JobView playing = jobs::activity_state(**held);
+        EXPECT_EQ(playing.stage_kind, "playing");
+        EXPECT_TRUE(playing.stoppable);
+    }
+    fs::remove(beside("hold-run"));
+    const jobs::Job job = wait(running);
+    ASSERT_FALSE(job.failed) << log_text(job);
+    EXPECT_EQ(job.stage, "Game closed");
+
+    const auto line = [&job](std::string_view text) {
+        return std::find(job.log.begin(), job.log.end(), text) - job.log.begin();
+    };
+    const auto game_said = line("the game says hello");
+    const auto saving = line("== Saving the play session");
+    ASSERT_LT(saving, std::ssize(job.log)) << log_text(job);
+    EXPECT_LT(game_said, saving) << log_text(job);
+    EXPECT_NE(jobs::stage_kind(false, "Saving the play session"), "playing");
 }
 
 TEST_F(PlayTest, AFailedRunKeepsItsOutputAndAGoodRunRemovesIt) {

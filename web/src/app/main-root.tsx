@@ -6,6 +6,7 @@ import { useBackendConnection, useStore } from '@/lib/store';
 import { DialogHost } from '@/features/dialogs';
 import { ShareDialog } from '@/features/library/insights/share/share-dialog';
 import { SharePrompt } from '@/features/library/insights/share/share-prompt';
+import { JobEndToasts } from '@/features/library/list/job-end-toasts';
 import { CommandNotice, UnsavedNotice } from './command-notice';
 import { OfflineNotice } from './offline-notice';
 import { SidebarFrame } from './sidebar-frame';
@@ -64,6 +65,7 @@ export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: Re
       <DialogHost />
       {snap && <ShareDialog />}
       <SharePrompt />
+      <JobEndToasts />
       <Toaster position="bottom-right" theme="dark" containerAriaLabel={t('shell.notifications')} />
     </>
   );

@@ -1,5 +1,6 @@
 import type { BulkKind } from '@/lib/types/action';
 import type { MockRuntime } from './runtime';
+import type { MockJob } from './state';
 
 const DOWNLOAD_MS = 1_200;
 const BUILD_MS = 3_200;
@@ -7,7 +8,15 @@ const BULK_STEP_MS = 1_500;
 
 function running(rt: MockRuntime): boolean {
   // A failed job stays on show until the next one starts, but it no longer runs.
-  return (rt.state.job !== null && !rt.state.job.failed) || rt.state.bulk?.running === true;
+  return rt.state.job?.running === true || rt.state.bulk?.running === true;
+}
+
+/** A new main job, running, with the next generation, in place of the one shown before. */
+function startJob(rt: MockRuntime, repo: string, stage: string): MockJob {
+  rt.state.jobsStarted += 1;
+  const job = { repo, stage, failed: false, running: true, generation: rt.state.jobsStarted };
+  rt.state.job = job;
+  return job;
 }
 
 /** Joins the bulk queue (starting a running record when none runs), unless already in it. */
@@ -35,25 +44,29 @@ export function install(rt: MockRuntime, repo: string): void {
     enqueue(rt, repo);
     return;
   }
-  state.job = { repo, stage: 'Downloading the project', failed: false };
-  state.log = ['== Downloading the project', "Cloning into 'repo'..."];
+  const update = state.installed.has(repo);
+  const job = startJob(rt, repo, update ? 'Downloading the new version' : 'Downloading the project');
+  state.log = [`== ${job.stage}`, "Cloning into 'repo'..."];
   rt.later(DOWNLOAD_MS, () => {
-    if (state.job?.repo !== repo) return;
-    state.job.stage = 'Building (the first time takes several minutes)';
-    state.log.push('== Building', '   Compiling quastel v0.1.0');
+    if (state.job !== job) return;
+    job.stage = update ? 'Building the new version' : 'Building (the first time takes several minutes)';
+    state.log.push(`== ${job.stage}`, '   Compiling quastel v0.1.0');
     rt.notify();
   });
   rt.later(BUILD_MS, () => {
-    if (state.job?.repo !== repo) return;
+    if (state.job !== job) return;
+    // As the back end ends a job: it stays, no longer running, with its end text and its log.
+    job.running = false;
     if (state.params.installFails) {
-      // As the back end ends a failed install: the job stays, failed, with its log.
-      state.job = { repo, stage: 'Install failed (see the log)', failed: true };
+      job.failed = true;
+      job.stage = update ? 'Update failed: the old version is still installed (see the log)' : 'Install failed (see the log)';
       state.log.push('error[E0425]: cannot find value `frame_budget` in this scope', 'error: could not compile `quastel` (bin "quastel") due to 1 previous error');
       rt.notify();
       return;
     }
-    state.job = null;
+    job.stage = update ? 'Updated: ready to play' : 'Installed: ready to play';
     state.installed.add(repo);
+    if (update) state.updated.add(repo);
     state.log.push('Finished release profile');
     if (state.bulk?.running && !state.bulk.current) pumpBulk(rt);
     rt.notify();
@@ -92,7 +105,7 @@ export function startBulk(rt: MockRuntime, kind: BulkKind, repos: string[]): voi
     return;
   }
   rt.state.bulk = { kind, total: unique.length, done: 0, waiting: unique, current: null, failed: [], running: true };
-  if (!rt.state.job) pumpBulk(rt);
+  if (!rt.state.job?.running) pumpBulk(rt);
 }
 
 export function stopBulk(rt: MockRuntime): void {
@@ -105,10 +118,10 @@ export function stopBulk(rt: MockRuntime): void {
 }
 
 export function timedJob(rt: MockRuntime, repo: string, stage: string, lines: string[], ms: number): void {
-  rt.state.job = { repo, stage, failed: false };
+  const job = startJob(rt, repo, stage);
   rt.state.log = lines;
   rt.later(ms, () => {
-    if (rt.state.job?.stage !== stage) return;
+    if (rt.state.job !== job) return;
     rt.state.job = null;
     rt.notify();
   });

@@ -18,10 +18,13 @@ export const OWN_PICTURES = ['/qel7/art/harbour-at-dusk.webp', '/qel7/art/lanter
 
 /** The same rules as the back end's stage kind, first match wins. */
 export function stageKind(stage: string, failed: boolean): string {
+  if (failed && stage === 'Install failed (see the log)') return 'install_failed';
   if (failed && !stage.startsWith('Update failed:')) return 'failed';
   if (stage === '') return 'none';
   if (stage === 'Playing') return 'playing';
   if (stage.startsWith('Update failed:')) return 'update_failed';
+  if (stage === 'Installed: ready to play') return 'installed';
+  if (stage === 'Updated: ready to play') return 'updated';
   if (stage === 'Waiting for the other build to finish') return 'queued';
   if (stage.startsWith("Preparing the game's shaders") || stage.startsWith('Preparing the pipelines of earlier runs'))
     return 'warming';
@@ -137,7 +140,7 @@ function row(state: MockState, index: number): ProjectRow {
     installed,
     checking: false,
     built: installed ? (releaseBuild ? 'v1.4.0' : `${(index + 1).toString(16).repeat(12)}`.slice(0, 12)) : null,
-    update: installed && fifth ? 'f00dfeedbeef' : null,
+    update: installed && fifth && !state.updated.has(repo) ? 'f00dfeedbeef' : null,
     previous_build: installed && fifth ? '0badc0ffee00' : null,
     release: releaseBuild ? { tag: 'v1.4.0', asset: 'Example-Bravo-Setup.exe', kind: 'setup', source: null } : null,
     own_launcher: installed && index === 0 ? { name: 'Example Alpha Launcher', ready: false } : null,
@@ -171,8 +174,8 @@ function job(state: MockState): BuildJobView {
   const stage = state.job?.stage ?? '';
   const failed = state.job?.failed ?? false;
   return {
-    running: state.job !== null && !failed,
-    generation: 0,
+    running: state.job?.running ?? false,
+    generation: state.job?.generation ?? 0,
     repo: state.job?.repo ?? null,
     stage,
     stage_kind: stageKind(stage, failed),

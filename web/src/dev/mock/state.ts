@@ -8,6 +8,14 @@ export interface MockAgentEvent {
   [field: string]: unknown;
 }
 
+export interface MockJob {
+  repo: string;
+  stage: string;
+  failed: boolean;
+  running: boolean;
+  generation: number;
+}
+
 export interface MockState {
   params: MockParams;
   proxy: string;
@@ -27,7 +35,12 @@ export interface MockState {
   gameSearch: boolean;
   pendingMove: [string, string] | null;
   importError: string | null;
-  job: { repo: string; stage: string; failed: boolean } | null;
+  /** The main job: it stays after its end, as the back end's does, until the next one starts. */
+  job: MockJob | null;
+  /** Counts the jobs started, as the back end's generation does. */
+  jobsStarted: number;
+  /** Projects the mock has updated: their update is gone. */
+  updated: Set<string>;
   log: string[];
   graphics: GraphicsSettings;
   projectGraphics: Map<string, GraphicsSettings>;
@@ -126,6 +139,8 @@ export function createState(params: MockParams, now: number): MockState {
     pendingMove: params.move ? examplePendingMove(params.platform) : null,
     importError: params.importError ? 'The ZIP holds no Windows program (.exe).' : null,
     job: null,
+    jobsStarted: 0,
+    updated: new Set(),
     log: [],
     graphics: {
       series_s: true,
@@ -176,7 +191,8 @@ export function createState(params: MockParams, now: number): MockState {
     catalogFetchStarted: null,
   };
   if (params.state === 'job') {
-    state.job = { repo: repoAt(0), stage: 'Building (the first time takes several minutes)', failed: false };
+    state.job = { repo: repoAt(0), stage: 'Building (the first time takes several minutes)', failed: false, running: true, generation: 1 };
+    state.jobsStarted = 1;
     state.log = ['== Building', ...compileLines(39)];
   }
   if (params.queue) {

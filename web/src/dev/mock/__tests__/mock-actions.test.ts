@@ -68,12 +68,29 @@ describe('jobs and the bulk queue', () => {
     expect(snap.bulk).toMatchObject({ running: false, done: 1, failed: [] });
   });
 
+  it.each([
+    ['an install', 0, 'Building (the first time takes several minutes)', 'Installed: ready to play', 'installed'],
+    ['an update', 4, 'Building the new version', 'Updated: ready to play', 'updated'],
+  ])('ends %s as the back end does: the job stays with its end, no longer running', async (_, index, building, end, kind) => {
+    const { mock, act } = mockOf();
+    const repo = repoAt(index);
+    const before = (await mock.snapshot()).job.generation;
+    await act({ type: 'install', repo });
+    await vi.advanceTimersByTimeAsync(1_200);
+    let snap = await mock.snapshot();
+    expect(snap.job).toMatchObject({ repo, running: true, stage: building, stage_kind: 'building', generation: before + 1 });
+    await vi.advanceTimersByTimeAsync(2_000);
+    snap = await mock.snapshot();
+    expect(snap.job).toMatchObject({ repo, running: false, failed: false, stage: end, stage_kind: kind, generation: before + 1 });
+    expect(snap.list.items[index]).toMatchObject({ installed: true, update: null });
+  });
+
   it('with installfail ends an install failed, its log kept, and lets the next one start', async () => {
     const { mock, act } = mockOf('?installfail');
     await act({ type: 'install', repo: repoAt(0) });
     await vi.advanceTimersByTimeAsync(3_200);
     let snap = await mock.snapshot();
-    expect(snap.job).toMatchObject({ repo: repoAt(0), running: false, failed: true, stage: 'Install failed (see the log)', stage_kind: 'failed' });
+    expect(snap.job).toMatchObject({ repo: repoAt(0), running: false, failed: true, stage: 'Install failed (see the log)', stage_kind: 'install_failed' });
     expect(snap.list.items[0]!.installed).toBe(false);
     expect((await mock.log(0, repoAt(0))).lines.at(-1)).toMatch(/could not compile/);
     await act({ type: 'install', repo: repoAt(2) });

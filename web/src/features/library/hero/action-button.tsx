@@ -5,6 +5,7 @@ import type { ProjectRow, View } from '@/lib/types/view';
 import { cn } from '@/lib/utils/cn';
 import { actionState, buttonLook, projectJob, type ActionState, type Dot } from './action-state';
 import { download, openDialog, play, update } from './operations';
+import { useStepTime } from './stage-clock';
 
 const DOT_CLASS: Record<Dot, string> = {
   grey: 'bg-white/45',
@@ -40,15 +41,19 @@ interface Props {
   snap: View;
   /** Switches to the Activity tab and brings the details panel into view. */
   onViewLog(): void;
+  /** What stands beside the big button (the More menu): the status line below both never moves it. */
+  beside?: React.ReactNode;
 }
 
 /** The hero's one big button and the status line under it. */
-export function ActionButton({ row, snap, onViewLog }: Props) {
+export function ActionButton({ row, snap, onViewLog, beside }: Props) {
   const t = useT();
   const run = useStore((s) => s.run);
   const state = actionState(row, snap);
   const job = projectJob(row, snap);
   const look = buttonLook(state, job);
+  const busyJob = state.kind === 'busy' ? (job ?? snap.job) : null;
+  const stepTime = useStepTime(busyJob);
   // A command in a terminal holds the data folder: nothing starts here until it ends.
   const held = snap.command !== null && state.kind !== 'stop';
   const enabled = look.enabled && !held;
@@ -86,7 +91,13 @@ export function ActionButton({ row, snap, onViewLog }: Props) {
       </>
     );
   } else if (state.kind === 'install') status = t('library.status.notInstalled');
-  else if (state.kind === 'busy') status = <>{(job ?? snap.job)?.stage} · {viewLog}</>;
+  else if (state.kind === 'busy')
+    status = (
+      <>
+        {busyJob?.stage} · {stepTime && <span className="tabular-nums">{stepTime} · </span>}
+        {viewLog}
+      </>
+    );
   else if (state.kind === 'waiting')
     status = state.other ? t('library.note.waitingFor', { name: state.other }) : t('library.note.waitingForJob');
   else if (state.kind === 'queued')
@@ -102,22 +113,25 @@ export function ActionButton({ row, snap, onViewLog }: Props) {
 
   return (
     <div className="flex flex-col gap-2">
-      <button
-        type="button"
-        data-testid="hero-action"
-        disabled={!enabled}
-        title={held ? t('shell.command.wait') : undefined}
-        aria-busy={state.kind === 'busy' || undefined}
-        onClick={() => press(state, row)}
-        className={cn(
-          'flex h-[54px] w-[220px] items-center justify-center gap-2 rounded-lg text-lead font-bold tracking-wide text-white uppercase shadow-lg disabled:cursor-default',
-          state.kind === 'stop' ? 'bg-bad hover:bg-bad/90' : 'bg-accent hover:bg-accent-hover',
-          !enabled && 'opacity-70 hover:bg-accent',
-        )}
-      >
-        {state.kind === 'busy' && <Spinner size={16} />}
-        <span className="truncate">{text}</span>
-      </button>
+      <div className="flex items-start gap-2">
+        <button
+          type="button"
+          data-testid="hero-action"
+          disabled={!enabled}
+          title={held ? t('shell.command.wait') : undefined}
+          aria-busy={state.kind === 'busy' || undefined}
+          onClick={() => press(state, row)}
+          className={cn(
+            'flex h-[54px] w-[220px] shrink-0 items-center justify-center gap-2 rounded-lg text-lead font-bold tracking-wide text-white uppercase shadow-lg disabled:cursor-default',
+            state.kind === 'stop' ? 'bg-bad hover:bg-bad/90' : 'bg-accent hover:bg-accent-hover',
+            !enabled && 'opacity-70 hover:bg-accent',
+          )}
+        >
+          {state.kind === 'busy' && <Spinner size={16} />}
+          <span className="truncate">{text}</span>
+        </button>
+        {beside}
+      </div>
       <p data-testid="hero-status" className="flex items-center gap-2 text-secondary text-white/80">
         <span className={cn('size-2 shrink-0 rounded-full', DOT_CLASS[look.dot])} data-dot={look.dot} aria-hidden />
         <span>{status}</span>

@@ -48,23 +48,27 @@ export function Hero({ row, snap, onViewLog, fastFade }: Props) {
           <bdi>{sentence}</bdi>
         </p>
       )}
-      <div className="flex items-start gap-2">
-        <ActionButton row={row} snap={snap} onViewLog={onViewLog} />
-        <Dropdown modal={false}>
-          <DropdownTrigger asChild>
-            <button
-              type="button"
-              aria-label={t('library.hero.more')}
-              className="grid size-[54px] place-items-center rounded-lg bg-white/15 text-white backdrop-blur hover:bg-white/25"
-            >
-              <MoreHorizontal size={20} aria-hidden />
-            </button>
-          </DropdownTrigger>
-          <DropdownContent align="start">
-            <ProjectMenuItems row={row} place="hero" />
-          </DropdownContent>
-        </Dropdown>
-      </div>
+      <ActionButton
+        row={row}
+        snap={snap}
+        onViewLog={onViewLog}
+        beside={
+          <Dropdown modal={false}>
+            <DropdownTrigger asChild>
+              <button
+                type="button"
+                aria-label={t('library.hero.more')}
+                className="grid size-[54px] place-items-center rounded-lg bg-white/15 text-white backdrop-blur hover:bg-white/25"
+              >
+                <MoreHorizontal size={20} aria-hidden />
+              </button>
+            </DropdownTrigger>
+            <DropdownContent align="start">
+              <ProjectMenuItems row={row} place="hero" />
+            </DropdownContent>
+          </Dropdown>
+        }
+      />
       {stats.length > 0 && (
         <dl className="flex flex-wrap items-center gap-4 text-white">
           {stats.map((stat, index) => (

@@ -6,14 +6,9 @@ import { Tooltip } from '@/components/ui/tooltip';
 import { useT } from '@/i18n';
 import { stageLabel } from '@/lib/compat';
 import { allRows, shownNames, useStore } from '@/lib/store';
+import { useStepTime } from '../hero/stage-clock';
 import { endedAwaitingSetUp, jobBarShown, jobKey, shownJob } from './bulk';
-
-function showLog(repo: string | null) {
-  const store = useStore.getState();
-  if (repo) void store.run({ type: 'select', repo });
-  store.setView('library');
-  store.showActivity();
-}
+import { showLog } from './show-log';
 
 /** The current job in the sidebar's foot: its project, its stage, Build log, Stop or Dismiss. */
 export function JobBar() {
@@ -26,6 +21,7 @@ export function JobBar() {
   const rows = useMemo(() => allRows(snap), [snap]);
   const job = snap ? shownJob(snap) : null;
   const running = job?.running === true;
+  const stepTime = useStepTime(job);
   // A job that starts again brings its bar back, even with the same stage text.
   useEffect(() => {
     if (running) setDismissed(null);
@@ -38,6 +34,9 @@ export function JobBar() {
   let stageLine = job.stage;
   if (running && !job.failed) stageLine = stageLabel(job.stage_kind, job.stage);
   else if (snap && endedAwaitingSetUp(job, snap)) stageLine = t('shell.job.setUpToPlay');
+  // The tooltip tells what the line shortens, never another story: an end that needs a set-up
+  // says so in both.
+  const wholeLine = running && !job.failed ? job.stage : stageLine;
   const others = rows.filter((row) => row.build_job?.running && row.build_job !== job);
   return (
     <section data-testid="job-bar" className="no-drag mx-3 mb-2 overflow-hidden rounded-md border border-line bg-raised text-secondary">
@@ -51,8 +50,14 @@ export function JobBar() {
         )}
         <div className="min-w-0 flex-1">
           <p className="truncate font-medium text-fg">{nameOf(job.repo) ?? t('shell.job.product')}</p>
-          <p className="truncate text-fg-3" title={job.stage}>
+          <p data-testid="job-stage" className="break-words text-fg-3" title={wholeLine}>
             {stageLine}
+            {stepTime && (
+              <>
+                {' · '}
+                <span className="tabular-nums">{stepTime}</span>
+              </>
+            )}
           </p>
         </div>
         <Tooltip label={t('shell.job.log')}>

@@ -80,5 +80,14 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Ausblenden',
     product: 'Kelvoranth',
     setUpToPlay: 'Fertig: zum Spielen noch einrichten',
+    elapsed: '{time} bisher',
+    end: {
+      installed: '{name} ist installiert',
+      updated: '{name} ist auf dem neuesten Stand',
+      installFailed: '{name} konnte nicht installiert werden',
+      updateFailed: '{name} konnte nicht aktualisiert werden',
+      readyToPlay: 'Bereit zum Spielen.',
+      setUpFirst: 'Zum Spielen erst einrichten: Es braucht deine eigenen Spieldateien.',
+    },
   },
 };

@@ -78,5 +78,14 @@ export const shellList = {
     dismiss: 'Dismiss',
     product: 'Kelvoranth',
     setUpToPlay: 'Done: set it up to play',
+    elapsed: '{time} so far',
+    end: {
+      installed: '{name} is installed',
+      updated: '{name} is up to date',
+      installFailed: '{name} could not be installed',
+      updateFailed: '{name} could not be updated',
+      readyToPlay: 'Ready to play.',
+      setUpFirst: 'To play it, set it up first: it needs your own game files.',
+    },
   },
 };

@@ -81,5 +81,14 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Descartar',
     product: 'Kelvoranth',
     setUpToPlay: 'Listo: configúralo para jugar',
+    elapsed: '{time} hasta ahora',
+    end: {
+      installed: '{name} está instalado',
+      updated: '{name} está al día',
+      installFailed: 'No se pudo instalar {name}',
+      updateFailed: 'No se pudo actualizar {name}',
+      readyToPlay: 'Listo para jugar.',
+      setUpFirst: 'Para jugar, prepáralo primero: necesita tus propios archivos del juego.',
+    },
   },
 };

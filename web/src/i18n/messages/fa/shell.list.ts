@@ -80,5 +80,14 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'بستن',
     product: 'Kelvoranth',
     setUpToPlay: 'انجام شد: برای بازی آن را راه‌اندازی کنید',
+    elapsed: 'تا اینجا {time}',
+    end: {
+      installed: '{name} نصب شد',
+      updated: '{name} به‌روز است',
+      installFailed: '{name} نصب نشد',
+      updateFailed: '{name} به‌روز نشد',
+      readyToPlay: 'آمادهٔ بازی است.',
+      setUpFirst: 'برای بازی، اول آن را راه‌اندازی کنید: به فایل‌های بازی خودتان نیاز دارد.',
+    },
   },
 };

@@ -81,5 +81,14 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Masquer',
     product: 'Kelvoranth',
     setUpToPlay: 'Terminé : configurez-le pour jouer',
+    elapsed: '{time} jusqu’ici',
+    end: {
+      installed: '{name} est installé',
+      updated: '{name} est à jour',
+      installFailed: '{name} n’a pas pu être installé',
+      updateFailed: '{name} n’a pas pu être mis à jour',
+      readyToPlay: 'Prêt à jouer.',
+      setUpFirst: 'Pour jouer, préparez-le d’abord : il lui faut vos propres fichiers du jeu.',
+    },
   },
 };

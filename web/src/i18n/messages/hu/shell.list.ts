@@ -80,5 +80,14 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Elvetés',
     product: 'Kelvoranth',
     setUpToPlay: 'Kész: a játékhoz még be kell állítani',
+    elapsed: 'eddig {time}',
+    end: {
+      installed: '{name} telepítve',
+      updated: '{name} naprakész',
+      installFailed: '{name} telepítése nem sikerült',
+      updateFailed: '{name} frissítése nem sikerült',
+      readyToPlay: 'Játékra kész.',
+      setUpFirst: 'A játékhoz előbb állítsd be: a saját játékfájljaidra van szüksége.',
+    },
   },
 };

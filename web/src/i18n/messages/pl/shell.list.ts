@@ -90,5 +90,14 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Zamknij',
     product: 'Kelvoranth',
     setUpToPlay: 'Gotowe: skonfiguruj, aby zagrać',
+    elapsed: '{time} do tej pory',
+    end: {
+      installed: 'Zainstalowano: {name}',
+      updated: 'Zaktualizowano: {name}',
+      installFailed: 'Nie udało się zainstalować: {name}',
+      updateFailed: 'Nie udało się zaktualizować: {name}',
+      readyToPlay: 'Gotowe do gry.',
+      setUpFirst: 'Aby zagrać, najpierw skonfiguruj: potrzebne są twoje własne pliki gry.',
+    },
   },
 };

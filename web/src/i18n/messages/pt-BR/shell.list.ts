@@ -80,5 +80,14 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Dispensar',
     product: 'Kelvoranth',
     setUpToPlay: 'Pronto: configure para jogar',
+    elapsed: '{time} até agora',
+    end: {
+      installed: '{name} está instalado',
+      updated: '{name} está atualizado',
+      installFailed: 'Não foi possível instalar {name}',
+      updateFailed: 'Não foi possível atualizar {name}',
+      readyToPlay: 'Pronto para jogar.',
+      setUpFirst: 'Para jogar, prepare primeiro: ele precisa dos seus próprios arquivos do jogo.',
+    },
   },
 };

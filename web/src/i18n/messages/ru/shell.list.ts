@@ -90,5 +90,14 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Скрыть',
     product: 'Kelvoranth',
     setUpToPlay: 'Готово: настройте, чтобы играть',
+    elapsed: 'уже {time}',
+    end: {
+      installed: '{name}: установлено',
+      updated: '{name}: обновлено',
+      installFailed: 'Не удалось установить {name}',
+      updateFailed: 'Не удалось обновить {name}',
+      readyToPlay: 'Можно играть.',
+      setUpFirst: 'Чтобы играть, сначала настройте: нужны ваши собственные файлы игры.',
+    },
   },
 };

@@ -80,5 +80,14 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Kapat',
     product: 'Kelvoranth',
     setUpToPlay: 'Bitti: oynamak için kurun',
+    elapsed: 'şu ana kadar {time}',
+    end: {
+      installed: '{name} yüklendi',
+      updated: '{name} güncel',
+      installFailed: '{name} yüklenemedi',
+      updateFailed: '{name} güncellenemedi',
+      readyToPlay: 'Oynamaya hazır.',
+      setUpFirst: 'Oynamak için önce hazırla: kendi oyun dosyaların gerekiyor.',
+    },
   },
 };

@@ -80,5 +80,14 @@ export const shellList: TableShape<typeof english> = {
     dismiss: '关闭',
     product: 'Kelvoranth',
     setUpToPlay: '完成：设置后即可游玩',
+    elapsed: '已用 {time}',
+    end: {
+      installed: '{name} 已安装',
+      updated: '{name} 已是最新',
+      installFailed: '{name} 安装失败',
+      updateFailed: '{name} 更新失败',
+      readyToPlay: '可以开始游戏了。',
+      setUpFirst: '要开始游戏，请先设置：需要你自己的游戏文件。',
+    },
   },
 };

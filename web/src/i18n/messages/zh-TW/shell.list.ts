@@ -80,5 +80,14 @@ export const shellList: TableShape<typeof english> = {
     dismiss: '關閉',
     product: 'Kelvoranth',
     setUpToPlay: '完成：設定後即可遊玩',
+    elapsed: '已用 {time}',
+    end: {
+      installed: '{name} 已安裝',
+      updated: '{name} 已是最新版本',
+      installFailed: '{name} 安裝失敗',
+      updateFailed: '{name} 更新失敗',
+      readyToPlay: '可以開始遊戲了。',
+      setUpFirst: '要開始遊戲，請先設定：需要你自己的遊戲檔案。',
+    },
   },
 };
