@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{false, "Waiting for the other build to finish", "queued"},
         KindCase{false, "Waiting for the other build to finish.", "other"},
         KindCase{false, "Installed: ready to play", "installed"}, KindCase{false, "Updated: ready to play", "updated"},
-        KindCase{true, "Install failed (see the log)", "install_failed"},
+        KindCase{true, "Install failed (see the log)", "failed"},
         KindCase{true, "Restore failed (see the log)", "failed"}),
     kv_test::row_name_by(&KindCase::stage));
 

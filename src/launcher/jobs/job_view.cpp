@@ -5,9 +5,6 @@
 namespace kelvoranth::jobs {
 
 std::string_view stage_kind(bool failed, std::string_view s) noexcept {
-    // The ends of an install and an update have keys of their own, so the page
-    // can tell them from other ends without reading a translated sentence.
-    if (failed && s == "Install failed (see the log)") return "install_failed";
     if (failed && !s.starts_with("Update failed:")) return "failed";
     if (s.empty()) return "none";
     if (s == "Playing") return "playing";
@@ -23,6 +20,8 @@ std::string_view stage_kind(bool failed, std::string_view s) noexcept {
     if (s.starts_with("Extracting")) return "importing";
     if (s.starts_with("Checking")) return "checking";
     if (s == "Waiting for the other build to finish") return "queued";
+    // A finished install and update have keys of their own, so the page can
+    // tell of them without reading a translated sentence.
     if (s == "Installed: ready to play") return "installed";
     if (s == "Updated: ready to play") return "updated";
     return "other";

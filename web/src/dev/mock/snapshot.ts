@@ -18,7 +18,6 @@ export const OWN_PICTURES = ['/qel7/art/harbour-at-dusk.webp', '/qel7/art/lanter
 
 /** The same rules as the back end's stage kind, first match wins. */
 export function stageKind(stage: string, failed: boolean): string {
-  if (failed && stage === 'Install failed (see the log)') return 'install_failed';
   if (failed && !stage.startsWith('Update failed:')) return 'failed';
   if (stage === '') return 'none';
   if (stage === 'Playing') return 'playing';

@@ -29,9 +29,7 @@ const namedStages = new Set([
 
 /** A job's stage by its kind; a kind without a name of its own shows the job's stage text. */
 export function stageLabel(kind: string, stage: string): string {
-  // A failed install is a failure like any other, only told apart for its end's notice.
-  const named = kind === 'install_failed' ? 'failed' : kind;
-  return namedStages.has(named) ? t(`format.stage.${named}` as MessageKey) : stage;
+  return namedStages.has(kind) ? t(`format.stage.${kind}` as MessageKey) : stage;
 }
 
 /** A frame rate as a whole number; none below half a frame. */

@@ -90,7 +90,7 @@ describe('jobs and the bulk queue', () => {
     await act({ type: 'install', repo: repoAt(0) });
     await vi.advanceTimersByTimeAsync(3_200);
     let snap = await mock.snapshot();
-    expect(snap.job).toMatchObject({ repo: repoAt(0), running: false, failed: true, stage: 'Install failed (see the log)', stage_kind: 'install_failed' });
+    expect(snap.job).toMatchObject({ repo: repoAt(0), running: false, failed: true, stage: 'Install failed (see the log)', stage_kind: 'failed' });
     expect(snap.list.items[0]!.installed).toBe(false);
     expect((await mock.log(0, repoAt(0))).lines.at(-1)).toMatch(/could not compile/);
     await act({ type: 'install', repo: repoAt(2) });

@@ -3,7 +3,7 @@ import { toast } from 'sonner';
 import { t, type MessageKey } from '@/i18n';
 import { allRows, shownNames, useStore } from '@/lib/store';
 import { openDialog, play } from '../hero/operations';
-import { jobEnds, type EndKind, type JobEnd } from './job-ends';
+import { jobEnds, type EndKind, type JobEnd, type RunningJobs } from './job-ends';
 import { showLog } from './show-log';
 
 /** How long an end's notice stays: long enough to read its sentence and press its button. */
@@ -41,7 +41,7 @@ function tell(end: JobEnd, name: string): void {
 export function JobEndToasts() {
   const snap = useStore((s) => s.snap);
   const screenshot = useStore((s) => s.screenshot);
-  const running = useRef<ReadonlySet<string>>(new Set());
+  const running = useRef<RunningJobs>(new Map());
   useEffect(() => {
     if (!snap) return;
     const seen = jobEnds(running.current, snap);

@@ -4,7 +4,8 @@ import { actionState } from '../hero/action-state';
 /** The ends a notice is shown for, by the job's end key. */
 export type EndKind = 'installed' | 'updated' | 'install_failed' | 'update_failed';
 
-const END_KINDS: ReadonlySet<string> = new Set<EndKind>(['installed', 'updated', 'install_failed', 'update_failed']);
+// The ends the back end names by their own key.
+const END_KINDS: ReadonlySet<string> = new Set<EndKind>(['installed', 'updated', 'update_failed']);
 
 /** What the player can do next with the project, as the hero's big button says it. */
 export type NextStep = 'play' | 'set_up' | 'none';
@@ -32,10 +33,29 @@ function nextStep(row: ProjectRow, snap: View): NextStep {
   return 'none';
 }
 
+/** What the page saw of a running job: whether it built, and whether its project stood installed. */
+export interface RunningJob {
+  builds: boolean;
+  wasInstalled: boolean;
+}
+
+export type RunningJobs = ReadonlyMap<string, RunningJob>;
+
 export interface EndsSeen {
   ends: JobEnd[];
   /** The jobs running in this snapshot, to hand to the next call. */
-  running: Set<string>;
+  running: Map<string, RunningJob>;
+}
+
+// The steps only an install or an update goes through.
+const BUILD_STEPS: ReadonlySet<string> = new Set(['downloading', 'building', 'installing_tools', 'queued']);
+
+// A failed job has one key whatever it was; the page knows an install's failure by what it saw
+// of the job while it ran: a build of a project that was not installed yet.
+function endKind(job: BuildJobView, seen: RunningJob): EndKind | null {
+  if (END_KINDS.has(job.stage_kind)) return job.stage_kind as EndKind;
+  if (job.failed && job.stage_kind === 'failed' && seen.builds && !seen.wasInstalled) return 'install_failed';
+  return null;
 }
 
 /**
@@ -43,23 +63,28 @@ export interface EndsSeen {
  * ended now. A job the page never saw running (an old end in the first snapshot after a
  * reload) is no end to tell of.
  */
-export function jobEnds(runningBefore: ReadonlySet<string>, snap: View): EndsSeen {
+export function jobEnds(runningBefore: RunningJobs, snap: View): EndsSeen {
   const rows = [...snap.custom, ...snap.list.items];
-  const running = new Set<string>();
+  const running = new Map<string, RunningJob>();
   const ends: JobEnd[] = [];
   const told = new Set<string>();
   for (const job of jobsOf(snap)) {
     const id = jobId(job);
+    const row = rows.find((candidate) => candidate.repo === job.repo);
+    const before = runningBefore.get(id);
     if (job.running) {
-      running.add(id);
+      running.set(id, {
+        builds: (before?.builds ?? false) || BUILD_STEPS.has(job.stage_kind),
+        wasInstalled: before?.wasInstalled ?? row?.installed ?? false,
+      });
       continue;
     }
-    if (!runningBefore.has(id) || told.has(id) || !END_KINDS.has(job.stage_kind)) continue;
-    const row = rows.find((candidate) => candidate.repo === job.repo);
-    if (!row) continue;
+    if (!before || told.has(id) || !row) continue;
+    const kind = endKind(job, before);
+    if (!kind) continue;
     told.add(id);
-    const failed = job.stage_kind === 'install_failed' || job.stage_kind === 'update_failed';
-    ends.push({ kind: job.stage_kind as EndKind, row, stage: job.stage, next: failed ? 'none' : nextStep(row, snap) });
+    const failed = kind === 'install_failed' || kind === 'update_failed';
+    ends.push({ kind, row, stage: job.stage, next: failed ? 'none' : nextStep(row, snap) });
   }
   return { ends, running };
 }

@@ -11,12 +11,10 @@ export interface Subtitle {
   spinner: boolean;
 }
 
-const FAILED_KINDS = new Set(['update_failed', 'install_failed', 'failed']);
-
 /** The line under a row's name: its job first, then what kind of project it is, then its figures. */
 export function rowSubtitle(row: ProjectRow, job: BuildJobView | null): Subtitle {
   if (job?.running) return { text: stageLabel(job.stage_kind, job.stage), tone: 'accent', spinner: true };
-  if (job && FAILED_KINDS.has(job.stage_kind))
+  if (job && (job.stage_kind === 'update_failed' || job.stage_kind === 'failed'))
     return { text: stageLabel(job.stage_kind, job.stage), tone: 'bad', spinner: false };
   const plain = (text: string): Subtitle => ({ text, tone: 'plain', spinner: false });
   if (isTakenDown(row))

@@ -4,7 +4,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { useStore } from '@/lib/store';
 import type { BuildJobView, ProjectRow, View } from '@/lib/types/view';
 import { JobEndToasts } from '../job-end-toasts';
-import { jobEnds } from '../job-ends';
+import { jobEnds, type RunningJob } from '../job-ends';
 import { row, snapshotWith } from './fixtures';
 
 const REPO = 'a/quastel';
@@ -22,21 +22,24 @@ function snapOf(main: BuildJobView, rowPatch: Partial<ProjectRow> = {}, filesOk 
 }
 
 describe('the ends of installs and updates', () => {
-  const running = new Set([`${REPO}|7`]);
+  const built = (wasInstalled: boolean): RunningJob => ({ builds: true, wasInstalled });
+  const running = new Map([[`${REPO}|7`, built(false)]]);
+  const updating = new Map([[`${REPO}|7`, built(true)]]);
 
   it.each([
-    ['an install that can be played', snapOf(installed, { installed: true }), 'installed', 'play'],
-    ['an install that needs the game files', snapOf(installed, { installed: true }, false), 'installed', 'set_up'],
-    ['an update', snapOf(job({ stage: 'Updated: ready to play', stage_kind: 'updated' }), { installed: true }), 'updated', 'play'],
-    ['a failed install', snapOf(job({ failed: true, stage: 'Install failed (see the log)', stage_kind: 'install_failed' })), 'install_failed', 'none'],
+    ['an install that can be played', running, snapOf(installed, { installed: true }), 'installed', 'play'],
+    ['an install that needs the game files', running, snapOf(installed, { installed: true }, false), 'installed', 'set_up'],
+    ['an update', updating, snapOf(job({ stage: 'Updated: ready to play', stage_kind: 'updated' }), { installed: true }), 'updated', 'play'],
+    ['a failed install', running, snapOf(job({ failed: true, stage: 'Install failed (see the log)', stage_kind: 'failed' })), 'install_failed', 'none'],
     [
       'a failed update',
+      updating,
       snapOf(job({ failed: true, stage: 'Update failed: the old version is still installed (see the log)', stage_kind: 'update_failed' }), { installed: true }),
       'update_failed',
       'none',
     ],
-  ])('tells of %s with its sentence and the hero’s next step', (_, snap, kind, next) => {
-    const { ends, running: after } = jobEnds(running, snap);
+  ])('tells of %s with its sentence and the hero’s next step', (_, before, snap, kind, next) => {
+    const { ends, running: after } = jobEnds(before, snap);
     expect(ends.map((end) => ({ kind: end.kind, repo: end.row.repo, stage: end.stage, next: end.next }))).toEqual([
       { kind, repo: REPO, stage: snap.job.stage, next },
     ]);
@@ -44,9 +47,11 @@ describe('the ends of installs and updates', () => {
   });
 
   it.each([
-    ['an end the page never saw running (an old snapshot after a reload)', new Set<string>(), snapOf(installed, { installed: true })],
-    ['another job’s end', new Set([`${REPO}|6`]), snapOf(installed, { installed: true })],
+    ['an end the page never saw running (an old snapshot after a reload)', new Map<string, RunningJob>(), snapOf(installed, { installed: true })],
+    ['another job’s end', new Map([[`${REPO}|6`, built(false)]]), snapOf(installed, { installed: true })],
     ['a play’s end', running, snapOf(job({ stage: 'Game closed', stage_kind: 'other' }), { installed: true })],
+    ['a failed play', new Map([[`${REPO}|7`, { builds: false, wasInstalled: true }]]), snapOf(job({ failed: true, stage: 'Failed', stage_kind: 'failed' }), { installed: true })],
+    ['a failed uninstall seen only uninstalling', new Map([[`${REPO}|7`, { builds: false, wasInstalled: false }]]), snapOf(job({ failed: true, stage: 'Failed', stage_kind: 'failed' }))],
     ['a job still running', running, snapOf(building)],
   ])('tells nothing of %s', (_, before, snap) => {
     expect(jobEnds(before, snap).ends).toEqual([]);
@@ -54,8 +59,8 @@ describe('the ends of installs and updates', () => {
 
   it('follows a project’s own build as well as the main job, once', () => {
     const own = job({ generation: 3, running: true, stage: 'Building the new version', stage_kind: 'building' });
-    const first = jobEnds(new Set(), snapOf(job({ generation: 2, stage: '', stage_kind: 'none' }), { installed: true, build_job: own }));
-    expect([...first.running]).toEqual([`${REPO}|3`]);
+    const first = jobEnds(new Map(), snapOf(job({ generation: 2, stage: '', stage_kind: 'none' }), { installed: true, build_job: own }));
+    expect([...first.running]).toEqual([[`${REPO}|3`, { builds: true, wasInstalled: true }]]);
     const ended = { ...own, running: false, stage: 'Updated: ready to play', stage_kind: 'updated' };
     const second = jobEnds(first.running, snapOf(job({ generation: 2, stage: '', stage_kind: 'none' }), { installed: true, build_job: ended }));
     expect(second.ends.map((end) => end.kind)).toEqual(['updated']);
