@@ -187,7 +187,8 @@ jobs::Outcome install_job(jobs::JobContext& context) {
     }
 
     // Only a first build compiles every library; an update builds on what the last one left.
-    const std::string_view building = update ? "Building the new version" : "Building (the first time takes several minutes)";
+    const std::string_view building =
+        update ? "Building the new version" : "Building (the first time takes several minutes)";
     if (auto stepped = run.step(building); !stepped) return stepped;
     const auto claim = hold_build_folder(run);
     if (!claim) return std::unexpected(claim.error());
