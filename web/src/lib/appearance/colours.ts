@@ -94,10 +94,11 @@ export function lookColours(spec: LookSpec): Record<string, string> {
     '--color-ground': hex(G),
     '--color-page': rgba(G, 1 - 0.35 * n),
     '--color-sidebar': rgba(S, 1 - byBase(0.5, 0.4) * n),
+    '--color-band': rgba(BLACK, byBase(0.45, 0.76)),
     '--color-fg': hex(F),
     '--color-fg-2': rgba(F, byBase(0.7, 0.72)),
-    '--color-fg-3': rgba(F, byBase(0.56, 0.58)),
-    '--color-fg-4': rgba(F, byBase(0.36, 0.4)),
+    '--color-fg-3': rgba(F, byBase(0.6, 0.66)),
+    '--color-fg-4': rgba(F, byBase(0.52, 0.62)),
     '--color-fill-1': rgba(F, byBase(0.04, 0.03)),
     '--color-fill-2': rgba(F, byBase(0.07, 0.06)),
     '--color-fill-3': rgba(F, byBase(0.11, 0.09)),
@@ -116,7 +117,7 @@ export function lookColours(spec: LookSpec): Record<string, string> {
     '--color-glass-solid': rgba(R, 0.96 - 0.1 * n),
     '--color-glass-thin': rgba(F, byBase(0.06, 0.03)),
     '--color-ok': dark ? '#3ccf8e' : '#15803d',
-    '--color-warn': dark ? '#f4b13e' : '#b45309',
+    '--color-warn': dark ? '#f4b13e' : '#a14a07',
     '--color-bad': dark ? '#ff6369' : '#b91c1c',
   };
   for (const [name, px] of RADII) tokens[name] = `${Math.round(((px * spec.roundness) / 100) * 10) / 10}px`;
