@@ -116,8 +116,8 @@ export function lookColours(spec: LookSpec): Record<string, string> {
     '--color-glass': rgba(R, 0.97 - 0.12 * n),
     '--color-glass-solid': rgba(R, 0.96 - 0.1 * n),
     '--color-glass-thin': rgba(F, byBase(0.06, 0.03)),
-    '--color-ok': dark ? '#3ccf8e' : '#15803d',
-    '--color-warn': dark ? '#f4b13e' : '#a14a07',
+    '--color-ok': dark ? '#3ccf8e' : '#116b35',
+    '--color-warn': dark ? '#f4b13e' : '#9a4606',
     '--color-bad': dark ? '#ff6369' : '#b91c1c',
   };
   for (const [name, px] of RADII) tokens[name] = `${Math.round(((px * spec.roundness) / 100) * 10) / 10}px`;
