@@ -164,7 +164,7 @@ describe('mods view', () => {
       await page.screenshot(shot(`insights-mods-${look}`));
 
       const tab = context.waitForEvent('page');
-      await cards.first().getByRole('button', { name: 'Open the page of FPS overlay' }).click();
+      await cards.first().getByRole('button', { name: 'Open page' }).click();
       expect((await tab).url()).toBe('https://github.com/example-mods/fps-overlay');
     } finally {
       await context.close();

@@ -23,7 +23,7 @@ describe('library looks', () => {
   it.each(['dark', 'light'] as const)('the library and its tabs in %s', async (scheme) => {
     const { context, page } = await openPage('?lang=en', scheme);
     try {
-      await page.getByRole('heading', { level: 2 }).first().waitFor();
+      await page.getByTestId('main-area').getByRole('heading', { level: 2 }).first().waitFor();
       await page.screenshot({ path: path.join(ARTIFACTS_DIR, `library-${scheme}.png`) });
       await showLibraryTab(page, 'Graphics');
       await page.getByRole('tab', { name: 'Graphics' }).scrollIntoViewIfNeeded();
@@ -79,7 +79,7 @@ describe('folded rail', () => {
       expect(await width()).toBeGreaterThanOrEqual(232);
       await page.getByRole('button', { name: 'Fold the library' }).click();
       await expect.poll(width).toBe(64);
-      expect(await sidebar.locator('h3').count()).toBe(0);
+      expect(await sidebar.locator('h2').count()).toBe(0);
       expect(await sidebar.getByRole('searchbox').count()).toBe(0);
       const first = page.locator('[data-list-row]').first();
       const name = await first.getAttribute('aria-label');

@@ -21,7 +21,7 @@ async function openPane(pane: 'Controllers' | 'Graphics', look: Look = 'dark', q
   await page.goto(`${served.server.origin}/${query}`, { waitUntil: 'networkidle' });
   await page.getByRole('navigation', { name: 'Pages' }).getByRole('button', { name: 'Settings' }).click();
   await page.getByRole('navigation', { name: 'Settings sections' }).getByRole('button', { name: pane }).click();
-  await page.getByRole('heading', { level: 1, name: pane }).waitFor();
+  await page.getByRole('heading', { level: 2, name: pane }).waitFor();
   return { context, page };
 }
 

@@ -68,7 +68,7 @@ function ErrorPart({ info, retry, notNow }: { info: PhaseInfo & { phase: 'error'
         {detail}
       </p>
       <div className="no-drag flex gap-2">
-        <button type="button" onClick={retry} className="rounded-sm bg-[#e0338a] px-3 py-1.5 font-medium text-white hover:bg-[#c92b7a]">
+        <button type="button" onClick={retry} className="rounded-sm bg-[#cf2a7d] px-3 py-1.5 font-medium text-white hover:bg-[#c92b7a]">
           {t('common.retry')}
         </button>
         <button type="button" onClick={notNow} className="rounded-sm bg-white/10 px-3 py-1.5 font-medium text-[#fff3f6] hover:bg-white/15">
@@ -94,7 +94,7 @@ function ProgressPart({ updater, info }: { updater: UpdaterView | null | undefin
         className="relative h-[3px] w-full overflow-hidden rounded-full bg-white/10"
       >
         {progress !== null && (
-          <div className="h-full bg-[#e0338a] transition-[width] duration-300" style={{ width: `${progress * 100}%` }} />
+          <div className="h-full bg-[#cf2a7d] transition-[width] duration-300" style={{ width: `${progress * 100}%` }} />
         )}
         {(progress === null || sweeping) && <Glint white={sweeping} />}
       </div>
@@ -133,7 +133,7 @@ function Glint({ white }: { white: boolean }) {
       aria-hidden="true"
       className={cn(
         'absolute inset-y-0 w-1/3 bg-gradient-to-r from-transparent to-transparent',
-        white ? 'via-white/80' : 'via-[#e0338a]',
+        white ? 'via-white/80' : 'via-[#cf2a7d]',
       )}
       initial={{ left: '-33%' }}
       animate={{ left: '100%' }}

@@ -1,5 +1,5 @@
 import { Check, ExternalLink } from 'lucide-react';
-import { Fragment } from 'react';
+import { Fragment, useId } from 'react';
 import { formatList, useLocale, useT } from '@/i18n';
 import { Button, Tooltip } from '@/components/ui';
 import { openExternal } from '@/lib/bridge';
@@ -38,6 +38,7 @@ export function ModCard({ entry, catalog, repos }: { entry: CatalogEntry; catalo
   const { source } = entry;
   const needs = neededNames(entry, catalog.mods, locale);
   const families = entry.catalog === 'kvo' ? entryRuntimes(entry, catalog.runtimes) : null;
+  const title = useId();
   return (
     <article className="flex flex-col overflow-hidden rounded-lg border border-line bg-fill-1" data-testid="mod-card">
       <ModThumbnail src={entry.thumbnail} />
@@ -46,7 +47,9 @@ export function ModCard({ entry, catalog, repos }: { entry: CatalogEntry; catalo
           <ModIcon src={entry.icon} name={name} />
           <div className="flex min-w-0 flex-col">
             <div className="flex min-w-0 items-baseline gap-2">
-              <h3 className="truncate font-semibold text-body text-fg">{name}</h3>
+              <h3 id={title} className="truncate font-semibold text-body text-fg">
+                {name}
+              </h3>
               <span dir="ltr" className="shrink-0 font-mono text-caption text-fg-3">
                 {entry.version}
               </span>
@@ -87,7 +90,8 @@ export function ModCard({ entry, catalog, repos }: { entry: CatalogEntry; catalo
               variant="ghost"
               size="sm"
               className="ms-auto shrink-0"
-              aria-label={t('library.mods.card.openLabel', { name })}
+              // Named by its words, as shown; the mod whose page it opens is its description.
+              aria-describedby={title}
               onClick={() => void openExternal(source)}
             >
               <ExternalLink aria-hidden size={14} />

@@ -47,7 +47,7 @@ export function ModsScreen() {
       <section className="mx-12 flex flex-col gap-6 pb-16">
         <header className="flex items-start gap-4">
           <div className="flex min-w-0 flex-1 flex-col gap-2">
-            <h1 className="font-display text-title font-semibold text-fg">{t('library.mods.title')}</h1>
+            <h2 className="font-display text-title font-semibold text-fg">{t('library.mods.title')}</h2>
             <p className="text-body text-fg-3">{t('library.mods.description')}</p>
           </div>
           <Tooltip label={t('library.mods.refresh')}>

@@ -20,13 +20,13 @@ export const MAX_CUSTOM_LOOKS = 3;
 export const MAX_LOOK_NAME = 32;
 
 export const BUILT_IN_LOOKS: Readonly<Record<BuiltInLookId, Readonly<LookSpec>>> = {
-  dark: { name: '', base: 'dark', accent: '#e0338a', ground: '#0c0b10', glass: 60, roundness: 100 },
+  dark: { name: '', base: 'dark', accent: '#cf2a7d', ground: '#0c0b10', glass: 60, roundness: 100 },
   light: { name: '', base: 'light', accent: '#b3236a', ground: '#f5f4f7', glass: 30, roundness: 100 },
   paws: { name: '', base: 'dark', accent: '#e9925a', ground: '#1c1512', glass: 40, roundness: 100 },
 };
 
 export const ACCENT_SWATCHES = [
-  '#e0338a',
+  '#cf2a7d',
   '#7c5cff',
   '#2f7cf6',
   '#14a3a3',

@@ -5,6 +5,7 @@ import { useT } from '@/i18n';
 import { pickFolder } from '@/lib/bridge';
 import { maskUserPath } from '@/lib/compat';
 import { useScreenshotNames, useStore } from '@/lib/store';
+import { cn } from '@/lib/utils/cn';
 import type { ProjectRow, View } from '@/lib/types/view';
 import { ProjectAvatar } from '../list/project-avatar';
 import { ActionButton } from './action-button';
@@ -70,14 +71,19 @@ export function Hero({ row, snap, onViewLog, fastFade }: Props) {
         }
       />
       {stats.length > 0 && (
-        <dl className="flex flex-wrap items-center gap-4 text-white">
+        // A list holds only its terms and values: the rule between two stats is drawn by the second.
+        <dl className="flex flex-wrap items-center gap-8 text-white">
           {stats.map((stat, index) => (
-            <div key={stat.id} className="flex items-center gap-4">
-              {index > 0 && <span className="h-7 w-px bg-white/25" aria-hidden />}
-              <div title={stat.tip}>
-                <dt className="text-caption tracking-wide text-white/60 uppercase">{stat.label}</dt>
-                <dd className="text-body font-semibold">{stat.value}</dd>
-              </div>
+            <div
+              key={stat.id}
+              title={stat.tip}
+              className={cn(
+                'relative',
+                index > 0 && 'before:absolute before:-start-4 before:top-1/2 before:h-7 before:w-px before:-translate-y-1/2 before:bg-white/25',
+              )}
+            >
+              <dt className="text-caption tracking-wide text-white/60 uppercase">{stat.label}</dt>
+              <dd className="text-body font-semibold">{stat.value}</dd>
             </div>
           ))}
         </dl>

@@ -133,9 +133,9 @@ function Groups({ snap, groups, folded, keys }: GroupsProps) {
       {folded ? (
         index > 0 && <hr className="mx-auto my-2 w-6 border-line" />
       ) : (
-        <h3 className="px-5 pt-3 pb-1 text-caption font-semibold tracking-[0.08em] text-fg-3 uppercase">
+        <h2 className="px-5 pt-3 pb-1 text-caption font-semibold tracking-[0.08em] text-fg-3 uppercase">
           {t(`shell.list.sections.${group.id}` as MessageKey)}
-        </h3>
+        </h2>
       )}
       <ul className={cn('space-y-0.5', folded ? 'px-2' : 'px-3')}>
         {group.rows.map((row) => {

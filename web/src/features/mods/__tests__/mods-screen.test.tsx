@@ -215,8 +215,10 @@ describe('mod card', () => {
 
   it('opens a mod’s web page and never another kind of link', async () => {
     const [web, local] = await showMods(mod('web'), mod('local', { source: 'file:///etc/passwd' }));
-    fireEvent.click(within(web!).getByRole('button', { name: 'Open the page of Mod web' }));
+    const open = within(web!).getByRole('button', { name: 'Open page' });
+    expect(open).toHaveAccessibleDescription('Mod web');
+    fireEvent.click(open);
     expect(bridge.openExternal).toHaveBeenCalledWith('https://example.com/web');
-    expect(within(local!).queryByRole('button', { name: /Open the page/ })).toBeNull();
+    expect(within(local!).queryByRole('button', { name: 'Open page' })).toBeNull();
   });
 });

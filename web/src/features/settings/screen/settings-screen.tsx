@@ -24,9 +24,9 @@ export function SettingsScreen() {
       <div className="drag h-6" />
       <section aria-labelledby={TITLE_ID} className="mx-12 flex max-w-[640px] flex-col gap-10 pb-16">
         <header className="flex flex-col gap-2">
-          <h1 id={TITLE_ID} className="font-display text-title font-semibold text-fg">
+          <h2 id={TITLE_ID} className="font-display text-title font-semibold text-fg">
             {shown.label}
-          </h1>
+          </h2>
           {shown.description && <p className="text-body text-fg-3">{shown.description}</p>}
         </header>
         <SettingsStyleContext.Provider value="settings">

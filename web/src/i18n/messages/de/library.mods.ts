@@ -53,7 +53,6 @@ export const libraryMods: TableShape<typeof english> = {
         'Aus dem Community-Mod-Katalog. A bis D sagt, wie gut sich der Mod prüfen lässt (ein aktives Repository, veröffentlichte Hashes, eine Lizenz), nicht, ob er sicher ist.',
       source: 'Aus dem Quellcode bauen',
       open: 'Seite öffnen',
-      openLabel: 'Seite von {name} öffnen',
       yourBuild: 'Auf diesem PC installiert',
     },
   },

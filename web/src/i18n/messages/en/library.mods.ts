@@ -51,7 +51,6 @@ export const libraryMods = {
         'From the community mod catalog. A to D says how well it can be checked (a live repository, published hashes, a licence), not whether it is safe.',
       source: 'Build from source',
       open: 'Open page',
-      openLabel: 'Open the page of {name}',
       yourBuild: 'Installed on this PC',
     },
   },

@@ -53,7 +53,6 @@ export const libraryMods: TableShape<typeof english> = {
         'Del catálogo de mods de la comunidad. De la A a la D indica lo bien que se puede comprobar (un repositorio activo, hashes publicados, una licencia), no si es seguro.',
       source: 'Se compila desde el código fuente',
       open: 'Abrir página',
-      openLabel: 'Abrir la página de {name}',
       yourBuild: 'Instalado en este PC',
     },
   },

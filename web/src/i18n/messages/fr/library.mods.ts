@@ -53,7 +53,6 @@ export const libraryMods: TableShape<typeof english> = {
         "Issu du catalogue de mods de la communauté. De A à D, la note indique à quel point il peut être vérifié (un dépôt actif, des empreintes publiées, une licence), pas s'il est sûr.",
       source: 'Compiler depuis la source',
       open: 'Ouvrir la page',
-      openLabel: 'Ouvrir la page de {name}',
       yourBuild: 'Installé sur ce PC',
     },
   },

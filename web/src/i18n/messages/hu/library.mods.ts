@@ -53,7 +53,6 @@ export const libraryMods: TableShape<typeof english> = {
         'A közösségi modkatalógusból. Az A–D azt jelzi, mennyire ellenőrizhető (élő repó, közzétett hashek, licenc), nem azt, hogy biztonságos-e.',
       source: 'Forrásból fordítandó',
       open: 'Oldal megnyitása',
-      openLabel: 'A(z) {name} oldalának megnyitása',
       yourBuild: 'Telepítve ezen a gépen',
     },
   },

@@ -53,7 +53,6 @@ export const libraryMods: TableShape<typeof english> = {
         'Z katalogu modów społeczności. Ocena od A do D mówi, jak dobrze da się go sprawdzić (aktywne repozytorium, opublikowane skróty, licencja), a nie czy jest bezpieczny.',
       source: 'Skompiluj ze źródeł',
       open: 'Otwórz stronę',
-      openLabel: 'Otwórz stronę {name}',
       yourBuild: 'Zainstalowany na tym komputerze',
     },
   },

@@ -53,7 +53,6 @@ export const libraryMods: TableShape<typeof english> = {
         'Do catálogo de mods da comunidade. De A a D indica o quanto ele pode ser verificado (um repositório ativo, hashes publicados, uma licença), não se é seguro.',
       source: 'Compilado a partir do código-fonte',
       open: 'Abrir página',
-      openLabel: 'Abrir a página de {name}',
       yourBuild: 'Instalado neste PC',
     },
   },

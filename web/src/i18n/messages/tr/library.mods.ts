@@ -53,7 +53,6 @@ export const libraryMods: TableShape<typeof english> = {
         'Topluluk mod kataloğundan. A’dan D’ye not, modun ne kadar denetlenebildiğini (etkin bir depo, yayımlanmış özetler, bir lisans) gösterir; güvenli olup olmadığını değil.',
       source: 'Kaynaktan derlenir',
       open: 'Sayfayı aç',
-      openLabel: '{name} sayfasını aç',
       yourBuild: 'Bu bilgisayarda yüklü',
     },
   },

@@ -53,7 +53,6 @@ export const libraryMods: TableShape<typeof english> = {
         '来自社区模组目录。A 到 D 表示它能被核查的程度（仓库是否仍在、是否公开哈希值、是否有许可证），而不是它是否安全。',
       source: '从源代码构建',
       open: '打开页面',
-      openLabel: '打开 {name} 的页面',
       yourBuild: '已安装在这台电脑上',
     },
   },

@@ -53,7 +53,6 @@ export const libraryMods: TableShape<typeof english> = {
         '來自社群模組目錄。A 到 D 表示它能被查核的程度（儲存庫是否仍在、是否公開雜湊值、是否有授權條款），而不是它是否安全。',
       source: '從原始碼建置',
       open: '開啟頁面',
-      openLabel: '開啟 {name} 的頁面',
       yourBuild: '已安裝在這台電腦上',
     },
   },

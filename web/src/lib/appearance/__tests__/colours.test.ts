@@ -14,12 +14,12 @@ describe('lookColours', () => {
       '--color-fg': '#f0f0f1',
       '--color-fg-2': 'rgb(240 240 241 / 0.7)',
       '--color-fill-1': 'rgb(240 240 241 / 0.04)',
-      '--color-accent': '#e0338a',
-      '--color-accent-hover': '#e34796',
+      '--color-accent': '#cf2a7d',
+      '--color-accent-hover': '#d43f8a',
       '--color-ok': '#3ccf8e',
       '--radius-md': '8px',
     });
-    expect(Object.keys(colours)).toHaveLength(32);
+    expect(Object.keys(colours)).toHaveLength(33);
   });
 
   it('uses #ffffff on a dark base as the grey 51,51,51 and keeps the stored value apart', () => {

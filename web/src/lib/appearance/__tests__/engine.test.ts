@@ -122,7 +122,7 @@ describe('changing the looks', () => {
     const id = engine.createLook({ ...customLook('z'), base: 'light', ground: '#ffffff' }) as string;
     expect(root.getAttribute('data-theme')).toBe('light');
     expect(root.style.colorScheme).toBe('light');
-    expect(inline()).toHaveLength(32);
+    expect(inline()).toHaveLength(33);
     expect(root.style.getPropertyValue('--color-ground')).toBe('#ffffff');
     expect(JSON.parse(values.get('kelvoranth.themes') as string).active).toBe(id);
     engine.deleteLook(id);

@@ -47,7 +47,7 @@ describe('appearance pane', () => {
     expect(screen.getByRole('textbox', { name: 'Name' })).toHaveValue('My look 1');
     expect(screen.getByRole('radio', { name: 'My look 1' })).toHaveAttribute('aria-checked', 'true');
     expect(screen.getByText('Linux has no system glass: this sets how see-through the panels are.')).toBeVisible();
-    expect(themeEngine.getCurrentLook().spec).toMatchObject({ accent: '#e0338a', ground: '#0c0b10', glass: 60 });
+    expect(themeEngine.getCurrentLook().spec).toMatchObject({ accent: '#cf2a7d', ground: '#0c0b10', glass: 60 });
     expect(JSON.parse(localStorage.getItem('kelvoranth.themes') as string).custom).toHaveLength(1);
   });
 
