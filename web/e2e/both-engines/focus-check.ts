@@ -1,5 +1,5 @@
 import type { EnginePage } from '../engine/engine';
-import { until } from '../engine/wait';
+import { settled, until } from '../engine/wait';
 
 // What a player on the keyboard must see at every stop: the focused element shown whole inside
 // the window, and a ring around it that stands out from what lies behind it. The ring's colours
@@ -149,7 +149,10 @@ export interface RingReport extends FocusStop {
 export async function focusStop(page: EnginePage): Promise<RingReport> {
   let stop: FocusStop;
   try {
-    stop = await until(page, 'the focused element to be shown whole', readFocus, true);
+    await until(page, 'the focused element to be shown whole', readFocus, true);
+    // A ring's colours may still be fading in with the element's own transitions.
+    await settled(page);
+    stop = await until(page, 'the focused element to stay shown whole', readFocus, true);
   } catch (error) {
     throw new Error(`${(error as Error).message}; the focus: ${JSON.stringify(await page.evaluate(readFocus, false))}`);
   }

@@ -120,7 +120,8 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
     clearTimeout(settle.current);
     goal.current = 'top';
     const smooth = !window.matchMedia('(prefers-reduced-motion: reduce)').matches;
-    element.scrollTo({ top: 0, behavior: smooth ? 'smooth' : 'auto' });
+    // After the engine's own scroll to the focused element, which would cut a smooth scroll short.
+    requestAnimationFrame(() => element.scrollTo({ top: 0, behavior: smooth ? 'smooth' : 'auto' }));
   };
   const viewLog = () => useStore.getState().showActivity();
   const { cover, squeeze } = scrollValues(scroll.top, scroll.height);
