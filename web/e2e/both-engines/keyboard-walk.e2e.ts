@@ -177,4 +177,51 @@ describe('the keyboard alone', () => {
       await page.close();
     }
   });
+
+  // A dialog that opened by itself, or whose opener was a menu item, gives the focus somewhere a
+  // player can go on from: the big button, or the menu's own button.
+  it.each([
+    { name: 'the move question', query: '?move', back: HERO_ACTION },
+    { name: 'the import error', query: '?importerror', back: HERO_ACTION },
+    { name: 'the Uninstall question, left with Escape', query: '?select=example-two/bravo', back: '[data-testid=library-screen] button[aria-haspopup=menu]:has(svg.lucide-ellipsis)' },
+  ])('after $name closes, the focus is on a ringed control', async ({ query, back }) => {
+    const page = await openPage(query, 'dark');
+    const walk = new Walk(page);
+    try {
+      if (query.includes('select')) {
+        await walk.moveTo(back);
+        await page.press('Enter');
+        await until(page, 'the menu', () => document.activeElement?.matches('[role=menuitem]') === true);
+        // The menu's last item is Uninstall; each arrow press is waited for before the next.
+        const menu = await page.evaluate(() => {
+          const items = [...document.querySelectorAll('[role=menuitem]')];
+          return { at: items.indexOf(document.activeElement!), last: items.length - 1 };
+        });
+        for (let at = menu.at; at < menu.last; ) {
+          await page.press('ArrowDown');
+          at = await until(
+            page,
+            'the focus to move down the menu',
+            (from) => {
+              const now = [...document.querySelectorAll('[role=menuitem]')].indexOf(document.activeElement!);
+              return now > from ? now : null;
+            },
+            at,
+          );
+        }
+        await page.press('Enter');
+        await until(page, 'the Uninstall question', (css) => document.querySelector(css) !== null, DIALOG);
+        await walk.stop();
+        await page.press('Escape');
+      } else {
+        await until(page, 'the dialog', (css) => document.querySelector(css) !== null, DIALOG);
+        await walk.moveTo(`${DIALOG} footer button:last-child`);
+        await page.press('Enter');
+      }
+      await dialogGone(page);
+      await walk.focusLandsOn(back);
+    } finally {
+      await page.close();
+    }
+  });
 });
