@@ -178,6 +178,23 @@ describe('the keyboard alone', () => {
     }
   });
 
+  // The other screens, each in the look where its ring was faintest: round the whole window from its page name.
+  it.each([
+    { screen: 'Mods', query: '?catalog=sample', look: 'dark' as Look },
+    { screen: 'Settings', query: '', look: 'light' as Look },
+  ])('reaches every stop of $screen ringed, in the $look look', async ({ screen, query, look }) => {
+    const page = await openPage(query, look);
+    const walk = new Walk(page);
+    try {
+      await walk.moveTo(`[data-testid=main-area] nav button:nth-child(${screen === 'Mods' ? 2 : 3})`);
+      await page.press('Enter');
+      await walk.focusLandsOn('nav [aria-current=page]');
+      await walk.moveTo('nav [aria-current=page]', 'Tab', 90, true);
+    } finally {
+      await page.close();
+    }
+  });
+
   // A dialog that opened by itself, or whose opener was a menu item, gives the focus somewhere a
   // player can go on from: the big button, or the menu's own button.
   it.each([
