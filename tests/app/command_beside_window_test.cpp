@@ -129,7 +129,7 @@ TEST_F(CommandBesideWindow, ShowsTheCommandStartsNothingAndTakesUpItsResult) {
     const std::string hero =
         "const b = document.querySelector('[data-testid=hero-action]');"
         "const st = document.querySelector('[data-testid=hero-status]');";
-    EXPECT_EQ(wait_for(hero + "return b ? b.textContent.trim() + '|' + b.disabled + '|' + st.textContent : '';",
+    EXPECT_EQ(wait_for(hero + "return b ? b.textContent.trim() + '|' + unavailable(b) + '|' + st.textContent : '';",
                        answer_of("Download|true|Waiting for the command in the terminal to end")),
               answer_of("Download|true|Waiting for the command in the terminal to end"))
         << body_text();

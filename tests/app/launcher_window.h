@@ -56,7 +56,8 @@ inline std::string answer_of(std::string_view text) { return "\"" + std::string(
 constexpr std::string_view page_helpers = R"(
 const buttons = () => [...document.querySelectorAll('button')];
 const byText = (text) => buttons().find((b) => b.textContent.trim() === text && b.offsetParent !== null);
-const press = (text) => { const b = byText(text); if (!b || b.disabled) return 'no ' + text; b.click(); return 'ok'; };
+const unavailable = (b) => b.disabled || b.getAttribute('aria-disabled') === 'true';
+const press = (text) => { const b = byText(text); if (!b || unavailable(b)) return 'no ' + text; b.click(); return 'ok'; };
 const type = (field, value) => {
   Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, value);
   field.dispatchEvent(new Event('input', { bubbles: true }));

@@ -272,7 +272,7 @@ describe('keyboard and looks', () => {
           return String(index);
         });
       const probe = document.createElement('span');
-      probe.style.color = 'var(--color-focus)';
+      probe.style.color = 'var(--color-focus-ring)';
       document.body.append(probe);
       const ring = getComputedStyle(probe).color;
       probe.remove();

@@ -2,6 +2,7 @@ import { useCallback, useEffect, type ReactNode } from 'react';
 import { Toaster } from 'sonner';
 import { isRtlLocale, useLocale, useT } from '@/i18n';
 import { detectPlatform, installDragRegions } from '@/lib/bridge';
+import { cn } from '@/lib/utils/cn';
 import { useBackendConnection, useStore } from '@/lib/store';
 import { DialogHost } from '@/features/dialogs';
 import { ShareDialog } from '@/features/library/insights/share/share-dialog';
@@ -9,6 +10,7 @@ import { SharePrompt } from '@/features/library/insights/share/share-prompt';
 import { JobEndToasts } from '@/features/library/list/job-end-toasts';
 import { CommandNotice, UnsavedNotice } from './command-notice';
 import { OfflineNotice } from './offline-notice';
+import { SkipLink } from './skip-link';
 import { SidebarFrame } from './sidebar-frame';
 import { TopNav } from './top-nav';
 import { useReleaseAnnouncement } from './use-release-announcement';
@@ -37,30 +39,41 @@ export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: Re
   useReleaseAnnouncement(snap?.updater, update);
   const drawsControls = useDrawsControls();
   const dir = isRtlLocale(locale) ? 'rtl' : 'ltr';
+  const side = (
+    <div key="sidebar" dir={dir} className="contents">
+      <SidebarFrame update={update}>{sidebar}</SidebarFrame>
+    </div>
+  );
+  const main = (
+    <main key="main" dir={dir} className="relative flex min-w-0 flex-1 flex-col" data-testid="main-area">
+      <div className="pointer-events-none absolute inset-x-0 top-0 z-20">
+        <div className="drag pointer-events-auto flex h-7 justify-end" dir="ltr">
+          {drawsControls && <WindowControls />}
+        </div>
+        <div className="drag pointer-events-auto flex h-[52px] items-center justify-end pe-[53px]" dir="ltr">
+          <TopNav />
+        </div>
+      </div>
+      {view === 'library' ? (
+        <div className="relative min-h-0 flex-1">{screen}</div>
+      ) : (
+        <div className="relative mt-20 min-h-0 flex-1 border-t border-line">{snap && screen}</div>
+      )}
+      {snap && <CommandNotice command={snap.command} />}
+      {snap && <UnsavedNotice reason={snap.settings_unsaved} />}
+      {snap && <OfflineNotice entries={snap.offline} />}
+    </main>
+  );
   return (
     <>
-      <div dir="ltr" className="flex h-dvh w-full overflow-hidden bg-ground text-fg">
-        <div dir={dir} className="contents">
-          <SidebarFrame update={update}>{sidebar}</SidebarFrame>
-        </div>
-        <main dir={dir} className="relative flex min-w-0 flex-1 flex-col" data-testid="main-area">
-          <div className="pointer-events-none absolute inset-x-0 top-0 z-20">
-            <div className="drag pointer-events-auto flex h-7 justify-end" dir="ltr">
-              {drawsControls && <WindowControls />}
-            </div>
-            <div className="drag pointer-events-auto flex h-[52px] items-center justify-end pe-[53px]" dir="ltr">
-              <TopNav />
-            </div>
-          </div>
-          {view === 'library' ? (
-            <div className="relative min-h-0 flex-1">{screen}</div>
-          ) : (
-            <div className="relative mt-20 min-h-0 flex-1 border-t border-line">{snap && screen}</div>
-          )}
-          {snap && <CommandNotice command={snap.command} />}
-          {snap && <UnsavedNotice reason={snap.settings_unsaved} />}
-          {snap && <OfflineNotice entries={snap.offline} />}
-        </main>
+      <div dir={dir} className="contents">
+        {snap && <SkipLink />}
+      </div>
+      {/* The row stays left to right (the sidebar on the left, the window controls on the right);
+          the Tab order follows the reading order of the language: the sidebar first where text
+          runs from the left, the main area first where it runs from the right. */}
+      <div dir="ltr" className={cn('flex h-dvh w-full overflow-hidden bg-ground text-fg', dir === 'rtl' && 'flex-row-reverse')}>
+        {dir === 'rtl' ? [main, side] : [side, main]}
       </div>
       <DialogHost />
       {snap && <ShareDialog />}

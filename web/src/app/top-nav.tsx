@@ -31,7 +31,7 @@ export function TopNav() {
             className={cn(
               'text-caption font-semibold tracking-[0.12em] uppercase transition-opacity',
               overArt
-                ? cn('text-white [text-shadow:0_1px_8px_rgb(0_0_0/0.45)]', current ? 'opacity-100' : 'opacity-55 hover:opacity-85')
+                ? cn('text-white [text-shadow:0_1px_8px_rgb(0_0_0/0.45)]', current ? 'opacity-100' : 'opacity-55 hover:opacity-85 focus-visible:opacity-100')
                 : current
                   ? 'text-fg'
                   : 'text-fg-3 hover:text-fg-2',

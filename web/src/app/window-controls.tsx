@@ -44,14 +44,16 @@ export function WindowControls() {
   return (
     // Minimise, size, close from left to right in every language, as the desktop has them.
     <div className="flex" dir="ltr" data-testid="window-controls" data-tone={tone}>
-      <button type="button" className={buttonClass} aria-label={t('shell.window.minimise')} title={t('shell.window.minimise')} onClick={() => void minimizeWindow()}>
+      {/* At the window's very edge a ring outside the buttons would be cut off: it is drawn inside. */}
+      <button type="button" data-ring="inset" className={buttonClass} aria-label={t('shell.window.minimise')} title={t('shell.window.minimise')} onClick={() => void minimizeWindow()}>
         <MinimiseGlyph />
       </button>
-      <button type="button" className={buttonClass} aria-label={sizeLabel} title={sizeLabel} onClick={() => void toggleMaximizeWindow()}>
+      <button type="button" data-ring="inset" className={buttonClass} aria-label={sizeLabel} title={sizeLabel} onClick={() => void toggleMaximizeWindow()}>
         {maximised ? <RestoreGlyph /> : <MaximiseGlyph />}
       </button>
       <button
         type="button"
+        data-ring="inset"
         className={cn(buttonClass, 'hover:bg-[#c42b1c] hover:text-white')}
         aria-label={t('common.close')}
         title={t('common.close')}

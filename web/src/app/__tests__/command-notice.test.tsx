@@ -46,7 +46,7 @@ describe('a command in a terminal holding the data folder', () => {
     const { rerender } = render(<ActionButton row={project} snap={held} onViewLog={() => undefined} />);
     const button = screen.getByTestId('hero-action');
     expect(button).toHaveTextContent(label);
-    expect(button).toBeDisabled();
+    expect(button).toHaveAttribute('aria-disabled', 'true');
     expect(button).toHaveAttribute('title', 'Waiting for the command in the terminal to end');
     expect(screen.getByTestId('hero-status')).toHaveTextContent('Waiting for the command in the terminal to end');
     fireEvent.click(button);
@@ -55,7 +55,7 @@ describe('a command in a terminal holding the data folder', () => {
     const free = { ...base, command: null };
     act(() => useStore.setState({ snap: free }));
     rerender(<ActionButton row={project} snap={free} onViewLog={() => undefined} />);
-    expect(screen.getByTestId('hero-action')).toBeEnabled();
+    expect(screen.getByTestId('hero-action')).not.toHaveAttribute('aria-disabled');
   });
 });
 

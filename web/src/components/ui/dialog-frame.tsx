@@ -1,9 +1,10 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import { X } from 'lucide-react';
 import { motion, useReducedMotion } from 'motion/react';
-import { useRef, type ReactNode } from 'react';
+import { useCallback, useId, useRef, type ReactNode } from 'react';
 import { useT } from '@/i18n';
 import { cn } from '@/lib/utils/cn';
+import { canTakeFocus, focusHome, openerOf } from '@/lib/utils/focus';
 import { Button } from './button';
 
 export type DialogFrameProps = {
@@ -30,6 +31,45 @@ const TEXT_FIELD = [
   .map((selector) => `${selector}:not(:disabled)`)
   .join(', ');
 
+/**
+ * A body taller than its room is a Tab stop of its own, named by the dialog's title, so the
+ * arrow keys, Page Down and End scroll it: text in it (the notice's points) is read to its end
+ * from the keyboard. A body that fits stays out of the Tab order.
+ */
+function markScrolling(body: HTMLElement, titleId: string): void {
+  const scrolls = body.scrollHeight > body.clientHeight + 1;
+  if (scrolls === (body.getAttribute('role') === 'region')) return;
+  if (scrolls) {
+    body.tabIndex = 0;
+    body.setAttribute('role', 'region');
+    body.setAttribute('aria-labelledby', titleId);
+  } else {
+    body.removeAttribute('tabindex');
+    body.removeAttribute('role');
+    body.removeAttribute('aria-labelledby');
+  }
+}
+
+/** Keeps the body's marks in step with its size and its content's. */
+function watchBody(body: HTMLElement, titleId: string): () => void {
+  if (typeof ResizeObserver === 'undefined') return () => undefined;
+  const sync = () => markScrolling(body, titleId);
+  const sizes = new ResizeObserver(sync);
+  const observeChildren = () => {
+    sizes.disconnect();
+    sizes.observe(body);
+    for (const child of body.children) sizes.observe(child);
+    sync();
+  };
+  const children = new MutationObserver(observeChildren);
+  children.observe(body, { childList: true });
+  observeChildren();
+  return () => {
+    children.disconnect();
+    sizes.disconnect();
+  };
+}
+
 export function DialogFrame({
   open,
   onOpenChange,
@@ -47,6 +87,15 @@ export function DialogFrame({
   // Dialogs open from the store, not from a Radix trigger, so the element to give the focus
   // back to is noted here as the dialog opens.
   const returnFocusTo = useRef<HTMLElement | null>(null);
+  const titleId = useId();
+  const body = useRef<HTMLDivElement | null>(null);
+  const observeBody = useCallback(
+    (element: HTMLDivElement | null) => {
+      body.current = element;
+      return element ? watchBody(element, titleId) : undefined;
+    },
+    [titleId],
+  );
   const keepOpen = (event: Event) => {
     if (!dismissable) event.preventDefault();
   };
@@ -64,8 +113,9 @@ export function DialogFrame({
           // Without a description the panel is named by its title alone.
           {...(description ? {} : { 'aria-describedby': undefined })}
           onOpenAutoFocus={(event) => {
-            const active = document.activeElement;
-            returnFocusTo.current = active instanceof HTMLElement && active !== document.body ? active : null;
+            returnFocusTo.current = openerOf(document.activeElement);
+            // Marked before the focus is placed, so a notice that scrolls opens on its text.
+            if (body.current) markScrolling(body.current, titleId);
             const field = panel.current?.querySelector<HTMLElement>(TEXT_FIELD);
             if (field) {
               event.preventDefault();
@@ -76,7 +126,10 @@ export function DialogFrame({
             event.preventDefault();
             const target = returnFocusTo.current;
             returnFocusTo.current = null;
-            if (target?.isConnected) target.focus();
+            // Where the opener is gone (or there was none: a dialog that opened by itself), the
+            // focus goes to the page's home control rather than to nowhere.
+            if (canTakeFocus(target)) target.focus();
+            else focusHome();
           }}
           onEscapeKeyDown={keepOpen}
           onPointerDownOutside={keepOpen}
@@ -99,7 +152,9 @@ export function DialogFrame({
                 {eyebrow && (
                   <p className="text-caption font-semibold tracking-wide text-accent-fg uppercase">{eyebrow}</p>
                 )}
-                <Dialog.Title className="font-display text-section font-semibold text-fg">{title}</Dialog.Title>
+                <Dialog.Title className="font-display text-section font-semibold text-fg">
+                  <span id={titleId}>{title}</span>
+                </Dialog.Title>
                 {description && (
                   <Dialog.Description className="text-body text-fg-3">{description}</Dialog.Description>
                 )}
@@ -116,7 +171,7 @@ export function DialogFrame({
                 maximum. A zero basis (flex-1) lets WebKit size the fit-content panel as if the
                 body were empty, leaving it a sliver of its own padding. */}
             {children !== undefined && (
-              <div className="min-h-0 flex-initial overflow-y-auto px-6 py-3" data-dialog-body>
+              <div ref={observeBody} className="min-h-0 flex-initial overflow-y-auto px-6 py-3" data-dialog-body>
                 {children}
               </div>
             )}

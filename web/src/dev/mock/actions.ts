@@ -97,6 +97,15 @@ const handlers: HandlerTable = {
   set_favorite: (rt, a) => void toggle(rt.state.favorites, a.repo, a.on),
   set_watched: (rt, a) => void toggle(rt.state.watched, a.repo, a.on),
   play: () => answer({ next: 'saves' }),
+  // The game runs until the player stops it; the big button reads Stop meanwhile.
+  start_with_save: (rt, a) => {
+    rt.state.jobsStarted += 1;
+    rt.state.job = { repo: a.repo, stage: 'Playing', failed: false, running: true, generation: rt.state.jobsStarted };
+    rt.state.log = ['== Playing', 'Starting quastel...'];
+  },
+  stop: (rt) => {
+    if (rt.state.job?.stage === 'Playing') rt.state.job = null;
+  },
   open_own_launcher: (rt) =>
     void (rt.state.log = ['== Opening its own launcher', 'Starting Example Launcher...', 'It is open.']),
   fix: (rt, a) =>

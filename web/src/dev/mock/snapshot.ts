@@ -179,7 +179,7 @@ function job(state: MockState): BuildJobView {
     stage,
     stage_kind: stageKind(stage, failed),
     failed,
-    stoppable: false,
+    stoppable: stage === 'Playing' && !failed,
     log_lines: state.log.length,
     import_error: state.importError,
   };

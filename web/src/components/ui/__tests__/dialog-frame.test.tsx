@@ -123,4 +123,83 @@ describe('DialogFrame', () => {
     await openDialog(<Opener dismissable={false} />);
     expect(screen.queryByRole('button', { name: 'Close' })).toBeNull();
   });
+
+  // Where the focus goes when the dialog closes and its opener cannot take it back.
+  function Home({ opener }: { opener: 'kept' | 'removed' | 'none' | 'menu' }) {
+    const [open, setOpen] = useState(opener === 'none');
+    const [showOpener, setShowOpener] = useState(true);
+    const openFromOpener = () => {
+      setOpen(true);
+      if (opener === 'removed') setShowOpener(false);
+    };
+    return (
+      <>
+        {showOpener &&
+          (opener === 'menu' ? (
+            <>
+              <button type="button" id="menu-trigger">
+                More
+              </button>
+              <div role="menu" aria-labelledby="menu-trigger">
+                <button type="button" onClick={openFromOpener}>
+                  Rename
+                </button>
+              </div>
+            </>
+          ) : (
+            <button type="button" onClick={openFromOpener}>
+              Rename
+            </button>
+          ))}
+        <button type="button" data-focus-home="">
+          Play
+        </button>
+        <DialogFrame open={open} onOpenChange={setOpen} title="Rename the project" footer={<Button onClick={() => setOpen(false)}>Done</Button>} />
+      </>
+    );
+  }
+
+  it.each([
+    { opener: 'kept', focused: 'Rename' },
+    { opener: 'removed', focused: 'Play' },
+    { opener: 'none', focused: 'Play' },
+    { opener: 'menu', focused: 'More' },
+  ] as const)('closing with the opener $opener gives the focus to $focused', async ({ opener, focused }) => {
+    const user = userEvent.setup();
+    render(<Home opener={opener} />);
+    if (opener !== 'none') await user.click(screen.getByRole('button', { name: 'Rename' }));
+    await screen.findByRole('dialog');
+    await user.keyboard('{Escape}');
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    await waitFor(() => expect(screen.getByRole('button', { name: focused })).toHaveFocus());
+  });
+
+  it('makes a body taller than its room a named Tab stop, and one that fits none', async () => {
+    const tall = vi.spyOn(HTMLElement.prototype, 'scrollHeight', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.hasAttribute('data-dialog-body') ? 900 : 0;
+    });
+    const room = vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(400);
+    try {
+      await openDialog(
+        <Opener dismissable={false}>
+          <p>Eight points of text.</p>
+        </Opener>,
+      );
+      const body = screen.getByRole('region', { name: 'Rename the project' });
+      // Nothing to type into: the text that scrolls takes the focus first.
+      await waitFor(() => expect(body).toHaveFocus());
+      cleanup();
+      room.mockReturnValue(900);
+      await openDialog(
+        <Opener>
+          <p>One line.</p>
+        </Opener>,
+      );
+      expect(screen.queryByRole('region')).toBeNull();
+      expect(document.querySelector('[data-dialog-body]')).not.toHaveAttribute('tabindex');
+    } finally {
+      tall.mockRestore();
+      room.mockRestore();
+    }
+  });
 });

@@ -111,6 +111,14 @@ describe('jobs and the bulk queue', () => {
     expect(bulk!.failed.map((failure) => failure.repo)).toEqual(failed);
   });
 
+  it('plays a save until Stop: the job reads Playing and can be stopped, then ends', async () => {
+    const { mock, act } = mockOf();
+    await act({ type: 'start_with_save', repo: repoAt(1), choice: { kind: 'continue' } });
+    expect((await mock.snapshot()).job).toMatchObject({ repo: repoAt(1), running: true, stage_kind: 'playing', stoppable: true });
+    await act({ type: 'stop' });
+    expect((await mock.snapshot()).job).toMatchObject({ running: false, stoppable: false, stage: '' });
+  });
+
   it('refuses to move or drop a project that is not waiting', async () => {
     const { failure } = mockOf('?queue');
     expect(await failure({ type: 'unqueue', repo: repoAt(9) })).toBe('It is not waiting in the queue.');

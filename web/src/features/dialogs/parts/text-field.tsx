@@ -2,10 +2,10 @@ import type { ComponentPropsWithRef } from 'react';
 import { cn } from '@/lib/utils/cn';
 
 const fieldLook = cn(
-  'w-full rounded-md border border-line bg-fill-1 px-3 text-body text-fg outline-none',
-  'transition-[background-color,border-color,box-shadow] duration-150 placeholder:text-fg-4 hover:border-line-2',
-  'focus-visible:border-accent/60 focus-visible:bg-fill-2 focus-visible:shadow-[0_0_0_2px_color-mix(in_srgb,var(--color-accent)_25%,transparent)]',
-  'focus-visible:outline-none',
+  'w-full rounded-md border border-line bg-fill-1 px-3 text-body text-fg',
+  'transition-[background-color,border-color] duration-150 placeholder:text-fg-4 hover:border-line-2',
+  // The page's own focus ring marks the field: a faint border alone is lost on the dialog's glass.
+  'focus-visible:bg-fill-2',
 );
 
 /** The page's single-line input. Every other property goes to the input. */

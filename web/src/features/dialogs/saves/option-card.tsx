@@ -14,6 +14,8 @@ export function OptionCard({ title, detail, starred, className, ...radio }: Opti
   return (
     <button
       type="button"
+      // The cards fill a list that scrolls, which would clip a ring drawn outside them.
+      data-ring="inset"
       {...radio}
       className={cn(
         'flex w-full items-start gap-3 rounded-lg border px-3 py-2.5 text-start transition-colors',

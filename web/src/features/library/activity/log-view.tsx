@@ -35,7 +35,7 @@ export function LogView({ held }: { held: HeldLog }) {
       tabIndex={0}
       onScroll={onScroll}
       dir="ltr"
-      className="h-[420px] overflow-auto rounded-lg border border-line bg-fill-1 p-3 font-mono text-caption whitespace-pre-wrap break-words text-fg-2 select-text outline-none focus-visible:ring-2 focus-visible:ring-focus"
+      className="h-[420px] overflow-auto rounded-lg border border-line bg-fill-1 p-3 font-mono text-caption whitespace-pre-wrap break-words text-fg-2 select-text"
     >
       {blocks.length === 0 ? (
         <p className="font-sans text-fg-3">{t('library.activity.empty')}</p>

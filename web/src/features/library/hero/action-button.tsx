@@ -113,18 +113,24 @@ export function ActionButton({ row, snap, onViewLog, beside }: Props) {
 
   return (
     <div className="flex flex-col gap-2">
+      {/* Marked, not disabled: a disabled button drops the focus, and a player who pressed
+          Download from the keyboard would find it nowhere when the install ends on Play. Only
+          its fill and text dim, so the focus ring around it keeps its full colour. */}
       <div className="flex items-start gap-2">
         <button
           type="button"
           data-testid="hero-action"
-          disabled={!enabled}
+          data-focus-home=""
+          aria-disabled={!enabled || undefined}
           title={held ? t('shell.command.wait') : undefined}
           aria-busy={state.kind === 'busy' || undefined}
-          onClick={() => press(state, row)}
+          onClick={() => {
+            if (enabled) press(state, row);
+          }}
           className={cn(
-            'flex h-[54px] w-[220px] shrink-0 items-center justify-center gap-2 rounded-lg text-lead font-bold tracking-wide text-white uppercase shadow-lg disabled:cursor-default',
+            'flex h-[54px] w-[220px] shrink-0 items-center justify-center gap-2 rounded-lg text-lead font-bold tracking-wide text-white uppercase shadow-lg',
             state.kind === 'stop' ? 'bg-bad hover:bg-bad/90' : 'bg-accent hover:bg-accent-hover',
-            !enabled && 'opacity-70 hover:bg-accent',
+            !enabled && 'cursor-default bg-accent/70 hover:bg-accent/70 [&>*]:opacity-70',
           )}
         >
           {state.kind === 'busy' && <Spinner size={16} />}

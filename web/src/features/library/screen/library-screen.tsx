@@ -68,11 +68,11 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
     return () => window.removeEventListener('resize', measure);
   }, [measure]);
 
-  // A scroll the page makes itself, to bring the details panel in. The settle snap keeps out of it
-  // until it arrives or the player takes over: when a frame is slow, the pause between two of its
-  // steps outlasts the snap's delay, and the snap would send it back to the top.
-  const revealing = useRef(false);
-  const takeOver = () => (revealing.current = false);
+  // A scroll the page makes itself: to the details panel, or back to the hero. The settle snap
+  // keeps out of it until it arrives or the player takes over: when a frame is slow, the pause
+  // between two of its steps outlasts the snap's delay, and the snap would send it elsewhere.
+  const goal = useRef<'panel' | 'top' | null>(null);
+  const takeOver = () => (goal.current = null);
 
   const onScroll = () => {
     const element = scroller.current;
@@ -81,9 +81,13 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
     lastTop.current = element.scrollTop;
     measure();
     clearTimeout(settle.current);
-    if (revealing.current) {
+    if (goal.current === 'panel') {
       const end = Math.min(panel.current?.offsetTop ?? 0, element.scrollHeight - element.clientHeight);
-      if (element.scrollTop >= end - 1) revealing.current = false;
+      if (element.scrollTop >= end - 1) goal.current = null;
+      return;
+    }
+    if (goal.current === 'top') {
+      if (element.scrollTop <= 1) goal.current = null;
       return;
     }
     settle.current = setTimeout(() => {
@@ -97,7 +101,7 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
 
   const showDetails = useCallback(() => {
     if (!panel.current) return;
-    revealing.current = true;
+    goal.current = 'panel';
     panel.current.scrollIntoView({ behavior: 'smooth', block: 'start' });
   }, []);
   const revealDetails = useStore((s) => s.revealDetails);
@@ -107,6 +111,18 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
     showDetails();
     useStore.getState().detailsRevealed();
   }, [revealDetails, hasPanel, showDetails]);
+  // The hero fades and shrinks as the details scroll over it, but it stays in the Tab order both
+  // ways: a control of it taking the focus brings it back whole, so the focus is never on
+  // something faded out of sight.
+  const bringHeroBack = () => {
+    const element = scroller.current;
+    if (!element || element.scrollTop <= 1) return;
+    clearTimeout(settle.current);
+    goal.current = 'top';
+    const smooth = !window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+    // After the engine's own scroll to the focused element, which would cut a smooth scroll short.
+    requestAnimationFrame(() => element.scrollTo({ top: 0, behavior: smooth ? 'smooth' : 'auto' }));
+  };
   const viewLog = () => useStore.getState().showActivity();
   const { cover, squeeze } = scrollValues(scroll.top, scroll.height);
   const fade = Math.max(0, 1 - 1.6 * squeeze);
@@ -144,7 +160,11 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
         style={{ opacity: scroll.top > 24 ? 1 : 0, marginBottom: -80 }}
         aria-hidden
       />
-      <section className="relative flex flex-col justify-end px-14 pb-16" style={{ minHeight: Math.max(620, scroll.height) }}>
+      <section
+        className="relative flex flex-col justify-end px-14 pb-16"
+        style={{ minHeight: Math.max(620, scroll.height) }}
+        onFocus={bringHeroBack}
+      >
         <div
           className="origin-bottom-left"
           style={{
@@ -152,7 +172,6 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
             transform: `scale(${heroScale(scroll.width, scroll.height) * (1 - 0.25 * squeeze)})`,
             pointerEvents: squeeze > 0.45 ? 'none' : undefined,
           }}
-          inert={squeeze > 0.45}
         >
           <img src="/logo.svg" alt={t('library.hero.logo')} width={100} height={76} className="mb-4 object-contain" style={{ opacity: fastFade }} />
           {content}

@@ -5,6 +5,7 @@ import type { shell as english } from '../en/shell';
 export const shell: TableShape<typeof english> = {
   ...shellList,
   notifications: 'Notificações',
+  skipToPlay: 'Pular para Jogar',
   nav: {
     label: 'Páginas',
     builds: 'Biblioteca',

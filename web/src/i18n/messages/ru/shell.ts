@@ -5,6 +5,7 @@ import type { shell as english } from '../en/shell';
 export const shell: TableShape<typeof english> = {
   ...shellList,
   notifications: 'Уведомления',
+  skipToPlay: 'Перейти к кнопке «Играть»',
   nav: {
     label: 'Разделы',
     builds: 'Сборки',

@@ -46,7 +46,10 @@ describe('the big button', () => {
   it('a ZIP project that is not installed reads Built and has no program', () => {
     const { button, status } = showButton(row('a/p', { kind: 'zip' }));
     expect(button).toHaveTextContent('Built');
-    expect(button).toBeDisabled();
+    // Marked rather than disabled, so it keeps the focus; a press does nothing.
+    expect(button).toHaveAttribute('aria-disabled', 'true');
+    fireEvent.click(button);
+    expect(run).not.toHaveBeenCalled();
     expect(status).toHaveTextContent('This workspace has no program to run');
   });
 

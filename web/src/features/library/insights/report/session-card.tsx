@@ -36,6 +36,8 @@ export function SessionCard({
         aria-expanded={open}
         aria-controls={open ? detailsId : undefined}
         onClick={onToggle}
+        // The card clips what overflows its rounded edge, a ring outside the button too.
+        data-ring="inset"
         className="flex w-full items-center justify-center gap-1.5 border-t border-line py-2 text-secondary text-fg-2 hover:bg-fill-2 hover:text-fg"
       >
         {t(open ? 'bench.report.less' : 'bench.report.more')}

@@ -156,6 +156,8 @@ export function PcPanel({ row }: { row: ProjectRow }) {
         aria-expanded={open}
         aria-controls={expandedId}
         onClick={() => setOpen(!open)}
+        // The card clips what overflows its rounded edge, a ring outside the button too.
+        data-ring="inset"
         className="flex items-center justify-center gap-1.5 border-t border-line py-2 text-secondary text-fg-2 hover:bg-fill-2 hover:text-fg"
       >
         {t(open ? 'library.pc.less' : 'library.pc.more')}
