@@ -1,4 +1,5 @@
-// The median of 50 cold starts of `cli version --json` and `cli status --json`
+// The median of 50 cold starts of `cli version --json` and of the commands
+// that wait for the project list (`status`, `snapshot`, `projects`, each --json)
 // over a fixture home, beside `/bin/true`, and the dynamic loader's share of
 // each start (LD_DEBUG=statistics). Prints; never asserts. A first argument
 // names another program to measure instead of the built one.
@@ -131,8 +132,11 @@ int main(int argc, char** argv) {
     fmt::print("  {:<22} {}\n", "/bin/true", median_start(command("/bin/true", {}, fixture)));
     fmt::print("  {:<22} {}\n", "cli version --json",
                median_start(command(program, {"cli", "version", "--json"}, fixture)));
-    fmt::print("  {:<22} {}\n", "cli status --json",
-               median_start(command(program, {"cli", "status", "--json"}, fixture)));
+    // The commands that wait for the project list: with no network here the
+    // list fails at once, so each answers as soon as the launcher learns it.
+    for (const char* word : {"status", "snapshot", "projects"})
+        fmt::print("  {:<22} {}\n", fmt::format("cli {} --json", word),
+                   median_start(command(program, {"cli", word, "--json"}, fixture)));
     fmt::print("dynamic loader, median of {} starts\n", starts);
     fmt::print("  {:<22} {}\n", "cli version --json",
                loader_share(command(program, {"cli", "version", "--json"}, fixture)));

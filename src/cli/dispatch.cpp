@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <chrono>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <variant>
@@ -11,6 +13,7 @@
 #include "cli/report.h"
 #include "launcher/jobs/services.h"
 #include "launcher/settings/settings.h"
+#include "platform/clock.h"
 #include "privacy/privacy.h"
 #include "view/developer/view_parts.h"
 
@@ -32,9 +35,10 @@ std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& s
     if (const Answer* answer = std::get_if<Answer>(&row->run)) return (*answer)(json, streams.out);
 
     jobs::ChangeSignal changed;
+    auto changes = std::make_shared<ChangeWaiter>();
     try {
         // Never joined: it ends with the process.
-        std::thread(drain_changes_headless, changed).detach();
+        std::thread(drain_changes_headless, changed, changes).detach();
     } catch (const std::system_error& error) {
         return report(FailureKind::error, fmt::format("failed to spawn thread: {}", error.what()), json, streams);
     }
@@ -54,7 +58,14 @@ std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& s
     view::ViewMemory memory;
     view::ViewHooks hooks;
     view::add_developer_hooks(hooks, devmode::DevMode{});
-    HeadlessRun run{shared, memory, personal, json, streams, std::move(hooks)};
+    // The waits between snapshots end at the state's next change, counted by
+    // the clock so a wait cut short counts only its own time.
+    const ChangePause pause = [changes](std::chrono::milliseconds limit) -> std::chrono::nanoseconds {
+        const auto begun = platform::clock().steady_now();
+        if (!changes->wait_for_change(limit)) return limit;
+        return platform::clock().steady_now() - begun;
+    };
+    HeadlessRun run{shared, memory, personal, json, streams, std::move(hooks), pause};
     return std::get<Runner>(row->run)(run, command.command);
 }
 

@@ -41,10 +41,12 @@ void attach_parent_console() {
     // descriptors: there is no console to attach to.
 }
 
-void drain_changes_headless(jobs::ChangeSignal changed) {
+void drain_changes_headless(jobs::ChangeSignal changed, std::shared_ptr<ChangeWaiter> waiter) {
+    // No page to spare here: each change is passed on at once, so a snapshot
+    // waiting for the project list follows it without a pause.
     for (;;) {
-        while (changed.take()) platform::clock().sleep_for(std::chrono::milliseconds(50));
         changed.park();
+        if (changed.take()) waiter->note_change();
     }
 }
 

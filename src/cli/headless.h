@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "cli/change_waiter.h"
 #include "cli/command.h"
 #include "launcher/jobs/change_signal.h"
 #include "launcher/state/launcher_state.h"
@@ -41,9 +43,9 @@ void write_text(std::FILE* out, std::string_view text);
 // system needs that; here they are inherited already, so it does nothing.
 void attach_parent_console();
 
-// The drain thread's body: consumes the run's change signal forever (swap,
-// 50 ms pause while raises keep coming, else park). Emits nothing.
-[[noreturn]] void drain_changes_headless(jobs::ChangeSignal changed);
+// The drain thread's body: consumes the run's change signal forever, telling
+// `waiter` of each change at once. Emits nothing.
+[[noreturn]] void drain_changes_headless(jobs::ChangeSignal changed, std::shared_ptr<ChangeWaiter> waiter);
 
 // "boot": the harness scenario when none is given.
 [[nodiscard]] std::string default_harness_scenario();

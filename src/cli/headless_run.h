@@ -15,6 +15,7 @@
 
 #include "actions/action.h"
 #include "cli/headless.h"
+#include "cli/views.h"
 #include "json/json.h"
 #include "launcher/state/shared.h"
 #include "view/view.h"
@@ -29,6 +30,8 @@ struct HeadlessRun {
     Streams streams;
     // The view's hooks: Developer mode's tool rows and agent runner part.
     view::ViewHooks hooks = {};
+    // How the snapshot waits for the project list: until the state changes.
+    ChangePause pause = {};
 };
 
 // `work` on the locked state; the record's internal error when it was left

@@ -21,8 +21,8 @@ std::uint32_t refuse(const HeadlessRun& run, std::string_view message) {
 
 std::expected<std::string, std::uint32_t> check_before_job(HeadlessRun& run, std::string_view typed, JobKind row_kind,
                                                            bool use_trusted) {
-    auto view =
-        with_state(run, [&](state::LauncherState& state) { return cli_snapshot(state, run.memory, false, run.hooks); });
+    auto view = with_state(
+        run, [&](state::LauncherState& state) { return cli_snapshot(state, run.memory, false, run.hooks, run.pause); });
     if (!view) return std::unexpected(refuse(run, view.error()));
     const json::Value* row = find_project_row(*view, typed);
     if (!row) return std::unexpected(refuse(run, fmt::format("no project {} in the list", typed)));

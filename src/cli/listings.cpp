@@ -43,7 +43,8 @@ Asked ask(HeadlessRun& run, const actions::Action& action) {
 // The project list is waited for, then dropped: the action runs after it
 // arrived or the wait ended.
 void await_project_list(HeadlessRun& run) {
-    (void)with_state(run, [&](state::LauncherState& state) { (void)cli_snapshot(state, run.memory, false, run.hooks); });
+    (void)with_state(
+        run, [&](state::LauncherState& state) { (void)cli_snapshot(state, run.memory, false, run.hooks, run.pause); });
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::uint32_t run_status(HeadlessRun& run, const Status&) {
     if (!held) return fail_read_only(run, held.error().message);
     state::LauncherState& state = **held;
     const json::Value settings = read_settings_value();
-    const json::Value view = cli_snapshot(state, run.memory, false, run.hooks);
+    const json::Value view = cli_snapshot(state, run.memory, false, run.hooks, run.pause);
     const std::vector<RowRef> rows = project_rows(view);
     std::uint64_t installed = 0;
     for (const json::Value& row : rows)
@@ -91,7 +91,7 @@ std::uint32_t run_projects(HeadlessRun& run, const Projects& command) {
     auto held = run.shared.state.lock();
     if (!held) return fail_read_only(run, held.error().message);
     state::LauncherState& state = **held;
-    const json::Value view = cli_snapshot(state, run.memory, false, run.hooks);
+    const json::Value view = cli_snapshot(state, run.memory, false, run.hooks, run.pause);
     const std::vector<RowRef> rows = project_rows(view);
     std::vector<json::Value> summaries = project_summary(rows, command.installed);
     std::vector<std::string> lines;
@@ -113,7 +113,7 @@ std::uint32_t run_project(HeadlessRun& run, const Project& command) {
     auto held = run.shared.state.lock();
     if (!held) return fail_read_only(run, held.error().message);
     state::LauncherState& state = **held;
-    const json::Value view = cli_snapshot(state, run.memory, false, run.hooks);
+    const json::Value view = cli_snapshot(state, run.memory, false, run.hooks, run.pause);
     const json::Value* row = find_project_row(view, command.repo);
     if (!row) return fail_read_only(run, fmt::format("no project {} in the list", command.repo));
     json::Object object;
@@ -157,7 +157,7 @@ std::uint32_t run_snapshot(HeadlessRun& run, const Snapshot&) {
     auto held = run.shared.state.lock();
     if (!held) return fail_read_only(run, held.error().message);
     state::LauncherState& state = **held;
-    json::Value view = cli_snapshot(state, run.memory, true, run.hooks);
+    json::Value view = cli_snapshot(state, run.memory, true, run.hooks, run.pause);
     if (string_or(member(member(view, "list"), "status"), "") == "loading")
         return fail_read_only(run, list_not_arrived);
     scrub_json_value(view, run.personal_values);

@@ -9,6 +9,7 @@
 // printer writes from the calling thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -48,13 +49,19 @@ using jobs::scrub_json_value;
 // The same for the settings file of a given folder.
 [[nodiscard]] json::Value read_settings_value_in(const std::filesystem::path& folder);
 
-// The view snapshot as a value, rebuilt (250 ms apart, at most 80 builds)
-// while the project list is still loading; with `wait_for_system` also until
-// the system probe has answered (at most 77 builds). Never fails: after the
-// last attempt the last value is returned, whatever it holds. The caller
-// holds whatever lock guards `state` (the command line owns its state alone).
+// Waits up to `limit` for the launcher's state to change, and answers how
+// long it waited: `limit` when nothing changed.
+using ChangePause = std::function<std::chrono::nanoseconds(std::chrono::milliseconds limit)>;
+
+// The view snapshot as a value, rebuilt while the project list is still
+// loading and, with `wait_for_system`, until the system probe has answered:
+// after each change `pause` sees, for at most 79 pauses of 250 ms in all
+// (the probe for at most 76 of them). An empty `pause` sleeps the whole
+// 250 ms. Never fails: when the time is up the last value is returned,
+// whatever it holds. The caller holds whatever lock guards `state` (the
+// command line owns its state alone).
 [[nodiscard]] json::Value cli_snapshot(state::LauncherState& state, view::ViewMemory& memory, bool wait_for_system,
-                                       const view::ViewHooks& hooks = {});
+                                       const view::ViewHooks& hooks = {}, const ChangePause& pause = {});
 
 using RowRef = std::reference_wrapper<const json::Value>;
 

@@ -9,11 +9,13 @@
 namespace kelvoranth::cli {
 namespace {
 
-constexpr int snapshot_attempts = 80;
-// From this attempt index on the system probe is no longer waited for, so the
-// list keeps its last few builds of the whole wait.
-constexpr int last_attempt_waiting_for_system = 75;
 constexpr std::chrono::milliseconds attempt_pause{250};
+// The whole wait for the list: 79 pauses, so at most 80 builds when nothing
+// cuts a pause short.
+constexpr auto list_patience = 79 * attempt_pause;
+// The system probe is waited for only this long, so the list keeps its last
+// few builds of the whole wait.
+constexpr auto system_patience = 75 * attempt_pause;
 
 bool list_is_ready(state::LauncherState& state) {
     auto list = state.project_list->lock();
@@ -53,24 +55,31 @@ json::Value snapshot_value(state::LauncherState& state, view::ViewMemory& memory
 }  // namespace
 
 json::Value cli_snapshot(state::LauncherState& state, view::ViewMemory& memory, bool wait_for_system,
-                         const view::ViewHooks& hooks) {
-    json::Value value;
-    for (int attempt = 0; attempt < snapshot_attempts; ++attempt) {
+                         const view::ViewHooks& hooks, const ChangePause& pause) {
+    // A change (the list arriving, the probe answering) ends a pause early, so
+    // the snapshot follows it at once; the patience counts the time waited,
+    // not the builds, so changes that come often do not shorten it.
+    const auto wait = [&] {
+        if (pause) return pause(attempt_pause);
+        platform::clock().sleep_for(attempt_pause);
+        return std::chrono::nanoseconds(attempt_pause);
+    };
+    std::chrono::nanoseconds waited{0};
+    for (;;) {
         const bool ready = list_is_ready(state);
-        value = snapshot_value(state, memory, hooks);
-        const bool last = attempt + 1 == snapshot_attempts;
+        json::Value value = snapshot_value(state, memory, hooks);
+        const bool out_of_time = waited >= list_patience;
         if (!wait_for_system && ready) return value;
         if (list_is_loading(value)) {
-            if (!last) platform::clock().sleep_for(attempt_pause);
+            if (out_of_time) return value;
+            waited += wait();
             continue;
         }
-        if (!wait_for_system) return value;
-        if (attempt > last_attempt_waiting_for_system) return value;
+        if (!wait_for_system || waited > system_patience || out_of_time) return value;
         const json::Value* system = value.find("system");
         if (system != nullptr && !system->is_null()) return value;
-        if (!last) platform::clock().sleep_for(attempt_pause);
+        waited += wait();
     }
-    return value;
 }
 
 }  // namespace kelvoranth::cli

@@ -9,10 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "cli/change_waiter.h"
 #include "cli/views.h"
 #include "json/json.h"
 #include "launcher/jobs/services.h"
@@ -115,6 +117,49 @@ TEST(CliSnapshot, ProbeAnsweredBeforeTheFirstBuild) {
     EXPECT_FALSE(cli_snapshot(state, memory, true).find("system")->is_null());
     EXPECT_EQ(clock.sleeps, 0);
     bench.finish(state);
+}
+
+// A pause cut short by a change counts only the time it waited: the list that
+// never arrives is waited for as long, however often the state changes.
+TEST(CliSnapshot, PausesCutShortByChangesKeepTheWholeWait) {
+    state::testing_support::StateBench bench;
+    state::LauncherState state = bench.load();
+    view::ViewMemory memory;
+    set_list(state, ListStatus::Loading);
+    int pauses = 0;
+    const ChangePause woken_halfway = [&](std::chrono::milliseconds limit) -> std::chrono::nanoseconds {
+        ++pauses;
+        return limit / 2;
+    };
+    EXPECT_EQ(list_status(cli_snapshot(state, memory, false, {}, woken_halfway)), "loading");
+    EXPECT_EQ(pauses, 2 * 79);
+
+    // The list arriving during a pause ends the wait at the next build.
+    pauses = 0;
+    const ChangePause list_arrives = [&](std::chrono::milliseconds) -> std::chrono::nanoseconds {
+        if (++pauses == 3) set_list(state, ListStatus::Loaded);
+        return std::chrono::milliseconds(1);
+    };
+    EXPECT_EQ(list_status(cli_snapshot(state, memory, false, {}, list_arrives)), "ready");
+    EXPECT_EQ(pauses, 3);
+    bench.finish(state);
+}
+
+// The waiter the command line pauses on: a change noted before the wait ends
+// it at once, one noted while it waits wakes it, and with none it times out.
+TEST(ChangeWaiter, WakesOnAChangeItHasNotSeen) {
+    ChangeWaiter waiter;
+    EXPECT_FALSE(waiter.wait_for_change(std::chrono::milliseconds(1)));
+    waiter.note_change();
+    EXPECT_TRUE(waiter.wait_for_change(std::chrono::hours(1)));
+    EXPECT_FALSE(waiter.wait_for_change(std::chrono::milliseconds(1))) << "a change was seen twice";
+
+    std::thread noter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        waiter.note_change();
+    });
+    EXPECT_TRUE(waiter.wait_for_change(std::chrono::minutes(2)));
+    noter.join();
 }
 
 // A home folder named after its user, with a proxy password and a token in the
