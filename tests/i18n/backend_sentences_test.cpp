@@ -3,6 +3,8 @@
 // returns and the sentence constants of src/, against the files of locales/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -163,6 +165,40 @@ std::set<std::string> catalogue_keys(Language language) {
     return keys;
 }
 
+// Texts the reader finds that are not the back end's own words to the player.
+struct NotForThePlayer {
+    std::string_view text;
+    std::string_view why;
+};
+constexpr std::string_view curl_words =
+    "libcurl's words, as the fetcher writes them where it does curl's work: they stand beside curl's own untranslated "
+    "failures, and the offline checks match on them";
+constexpr std::array<NotForThePlayer, 13> not_for_the_player{{
+    {"Could not resolve host: {}", curl_words},
+    {"Could not resolve host: {} ({})", curl_words},
+    {"Could not resolve host: {} (the lookup gave \"{}\")", curl_words},
+    {"Could not resolve proxy: {}", curl_words},
+    {"Failed initialization", curl_words},
+    {"URL rejected: {}", curl_words},
+    {"Protocol \"{}\" not supported: only http and https are fetched", curl_words},
+    {"Number of redirects hit maximum amount: more than {} redirects", curl_words},
+    {"Operation timed out before the last redirect", curl_words},
+    {"Not a zip archive", "libzip's words for a file too short to be an archive, as it gives them for a longer one"},
+    {"SHA-256 is not available", "the hashing library failed inside the program: an internal error"},
+    {"Launch script", "the name of a preset read from a script with no usable file name; names are shown as named"},
+    {"The program did not start.", "a test harness verdict's reason, kept in the verdict and shown as written"},
+}};
+// The window shell answers the page's own bridge calls, and says why it could
+// not open on the terminal: neither passes the translator.
+constexpr std::array<std::string_view, 3> shell_files{"app/shell_gtk.cpp", "app/shell_commands_gtk.cpp",
+                                                      "app/asset_scope.cpp"};
+
+bool in_shell_file(std::string_view where) {
+    return std::ranges::any_of(shell_files, [&](std::string_view file) {
+        return where.starts_with(file) && where.substr(file.size()).starts_with(":");
+    });
+}
+
 TEST(BackendSentences, MatchedAsTheTranslatorMatchesThem) {
     EXPECT_EQ(as_matched("Could not open {path}: {error}"), "Could not open {}: {}");
     EXPECT_EQ(as_matched("Switch back to {0}, then {1}."), "Switch back to {}, then {}.");
@@ -174,8 +210,12 @@ TEST(BackendSentences, EveryOneStandsInEveryCatalogue) {
     const auto found = backend_sentences(std::filesystem::path(KV_SOURCE_DIR) / "src");
     // Each text once, where it is first found.
     std::map<std::string, std::string> distinct;
-    for (const auto& sentence : found) distinct.emplace(sentence.text, sentence.where);
+    for (const auto& sentence : found)
+        if (!in_shell_file(sentence.where)) distinct.emplace(sentence.text, sentence.where);
     ASSERT_GT(distinct.size(), 100U) << "the reader found too little to be reading the sources";
+    for (const NotForThePlayer& excluded : not_for_the_player)
+        EXPECT_EQ(distinct.erase(std::string(excluded.text)), 1U)
+            << "not found any more, so not to be excluded: " << excluded.text << " (" << excluded.why << ")";
 
     std::map<std::string, std::string> lacking;  // text → the languages without it
     std::size_t languages = 0;
