@@ -65,14 +65,54 @@ std::size_t expression_end(std::string_view text, std::size_t at) {
 
 std::optional<Literal> adjacent_literals_at(std::string_view text, std::size_t at);
 
-// One or more adjacent string literals at `at` (after white space), decoded;
-// what "+" joins on between literals stands as "{}".
+// The ")" that closes the bracket opened before `at`, outside literals.
+std::size_t closing_bracket(std::string_view text, std::size_t at) {
+    int depth = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"' || c == '\'') {
+            for (++at; at < text.size() && text[at] != c; ++at)
+                if (text[at] == '\\') ++at;
+        } else if (c == '(' || c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (depth == 0) return at;
+            --depth;
+        }
+    }
+    return at;
+}
+
+// What the back end wraps a literal in on its way to the player; a format's
+// arguments are its "{}" already.
+constexpr std::array<std::string_view, 3> text_wrappers{"std::string(", "std::string_view(", "fmt::format("};
+
+// A literal, or a literal inside one of the text wrappers.
+std::optional<Literal> piece_at(std::string_view text, std::size_t at) {
+    at = skip_space(text, at);
+    if (std::optional<Literal> literal = adjacent_literals_at(text, at)) return literal;
+    for (const std::string_view wrapper : text_wrappers) {
+        if (!text.substr(at).starts_with(wrapper)) continue;
+        std::optional<Literal> inner = adjacent_literals_at(text, at + wrapper.size());
+        if (!inner) return std::nullopt;
+        std::size_t close = inner->end;
+        if (wrapper == "fmt::format(" && close < text.size() && text[close] == ',')
+            close = closing_bracket(text, close + 1);
+        if (close >= text.size() || text[close] != ')') return std::nullopt;
+        inner->end = skip_space(text, close + 1);
+        return inner;
+    }
+    return std::nullopt;
+}
+
+// One or more pieces at `at` (after white space), decoded; what "+" joins on
+// between them stands as "{}".
 std::optional<Literal> literal_at(std::string_view text, std::size_t at) {
-    std::optional<Literal> literal = adjacent_literals_at(text, at);
+    std::optional<Literal> literal = piece_at(text, at);
     if (!literal) return std::nullopt;
     while (literal->end < text.size() && text[literal->end] == '+') {
         const std::size_t next = skip_space(text, literal->end + 1);
-        if (std::optional<Literal> more = adjacent_literals_at(text, next)) {
+        if (std::optional<Literal> more = piece_at(text, next)) {
             literal->text += more->text;
             literal->end = more->end;
         } else {
@@ -130,11 +170,12 @@ std::optional<Literal> first_literal_of_statement(std::string_view text, std::si
 
 // Sentence constants: `constexpr ... name_text = "..."`, the suffix saying
 // the text is shown; only whole sentences (a capital, a space), not the
-// fragments other sentences are built from. A `_sentence` or `_template`
-// is shown as it is, whatever its first letter.
+// fragments other sentences are built from. A `_sentence`, a `_template` or
+// a `_stage` (a job's status line) is shown as it is, whatever its first
+// letter and length.
 constexpr std::array<std::string_view, 6> shown_suffixes{"_text", "_sentence", "_message",
                                                          "_step", "_note",     "_refusal"};
-constexpr std::array<std::string_view, 2> whole_suffixes{"_sentence", "_template"};
+constexpr std::array<std::string_view, 3> whole_suffixes{"_sentence", "_template", "_stage"};
 
 std::optional<Literal> constant_sentence(std::string_view text, std::size_t at) {
     const std::size_t equals = text.find('=', at);
@@ -154,13 +195,30 @@ std::optional<Literal> constant_sentence(std::string_view text, std::size_t at) 
     return literal;
 }
 
+// Where the value of a job's stage assignment ("job.stage = ...",
+// "(*held)->stage = ...") starts. The stage is the job's status line, shown
+// whole, so every literal given to it counts, as for a job step.
+std::optional<std::size_t> stage_value(std::string_view text, std::size_t at) {
+    constexpr std::string_view name = "stage";
+    if (!text.substr(at).starts_with(name)) return std::nullopt;
+    const std::size_t equals = skip_space(text, at + name.size());
+    if (equals + 1 >= text.size() || text[equals] != '=' || text[equals + 1] == '=') return std::nullopt;
+    return equals + 1;
+}
+
 }  // namespace
 
 std::vector<FoundSentence> sentences_in(std::string_view text, std::string_view label) {
     std::vector<FoundSentence> found;
-    const auto keep = [&](const std::optional<Literal>& literal, std::size_t at) {
-        if (literal && !literal->text.empty())
-            found.push_back({literal->text, std::string(label) + ":" + std::to_string(line_of(text, at))});
+    // A text found is read past, so the wrapper inside "std::unexpected(std::string(...))"
+    // does not find it a second time.
+    const auto keep = [&](const std::optional<Literal>& literal, std::size_t& at) {
+        if (!literal || literal->text.empty()) return;
+        found.push_back({literal->text, std::string(label) + ":" + std::to_string(line_of(text, at))});
+        at = std::max(at, literal->end - 1);
+    };
+    const auto keep_sentence = [&](const std::optional<Literal>& literal, std::size_t& at) {
+        if (literal && is_sentence(literal->text)) keep(literal, at);
     };
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (at > 0 && is_name_char(text[at - 1])) continue;
@@ -170,10 +228,15 @@ std::vector<FoundSentence> sentences_in(std::string_view text, std::string_view 
         } else if (rest.starts_with("step(") && at > 0 && text[at - 1] == '.') {
             keep(literal_at(text, at + 5), at);
         } else if (rest.starts_with("refuse(")) {
-            auto literal = literal_at(text, at + 7);
-            if (literal && is_sentence(literal->text)) keep(literal, at);
+            keep_sentence(literal_at(text, at + 7), at);
         } else if (rest.starts_with("constexpr ")) {
             keep(constant_sentence(text, at), at);
+        } else if (rest.starts_with("std::unexpected(")) {
+            keep_sentence(literal_at(text, at + 16), at);
+        } else if (const std::optional<std::size_t> value = stage_value(text, at)) {
+            keep(literal_at(text, *value), at);
+        } else if (rest.starts_with("std::string(") || rest.starts_with("std::string_view(")) {
+            keep_sentence(literal_at(text, at), at);
         }
     }
     return found;

@@ -1,6 +1,7 @@
 // The sentences the back end hands to the translator, found in its sources:
-// job steps, action refusals and sentence constants. A reading aid for the
-// catalogue test; it knows C++ string literals, not C++.
+// job steps and stages, action refusals, the texts of std::unexpected(...),
+// sentences wrapped in std::string(...) and sentence constants. A reading aid
+// for the catalogue test; it knows C++ string literals, not C++.
 #pragma once
 
 #include <filesystem>
