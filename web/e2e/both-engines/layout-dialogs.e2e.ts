@@ -2,5 +2,5 @@ import { serveInEngine } from '../engine/served';
 import { describeLayout } from './layout-run';
 import { DIALOGS } from './views';
 
-// Every dialog: its body as high as its content, up to the panel's room, and its main control reachable.
+// Every dialog, over the page that opened it, as axe reads it: its body as high as its content, up to the panel's room, and its main control reachable.
 describeLayout(serveInEngine(), 'dialog', DIALOGS);
