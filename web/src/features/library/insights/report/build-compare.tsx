@@ -37,10 +37,10 @@ export function BuildCompare({ pair }: { pair: BuildPair }) {
               <th scope="row" className="py-1.5 text-start font-normal text-fg-2">
                 {t(line.key)}
               </th>
-              <td dir="ltr" className="py-1.5 text-end text-fg">
+              <td className="py-1.5 text-end text-fg">
                 {line.ending ? <Ending exit={line.ending.before} /> : cell(line.before)}
               </td>
-              <td dir="ltr" className="py-1.5 text-end font-medium text-fg">
+              <td className="py-1.5 text-end font-medium text-fg">
                 {line.ending ? <Ending exit={line.ending.after} /> : cell(line.after)}
               </td>
             </tr>
