@@ -49,7 +49,7 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
       onKeyDown={(event) => props.onKeyDown(row, event)}
       onFocus={() => props.onFocus(row)}
       className={cn(
-        // A size container: in a narrow sidebar (a small window, 200 % zoom) the name gets the room.
+        // A size container: in the narrowest sidebar (a small window, 200 % zoom) the name gets the room.
         'group @container relative flex w-full items-center gap-2.5 rounded-md text-start',
         folded ? 'justify-center p-1.5' : 'px-2 py-1.5',
         selected ? 'bg-fill-3' : 'hover:bg-fill-2',
@@ -92,7 +92,7 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
             <span className="size-1.5 rounded-full bg-accent" role="img" aria-label={row.activity.pending} />
           )}
           {row.personal_fps !== null && (
-            <span className="rounded-sm bg-fill-2 px-1 text-caption text-fg-2 @max-[232px]:hidden" title={t('library.hero.personalFps')}>
+            <span className="rounded-sm bg-fill-2 px-1 text-caption text-fg-2 @max-[212px]:hidden" title={t('library.hero.personalFps')}>
               {personalFpsText(row.personal_fps)}
             </span>
           )}

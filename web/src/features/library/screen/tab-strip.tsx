@@ -66,7 +66,8 @@ export function TabStrip({ busy }: { busy: boolean }) {
           onClick={() => setTab(id)}
           onFocus={(event) => revealTab(event.currentTarget)}
           className={cn(
-            'relative flex shrink-0 items-center gap-1.5 border-b-2 px-3 py-2.5 text-body whitespace-nowrap',
+            // The ring inside the tab: the scrolling strip would cut one drawn outside it.
+            'relative flex shrink-0 items-center gap-1.5 border-b-2 px-3 py-2.5 text-body whitespace-nowrap focus-visible:-outline-offset-2',
             tab === id ? 'border-accent font-semibold text-fg' : 'border-transparent text-fg-3 hover:text-fg-2',
           )}
         >

@@ -9,7 +9,7 @@ export function BuildCompare({ pair }: { pair: BuildPair }) {
   const references = pairReferences(pair);
   const cell = (value: string | null) => value ?? t('bench.unit.unknown');
   return (
-    <section className="flex flex-col gap-2 rounded-lg border border-line bg-fill-1 p-4">
+    <section data-testid="build-compare" className="flex flex-col gap-2 rounded-lg border border-line bg-fill-1 p-4">
       <h4 className="font-semibold text-body text-fg">{t('bench.report.compare.title')}</h4>
       <p className="text-secondary text-fg-2">
         <FillNodes
