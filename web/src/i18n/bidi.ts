@@ -26,6 +26,21 @@ export function textDirection(text: string): 'ltr' | 'rtl' | null {
   return null;
 }
 
+/** Right-to-left mark: a strong right-to-left character that draws nothing. */
+export const RLM = '\u200f';
+
+/**
+ * A right-to-left text whose first letter sits inside an isolate ("⁨Kelvoranth⁩ فهرست را…",
+ * "⁦/media/x⁩ وصل نیست.") gets a right-to-left mark in front. Where its direction is guessed
+ * from its first letter (dir="auto", unicode-bidi: plaintext), WebKitGTK does not skip the
+ * isolate and would set the whole Persian sentence left to right, its full stop on the right.
+ */
+export function markRightToLeft(text: string): string {
+  if (textDirection(text) !== 'rtl') return text;
+  const first = /\p{L}/u.exec(text);
+  return first && !RIGHT_TO_LEFT.test(first[0]) ? RLM + text : text;
+}
+
 // A path as the launcher writes one: a drive ("C:\\", "D:/"), a root or home folder ("/home/…",
 // "~/…") or a network share ("\\\\host\\…").
 const PATH = /^(?:[A-Za-z]:[\\/]|\/[^\s/]|~\/|\\\\[^\\])/;

@@ -1,5 +1,5 @@
 import { english, findMessage, type Message, type MessageKey, type Translation } from './catalog';
-import { FSI, LRI, PDI, isPath, isolateLatinRuns } from './bidi';
+import { FSI, LRI, PDI, isPath, isolateLatinRuns, markRightToLeft } from './bidi';
 import { detectLocale, isRtlLocale, isSupportedLocale, type Locale } from './locales';
 import { bytesText, listText, numberFormat, pluralRulesFor, type ListType } from './numbers';
 import { readStored, writeStored } from './storage';
@@ -130,7 +130,7 @@ export function translate(locale: Locale, message: string, values?: MessageValue
       out += fillValue(locale, values[piece.name]);
     else out += `{${piece.name}}`;
   }
-  return locale === 'fa' ? isolateLatinRuns(out) : out;
+  return locale === 'fa' ? markRightToLeft(isolateLatinRuns(out)) : out;
 }
 
 /** The translated text of a message in the current language, placeholders filled. */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { FSI, LRI, PDI, isPath, isolateLatinRuns, textDirection } from '../bidi';
+import { FSI, LRI, PDI, RLM, isPath, isolateLatinRuns, markRightToLeft, textDirection } from '../bidi';
 import type { Locale } from '../locales';
 import { bytesText, listText } from '../numbers';
 import { lookupMessage, translate } from '../runtime';
@@ -120,6 +120,24 @@ describe('textDirection', () => {
     ['nothing', '', null],
   ])('%s reads %s', (_name, text, direction) => {
     expect(textDirection(text)).toBe(direction);
+  });
+});
+
+describe('markRightToLeft', () => {
+  const I = (text: string) => FSI + text + PDI;
+  it.each([
+    ['a Persian sentence opening with an isolated name', `${I('Kelvoranth')} فهرست را می‌خواند.`, true],
+    ['a Persian sentence opening with a path', `${LRI}/media/x${PDI} وصل نیست.`, true],
+    ['a Persian sentence opening with Persian', `فهرست ${I('Kelvoranth')}.`, false],
+    ['an English sentence', 'Could not resolve host.', false],
+    ['a number alone', I('12,345'), false],
+  ])('%s: marked %s', (_name, text, marked) => {
+    expect(markRightToLeft(text)).toBe(marked ? RLM + text : text);
+  });
+
+  it('marks what `t` gives in Farsi only', () => {
+    expect(translate('fa', '{site} در دسترس نیست.', { site: 'wendrift.com' })).toBe(`${RLM}${I('wendrift.com')} در دسترس نیست.`);
+    expect(translate('de', '{site} ist nicht erreichbar.', { site: 'wendrift.com' })).toBe('wendrift.com ist nicht erreichbar.');
   });
 });
 
