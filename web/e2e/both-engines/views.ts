@@ -6,7 +6,7 @@ import { settled, until } from '../engine/wait';
 // The steps find their elements by structure, not by text, so they serve every language.
 
 export type Look = 'dark' | 'light';
-export type Language = 'en' | 'fa';
+export type Language = 'en' | 'fa' | 'de';
 
 export type Step = { click: Target; modifier?: 'Control' } | { focus: Target } | { type: string } | { press: KeyName } | { wait: string };
 

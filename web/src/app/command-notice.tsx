@@ -1,4 +1,5 @@
 import { SquareTerminal, TriangleAlert } from 'lucide-react';
+import { MachineText } from '@/components/ui/machine-text';
 import { useT } from '@/i18n';
 import type { CommandView } from '@/lib/types/view';
 
@@ -52,7 +53,9 @@ export function UnsavedNotice({ reason }: { reason: string | null }) {
       <div className="min-w-0 flex-1">
         <p className="font-semibold text-fg">{t('shell.unsaved.title')}</p>
         <p className="text-fg-2">{t('shell.unsaved.body')}</p>
-        <p className="text-fg-2">{reason}</p>
+        <p className="text-fg-2">
+          <MachineText text={reason} />
+        </p>
       </div>
     </div>
   );

@@ -16,6 +16,9 @@ import { TopNav } from './top-nav';
 import { useReleaseAnnouncement } from './use-release-announcement';
 import { WindowControls } from './window-controls';
 
+/** Toasts start below the window controls and the page names (28 + 52 px) with a small gap. */
+const TOAST_TOP_PX = 88;
+
 /** Whether the page draws its own window controls: not on macOS, where the system's serve. */
 function useDrawsControls(): boolean {
   const platform = useStore((s) => s.snap?.brand.platform);
@@ -79,7 +82,15 @@ export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: Re
       {snap && <ShareDialog />}
       <SharePrompt />
       <JobEndToasts />
-      <Toaster position="bottom-right" theme="dark" containerAriaLabel={t('shell.notifications')} />
+      {/* Under the page names, clear of the hero's buttons at the bottom of a small window; each
+          toast closes from the keyboard with its own button. */}
+      <Toaster
+        position="top-right"
+        offset={{ top: TOAST_TOP_PX, right: 24 }}
+        theme="dark"
+        containerAriaLabel={t('shell.notifications')}
+        toastOptions={{ closeButtonAriaLabel: t('common.close') }}
+      />
     </>
   );
 }

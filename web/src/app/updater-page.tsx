@@ -1,5 +1,6 @@
 import { X } from 'lucide-react';
 import { motion, useReducedMotion } from 'motion/react';
+import { MachineText } from '@/components/ui/machine-text';
 import { formatBytes, formatNumber, useT, type MessageKey } from '@/i18n';
 import { act } from '@/lib/bridge';
 import { useStore } from '@/lib/store';
@@ -65,7 +66,7 @@ function ErrorPart({ info, retry, notNow }: { info: PhaseInfo & { phase: 'error'
   return (
     <>
       <p className="line-clamp-2 max-w-[360px] text-secondary text-[#fff3f6]/75" data-testid="updater-detail">
-        {detail}
+        <MachineText text={detail} />
       </p>
       <div className="no-drag flex gap-2">
         <button type="button" onClick={retry} className="rounded-sm bg-[#cf2a7d] px-3 py-1.5 font-medium text-white hover:bg-[#c92b7a]">

@@ -17,6 +17,7 @@ export function useReleaseAnnouncement(updater: UpdaterView | null | undefined, 
     toast(t('shell.update.out', { tag }), {
       description: t('shell.update.outHint'),
       duration: ANNOUNCEMENT_MS,
+      closeButton: true,
       action: { label: t('common.update'), onClick: update },
     });
     // Only a change of state or tag announces; a new `update` callback alone does not.

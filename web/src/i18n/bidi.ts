@@ -1,6 +1,54 @@
 /** First strong isolate and pop directional isolate. */
 export const FSI = '\u2068';
 export const PDI = '\u2069';
+/** Left-to-right isolate: what follows stays left to right whatever its letters. */
+export const LRI = '\u2066';
+const RLI = '\u2067';
+
+// Letters of the right-to-left scripts: Hebrew, Arabic (with Persian), Syriac, Thaana, NKo and
+// the presentation forms; the rest of the planes' letters count as left to right.
+const RIGHT_TO_LEFT = /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufefc]/u;
+const LETTER = /\p{L}/u;
+
+/**
+ * The direction a text reads in, by its first letter outside any isolate (the rule a browser
+ * applies to a paragraph of plain text): a Persian sentence that opens with an isolated Latin
+ * name still reads right to left, an English sentence left to right. Null when it holds no
+ * letter outside isolates (a number, a sign), so it takes its surroundings' direction.
+ */
+export function textDirection(text: string): 'ltr' | 'rtl' | null {
+  let depth = 0;
+  for (const char of text) {
+    if (char === FSI || char === LRI || char === RLI) depth += 1;
+    else if (char === PDI) depth = Math.max(0, depth - 1);
+    else if (depth === 0 && LETTER.test(char)) return RIGHT_TO_LEFT.test(char) ? 'rtl' : 'ltr';
+  }
+  return null;
+}
+
+/** Right-to-left mark: a strong right-to-left character that draws nothing. */
+export const RLM = '\u200f';
+
+/**
+ * A right-to-left text whose first letter sits inside an isolate ("⁨Kelvoranth⁩ فهرست را…",
+ * "⁦/media/x⁩ وصل نیست.") gets a right-to-left mark in front. Where its direction is guessed
+ * from its first letter (dir="auto", unicode-bidi: plaintext), WebKitGTK does not skip the
+ * isolate and would set the whole Persian sentence left to right, its full stop on the right.
+ */
+export function markRightToLeft(text: string): string {
+  if (textDirection(text) !== 'rtl') return text;
+  const first = /\p{L}/u.exec(text);
+  return first && !RIGHT_TO_LEFT.test(first[0]) ? RLM + text : text;
+}
+
+// A path as the launcher writes one: a drive ("C:\\", "D:/"), a root or home folder ("/home/…",
+// "~/…") or a network share ("\\\\host\\…").
+const PATH = /^(?:[A-Za-z]:[\\/]|\/[^\s/]|~\/|\\\\[^\\])/;
+
+/** Whether a filled value is a folder or file path, which reads left to right in every language. */
+export function isPath(text: string): boolean {
+  return PATH.test(text);
+}
 
 const JOINERS = " ._:/\\%+,#@&=?;~$|'\u2019-";
 const KEPT_TAIL = '%+#/\\';
@@ -49,7 +97,7 @@ export function isolateLatinRuns(text: string): string {
   let index = 0;
   while (index < text.length) {
     const char = text[index] as string;
-    if (char === FSI) depth += 1;
+    if (char === FSI || char === LRI || char === RLI) depth += 1;
     else if (char === PDI && depth > 0) depth -= 1;
     // A file extension (".jpg") keeps its leading dot: alone it would end up after the name.
     const extension = char === '.' && isLeftToRight(text[index + 1]) && !isLeftToRight(text[index - 1]);

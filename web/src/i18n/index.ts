@@ -22,6 +22,6 @@ export {
   type MessageValues,
 } from './runtime';
 export { LocaleDirection, Trans, useLocale, useT, type TagWrappers, type TransProps } from './react';
-export { isolateLatinRuns } from './bidi';
+export { isPath, isolateLatinRuns, textDirection } from './bidi';
 export { parseTemplate } from './template';
 export type { Message, MessageKey, PluralMessage, Translation } from './catalog';

@@ -1,5 +1,5 @@
 import { english, findMessage, type Message, type MessageKey, type Translation } from './catalog';
-import { FSI, PDI, isolateLatinRuns } from './bidi';
+import { FSI, LRI, PDI, isPath, isolateLatinRuns, markRightToLeft } from './bidi';
 import { detectLocale, isRtlLocale, isSupportedLocale, type Locale } from './locales';
 import { bytesText, listText, numberFormat, pluralRulesFor, type ListType } from './numbers';
 import { readStored, writeStored } from './storage';
@@ -112,10 +112,14 @@ export function lookupMessage(
   return message === undefined ? key : messageText(message, locale, values);
 }
 
-/** A value as it is written into a message: numbers in the locale's format; isolated in Farsi. */
+/**
+ * A value as it is written into a message: numbers in the locale's format; isolated in Farsi,
+ * a path left to right whatever its folder names, so its separators keep their places.
+ */
 export function fillValue(locale: Locale, value: unknown): string {
   const text = typeof value === 'number' ? numberFormat(locale).format(value) : String(value);
-  return locale === 'fa' ? FSI + text + PDI : text;
+  if (locale !== 'fa') return text;
+  return (isPath(text) ? LRI : FSI) + text + PDI;
 }
 
 export function translate(locale: Locale, message: string, values?: MessageValues): string {
@@ -126,7 +130,7 @@ export function translate(locale: Locale, message: string, values?: MessageValue
       out += fillValue(locale, values[piece.name]);
     else out += `{${piece.name}}`;
   }
-  return locale === 'fa' ? isolateLatinRuns(out) : out;
+  return locale === 'fa' ? markRightToLeft(isolateLatinRuns(out)) : out;
 }
 
 /** The translated text of a message in the current language, placeholders filled. */

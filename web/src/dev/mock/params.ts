@@ -25,6 +25,8 @@ export interface MockParams {
   installFails: boolean;
   /** The backgrounds folder holds pictures of the player's own. */
   ownPictures: boolean;
+  /** Neither project source answered: the list failed with the back end's two sentences. */
+  listError: boolean;
 }
 
 const list = (text: string | null) => (text ? text.split(',').map((item) => item.trim()).filter(Boolean) : []);
@@ -55,5 +57,6 @@ export function readParams(search: string, userAgent: string): MockParams {
     importError: query.has('importerror'),
     installFails: query.has('installfail'),
     ownPictures: query.has('own'),
+    listError: query.has('listerror'),
   };
 }

@@ -51,6 +51,12 @@ export function mockLocale(state: MockState): string {
 
 const DAY = 86_400;
 
+// What the back end stores when neither source answers: one sentence per source, a line each.
+const LIST_FAILURE = [
+  'Brannimore could not be reached: Could not resolve host: brannimore.org.',
+  'Wendrift could not be reached: Could not resolve host: wendrift.com.',
+].join('\n');
+
 // Build references as the back end records them: a kind, a colon and the full commit.
 export const MOCK_BUILD = 'git:a1b2c3d4e5f6a7b8c9d0e1f2a3b4c5d6e7f8a9b0';
 const MOCK_EARLIER_BUILD = 'git:0badc0ffee00d15ea5e0ddba11cafef00d123456';
@@ -357,7 +363,7 @@ export function buildSnapshot(state: MockState): View {
       source: 'https://github.com/brannimore/kelvoranth',
       platform,
     },
-    list: { status: 'ready', error: null, items },
+    list: state.params.listError ? { status: 'error', error: LIST_FAILURE, items: [] } : { status: 'ready', error: null, items },
     custom: [],
     selected: state.selected,
     settings: settings(state),

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { FSI, PDI, isolateLatinRuns } from '../bidi';
+import { FSI, LRI, PDI, RLM, isPath, isolateLatinRuns, markRightToLeft, textDirection } from '../bidi';
 import type { Locale } from '../locales';
 import { bytesText, listText } from '../numbers';
 import { lookupMessage, translate } from '../runtime';
@@ -77,6 +77,67 @@ describe('message syntax', () => {
     expect(translate('fa', 'نسخه {v} از Kelvoranth 2.1', { v: 'x' })).toBe(
       `نسخه ${FSI}x${PDI} از ${FSI}Kelvoranth 2.1${PDI}`,
     );
+  });
+});
+
+describe('right-to-left filling', () => {
+  it.each([
+    ['a Unix folder with a Persian name', '/home/علی/بازی‌ها/', true],
+    ['a Windows folder', 'D:\\Games\\بازی', true],
+    ['a home-relative folder', '~/Games', true],
+    ['a network share', '\\\\nas\\games', true],
+    ['a host name', 'wendrift.com', false],
+    ['a version with a slash', '1/2', false],
+    ['a lone slash', '/', false],
+    ['a sentence', 'Could not open it', false],
+  ])('%s: a path %j? %s', (_name, text, path) => {
+    expect(isPath(text)).toBe(path);
+  });
+
+  it('keeps a filled path left to right and other values first-strong, in Farsi only', () => {
+    const folder = '/home/علی/Games';
+    expect(translate('fa', 'پوشهٔ {folder} پیدا نشد.', { folder })).toBe(`پوشهٔ ${LRI}${folder}${PDI} پیدا نشد.`);
+    expect(translate('fa', 'میزبان {host}.', { host: 'wendrift.com' })).toBe(`میزبان ${FSI}wendrift.com${PDI}.`);
+    expect(translate('de', 'Ordner {folder} fehlt.', { folder })).toBe(`Ordner ${folder} fehlt.`);
+  });
+
+  it('leaves the Latin words inside a filled path alone', () => {
+    // The pass over the joined text counts the path's isolate like its own: no second isolate inside.
+    expect(isolateLatinRuns(`در ${LRI}C:\\Games${PDI} و`)).toBe(`در ${LRI}C:\\Games${PDI} و`);
+  });
+});
+
+describe('textDirection', () => {
+  const I = (text: string) => FSI + text + PDI;
+  it.each([
+    ['an English sentence', 'Wendrift could not be reached: Could not resolve host: wendrift.com.', 'ltr'],
+    ['a Persian sentence', 'دسترسی به Wendrift ممکن نشد.', 'rtl'],
+    // The back end and `t` isolate Latin runs in Persian text: the isolate does not decide.
+    ['a Persian sentence opening with an isolated name', `${I('Kelvoranth')} فهرست را می‌خواند.`, 'rtl'],
+    ['an English sentence opening with an isolated Persian name', `${I('بازی')} could not start.`, 'ltr'],
+    ['a German sentence', 'Über 3 Projekte.', 'ltr'],
+    ['digits and signs only', '12.5 % — 3/4', null],
+    ['nothing', '', null],
+  ])('%s reads %s', (_name, text, direction) => {
+    expect(textDirection(text)).toBe(direction);
+  });
+});
+
+describe('markRightToLeft', () => {
+  const I = (text: string) => FSI + text + PDI;
+  it.each([
+    ['a Persian sentence opening with an isolated name', `${I('Kelvoranth')} فهرست را می‌خواند.`, true],
+    ['a Persian sentence opening with a path', `${LRI}/media/x${PDI} وصل نیست.`, true],
+    ['a Persian sentence opening with Persian', `فهرست ${I('Kelvoranth')}.`, false],
+    ['an English sentence', 'Could not resolve host.', false],
+    ['a number alone', I('12,345'), false],
+  ])('%s: marked %s', (_name, text, marked) => {
+    expect(markRightToLeft(text)).toBe(marked ? RLM + text : text);
+  });
+
+  it('marks what `t` gives in Farsi only', () => {
+    expect(translate('fa', '{site} در دسترس نیست.', { site: 'wendrift.com' })).toBe(`${RLM}${I('wendrift.com')} در دسترس نیست.`);
+    expect(translate('de', '{site} ist nicht erreichbar.', { site: 'wendrift.com' })).toBe('wendrift.com ist nicht erreichbar.');
   });
 });
 

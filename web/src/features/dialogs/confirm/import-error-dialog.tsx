@@ -1,4 +1,4 @@
-import { Button, DialogFrame } from '@/components/ui';
+import { Button, DialogFrame, MachineText } from '@/components/ui';
 import { useT } from '@/i18n';
 import { useStore } from '@/lib/store';
 
@@ -14,7 +14,7 @@ export function ImportErrorDialog() {
       open
       onOpenChange={(next) => !next && dismiss()}
       title={t('dialogs.importError')}
-      description={sentence}
+      description={<MachineText text={sentence} />}
       footer={
         <Button variant="primary" onClick={dismiss}>
           {t('common.ok')}

@@ -1,7 +1,7 @@
 import { CircleAlert, CircleCheck } from 'lucide-react';
 import type { ReactElement } from 'react';
 import { useT } from '@/i18n';
-import { Button, Spinner, Tooltip } from '@/components/ui';
+import { Button, MachineText, Spinner, Tooltip } from '@/components/ui';
 import { useStore } from '@/lib/store';
 import type { BuildJobView, ProjectRow } from '@/lib/types/view';
 import { cn } from '@/lib/utils/cn';
@@ -39,7 +39,7 @@ export function StatusRow({ row, job, busy, lines }: StatusRowProps) {
       <div className="flex min-w-0 flex-1 items-center gap-2">
         <Mark job={job} />
         <span className={cn('truncate text-body', job?.failed ? 'text-bad' : 'text-fg')}>
-          {job && job.stage !== '' ? job.stage : t('library.activity.nothing')}
+          {job && job.stage !== '' ? <MachineText text={job.stage} /> : t('library.activity.nothing')}
         </span>
       </div>
       <div className="flex flex-wrap gap-2">

@@ -1,6 +1,7 @@
 import { t } from '@/i18n';
 import { joinFacts, roundFps, shortCommit } from '@/lib/compat';
 import type { ProjectRow } from '@/lib/types/view';
+import { backEndDuration } from '../insights/units';
 import { personalFpsText } from '../list/row-subtitle';
 
 export interface Stat {
@@ -13,7 +14,7 @@ export interface Stat {
 /** The hero's statistics, each only when known, in their fixed order. */
 export function heroStats(row: ProjectRow): Stat[] {
   const stats: Stat[] = [];
-  if (row.playtime) stats.push({ id: 'playtime', label: t('library.hero.playtime'), value: row.playtime });
+  if (row.playtime) stats.push({ id: 'playtime', label: t('library.hero.playtime'), value: backEndDuration(row.playtime) });
   if (row.personal_fps !== null)
     stats.push({ id: 'personal', label: t('library.hero.personalFps'), value: personalFpsText(row.personal_fps) });
   const average = roundFps(row);

@@ -1,4 +1,5 @@
 import { BadgeCheck, MoreHorizontal } from 'lucide-react';
+import { MachineText } from '@/components/ui/machine-text';
 import { Dropdown, DropdownContent, DropdownTrigger } from '@/components/ui/menu';
 import { Tooltip } from '@/components/ui/tooltip';
 import { useT } from '@/i18n';
@@ -46,7 +47,7 @@ export function Hero({ row, snap, onViewLog, fastFade }: Props) {
         <p className="max-w-[560px] text-lead text-white/85" style={{ opacity: fastFade }}>
           {/* The project's own words, in its own language: in a right-to-left page an English
               sentence still ends with its full stop. */}
-          <bdi>{sentence}</bdi>
+          <MachineText text={sentence} />
         </p>
       )}
       <ActionButton

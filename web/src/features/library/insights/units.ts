@@ -33,6 +33,22 @@ export function formatDuration(seconds: number): string {
   });
 }
 
+/**
+ * A duration as the back end writes it ("<1s", "45s", "12m", "1h 18m": a project's play time)
+ * in the page's units; any other text is shown as it came.
+ */
+export function backEndDuration(text: string): string {
+  const whole = (value: string) => formatFigure(Number(value), 0);
+  if (text === '<1s') return t('bench.unit.seconds', { value: '<1' });
+  let match = /^(\d+)s$/.exec(text);
+  if (match) return t('bench.unit.seconds', { value: whole(match[1]!) });
+  match = /^(\d+)m$/.exec(text);
+  if (match) return t('bench.unit.minutes', { value: whole(match[1]!) });
+  match = /^(\d+)h (\d+)m$/.exec(text);
+  if (match) return t('bench.unit.hoursMinutes', { hours: whole(match[1]!), minutes: whole(match[2]!) });
+  return text;
+}
+
 /** A build as "kind:commit" shortened to its first 7 characters; ZIP digests say so. */
 export function buildReference(build: string | null | undefined): string | null {
   if (!build) return null;

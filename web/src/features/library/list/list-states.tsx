@@ -1,4 +1,5 @@
 import { Button } from '@/components/ui/button';
+import { MachineText } from '@/components/ui/machine-text';
 import { useT } from '@/i18n';
 import { useStore } from '@/lib/store';
 
@@ -24,7 +25,7 @@ export function ListError({ error }: { error: string | null }) {
   const run = useStore((s) => s.run);
   return (
     <div className="mx-3 rounded-md border border-line bg-raised p-3 text-secondary" role="alert">
-      <p className="text-fg-2">{screenshot || !error ? t('shell.list.loadFailed') : error}</p>
+      <p className="text-fg-2">{screenshot || !error ? t('shell.list.loadFailed') : <MachineText text={error} />}</p>
       <Button size="sm" variant="secondary" className="mt-2" onClick={() => void run({ type: 'refresh_projects' })}>
         {t('common.retry')}
       </Button>

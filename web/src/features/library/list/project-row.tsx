@@ -49,7 +49,8 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
       onKeyDown={(event) => props.onKeyDown(row, event)}
       onFocus={() => props.onFocus(row)}
       className={cn(
-        'group relative flex w-full items-center gap-2.5 rounded-md text-start',
+        // A size container: in the narrowest sidebar (a small window, 200 % zoom) the name gets the room.
+        'group @container relative flex w-full items-center gap-2.5 rounded-md text-start',
         folded ? 'justify-center p-1.5' : 'px-2 py-1.5',
         selected ? 'bg-fill-3' : 'hover:bg-fill-2',
         picked && 'ring-1 ring-accent',
@@ -67,7 +68,10 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
       {!folded && (
         <span className="min-w-0 flex-1">
           <span className="flex items-center gap-1">
-            <span className="truncate text-body font-medium text-fg">{name}</span>
+            {/* The full name on hover when the row cuts it; the row's accessible name holds it whole. */}
+            <span className="truncate text-body font-medium text-fg" title={name} data-row-name="">
+              {name}
+            </span>
             {row.verified && <BadgeCheck size={14} className="shrink-0 text-accent-fg" aria-label={t('shell.row.verified')} />}
             {concern && (
               <Tooltip label={concern}>
@@ -88,7 +92,7 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
             <span className="size-1.5 rounded-full bg-accent" role="img" aria-label={row.activity.pending} />
           )}
           {row.personal_fps !== null && (
-            <span className="rounded-sm bg-fill-2 px-1 text-caption text-fg-2" title={t('library.hero.personalFps')}>
+            <span className="rounded-sm bg-fill-2 px-1 text-caption text-fg-2 @max-[212px]:hidden" title={t('library.hero.personalFps')}>
               {personalFpsText(row.personal_fps)}
             </span>
           )}

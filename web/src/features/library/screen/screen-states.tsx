@@ -1,4 +1,5 @@
 import { Button } from '@/components/ui/button';
+import { MachineText } from '@/components/ui/machine-text';
 import { useT } from '@/i18n';
 import { useStore } from '@/lib/store';
 
@@ -43,7 +44,11 @@ export function ListErrorPanel({ error, site }: { error: string | null; site: st
         <span className="mt-1.5 size-2 shrink-0 rounded-full bg-bad" aria-hidden />
         {t('library.listError.body', { site })}
       </p>
-      {!screenshot && error && <p className="text-secondary text-white/60">{error}</p>}
+      {!screenshot && error && (
+        <p className="text-secondary text-white/60" data-testid="list-error-text">
+          <MachineText text={error} />
+        </p>
+      )}
       <Button size="lg" className="w-fit" onClick={() => void run({ type: 'refresh_projects' })}>
         {t('common.retry')}
       </Button>

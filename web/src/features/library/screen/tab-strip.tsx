@@ -21,7 +21,15 @@ export function asTab(tab: string): TabId {
   return (TAB_IDS as readonly string[]).includes(tab) ? (tab as TabId) : 'overview';
 }
 
-/** The details panel's tab strip; the open tab lives in the store. */
+/** Brings a tab the focus lands on into the strip's view, when the strip is scrolled past it. */
+function revealTab(element: HTMLElement) {
+  element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+}
+
+/**
+ * The details panel's tab strip; the open tab lives in the store. In a narrow window (200 %
+ * zoom, a long German name) the strip scrolls sideways, and a focused tab scrolls into view.
+ */
 export function TabStrip({ busy }: { busy: boolean }) {
   const t = useT();
   const rtl = isRtlLocale(useLocale());
@@ -36,7 +44,13 @@ export function TabStrip({ busy }: { busy: boolean }) {
     refs.current[next]?.focus();
   };
   return (
-    <div role="tablist" aria-label={t('library.tabs.label')} className="flex gap-1 border-b border-line" onKeyDown={onKeyDown}>
+    <div
+      role="tablist"
+      aria-label={t('library.tabs.label')}
+      // The line under the strip is drawn inside it, so the open tab's accent is not cut off by the scrolling box.
+      className="flex gap-1 overflow-x-auto overflow-y-hidden shadow-[inset_0_-1px_0_var(--color-line)] [scrollbar-width:thin]"
+      onKeyDown={onKeyDown}
+    >
       {TAB_IDS.map((id) => (
         <button
           key={id}
@@ -50,8 +64,10 @@ export function TabStrip({ busy }: { busy: boolean }) {
           aria-controls="library-tab-panel"
           tabIndex={tab === id ? 0 : -1}
           onClick={() => setTab(id)}
+          onFocus={(event) => revealTab(event.currentTarget)}
           className={cn(
-            'relative -mb-px flex items-center gap-1.5 border-b-2 px-3 py-2.5 text-body',
+            // The ring inside the tab: the scrolling strip would cut one drawn outside it.
+            'relative flex shrink-0 items-center gap-1.5 border-b-2 px-3 py-2.5 text-body whitespace-nowrap focus-visible:-outline-offset-2',
             tab === id ? 'border-accent font-semibold text-fg' : 'border-transparent text-fg-3 hover:text-fg-2',
           )}
         >

@@ -109,7 +109,7 @@ describe('ActivityTab', () => {
   it('a failed job shows its stage in the failure colour', () => {
     bridge.log.mockResolvedValue({ from: 0, lines: [], omitted: 0 });
     show({ main: job({ failed: true, stage: 'The build failed.' }) });
-    expect(screen.getByText('The build failed.').className).toContain('text-bad');
+    expect(screen.getByText('The build failed.').closest('.text-bad')).not.toBeNull();
   });
 
   it('warns about the warm-up while the new build has not been played', () => {

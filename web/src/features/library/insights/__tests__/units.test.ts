@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Telemetry } from '@/lib/types/view';
-import { buildReference, cacheHitRate, formatDuration, formatFps, formatGb, formatShare } from '../units';
+import { backEndDuration, buildReference, cacheHitRate, formatDuration, formatFps, formatGb, formatShare } from '../units';
 
 const tel = (pmade: number | null, ploaded: number | null): Telemetry => ({
   rv: null, ttff: null, shp: null, pmade, ploaded, prej: null, prefused: null, mguard: null, devrm: null, dips: null,
@@ -20,6 +20,20 @@ describe('unit formatters', () => {
     [36_000, '10 h 0 min'],
   ])('a duration of %s seconds reads %j', (seconds, text) => {
     expect(formatDuration(seconds)).toBe(text);
+  });
+
+  it.each([
+    ['<1s', '<1 s'],
+    ['45s', '45 s'],
+    ['1m', '1 min'],
+    ['59m', '59 min'],
+    ['1h 18m', '1 h 18 min'],
+    ['1234h 0m', '1,234 h 0 min'],
+    // Anything else is not the back end's duration and is shown as it came.
+    ['1h', '1h'],
+    ['yesterday', 'yesterday'],
+  ])('the back end’s duration %j reads %j', (text, shown) => {
+    expect(backEndDuration(text)).toBe(shown);
   });
 
   it.each([

@@ -71,9 +71,9 @@ function BuildTable({ rows }: { rows: readonly ComparisonRow[] }) {
               <td className="py-1">
                 <BuildRef>{buildReference(row.build) ?? ''}</BuildRef>
               </td>
-              <td dir="ltr" className="py-1 text-end">{formatFigure(row.n, 0)}</td>
-              <td dir="ltr" className="py-1 text-end">{plain(row.fps?.med)}</td>
-              <td dir="ltr" className="py-1 text-end">{plain(row.fps?.p1)}</td>
+              <td className="py-1 text-end">{formatFigure(row.n, 0)}</td>
+              <td className="py-1 text-end">{plain(row.fps?.med)}</td>
+              <td className="py-1 text-end">{plain(row.fps?.p1)}</td>
             </tr>
           ))}
         </tbody>

@@ -9,7 +9,7 @@ export function BuildCompare({ pair }: { pair: BuildPair }) {
   const references = pairReferences(pair);
   const cell = (value: string | null) => value ?? t('bench.unit.unknown');
   return (
-    <section className="flex flex-col gap-2 rounded-lg border border-line bg-fill-1 p-4">
+    <section data-testid="build-compare" className="flex flex-col gap-2 rounded-lg border border-line bg-fill-1 p-4">
       <h4 className="font-semibold text-body text-fg">{t('bench.report.compare.title')}</h4>
       <p className="text-secondary text-fg-2">
         <FillNodes
@@ -37,10 +37,10 @@ export function BuildCompare({ pair }: { pair: BuildPair }) {
               <th scope="row" className="py-1.5 text-start font-normal text-fg-2">
                 {t(line.key)}
               </th>
-              <td dir="ltr" className="py-1.5 text-end text-fg">
+              <td className="py-1.5 text-end text-fg">
                 {line.ending ? <Ending exit={line.ending.before} /> : cell(line.before)}
               </td>
-              <td dir="ltr" className="py-1.5 text-end font-medium text-fg">
+              <td className="py-1.5 text-end font-medium text-fg">
                 {line.ending ? <Ending exit={line.ending.after} /> : cell(line.after)}
               </td>
             </tr>

@@ -254,7 +254,7 @@ describe('overview tab', () => {
   it('sets the About paragraph on the page’s side, the author’s sentence in its own direction', () => {
     renderTab(OverviewTab, rowWith({ summary: 'First sentence. Everything else is made up.' }));
     const sentence = screen.getByText('Everything else is made up.');
-    expect(sentence).toHaveAttribute('dir', 'auto');
+    expect(sentence).toHaveAttribute('dir', 'ltr');
     const paragraph = sentence.closest('p');
     expect(paragraph).not.toBeNull();
     expect(paragraph).not.toHaveAttribute('dir');

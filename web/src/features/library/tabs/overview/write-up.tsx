@@ -1,6 +1,6 @@
 import { Check, Dot } from 'lucide-react';
 import { useT } from '@/i18n';
-import { Button } from '@/components/ui';
+import { Button, MachineText } from '@/components/ui';
 import { useStore } from '@/lib/store';
 import type { ProjectRow } from '@/lib/types/view';
 import { useProjectBusy, useRun } from '../use-tab-state';
@@ -15,7 +15,7 @@ export function About({ row }: { row: ProjectRow }) {
       <h3 className="font-semibold text-body text-fg">{t('library.overview.about')}</h3>
       {/* The paragraph keeps the page's side; an author's text keeps its own direction inside it. */}
       <p data-selectable="" className="text-body whitespace-pre-line text-fg-2 select-text">
-        {'key' in about ? t(about.key) : <span dir="auto">{about.text}</span>}
+        {'key' in about ? t(about.key) : <MachineText text={about.text} />}
       </p>
     </section>
   );
