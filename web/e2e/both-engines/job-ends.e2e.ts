@@ -54,7 +54,8 @@ describe('an install from its first step to its end', () => {
   it('draws the big button, keeps More in place and ends with one notice', async () => {
     const page = await served.newPage({ storage: storageFor('dark', 'en') });
     try {
-      await page.goto(`${served.origin}/?select=example-one/alpha&platform=linux`);
+      // The build holds until the checks of the running install are done, however loaded the machine.
+      await page.goto(`${served.origin}/?select=example-one/alpha&platform=linux&holdbuild`);
       await clickOn(page, { css: '[data-testid=hero-action]' });
       await clickOn(page, { css: '[role=dialog] input[type=checkbox]' });
       const more = (await boxOf(page, 'button[aria-label=More]')) as Box;
@@ -72,6 +73,7 @@ describe('an install from its first step to its end', () => {
       // time takes several minutes) · View log") is far longer than "Not installed": More stays put.
       expect((await boxOf(page, 'button[aria-label=More]'))?.left).toBe(more.left);
 
+      await page.evaluate(() => (globalThis as { kelvoranthMockEndBuild?: () => void }).kelvoranthMockEndBuild?.());
       await shown(page, '[data-sonner-toast]');
       const toast = await until(page, 'the end notice', () => document.querySelector('[data-sonner-toast]')?.textContent);
       expect(toast).toContain('Example Alpha is installed');

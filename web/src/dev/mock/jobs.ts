@@ -38,6 +38,15 @@ function enqueue(rt: MockRuntime, repo: string): void {
   bulk.total += 1;
 }
 
+/** Ends an install's build after its time, or, held, when the test lets it. */
+function endBuild(rt: MockRuntime, end: () => void): void {
+  if (!rt.state.params.holdBuild) {
+    rt.later(BUILD_MS, end);
+    return;
+  }
+  (globalThis as { kelvoranthMockEndBuild?: () => void }).kelvoranthMockEndBuild = end;
+}
+
 export function install(rt: MockRuntime, repo: string): void {
   const { state } = rt;
   if (running(rt)) {
@@ -53,7 +62,7 @@ export function install(rt: MockRuntime, repo: string): void {
     state.log.push(`== ${job.stage}`, '   Compiling quastel v0.1.0');
     rt.notify();
   });
-  rt.later(BUILD_MS, () => {
+  endBuild(rt, () => {
     if (state.job !== job) return;
     // As the back end ends a job: it stays, no longer running, with its end text and its log.
     job.running = false;

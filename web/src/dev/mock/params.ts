@@ -23,6 +23,8 @@ export interface MockParams {
   importError: boolean;
   /** Every install fails at its build step, for the failed job's report. */
   installFails: boolean;
+  /** An install's build holds until the test calls `kelvoranthMockEndBuild()`, so its running steps can be seen however slow the machine. */
+  holdBuild: boolean;
   /** The backgrounds folder holds pictures of the player's own. */
   ownPictures: boolean;
   /** Neither project source answered: the list failed with the back end's two sentences. */
@@ -56,6 +58,7 @@ export function readParams(search: string, userAgent: string): MockParams {
     move: query.has('move'),
     importError: query.has('importerror'),
     installFails: query.has('installfail'),
+    holdBuild: query.has('holdbuild'),
     ownPictures: query.has('own'),
     listError: query.has('listerror'),
   };
