@@ -270,6 +270,20 @@ void fill_missing_records(state::LauncherState& state) {
     ensure(state.pc);
 }
 
+// The list's error holds one sentence per project source, a line each: each
+// is translated on its own, so a sentence whose reason matches a template
+// cannot swallow the next source's sentence into its capture.
+std::string translate_each_line(std::string_view text) {
+    std::string translated;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        translated += i18n::translate(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return translated;
+        translated += '\n';
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks& hooks) {
@@ -305,7 +319,7 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     view.brand = BrandView{std::string(brand::product_name),      i18n::translate(brand::team_text),
                            std::string(brand::portal_site),       std::string(brand::portal_site_label),
                            std::string(brand::source_repository), std::string(brand::platform_word)};
-    if (list.error) view.list.error = i18n::translate(*list.error);
+    if (list.error) view.list.error = translate_each_line(*list.error);
     view.selected = state.settings.selected;
     view.settings = build_settings_view(state, hooks, memory.streamline_digests);
     if (view.settings.developer.on && hooks.kit_dir) {

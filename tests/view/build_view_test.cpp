@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brand/brand.h"
+#include "i18n/i18n.h"
 #include "launcher/answers/controls.h"
 #include "mods/backgrounds.h"
 #include "platform/pc_facts.h"
@@ -56,6 +57,21 @@ TEST_F(BuildView, WithoutAListTheItemsAreTheKeptProjects) {
     EXPECT_EQ(view.list.status, "error");
     EXPECT_EQ(view.list.error, "The project list is not available yet.");
     EXPECT_EQ(repos_of(view.list.items), std::vector<std::string>{"owner/kept"});
+}
+
+// A list that failed from both sources holds a sentence a line for each; in
+// German each source's sentence is translated, the second not swallowed into
+// the first's reason.
+TEST_F(BuildView, AFailedListsSentencesAreTranslatedALineEach) {
+    set_list(state, Status::Failed, {},
+             "Brannimore could not be reached: Could not resolve host: brannimore.org.\n"
+             "Wendrift could not be reached: Could not resolve host: wendrift.com.");
+    i18n::resolve_language(std::string("de"), {});
+    const View view = build();
+    i18n::resolve_language(std::nullopt, {});
+    EXPECT_EQ(view.list.error,
+              "Brannimore war nicht erreichbar: Could not resolve host: brannimore.org.\n"
+              "Wendrift war nicht erreichbar: Could not resolve host: wendrift.com.");
 }
 
 TEST_F(BuildView, AnArrivedListReconcilesTheKeptProjectsOnce) {
