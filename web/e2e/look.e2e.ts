@@ -183,8 +183,8 @@ describe('looks in the page', () => {
           style.getPropertyValue(name).trim(),
         );
       }, theme);
-    expect(await tokens('dark')).toEqual(['#0c0b10', '#3ccf8e', '#f4b13e', '#ff6369', '#e0338a']);
-    expect(await tokens('light')).toEqual(['#f5f4f7', '#15803d', '#b45309', '#b91c1c', '#b3236a']);
+    expect(await tokens('dark')).toEqual(['#0c0b10', '#3ccf8e', '#f4b13e', '#ff6369', '#cf2a7d']);
+    expect(await tokens('light')).toEqual(['#f5f4f7', '#116b35', '#9a4606', '#b91c1c', '#b3236a']);
     expect(await tokens('paws')).toEqual(['#1c1512', '#3ccf8e', '#f4b13e', '#ff6369', '#e9925a']);
     expect(await tokens('grey')).toEqual(await tokens('dark'));
     await page.getByRole('radiogroup', { name: 'Look' }).getByRole('radio', { name: 'Light', exact: true }).click();

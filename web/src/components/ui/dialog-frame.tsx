@@ -70,6 +70,49 @@ function watchBody(body: HTMLElement, titleId: string): () => void {
   };
 }
 
+/** What can hold the focus in a panel. */
+const CONTROLS = [
+  'button:not(:disabled):not([aria-disabled=true])',
+  'input:not(:disabled)',
+  'select:not(:disabled)',
+  'textarea:not(:disabled)',
+  'a[href]',
+  '[tabindex="0"]',
+];
+const controlsIn = (scope: string) => CONTROLS.map((control) => `${scope} ${control}`).join(', ');
+
+const usable = (element: HTMLElement): boolean =>
+  element.isConnected && !element.matches(':disabled, [aria-disabled=true]') && (element.checkVisibility?.() ?? true);
+
+/**
+ * A control that had the focus and then went (a step's button gone once its step is done) or
+ * turned unusable (disabled while a job runs) hands the focus on, instead of leaving it on the
+ * panel with no ring: to the footer's last usable button (the dialog's main one), else to the
+ * body's first control, else to any.
+ */
+function watchFocus(panel: HTMLElement): () => void {
+  let focused: HTMLElement | null = null;
+  const note = (event: FocusEvent) => {
+    if (event.target instanceof HTMLElement && event.target !== panel) focused = event.target;
+  };
+  const handOn = () => {
+    if (!focused || usable(focused)) return;
+    const active = document.activeElement;
+    if (active instanceof HTMLElement && active !== panel && active !== focused && panel.contains(active)) return;
+    focused = null;
+    const all = (selector: string) => [...panel.querySelectorAll<HTMLElement>(selector)].filter(usable);
+    const next = all(controlsIn('footer')).at(-1) ?? all(controlsIn('[data-dialog-body]'))[0] ?? all(controlsIn(':scope'))[0];
+    next?.focus();
+  };
+  panel.addEventListener('focusin', note);
+  const changes = new MutationObserver(handOn);
+  changes.observe(panel, { subtree: true, childList: true, attributes: true, attributeFilter: ['disabled', 'aria-disabled'] });
+  return () => {
+    panel.removeEventListener('focusin', note);
+    changes.disconnect();
+  };
+}
+
 export function DialogFrame({
   open,
   onOpenChange,
@@ -83,7 +126,11 @@ export function DialogFrame({
 }: DialogFrameProps) {
   const t = useT();
   const reduceMotion = useReducedMotion();
-  const panel = useRef<HTMLDivElement>(null);
+  const panel = useRef<HTMLDivElement | null>(null);
+  const observePanel = useCallback((element: HTMLDivElement | null) => {
+    panel.current = element;
+    return element ? watchFocus(element) : undefined;
+  }, []);
   // Dialogs open from the store, not from a Radix trigger, so the element to give the focus
   // back to is noted here as the dialog opens.
   const returnFocusTo = useRef<HTMLElement | null>(null);
@@ -136,7 +183,7 @@ export function DialogFrame({
           onInteractOutside={keepOpen}
         >
           <motion.div
-            ref={panel}
+            ref={observePanel}
             initial={reduceMotion ? { opacity: 0 } : { opacity: 0, y: 16 }}
             animate={{ opacity: 1, y: 0 }}
             transition={{ duration: 0.2, ease: [0.22, 1, 0.36, 1] }}

@@ -174,6 +174,32 @@ describe('DialogFrame', () => {
     await waitFor(() => expect(screen.getByRole('button', { name: focused })).toHaveFocus());
   });
 
+  // A step's button that goes once its step is done, or turns unusable while its job runs,
+  // hands the focus on instead of leaving it on the panel with no ring.
+  function Steps({ gone }: { gone: 'removed' | 'disabled' }) {
+    const [done, setDone] = useState(false);
+    return (
+      <>
+        {!(gone === 'removed' && done) && (
+          <button type="button" disabled={gone === 'disabled' && done} onClick={() => setDone(true)}>
+            Find
+          </button>
+        )}
+        <button type="button">Browse</button>
+      </>
+    );
+  }
+
+  it.each(['removed', 'disabled'] as const)('hands the focus to the main button when the focused step button is %s', async (gone) => {
+    const { user } = await openDialog(
+      <Opener>
+        <Steps gone={gone} />
+      </Opener>,
+    );
+    await user.click(screen.getByRole('button', { name: 'Find' }));
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Done' })).toHaveFocus());
+  });
+
   it('makes a body taller than its room a named Tab stop, and one that fits none', async () => {
     const tall = vi.spyOn(HTMLElement.prototype, 'scrollHeight', 'get').mockImplementation(function (this: HTMLElement) {
       return this.hasAttribute('data-dialog-body') ? 900 : 0;

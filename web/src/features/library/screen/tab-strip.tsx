@@ -65,9 +65,10 @@ export function TabStrip({ busy }: { busy: boolean }) {
           tabIndex={tab === id ? 0 : -1}
           onClick={() => setTab(id)}
           onFocus={(event) => revealTab(event.currentTarget)}
+          // The ring inside the tab: the scrolling strip would cut one drawn outside it.
+          data-ring="inset"
           className={cn(
-            // The ring inside the tab: the scrolling strip would cut one drawn outside it.
-            'relative flex shrink-0 items-center gap-1.5 border-b-2 px-3 py-2.5 text-body whitespace-nowrap focus-visible:-outline-offset-2',
+            'relative flex shrink-0 items-center gap-1.5 border-b-2 px-3 py-2.5 text-body whitespace-nowrap',
             tab === id ? 'border-accent font-semibold text-fg' : 'border-transparent text-fg-3 hover:text-fg-2',
           )}
         >

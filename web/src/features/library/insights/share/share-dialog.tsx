@@ -1,5 +1,5 @@
 import { Check, Copy, ExternalLink, Globe } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useEffect, useId, useState } from 'react';
 import { toast } from 'sonner';
 import { useT } from '@/i18n';
 import { Button, CheckBox, DialogFrame } from '@/components/ui';
@@ -47,6 +47,7 @@ function useShareRecord(target: ShareTarget, wish: boolean, close: () => void) {
 
 function ShareBody({ row, target }: { row: ProjectRow; target: ShareTarget }) {
   const t = useT();
+  const payloadHeading = useId();
   const run = useStore((s) => s.run);
   const screenshot = useStore((s) => s.screenshot);
   const names = useScreenshotNames();
@@ -132,13 +133,19 @@ function ShareBody({ row, target }: { row: ProjectRow; target: ShareTarget }) {
         </div>
         <div className="flex flex-col gap-1.5">
           <div className="flex items-center justify-between gap-2">
-            <h3 className="font-semibold text-fg">{t('bench.share.payload')}</h3>
+            <h3 id={payloadHeading} className="font-semibold text-fg">
+              {t('bench.share.payload')}
+            </h3>
             <Button variant="ghost" size="sm" disabled={!record || screenshot} onClick={() => void copy()}>
               {marks.copied ? <Check aria-hidden size={14} /> : <Copy aria-hidden size={14} />}
               {t(marks.copied ? 'bench.share.copied' : 'bench.share.copy')}
             </Button>
           </div>
+          {/* A Tab stop of its own: its long lines scroll sideways, and a keyboard must reach them. */}
           <pre
+            tabIndex={0}
+            role="region"
+            aria-labelledby={payloadHeading}
             aria-busy={!record}
             data-testid="share-payload"
             className="max-h-64 overflow-auto whitespace-pre rounded-md border border-line bg-fill-1 p-3 font-mono text-caption text-fg select-text"
