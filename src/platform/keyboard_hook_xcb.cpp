@@ -96,16 +96,18 @@ struct HookCore {
     std::condition_variable answered_change;
     std::optional<KeyboardHookScope> pending;  // under lock
     bool stop = false;                         // under lock
-    std::uint64_t settles_asked = 0;           // under lock
-    std::uint64_t settles_answered = 0;        // under lock
+    std::uint32_t settles_asked = 0;           // under lock
+    std::uint32_t settles_answered = 0;        // under lock
 
-    // Any thread: XCB serialises the requests; the thread wakes on the message.
-    void wake() {
+    // Any thread: XCB serialises the requests; the thread wakes on the
+    // message. A settle's message carries its number, else none.
+    void wake(std::uint32_t settle_number = 0) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = wake_window;
         message.type = wake_atom;
+        message.data.data32[0] = settle_number;
         xcb_send_event(display.c(), 0, wake_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
         xcb_flush(display.c());
     }
@@ -113,39 +115,50 @@ struct HookCore {
     // Applies what was asked since; false once the hook is to end.
     bool take_requests() {
         std::optional<KeyboardHookScope> scope;
-        std::uint64_t asked = 0;
         {
             std::lock_guard held(lock);
             if (stop) return false;
             scope = std::exchange(pending, std::nullopt);
-            asked = settles_asked;
         }
         if (scope) session->set_scope(std::move(*scope));
-        if (asked == 0) return true;
-        {
-            std::lock_guard held(lock);
-            if (asked <= settles_answered) return true;
-        }
-        // A round trip: the server has done all we asked of it.
-        (void)reply_of(display.c(), xcb_get_input_focus_reply, xcb_get_input_focus(display.c()));
-        {
-            std::lock_guard held(lock);
-            settles_answered = asked;
-        }
-        answered_change.notify_all();
         return true;
     }
 
-    // Any thread. The wake message queues behind every event already sent
-    // to the hook, so the answer follows them.
+    // The wake message of settle `number` came: every event the server had
+    // for us before it has been handled. A round trip then sees the server
+    // do all we asked of it in answer.
+    void answer_settle(std::uint32_t number) {
+        {
+            std::lock_guard held(lock);
+            if (number <= settles_answered) return;
+        }
+        (void)reply_of(display.c(), xcb_get_input_focus_reply, xcb_get_input_focus(display.c()));
+        {
+            std::lock_guard held(lock);
+            settles_answered = number;
+        }
+        answered_change.notify_all();
+    }
+
+    [[nodiscard]] std::optional<std::uint32_t> settle_number_of(const xcb_generic_event_t& event) const {
+        if ((event.response_type & 0x7F) != XCB_CLIENT_MESSAGE) return std::nullopt;
+        const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(&event);
+        if (message->window != wake_window || message->type != wake_atom) return std::nullopt;
+        return message->data.data32[0];
+    }
+
+    // Any thread. Answered only once the hook thread reaches this settle's
+    // own wake message, which the server queues behind every event it had
+    // already sent the hook: answering at any earlier pass of the loop
+    // would leave keys the server handed us unanswered.
     bool settle(std::chrono::milliseconds limit) {
-        std::uint64_t target = 0;
+        std::uint32_t target = 0;
         {
             std::lock_guard held(lock);
             if (stop) return false;
             target = ++settles_asked;
         }
-        wake();
+        wake(target);
         std::unique_lock held(lock);
         return answered_change.wait_for(held, limit, [&] { return settles_answered >= target; });
     }
@@ -158,7 +171,11 @@ struct HookCore {
             // Null once the server is gone: nothing is grabbed any more.
             const xcb::Reply<xcb_generic_event_t> event(xcb_wait_for_event(c));
             if (!event) return;
-            session->handle(*event);
+            if (const std::optional<std::uint32_t> number = settle_number_of(*event)) {
+                if (*number != 0) answer_settle(*number);
+            } else {
+                session->handle(*event);
+            }
         }
         session->end();
         xcb_flush(c);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
 #include <chrono>
@@ -144,6 +145,8 @@ protected:
         ASSERT_EQ(xcb_connection_has_error(c()), 0);
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c())).data->root;
         active_atom_ = atom("_NET_ACTIVE_WINDOW");
+        keyboard_ = players_keyboard();
+        ASSERT_NE(keyboard_, 0) << "the display has no keyboard of its own";
         game_ = std::make_unique<KeyClient>();
         other_ = std::make_unique<KeyClient>();
         ASSERT_NE(game_->window(), XCB_WINDOW_NONE);
@@ -215,13 +218,35 @@ protected:
         return 0;
     }
 
-    // One key as typed, answered by the hook before the next: these keys and
-    // the hook's share XTest's one device here, where a player's keyboard
-    // would be a device of its own.
-    void type(std::uint32_t keysym, bool release) {
-        xcb_test_fake_input(c(), release ? XCB_KEY_RELEASE : XCB_KEY_PRESS, keycode(keysym), XCB_CURRENT_TIME,
-                            XCB_WINDOW_NONE, 0, 0, 0);
+    // The display's own keyboard, a device apart from the one XTest's core
+    // keys come from, which the hook sends through: as a player's keyboard.
+    std::uint8_t players_keyboard() {
+        const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(c(), &xcb_input_id);
+        if (xinput == nullptr || xinput->present == 0) return 0;
+        device_key_press_ = static_cast<std::uint8_t>(xinput->first_event + XCB_INPUT_DEVICE_KEY_PRESS);
+        device_key_release_ = static_cast<std::uint8_t>(xinput->first_event + XCB_INPUT_DEVICE_KEY_RELEASE);
+        const std::unique_ptr<xcb_input_xi_query_device_reply_t, FreeBlock> devices(
+            xcb_input_xi_query_device_reply(c(), xcb_input_xi_query_device(c(), XCB_INPUT_DEVICE_ALL), nullptr));
+        if (!devices) return 0;
+        for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem > 0;
+             xcb_input_xi_device_info_next(&it)) {
+            const std::string name(xcb_input_xi_device_info_name(it.data),
+                                   static_cast<std::size_t>(xcb_input_xi_device_info_name_length(it.data)));
+            if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD && !name.contains("XTEST"))
+                return static_cast<std::uint8_t>(it.data->deviceid);
+        }
+        return 0;
+    }
+
+    // One key as typed on the player's keyboard, reaching the server now.
+    void type_at_once(std::uint32_t keysym, bool release) {
+        xcb_test_fake_input(c(), release ? device_key_release_ : device_key_press_, keycode(keysym), XCB_CURRENT_TIME,
+                            root_, 0, 0, keyboard_);
         sync();
+    }
+    // The same, answered by the hook before the next.
+    void type(std::uint32_t keysym, bool release) {
+        type_at_once(keysym, release);
         settle();
     }
     void press(std::uint32_t keysym) { type(keysym, false); }
@@ -249,6 +274,9 @@ protected:
     std::unique_ptr<xcb_connection_t, Disconnect> connection_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_atom_t active_atom_ = XCB_ATOM_NONE;
+    std::uint8_t keyboard_ = 0;
+    std::uint8_t device_key_press_ = 0;
+    std::uint8_t device_key_release_ = 0;
     std::unique_ptr<KeyClient> game_;
     std::unique_ptr<KeyClient> other_;
     platform::KeyboardHookCalls calls_;
@@ -320,6 +348,37 @@ TEST_F(ControllerKeysX11, AFocusChangeBetweenPressAndReleaseStillReleasesTheSent
     EXPECT_EQ(other_->lines_until(line("release", sym_f5)),
               (std::vector<std::string>{line("release", sym_return), line("press", sym_f5), line("release", sym_f5)}));
     EXPECT_TRUE(held_of({sym_space, sym_return}).empty());
+}
+
+// Both cases below lose the player's key today, so they stay off until the
+// hook can pass on a key its keyboard grab took: it sends such a key again
+// through XTest, but the server already counts the key down on the core
+// keyboard from the player's own press, so the copy is dropped, press and
+// release alike. The first loses it every time; the second whenever the key
+// comes before the hook lets go of the keyboard.
+TEST_F(ControllerKeysX11, DISABLED_AKeyTypedWhileTheMovedKeyIsHeldReachesTheGame) {
+    bring_to_front(*game_);
+    press(sym_space);
+    // The hook holds the whole keyboard now: F5 comes to it and is sent on.
+    tap_marker();
+    release(sym_space);
+    EXPECT_EQ(game_->lines_until(line("release", sym_return)),
+              (std::vector<std::string>{line("press", sym_return), line("press", sym_f5), line("release", sym_f5),
+                                        line("release", sym_return)}));
+    EXPECT_TRUE(held_of({sym_space, sym_return, sym_f5}).empty());
+}
+
+TEST_F(ControllerKeysX11, DISABLED_AKeyPressedAtOnceAfterTheMovedKeysReleaseReachesTheGame) {
+    bring_to_front(*game_);
+    press(sym_space);
+    ASSERT_EQ(game_->lines_until(line("press", sym_return)).back(), line("press", sym_return));
+    // No wait between: F5 may come while the hook still holds the keyboard.
+    type_at_once(sym_space, true);
+    type_at_once(sym_f5, false);
+    type_at_once(sym_f5, true);
+    EXPECT_EQ(game_->lines_until(line("release", sym_f5)),
+              (std::vector<std::string>{line("release", sym_return), line("press", sym_f5), line("release", sym_f5)}));
+    EXPECT_TRUE(held_of({sym_space, sym_return, sym_f5}).empty());
 }
 
 }  // namespace
