@@ -123,6 +123,16 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
     // After the engine's own scroll to the focused element, which would cut a smooth scroll short.
     requestAnimationFrame(() => element.scrollTo({ top: 0, behavior: smooth ? 'smooth' : 'auto' }));
   };
+  // The other way: the focus entering the details before the page has scrolled to them (Tab
+  // from the hero onto the tabs) takes the page to the details whole, so the settle snap cannot
+  // send it back to the hero with the focus out of sight.
+  const bringDetailsIn = () => {
+    const element = scroller.current;
+    const top = panel.current?.offsetTop;
+    if (!element || top === undefined || element.scrollTop >= Math.min(top, element.scrollHeight - element.clientHeight) - 1) return;
+    clearTimeout(settle.current);
+    showDetails();
+  };
   const viewLog = () => useStore.getState().showActivity();
   const { cover, squeeze } = scrollValues(scroll.top, scroll.height);
   const fade = Math.max(0, 1 - 1.6 * squeeze);
@@ -201,7 +211,7 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
         )}
       </section>
       {row && snap && (
-        <section ref={panel} className="relative min-h-dvh bg-page px-14 pt-6 pb-20">
+        <section ref={panel} className="relative min-h-dvh bg-page px-14 pt-6 pb-20" onFocus={bringDetailsIn}>
           <TabStrip busy={busy} />
           <TabPanel row={row} screenshot={screenshot} />
         </section>
