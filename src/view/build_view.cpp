@@ -288,13 +288,13 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     std::vector<records::Project> items = std::move(list.fetched);
     append_kept_missing_from(items, state.settings.kept);
     view.list.status = list.status;
-    const BuildFolders builds = BuildFolders::list(*state.workspace);
+    const RowInputs inputs = RowInputs::gather(state, BuildFolders::list(*state.workspace), &memory.build_files);
     view.list.items.reserve(items.size());
     for (const records::Project& project : items)
-        view.list.items.push_back(build_project_row(state, memory.reported, builds, project));
+        view.list.items.push_back(build_project_row(state, memory.reported, inputs, project));
     view.custom.reserve(state.settings.custom.size());
     for (const records::Project& project : state.settings.custom)
-        view.custom.push_back(build_project_row(state, memory.reported, builds, project));
+        view.custom.push_back(build_project_row(state, memory.reported, inputs, project));
 
     if (state.main_job) {
         if (auto held = state.main_job->lock()) view.job = jobs::activity_state(**held);
