@@ -122,6 +122,25 @@ std::vector<AdviceRow> advice_rows(const RowInputs& inputs, const std::string& r
     return rows;
 }
 
+// Every fact of the row but the project's own texts, which the caller copies
+// or moves in last.
+ProjectRow row_without_project_texts(state::LauncherState& state, ReportedNeedsCache& reported, const RowInputs& inputs,
+                                     const records::Project& project);
+
+// The project's own texts and lists, copied from a project the caller keeps
+// or moved from one it gives up.
+template <class P>
+void take_project_texts(ProjectRow& row, P&& project) {
+    row.name = std::forward<P>(project).name;
+    row.repo = std::forward<P>(project).repo;
+    row.gpu = std::forward<P>(project).gpu;
+    row.summary = std::forward<P>(project).summary;
+    row.highlights = std::forward<P>(project).highlights;
+    row.blockers = std::forward<P>(project).blockers;
+    row.branch = std::forward<P>(project).branch;
+    row.listing = std::forward<P>(project).listing;
+}
+
 }  // namespace
 
 std::optional<std::string> local_minute_text(std::uint64_t seconds) {
@@ -168,6 +187,22 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
 
 ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& reported, const RowInputs& inputs,
                              const records::Project& project) {
+    ProjectRow row = row_without_project_texts(state, reported, inputs, project);
+    take_project_texts(row, project);
+    return row;
+}
+
+ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& reported, const RowInputs& inputs,
+                             records::Project&& project) {
+    ProjectRow row = row_without_project_texts(state, reported, inputs, project);
+    take_project_texts(row, std::move(project));
+    return row;
+}
+
+namespace {
+
+ProjectRow row_without_project_texts(state::LauncherState& state, ReportedNeedsCache& reported, const RowInputs& inputs,
+                                     const records::Project& project) {
     const BuildFolders& builds = inputs.builds;
     const settings::Saved& saved = state.settings;
     const workspace::Workspace& folders = *state.workspace;
@@ -225,9 +260,6 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
     row.reported = reported.reported_needs(project);
     row.commit_short = view::commit_short(row.reported, inputs.commit_limit_gb);
 
-    row.name = project.name;
-    row.repo = project.repo;
-    row.gpu = project.gpu;
     row.fps = project.fps;
 
     if (const jobs::SharedJob build = jobs::find_active_build(state.active_builds, project.repo)) {
@@ -238,10 +270,6 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
     row.verified = project.verified;
     row.favorite = std::ranges::find(saved.favorites, key) != saved.favorites.end();
     row.watched = std::ranges::find(saved.watched, key) != saved.watched.end();
-    row.summary = project.summary;
-    row.highlights = project.highlights;
-    row.blockers = project.blockers;
-    row.branch = project.branch;
     row.branch_chosen =
         std::ranges::any_of(saved.branches, [&](const auto& pair) { return links::repo_key(pair.first) == key; });
     row.advice = advice_rows(inputs, project.repo, switch_text);
@@ -250,7 +278,6 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
         std::string link = web_link(project);
         if (link.starts_with("https://") || link.starts_with("http://")) row.web_url = std::move(link);
     }
-    row.listing = project.listing;
     if (check) {
         row.built = check->built;
         if (check->own_launcher)
@@ -266,4 +293,5 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
     return row;
 }
 
+}  // namespace
 }  // namespace kelvoranth::view

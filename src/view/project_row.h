@@ -51,6 +51,9 @@ struct RowInputs {
 
 [[nodiscard]] ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& reported,
                                            const RowInputs& inputs, const records::Project& project);
+// The same over a project the caller no longer needs: its texts move into the row.
+[[nodiscard]] ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& reported,
+                                           const RowInputs& inputs, records::Project&& project);
 // One row on its own: the inputs are gathered for it alone.
 [[nodiscard]] ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& reported,
                                            const BuildFolders& builds, const records::Project& project);
