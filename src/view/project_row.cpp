@@ -122,6 +122,16 @@ std::vector<AdviceRow> advice_rows(const RowInputs& inputs, const std::string& r
     return rows;
 }
 
+// The build folder's records, through the view's kept files when it has them.
+std::optional<records::RustInstall> install_record_of(const RowInputs& inputs, const fs::path& build_folder) {
+    return inputs.files != nullptr ? inputs.files->rust_install(build_folder) : records::read_rust_install(build_folder);
+}
+
+std::optional<release::Record> release_record_of(const RowInputs& inputs, const fs::path& build_folder) {
+    return inputs.files != nullptr ? inputs.files->release_record(build_folder)
+                                   : release::read_record_file(build_folder);
+}
+
 // Every fact of the row but the project's own texts, which the caller copies
 // or moves in last.
 ProjectRow row_without_project_texts(state::LauncherState& state, ReportedNeedsCache& reported, const RowInputs& inputs,
@@ -230,10 +240,8 @@ ProjectRow row_without_project_texts(state::LauncherState& state, ReportedNeedsC
     if (project.archive_exe && !workspace::is_quastel_program(project.archive_exe->path())) {
         row.standalone = true;
         row.runnable = true;
-    } else if (const std::optional<records::RustInstall> record = !has_build ? std::nullopt
-                                                                  : inputs.files != nullptr
-                                                                      ? inputs.files->rust_install(build_folder)
-                                                                      : records::read_rust_install(build_folder)) {
+    } else if (const std::optional<records::RustInstall> record =
+                   has_build ? install_record_of(inputs, build_folder) : std::nullopt) {
         row.standalone = !record->quastel;
         row.runnable = project.archive_exe.has_value() || record->quastel || record->executable.has_value();
     } else {
@@ -287,9 +295,7 @@ ProjectRow row_without_project_texts(state::LauncherState& state, ReportedNeedsC
     row.update = status::installed_build_source(state, project, inputs.files);
     if (builds.previous.contains(slug))
         row.previous_build = kept_build::previous_build_info(kept_build::kept_place_in(builds.data_dir, slug));
-    if (has_build)
-        row.release = inputs.files != nullptr ? inputs.files->release_record(build_folder)
-                                              : release::read_record_file(build_folder);
+    if (has_build) row.release = release_record_of(inputs, build_folder);
     return row;
 }
 

@@ -7,8 +7,9 @@
 // modification times) differs from the one it was read under, and on every
 // look while it was read too soon after its last change for the times to
 // tell a second change apart. The answers are those of the readers in records/ and
-// kept_build/ at the moment of the look. Any thread; the cache locks itself
-// and takes no other lock inside.
+// kept_build/ at the moment of the look. Entries are replaced, never removed
+// (a few per project). Any thread; the cache locks itself and takes no other
+// lock inside.
 
 #include <cstdint>
 #include <filesystem>
