@@ -147,6 +147,41 @@ struct RecordCodec {
         return names;
     }();
 
+    // Each key as the writer puts it, made once when compiled: in quotation
+    // marks and followed by its colon, all in one text; `written_at` holds
+    // where each begins (and where the last ends). A key that would need an
+    // escape is written through the escaping call instead.
+    static constexpr bool plain_key(std::string_view key) {
+        for (const char c : key)
+            if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') return false;
+        return true;
+    }
+    static constexpr std::array<std::size_t, field_count + 1> written_at = [] {
+        std::array<std::size_t, field_count + 1> at{};
+        for (std::size_t i = 0; i < field_count; ++i) at[i + 1] = at[i] + keys[i].size() + 3;
+        return at;
+    }();
+    static constexpr std::array<char, written_at[field_count] + 1> written_keys = [] {
+        std::array<char, written_at[field_count] + 1> text{};
+        for (std::size_t i = 0; i < field_count; ++i) {
+            std::size_t at = written_at[i];
+            text[at++] = '"';
+            for (const char c : keys[i]) text[at++] = c;
+            text[at++] = '"';
+            text[at] = ':';
+        }
+        return text;
+    }();
+
+    template <std::size_t I>
+    static void write_key(Writer& w) {
+        if constexpr (plain_key(keys[I]))
+            w.written_key(std::string_view(written_keys.data() + written_at[I], written_at[I + 1] - written_at[I]),
+                          keys[I]);
+        else
+            w.key(keys[I]);
+    }
+
     template <std::size_t I>
     static auto& member(R& r) {
         return std::invoke(std::get<I>(descriptor.fields).proj, r);
@@ -372,7 +407,7 @@ struct RecordCodec {
     static void write_members(Writer& w, const R& r) {
         // clang-format off
         [&]<std::size_t... I>(std::index_sequence<I...>) {
-            ((omitted<I>(r) ? void() : (w.key(keys[I]), field_codec<I>::write(w, member<I>(r)))), ...);
+            ((omitted<I>(r) ? void() : (write_key<I>(w), field_codec<I>::write(w, member<I>(r)))), ...);
         }(std::make_index_sequence<field_count>{});
         // clang-format on
     }

@@ -94,17 +94,6 @@ void append_escaped(std::string& out, std::string_view text) {
 
 void Writer::new_line() { indent_line(has_value_.size()); }
 
-void Writer::before_value() {
-    if (after_key_) {
-        after_key_ = false;
-        return;
-    }
-    if (has_value_.empty()) return;
-    if (has_value_.back() != 0) out_ += ',';
-    has_value_.back() = 1;
-    if (options_.indent == Indent::two_spaces) new_line();
-}
-
 void Writer::begin_object() {
     before_value();
     out_ += '{';

@@ -57,6 +57,10 @@ public:
     void end_array();
     // Inside an object: the key of the next value.
     void key(std::string_view name);
+    // The same for a key that needs no escape, given as written: in quotation
+    // marks and followed by its colon (the record descriptors make their keys
+    // so when the program is compiled). `name` is the key alone.
+    void written_key(std::string_view quoted, std::string_view name);
 
     void null();
     void boolean(bool value);
@@ -84,12 +88,30 @@ private:
     std::string_view last_key_;
     std::optional<JsonWriteError> error_;
 
-    void before_value();
+    // Inline: every value and key of a large document passes here.
+    void before_value() {
+        if (after_key_) {
+            after_key_ = false;
+            return;
+        }
+        if (has_value_.empty()) return;
+        if (has_value_.back() != 0) out_ += ',';
+        has_value_.back() = 1;
+        if (options_.indent == Indent::two_spaces) new_line();
+    }
     void new_line();
     void indent_line(std::size_t depth);
     void write_tree(const Value& tree);
     void not_finite();
 };
+
+inline void Writer::written_key(std::string_view quoted, std::string_view name) {
+    before_value();
+    out_.append(quoted);
+    if (options_.indent == Indent::two_spaces) out_ += ' ';
+    after_key_ = true;
+    last_key_ = name;
+}
 
 // The text of a tree (compact or indented, record float layout by default).
 [[nodiscard]] std::string to_text(const Value& tree, WriteOptions options = compact_layout);

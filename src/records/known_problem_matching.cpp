@@ -18,9 +18,31 @@ std::string_view trim_start(std::string_view text) {
     return text.substr(static_cast<std::size_t>(trimmed.data() - text.data()));
 }
 
+bool is_ascii(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ascii_equal_lowered(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
 }  // namespace
 
 bool project_matches(std::string_view entry_project, std::string_view given) {
+    // Full lower-casing maps ASCII to ASCII letter for letter, so ASCII names
+    // (nearly all of them; the view asks once per entry for every row) are
+    // compared in place.
+    if (is_ascii(entry_project) && is_ascii(given)) {
+        if (ascii_equal_lowered(entry_project, given)) return true;
+        if (given.size() <= entry_project.size() ||
+            !ascii_equal_lowered(given.substr(given.size() - entry_project.size()), entry_project))
+            return false;
+        const char before = given[given.size() - entry_project.size() - 1];
+        return before == '_' || before == '/';
+    }
     const std::string wanted = unicode_lower(entry_project);
     const std::string lowered = unicode_lower(given);
     if (lowered == wanted) return true;

@@ -78,6 +78,11 @@ std::expected<KnownProblemsManifest, std::string> read_known_problems(std::strin
     return std::move(*read);
 }
 
-std::expected<KnownProblemsManifest, std::string> load_known_problems() { return read_known_problems(manifest_text); }
+const std::expected<KnownProblemsManifest, std::string>& builtin_known_problems() {
+    static const std::expected<KnownProblemsManifest, std::string> manifest = read_known_problems(manifest_text);
+    return manifest;
+}
+
+std::expected<KnownProblemsManifest, std::string> load_known_problems() { return builtin_known_problems(); }
 
 }  // namespace kelvoranth::known_problems

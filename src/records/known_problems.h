@@ -2,9 +2,10 @@
 // records/known_problems.h: the known-problems manifest built into the
 // program: problems players reported for particular projects, each with the
 // runtime switch that helps (a symptom entry found in the game's output, or
-// an advice entry for PCs whose hardware meets its conditions). Read afresh,
-// strictly, on every call; any thread. Depends on records only, so the job
-// records may carry the entries.
+// an advice entry for PCs whose hardware meets its conditions). The built-in
+// text never changes while the program runs, so it is read strictly once, on
+// first use; any thread. Depends on records only, so the job records may
+// carry the entries.
 
 #include <cstdint>
 #include <expected>
@@ -58,8 +59,12 @@ constexpr auto describe_json(json::Type<KnownProblemsManifest>) {
 // The built-in manifest's text.
 [[nodiscard]] std::string_view builtin_manifest_text() noexcept;
 
-// The built-in manifest, or the sentence of its first fault.
+// The built-in manifest, or the sentence of its first fault: a copy of the
+// one read.
 [[nodiscard]] std::expected<KnownProblemsManifest, std::string> load_known_problems();
+// The same answer without the copy, for callers that only look (a view asks
+// for every project row).
+[[nodiscard]] const std::expected<KnownProblemsManifest, std::string>& builtin_known_problems();
 
 // The same rules over any text: the strict read ("not a valid known-problems
 // manifest: " and the reader's words), the schema, then each entry's checks

@@ -86,8 +86,11 @@ std::expected<void, std::string> write_rust_install(const fs::path& build_folder
 fs::path release_program_path(const fs::path& build_folder) { return build_folder / "release" / "quastel"; }
 
 bool project_installed(const fs::path& build_folder) {
+    return project_installed(build_folder, read_rust_install(build_folder));
+}
+
+bool project_installed(const fs::path& build_folder, const std::optional<RustInstall>& record) {
     std::error_code ec;
-    const std::optional<RustInstall> record = read_rust_install(build_folder);
     if (!record) return fs::is_regular_file(release_program_path(build_folder), ec);
     if (!record->executable) return true;
     return fs::is_regular_file(build_folder / record->executable->path(), ec);

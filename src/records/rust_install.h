@@ -46,6 +46,8 @@ constexpr auto describe_json(json::Type<RustInstall>) {
 // A record naming no program counts as installed; a record naming one needs
 // that file; without a record the release program must be a file.
 [[nodiscard]] bool project_installed(const fs::path& build_folder);
+// The same rule over the record already read from that folder.
+[[nodiscard]] bool project_installed(const fs::path& build_folder, const std::optional<RustInstall>& record);
 // The recorded program, else the release program; existence not checked.
 [[nodiscard]] fs::path installed_program_path(const fs::path& build_folder);
 // `recorded_program` is the project's own chosen program when it has one;

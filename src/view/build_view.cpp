@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <set>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -106,11 +106,15 @@ void reconcile_kept(state::LauncherState& state, const std::vector<records::Proj
 }
 
 // The kept projects whose repository key no listed project has, after the
-// listed ones. Keys are compared through a set: the list can be long.
+// listed ones. The list can be long and the kept projects are few, so only
+// the kept keys go into a set, and the listed ones are looked up in it.
 void append_kept_missing_from(std::vector<records::Project>& items, const std::vector<records::Project>& kept) {
     if (kept.empty()) return;
-    std::set<std::string, std::less<>> listed;
-    for (const records::Project& p : items) listed.insert(links::repo_key(p.repo));
+    std::unordered_set<std::string> kept_keys;
+    for (const records::Project& p : kept) kept_keys.insert(links::repo_key(p.repo));
+    std::unordered_set<std::string> listed;
+    for (const records::Project& p : items)
+        if (auto found = kept_keys.find(links::repo_key(p.repo)); found != kept_keys.end()) listed.insert(*found);
     for (const records::Project& p : kept)
         if (!listed.contains(links::repo_key(p.repo))) items.push_back(p);
 }
@@ -302,13 +306,14 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     std::vector<records::Project> items = std::move(list.fetched);
     append_kept_missing_from(items, state.settings.kept);
     view.list.status = list.status;
-    const BuildFolders builds = BuildFolders::list(*state.workspace);
+    const RowInputs inputs = RowInputs::gather(state, BuildFolders::list(*state.workspace), &memory.build_files);
     view.list.items.reserve(items.size());
-    for (const records::Project& project : items)
-        view.list.items.push_back(build_project_row(state, memory.reported, builds, project));
+    // The items are this view's own copies: their texts move into the rows.
+    for (records::Project& project : items)
+        view.list.items.push_back(build_project_row(state, memory.reported, inputs, std::move(project)));
     view.custom.reserve(state.settings.custom.size());
     for (const records::Project& project : state.settings.custom)
-        view.custom.push_back(build_project_row(state, memory.reported, builds, project));
+        view.custom.push_back(build_project_row(state, memory.reported, inputs, project));
 
     if (state.main_job) {
         if (auto held = state.main_job->lock()) view.job = jobs::activity_state(**held);

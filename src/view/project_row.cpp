@@ -110,19 +110,45 @@ BuildActivityView activity_view(const jobs::UpdateCheck::Activity& activity) {
 
 // The manifest's advice that applies to this project on this PC with its
 // switches, in manifest order; none when the manifest does not load.
-std::vector<AdviceRow> advice_rows(const state::LauncherState& state, const std::string& repo,
-                                   const std::string& switch_text) {
-    const auto manifest = known_problems::load_known_problems();
-    if (!manifest) return {};
-    const records::PcSummary pc = jobs::pc_summary(state.pc, jobs::counts_as_windows(state.job_services.get()));
+std::vector<AdviceRow> advice_rows(const RowInputs& inputs, const std::string& repo, const std::string& switch_text) {
+    if (inputs.manifest == nullptr || !*inputs.manifest) return {};
     std::vector<AdviceRow> rows;
     for (const known_problems::Entry& entry :
-         known_problems::matching_known_problems(manifest->entries, repo, pc, switch_text)) {
+         known_problems::matching_known_problems((*inputs.manifest)->entries, repo, inputs.pc, switch_text)) {
         if (!entry.advice) continue;
         rows.push_back(AdviceRow{entry.id, entry.advice->switch_text, i18n::translate(entry.summary),
                                  entry.advice->source, entry.advice->is_recommended()});
     }
     return rows;
+}
+
+// The build folder's records, through the view's kept files when it has them.
+std::optional<records::RustInstall> install_record_of(const RowInputs& inputs, const fs::path& build_folder) {
+    return inputs.files != nullptr ? inputs.files->rust_install(build_folder) : records::read_rust_install(build_folder);
+}
+
+std::optional<release::Record> release_record_of(const RowInputs& inputs, const fs::path& build_folder) {
+    return inputs.files != nullptr ? inputs.files->release_record(build_folder)
+                                   : release::read_record_file(build_folder);
+}
+
+// Every fact of the row but the project's own texts, which the caller copies
+// or moves in last.
+ProjectRow row_without_project_texts(state::LauncherState& state, ReportedNeedsCache& reported, const RowInputs& inputs,
+                                     const records::Project& project);
+
+// The project's own texts and lists, copied from a project the caller keeps
+// or moved from one it gives up.
+template <class P>
+void take_project_texts(ProjectRow& row, P&& project) {
+    row.name = std::forward<P>(project).name;
+    row.repo = std::forward<P>(project).repo;
+    row.gpu = std::forward<P>(project).gpu;
+    row.summary = std::forward<P>(project).summary;
+    row.highlights = std::forward<P>(project).highlights;
+    row.blockers = std::forward<P>(project).blockers;
+    row.branch = std::forward<P>(project).branch;
+    row.listing = std::forward<P>(project).listing;
 }
 
 }  // namespace
@@ -153,8 +179,41 @@ BuildFolders BuildFolders::list(const workspace::Workspace& folders) {
     return builds;
 }
 
+RowInputs RowInputs::gather(const state::LauncherState& state, BuildFolders builds, status::BuildFiles* files) {
+    RowInputs inputs;
+    inputs.builds = std::move(builds);
+    inputs.files = files;
+    const std::optional<records::PcProfile> profile = jobs::probed_pc_profile(state.pc);
+    inputs.pc = records::summarize_pc(profile, jobs::counts_as_windows(state.job_services.get()));
+    if (profile) inputs.commit_limit_gb = profile->commit_limit_gb;
+    inputs.manifest = &known_problems::builtin_known_problems();
+    return inputs;
+}
+
 ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& reported, const BuildFolders& builds,
                              const records::Project& project) {
+    return build_project_row(state, reported, RowInputs::gather(state, builds), project);
+}
+
+ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& reported, const RowInputs& inputs,
+                             const records::Project& project) {
+    ProjectRow row = row_without_project_texts(state, reported, inputs, project);
+    take_project_texts(row, project);
+    return row;
+}
+
+ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& reported, const RowInputs& inputs,
+                             records::Project&& project) {
+    ProjectRow row = row_without_project_texts(state, reported, inputs, project);
+    take_project_texts(row, std::move(project));
+    return row;
+}
+
+namespace {
+
+ProjectRow row_without_project_texts(state::LauncherState& state, ReportedNeedsCache& reported, const RowInputs& inputs,
+                                     const records::Project& project) {
+    const BuildFolders& builds = inputs.builds;
     const settings::Saved& saved = state.settings;
     const workspace::Workspace& folders = *state.workspace;
     ProjectRow row;
@@ -182,7 +241,7 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
         row.standalone = true;
         row.runnable = true;
     } else if (const std::optional<records::RustInstall> record =
-                   has_build ? records::read_rust_install(build_folder) : std::nullopt) {
+                   has_build ? install_record_of(inputs, build_folder) : std::nullopt) {
         row.standalone = !record->quastel;
         row.runnable = project.archive_exe.has_value() || record->quastel || record->executable.has_value();
     } else {
@@ -207,11 +266,8 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
         row.owner = project.repo.substr(0, project.repo.find('/'));
 
     row.reported = reported.reported_needs(project);
-    row.commit_short = view::commit_short(row.reported, jobs::probed_commit_limit_gb(state.pc));
+    row.commit_short = view::commit_short(row.reported, inputs.commit_limit_gb);
 
-    row.name = project.name;
-    row.repo = project.repo;
-    row.gpu = project.gpu;
     row.fps = project.fps;
 
     if (const jobs::SharedJob build = jobs::find_active_build(state.active_builds, project.repo)) {
@@ -222,30 +278,26 @@ ProjectRow build_project_row(state::LauncherState& state, ReportedNeedsCache& re
     row.verified = project.verified;
     row.favorite = std::ranges::find(saved.favorites, key) != saved.favorites.end();
     row.watched = std::ranges::find(saved.watched, key) != saved.watched.end();
-    row.summary = project.summary;
-    row.highlights = project.highlights;
-    row.blockers = project.blockers;
-    row.branch = project.branch;
     row.branch_chosen =
         std::ranges::any_of(saved.branches, [&](const auto& pair) { return links::repo_key(pair.first) == key; });
-    row.advice = advice_rows(state, project.repo, switch_text);
+    row.advice = advice_rows(inputs, project.repo, switch_text);
     row.custom = project.custom;
     if (row.kind == "git") {
         std::string link = web_link(project);
         if (link.starts_with("https://") || link.starts_with("http://")) row.web_url = std::move(link);
     }
-    row.listing = project.listing;
     if (check) {
         row.built = check->built;
         if (check->own_launcher)
             row.own_launcher = OwnLauncherState{check->own_launcher->name, check->own_launcher->ready};
         if (check->activity) row.activity = activity_view(*check->activity);
     }
-    row.update = status::installed_build_source(state, project);
+    row.update = status::installed_build_source(state, project, inputs.files);
     if (builds.previous.contains(slug))
         row.previous_build = kept_build::previous_build_info(kept_build::kept_place_in(builds.data_dir, slug));
-    if (has_build) row.release = release::read_record_file(build_folder);
+    if (has_build) row.release = release_record_of(inputs, build_folder);
     return row;
 }
 
+}  // namespace
 }  // namespace kelvoranth::view

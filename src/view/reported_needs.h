@@ -5,11 +5,12 @@
 // kept per project until its texts change. Any thread; the cache locks itself.
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "records/project.h"
 #include "view/row_records.h"
@@ -36,8 +37,13 @@ private:
         std::uint64_t fingerprint = 0;
         ReportedNeeds needs;
     };
+    // Looked up once for every row of every view: hashed, and by the row's own text.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
     mutable std::mutex mutex_;
-    std::map<std::string, Entry, std::less<>> entries_;
+    std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries_;
     std::uint64_t parses_ = 0;
 };
 

@@ -22,15 +22,17 @@
 #include "launcher/state/launcher_state.h"
 #include "play/streamline/streamline_files.h"
 #include "view/reported_needs.h"
+#include "view/status/build_files.h"
 #include "view/view_records.h"
 
 namespace kelvoranth::view {
 
-// What outlives one view: the parsed memory needs per project and the
-// Streamline files' digests. One per launcher state, owned by whoever builds
-// its views.
+// What outlives one view: the parsed memory needs per project, the build
+// folders' files and the Streamline files' digests. One per launcher state,
+// owned by whoever builds its views.
 struct ViewMemory {
     ReportedNeedsCache reported;
+    status::BuildFiles build_files;
     play::StreamlineDigests streamline_digests;
 };
 

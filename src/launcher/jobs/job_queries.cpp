@@ -6,6 +6,8 @@
 namespace kelvoranth::jobs {
 
 SharedJob find_active_build(const ActiveBuilds& builds, std::string_view repo) {
+    // Asked for every project row of every view, mostly while nothing builds.
+    if (builds.empty()) return nullptr;
     const auto found = builds.find(workspace::job_key(repo));
     return found == builds.end() ? nullptr : found->second;
 }

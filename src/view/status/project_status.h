@@ -8,6 +8,7 @@
 
 #include "launcher/state/launcher_state.h"
 #include "records/project.h"
+#include "view/status/build_files.h"
 
 namespace kelvoranth::status {
 
@@ -17,8 +18,9 @@ namespace kelvoranth::status {
 // The newer version waiting for an installed git project, or none: the
 // newest commit its update check found, when the installed build was made
 // from another one and the player did not put that version off. None while
-// its build or the main job works on it.
-[[nodiscard]] std::optional<std::string> installed_build_source(const state::LauncherState& state,
-                                                                const records::Project& project);
+// its build or the main job works on it. The build folder's files are read
+// through `files` when given, else afresh.
+[[nodiscard]] std::optional<std::string> installed_build_source(
+    const state::LauncherState& state, const records::Project& project, BuildFiles* files = nullptr);
 
 }  // namespace kelvoranth::status

@@ -1,0 +1,103 @@
+#include "view/status/build_files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "launcher/kept_build/kept_build.h"
+#include "platform/clock.h"
+
+namespace kelvoranth::status {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file changed so recently that a second change could still carry the same
+// times is read again on every look. How long that is depends on how finely
+// the file system keeps times: one that keeps fractions of a second stamps
+// from the system's coarse clock, a few milliseconds at most; one whose change
+// time falls on a whole second may keep only whole or even seconds (FAT keeps
+// two), so it waits longer.
+constexpr std::chrono::milliseconds settle_fine{100};
+constexpr std::chrono::milliseconds settle_whole_seconds{2100};
+
+enum class Found { absent, file, other };
+
+struct Look {
+    Found found = Found::other;
+    FileStamp stamp;
+    bool settled = false;
+};
+
+std::int64_t nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+Look look_at(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        return Look{errno == ENOENT || errno == ENOTDIR ? Found::absent : Found::other, {}, false};
+    if (!S_ISREG(info.st_mode)) return Look{};
+    Look look{Found::file,
+              FileStamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                        static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)},
+              false};
+    // The change time is the system's own (unlike the modification time, no
+    // program can set it), so it alone tells how long ago the file last changed.
+    const auto now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(platform::clock().system_now().time_since_epoch()).count();
+    const std::chrono::nanoseconds settle = info.st_ctim.tv_nsec != 0 ? settle_fine : settle_whole_seconds;
+    look.settled = look.stamp.changed_ns <= now - settle.count();
+    return look;
+}
+
+}  // namespace
+
+template <class T, class Read>
+std::optional<T> BuildFiles::kept(KeptFiles<T>& files, const fs::path& file, const Read& read) {
+    const Look look = look_at(file);
+    // A missing file reads as none; anything but a plain file is left to the
+    // reader each time, as it was never kept.
+    if (look.found == Found::absent) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    if (look.found == Found::other) {
+        ++reads_;
+        return read();
+    }
+    const auto found = files.find(file.native());
+    if (found != files.end() && found->second.settled && found->second.stamp == look.stamp) return found->second.value;
+    ++reads_;
+    // Read after the look: a change in between gives a newer text under the
+    // older stamp, so the next look reads again. Only a read made when the
+    // stamp had settled can be trusted later: a change soon after an
+    // unsettled one may keep its times.
+    std::optional<T> value = read();
+    files.insert_or_assign(file.native(), Kept<T>{look.stamp, look.settled, value});
+    return value;
+}
+
+std::optional<records::RustInstall> BuildFiles::rust_install(const fs::path& build_folder) {
+    return kept(rust_installs_, records::rust_install_path(build_folder),
+                [&] { return records::read_rust_install(build_folder); });
+}
+
+std::optional<release::Record> BuildFiles::release_record(const fs::path& build_folder) {
+    return kept(releases_, build_folder / release::record_file_name,
+                [&] { return release::read_record_file(build_folder); });
+}
+
+std::optional<std::string> BuildFiles::text_trimmed(const fs::path& file) {
+    return kept(texts_, file, [&] { return kept_build::read_text_trimmed(file); });
+}
+
+bool BuildFiles::project_installed(const fs::path& build_folder) {
+    return records::project_installed(build_folder, rust_install(build_folder));
+}
+
+std::uint64_t BuildFiles::reads() const {
+    std::lock_guard lock(mutex_);
+    return reads_;
+}
+
+}  // namespace kelvoranth::status
