@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/ascii_search.h"
 #include "records/pc_conditions.h"
 #include "records/remote_text.h"
 
@@ -19,6 +20,19 @@ std::string_view trim_start(std::string_view text) {
 }
 
 }  // namespace
+
+bool symptom_may_show(const std::vector<Entry>& entries, std::string_view text) {
+    // Full Unicode lowering of ASCII text is ASCII lowering; outside ASCII
+    // a character may lower into it (the Kelvin sign into "k"), so only
+    // the matcher itself can tell.
+    std::optional<bool> ascii_text;  // looked at only when an entry has a symptom
+    return std::ranges::any_of(entries, [&](const Entry& entry) {
+        if (!entry.symptom) return false;
+        if (!ascii_text) ascii_text = ascii_search::is_ascii(text);
+        if (!*ascii_text || !ascii_search::is_ascii(*entry.symptom)) return true;
+        return ascii_search::contains_caseless(text, *entry.symptom);
+    });
+}
 
 bool project_matches(std::string_view entry_project, std::string_view given) {
     const std::string wanted = unicode_lower(entry_project);

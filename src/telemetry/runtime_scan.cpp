@@ -40,11 +40,15 @@ void remember_ids(TelemetryScan& scan, const Ids& ids) {
 // A line that shows a problem not met before in this run is kept, and so
 // is the first memory-guard line.
 void keep_if_problem(TelemetryScan& scan, std::string_view line) {
-    const std::vector<std::string> problems =
-        scan.problems ? scan.problems->line_problem_ids(line) : std::vector<std::string>{};
+    // The finder's cheap looks spare almost every line its rules.
+    const std::vector<std::string> problems = scan.problems && scan.problems->may_show_problem(line)
+                                                  ? scan.problems->line_problem_ids(line)
+                                                  : std::vector<std::string>{};
     const bool memory_guard = contains(line, memory_guard_mark);
     std::optional<std::vector<std::string>> findings;
     const auto findings_of_line = [&scan, line]() {
+        if (!scan.problems || !scan.problems->may_show_symptom(*scan.known_problems, line))
+            return std::vector<std::string>{};
         return findings_for_line(scan, *scan.known_problems, std::vector<std::string>{std::string(line)});
     };
 
