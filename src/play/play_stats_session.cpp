@@ -15,6 +15,12 @@ void StatsPlaySession::scan_runtime_line(std::string_view line) {
     if (telemetry) telemetry::scan_runtime_line(*telemetry, line);
 }
 
+void StatsPlaySession::record_lines(std::span<const std::string> lines) {
+    play_stats::record_fps_lines(stats_, lines);
+    if (telemetry)
+        for (const std::string& line : lines) telemetry::scan_runtime_line(*telemetry, line);
+}
+
 void StatsPlaySession::end_session() { play_stats::end_session(stats_); }
 
 std::string StatsPlaySession::summary_lines() const { return play_stats::summary_lines(stats_); }

@@ -7,6 +7,7 @@
 // store's lock after it and nothing else.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,9 @@ private:
 // readings (its time counted in play seconds of the whole session); any
 // other line is let go before the store is locked.
 void record_fps_line(const PlayStatsSession& session, std::string_view line);
+// The same for several lines in order, the store locked once for all their
+// readings (not at all when none is one).
+void record_fps_lines(const PlayStatsSession& session, std::span<const std::string> lines);
 
 // A game process has exited: its running time folds into the entry's times.
 // A second call in a row changes nothing.
