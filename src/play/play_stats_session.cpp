@@ -1,7 +1,10 @@
 #include "play/play_stats_session.h"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
+#include "telemetry/line_readers.h"
 #include "telemetry/runtime_scan.h"
 
 namespace kelvoranth::play {
@@ -16,9 +19,13 @@ void StatsPlaySession::scan_runtime_line(std::string_view line) {
 }
 
 void StatsPlaySession::record_lines(std::span<const std::string> lines) {
-    play_stats::record_fps_lines(stats_, lines);
+    // Each line's frame-rate reading read once, for the statistics and the scan.
+    std::vector<std::optional<double>> readings;
+    readings.reserve(lines.size());
+    for (const std::string& line : lines) readings.push_back(play_stats::parse_fps_reading(line));
+    play_stats::record_fps_readings(stats_, readings);
     if (telemetry)
-        for (const std::string& line : lines) telemetry::scan_runtime_line(*telemetry, line);
+        for (std::size_t i = 0; i < lines.size(); ++i) telemetry::scan_runtime_line(*telemetry, lines[i], readings[i]);
 }
 
 void StatsPlaySession::end_session() { play_stats::end_session(stats_); }

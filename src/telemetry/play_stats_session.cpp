@@ -79,11 +79,10 @@ void record_fps_line(const PlayStatsSession& session, std::string_view line) {
     add_reading(found->second, *reading);
 }
 
-void record_fps_lines(const PlayStatsSession& session, std::span<const std::string> lines) {
+void record_fps_readings(const PlayStatsSession& session, std::span<const std::optional<double>> readings) {
     std::optional<decltype(session.store().lock())> guard;
     Record* entry = nullptr;
-    for (const std::string& line : lines) {
-        const std::optional<double> reading = parse_fps_reading(line);
+    for (const std::optional<double>& reading : readings) {
         if (!reading) continue;
         if (!guard) {
             guard.emplace(session.store().lock());
@@ -94,6 +93,13 @@ void record_fps_lines(const PlayStatsSession& session, std::span<const std::stri
         }
         add_reading(*entry, *reading);
     }
+}
+
+void record_fps_lines(const PlayStatsSession& session, std::span<const std::string> lines) {
+    std::vector<std::optional<double>> readings;
+    readings.reserve(lines.size());
+    for (const std::string& line : lines) readings.push_back(parse_fps_reading(line));
+    record_fps_readings(session, readings);
 }
 
 void end_session(const PlayStatsSession& session) { end_session(session.store(), session.key()); }

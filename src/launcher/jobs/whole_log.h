@@ -46,7 +46,7 @@ public:
     [[nodiscard]] const std::filesystem::path& file() const noexcept { return file_; }
 
     // Past this many waiting bytes a writer of lines waits for the disk.
-    static constexpr std::size_t most_waiting = std::size_t{8} << 20U;
+    static constexpr std::size_t most_waiting = std::size_t{32} << 20U;
 
     struct Private;
     WholeLog(Private, std::filesystem::path file, platform::UniqueFd fd, std::span<const std::string> private_values);
