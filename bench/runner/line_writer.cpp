@@ -1,10 +1,13 @@
 // A program that writes lines as fast as it can, for the runner's benchmarks:
-//   line_writer game <megabytes>   a game's log of that size on standard output
-//   line_writer build <lines>      a build's output: cargo's messages as JSON on
-//                                  standard output, the rest on standard error
-// Writes through a large buffer of its own, as a game's logger does.
+//   line_writer game <megabytes> [file]   a game's log of that size on standard output
+//   line_writer build <lines> [file]      a build's output: cargo's messages as JSON on
+//                                         standard output, the rest on standard error
+// Writes through a large buffer of its own, as a game's logger does. With a
+// file, writes into it how long it ran itself, in seconds: the time the
+// program was held back by whatever reads its output shows there.
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -82,16 +85,15 @@ void build_line(Out& out, Out& err, unsigned long long i) {
                      i, i, i % 500);
             break;
         case 99: err.line("   Compiling crate_{} v0.1.0 (/home/player/kelvoranth/projects/crate_{})", i, i); break;
-        default: err.line("warning: build script of crate_{}: generated table row {} of {}", i / 100, i % 100, 100); break;
+        default:
+            err.line("warning: build script of crate_{}: generated table row {} of {}", i / 100, i % 100, 100);
+            break;
     }
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 3) return 2;
-    const std::string_view mode = argv[1];
-    const unsigned long long amount = std::strtoull(argv[2], nullptr, 10);
+int write_lines(std::string_view mode, unsigned long long amount) {
     if (mode == "game") {
         Out out(stdout);
         const unsigned long long bytes = amount * 1024 * 1024;
@@ -105,4 +107,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     return 2;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 3 && argc != 4) return 2;
+    const auto start = std::chrono::steady_clock::now();
+    const int code = write_lines(argv[1], std::strtoull(argv[2], nullptr, 10));
+    if (argc == 4) {
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::FILE* file = std::fopen(argv[3], "w");
+        if (file == nullptr) return 1;
+        fmt::print(file, "{}\n", took.count());
+        std::fclose(file);
+    }
+    return code;
 }
