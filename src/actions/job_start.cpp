@@ -4,12 +4,14 @@
 #include <fstream>
 
 #include "launcher/jobs/job_run.h"
+#include "launcher/jobs/whole_log.h"
 #include "launcher/other_system/program_runner.h"
 #include "launcher/state/job_slots.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/system.h"
 #include "platform/threads.h"
+#include "privacy/privacy.h"
 #include "records/rust_install.h"
 #include "records/utf8.h"
 
@@ -138,6 +140,17 @@ std::expected<void, InternalError> start_job(LauncherState& state, const jobs::C
     context.installed_cache = state.installed_cache;
     context.update = update;
     context.services = state.job_services;
+    // The whole log hides what the job's saved log hides; it is in the
+    // record before the job's first line.
+    if (state.job_services && state.job_services->whole_logs && safe_key) {
+        std::vector<std::string> extra = context.private_values;
+        extra.push_back(records::repair_utf8(context.settings.game_dir));
+        const std::vector<std::string> hidden =
+            privacy::redact_personal_values(ws.data_dir(), extra, state.job_services->machine);
+        auto whole_log =
+            jobs::WholeLog::open(jobs::whole_log_file(ws.data_dir(), workspace::slug(context.project.repo)), hidden);
+        if (auto held = chosen->lock()) (*held)->whole_log = std::move(whole_log);
+    }
 
     auto started =
         platform::start_detached([context = std::move(context)]() mutable { jobs::run_job(std::move(context)); });

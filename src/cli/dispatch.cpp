@@ -44,9 +44,11 @@ std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& s
     }
     // The same holder as the window's: every action goes through its lock,
     // which only this thread takes.
-    Shared shared(
-        state::LauncherState::load(changed, settings::load_settings(),
-                                   services.start_services ? services.start_services() : state::StartServices{}));
+    state::StartServices start = services.start_services ? services.start_services() : state::StartServices{};
+    // A job followed on a terminal keeps its whole output: the stream may
+    // have to leave lines out, and says where they all are.
+    start.jobs.whole_logs = true;
+    Shared shared(state::LauncherState::load(changed, settings::load_settings(), std::move(start)));
     std::vector<std::string> personal;
     {
         auto held = shared.state.lock();

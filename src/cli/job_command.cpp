@@ -11,6 +11,7 @@
 #include "cli/views.h"
 #include "json/json.h"
 #include "launcher/workspace/text.h"
+#include "platform/utf8_text.h"
 #include "privacy/privacy.h"
 
 namespace kelvoranth::cli {
@@ -62,6 +63,16 @@ std::uint32_t end_job(HeadlessRun& run, JobKind kind, const std::string& repo, c
     object.emplace("stage", stage);
     object.emplace("failed", failed);
     object.emplace("log", json::Array(end.lines.begin(), end.lines.end()));
+    object.emplace("lines_left_out", end.left_out);
+    object.emplace("whole_log",
+                   end.whole_log ? json::Value(platform::path_display_text(*end.whole_log)) : json::Value(nullptr));
+    // Said again at the end, where a reader of the terminal looks last; the
+    // path as it is, so it can be opened.
+    if (end.left_out > 0 && !run.json) {
+        const std::string left_out = left_out_text(end);
+        std::fwrite(left_out.data(), 1, left_out.size(), run.streams.out);
+        std::fputc('\n', run.streams.out);
+    }
     const std::string line = fmt::format("STAGE: {}", stage);
     print_output(run.json, json::Value(std::move(object)), std::span(&line, 1), run.personal_values, run.streams.out);
     if (stopped) return *stopped;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include <fmt/format.h>
+
 #include "cli/data_folder_claims.h"
 #include "launcher/jobs/job_stop.h"
 #include "launcher/settings/settings.h"
@@ -11,6 +13,7 @@
 #include "platform/console_signals.h"
 #include "platform/stop_programs.h"
 #include "platform/threads.h"
+#include "platform/utf8_text.h"
 #include "privacy/privacy.h"
 #include "privacy/visible_text.h"
 #include "view/view.h"
@@ -23,7 +26,12 @@ constexpr std::chrono::milliseconds poll_pause{200};
 struct Poll {
     std::optional<state::ProjectJobStatus> status;
     view::LogReply log;
+    std::shared_ptr<jobs::WholeLog> whole_log;
 };
+
+jobs::SharedJob followed_job(const state::LauncherState& state, const StreamTarget& target) {
+    return target.project_log ? state::project_job(state, target.repo) : state.main_job;
+}
 
 std::expected<Poll, std::string> poll_once(HeadlessRun& run, const StreamTarget& target, std::uint64_t from) {
     auto polled = with_state(run, [&](state::LauncherState& state) -> std::expected<Poll, std::string> {
@@ -35,6 +43,8 @@ std::expected<Poll, std::string> poll_once(HeadlessRun& run, const StreamTarget&
         auto log = view::job_log_since(state, log_repo, from);
         if (!log) return std::unexpected(std::move(log.error().message));
         poll.log = std::move(*log);
+        if (const jobs::SharedJob job = followed_job(state, target))
+            if (auto held = job->lock()) poll.whole_log = (*held)->whole_log;
         return poll;
     });
     if (!polled) return std::unexpected(std::move(polled.error()));
@@ -48,7 +58,7 @@ std::expected<Poll, std::string> poll_once(HeadlessRun& run, const StreamTarget&
 std::expected<void, std::string> stop_followed_job(HeadlessRun& run, const StreamTarget& target,
                                                    platform::HeldThreads& stops) {
     auto programs = with_state(run, [&](state::LauncherState& state) -> std::expected<jobs::HeldPrograms, std::string> {
-        const jobs::SharedJob job = target.project_log ? state::project_job(state, target.repo) : state.main_job;
+        const jobs::SharedJob job = followed_job(state, target);
         if (!job) return jobs::HeldPrograms{};
         auto marked = jobs::mark_stop_requested(*job);
         if (!marked) return std::unexpected(std::move(marked.error().message));
@@ -74,6 +84,22 @@ void write_line(std::FILE* out, std::string_view line) {
 
 }  // namespace
 
+std::string left_out_text(const StreamEnd& end) {
+    const std::string places = end.gaps == 1 ? "one place" : fmt::format("{} places", end.gaps);
+    if (!end.whole_log)
+        return fmt::format("{} lines were left out in {}; the job's log keeps only its last lines.", end.left_out,
+                           places);
+    return fmt::format("{} lines were left out in {}; the whole log is {}", end.left_out, places,
+                       platform::path_display_text(*end.whole_log));
+}
+
+std::string left_out_here_text(std::uint64_t count, const std::optional<std::filesystem::path>& whole_log) {
+    const std::string lines = count == 1 ? "1 line" : fmt::format("{} lines", count);
+    if (!whole_log) return fmt::format("[... {} left out here: the output came faster than it can be shown]", lines);
+    return fmt::format("[... {} left out here: the output came faster than it can be shown; the whole log is {}]",
+                       lines, platform::path_display_text(*whole_log));
+}
+
 std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamTarget& target) {
     // Declared first, so that it is gone (its stops joined) only after the
     // stream has followed the job to its end.
@@ -84,18 +110,28 @@ std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamT
     const std::filesystem::path data_folder = settings::settings_dir();
     std::string shown_stage;
     bool shown_once = false;
+    // Its search forms prepared once for every line of the stream.
+    const privacy::Scrubber scrubber(run.personal_values);
     for (bool first = true;; first = false) {
         auto poll = poll_once(run, target, from);
         if (!poll) return std::unexpected(std::move(poll.error()));
+        if (poll->whole_log) end.whole_log = poll->whole_log->file();
+        // Lines dropped from the log's front meanwhile are skipped, not
+        // waited for, and said: how many, and where they all are.
+        if (poll->log.from > from) {
+            const std::uint64_t left_out = poll->log.from - from;
+            end.left_out += left_out;
+            ++end.gaps;
+            if (!run.json) write_line(run.streams.out, left_out_here_text(left_out, end.whole_log));
+        }
         for (const std::string& line : poll->log.lines) {
-            std::string scrubbed = privacy::scrub_private_tokens(line, run.personal_values);
+            std::string scrubbed = scrubber.scrub(line);
             // The job's log holds plain text already; its own lines quote outside texts too.
             privacy::make_visible(scrubbed);
             if (!run.json) write_line(run.streams.out, scrubbed);
             end.lines.push_back(std::move(scrubbed));
             if (end.lines.size() > target.keep) end.lines.pop_front();
         }
-        // Lines dropped from the log's front meanwhile are skipped, not waited for.
         from = poll->log.from + poll->log.lines.size();
         (void)std::fflush(run.streams.out);
 
@@ -111,6 +147,8 @@ std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamT
         }
         if (!end.last || !end.last->running) {
             end.never_seen = first && !end.last;
+            // The whole log is whole once the lines handed to its writer are in it.
+            if (poll->whole_log) poll->whole_log->flush();
             return end;
         }
         // The program ends in order and the stream follows the job to its

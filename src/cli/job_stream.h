@@ -1,7 +1,8 @@
 // cli/job_stream.h: following a job to its end. Polls 200 ms apart: the view
 // built and dropped (it folds finished jobs into the state), the job state
 // read, the new log lines scrubbed, printed at once unless the output is
-// JSON, and kept. No time limit: it ends only when the job record says the
+// JSON, and kept; where the log dropped lines before a poll came, the
+// stream says how many it left out and where the whole log is. No time limit: it ends only when the job record says the
 // job no longer runs, or is gone. A stop asked of the console (Ctrl+C, TERM,
 // a closed terminal) stops the followed job as the window's Stop does, its
 // programs' whole groups included, and the stream follows on to the end; it
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -28,7 +30,18 @@ struct StreamEnd {
     bool never_seen = false;
     // The last streamed lines, scrubbed, at most as many as asked to keep.
     std::deque<std::string> lines;
+    // Lines the stream left out because the job's log had dropped them
+    // before a poll came (a program that writes faster than five polls a
+    // second show), in how many places, and the file that holds every line
+    // of the job's programs (none when the job keeps no whole log).
+    std::uint64_t left_out = 0;
+    std::uint64_t gaps = 0;
+    std::optional<std::filesystem::path> whole_log;
 };
+
+// The stream's own line where it left lines out, and its closing line.
+[[nodiscard]] std::string left_out_here_text(std::uint64_t count, const std::optional<std::filesystem::path>& whole_log);
+[[nodiscard]] std::string left_out_text(const StreamEnd& end);
 
 struct StreamTarget {
     std::string repo;          // the job state is that of this project's job

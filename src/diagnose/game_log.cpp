@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 
@@ -255,7 +257,91 @@ bool is_dll_name(std::string_view piece) {
     return std::ranges::all_of(piece, is_dll_name_char);
 }
 
+// Each rule needs at least one of these texts in a line to fire on it: its
+// own needles, and "os error" for the rules that ask about a system error
+// ("(os error N)", the memory-range rule's "os error 8"). Kept beside the
+// rules: a rule with a new text adds it here.
+constexpr auto any_rule_needles = std::to_array<std::string_view>(
+    {// agility
+     "Agility SDK runtime missing", "0x887E0003", "0x887A002D", "root signature refused", "Unsupported bit-flag set",
+     // shader model
+     "shader model 6.6 is not supported", "shader model 6.6 not supported", "shader model 6.6 unsupported",
+     "SM 6.6 is not supported",
+     // malformed image, own launcher, unhandled exception, title DLLs
+     "malformed image", "starts only from its own launcher", "Quastel: unhandled exception",
+     "Calvora: unhandled exception", missing_dlls_marker,
+     // device removed
+     "DXGI_ERROR_DEVICE_REMOVED", "0x887A0005", "0x887A0007", "device removed",
+     // memory
+     "left to commit", "out of memory", "0x8007000E", "0x8007000e",
+     // cache
+     "pipelines.rejected", "host-pipelines.rejected", "pipeline library rejected", "pipeline cache rejected",
+     "shader cache rejected", "corrupt", "failed to read the cache",
+     // permissions
+     "Access is denied", "permission denied",
+     // the game program, the memory range and permissions by their system errors
+     "os error"});
+
+// The shortest needle, and the four-byte pieces of each needle's first
+// `shortest` bytes that an index keeps.
+constexpr std::size_t shortest_needle =
+    std::ranges::min(any_rule_needles, {}, [](std::string_view needle) { return needle.size(); }).size();
+constexpr std::size_t piece_bytes = 4;
+static_assert(shortest_needle >= piece_bytes);
+// Every needle's first `shortest_needle` bytes hold a piece that starts at a
+// multiple of this, wherever in a line the needle stands.
+constexpr std::size_t stride = shortest_needle - piece_bytes + 1;
+
+// The needles by the four-byte pieces at the start of each: a line is
+// looked at only every `stride` bytes, and a needle compared only where such
+// a piece of it is.
+class NeedleIndex {
+public:
+    NeedleIndex() {
+        for (const std::string_view needle : any_rule_needles)
+            for (std::size_t offset = 0; offset < stride; ++offset) {
+                const std::uint32_t piece = piece_at(needle.data() + offset);
+                const std::uint32_t bit = bit_of(piece);
+                bits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+                pieces_.push_back({piece, offset, needle});
+            }
+    }
+    [[nodiscard]] bool any_in(std::string_view line) const {
+        for (std::size_t at = 0; at + piece_bytes <= line.size(); at += stride) {
+            const std::uint32_t piece = piece_at(line.data() + at);
+            const std::uint32_t bit = bit_of(piece);
+            if ((bits_[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) continue;
+            for (const Piece& known : pieces_)
+                if (known.piece == piece && at >= known.offset &&
+                    line.substr(at - known.offset).starts_with(known.needle))
+                    return true;
+        }
+        return false;
+    }
+
+private:
+    struct Piece {
+        std::uint32_t piece;  // four bytes of the needle
+        std::size_t offset;   // where they stand in it
+        std::string_view needle;
+    };
+    static std::uint32_t piece_at(const char* bytes) {
+        std::uint32_t piece = 0;
+        std::memcpy(&piece, bytes, sizeof piece);
+        return piece;
+    }
+    // One of 65,536 bits for four bytes.
+    static std::uint32_t bit_of(std::uint32_t piece) { return (piece * 0x9E3779B1U) >> 16U; }
+    std::array<std::uint64_t, (1U << 16U) / 64> bits_{};
+    std::vector<Piece> pieces_;
+};
+
 }  // namespace
+
+bool may_show_log_problem(std::string_view line) {
+    static const NeedleIndex index;
+    return index.any_in(line);
+}
 
 std::optional<std::vector<std::string>> missing_title_dlls(std::string_view line) {
     const std::size_t marker = line.find(missing_dlls_marker);

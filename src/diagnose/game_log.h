@@ -28,6 +28,10 @@ namespace kelvoranth::diagnose {
 // `scan_game_log` over this one line, both flags false.
 [[nodiscard]] std::vector<LogFinding> diagnose_log_lines(std::string_view line);
 
+// A cheap look before `diagnose_log_lines`: false only when no rule can
+// fire on `line` (it holds none of the texts the rules look for).
+[[nodiscard]] bool may_show_log_problem(std::string_view line);
+
 // The DLL file names (at most 12, as written) that a "the title's own DLLs
 // are missing:" line reports; none when it reports none.
 [[nodiscard]] std::optional<std::vector<std::string>> missing_title_dlls(std::string_view line);

@@ -1,7 +1,10 @@
 #include "play/play_stats_session.h"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
+#include "telemetry/line_readers.h"
 #include "telemetry/runtime_scan.h"
 
 namespace kelvoranth::play {
@@ -13,6 +16,16 @@ void StatsPlaySession::record_fps_line(std::string_view line) { play_stats::reco
 
 void StatsPlaySession::scan_runtime_line(std::string_view line) {
     if (telemetry) telemetry::scan_runtime_line(*telemetry, line);
+}
+
+void StatsPlaySession::record_lines(std::span<const std::string> lines) {
+    // Each line's frame-rate reading read once, for the statistics and the scan.
+    std::vector<std::optional<double>> readings;
+    readings.reserve(lines.size());
+    for (const std::string& line : lines) readings.push_back(play_stats::parse_fps_reading(line));
+    play_stats::record_fps_readings(stats_, readings);
+    if (telemetry)
+        for (std::size_t i = 0; i < lines.size(); ++i) telemetry::scan_runtime_line(*telemetry, lines[i], readings[i]);
 }
 
 void StatsPlaySession::end_session() { play_stats::end_session(stats_); }

@@ -31,6 +31,10 @@ public:
             matches.push_back(&entry);
         return matches;
     }
+    bool may_show_problem(std::string_view line) const override { return diagnose::may_show_log_problem(line); }
+    bool may_show_symptom(const telemetry::KnownProblems& entries, std::string_view line) const override {
+        return known_problems::symptom_may_show(entries, line);
+    }
 };
 
 }  // namespace

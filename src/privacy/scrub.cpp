@@ -1,6 +1,7 @@
 // Hiding private values and personal identifiers in text that is shared.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,8 +63,17 @@ struct Piece {
 // overlaps.
 std::vector<std::size_t> hits_of(std::string_view lower, std::string_view form, std::span<const std::size_t> fallback) {
     std::vector<std::size_t> hits;
+    if (form.empty()) return hits;
     std::size_t matched = 0;
     for (std::size_t i = 0; i < lower.size(); ++i) {
+        // Outside a partial match only the form's first byte can start one:
+        // the library's search jumps there, so a long log is passed over
+        // quickly and still no byte is read twice.
+        if (matched == 0) {
+            const void* next = std::memchr(lower.data() + i, form[0], lower.size() - i);
+            if (next == nullptr) break;
+            i = static_cast<std::size_t>(static_cast<const char*>(next) - lower.data());
+        }
         while (matched > 0 && lower[i] != form[matched]) matched = fallback[matched - 1];
         if (lower[i] == form[matched]) ++matched;
         if (matched == form.size()) {

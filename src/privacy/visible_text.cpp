@@ -5,6 +5,8 @@
 #include "privacy/visible_text.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -24,10 +26,24 @@ constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
 unsigned char byte_at(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
 
+// Eight bytes that are all printable ASCII (0x20 to 0x7E): most of a
+// program's output, passed over a word at a time.
+bool is_printable_word(const char* bytes) noexcept {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    // A byte below 0x20 borrows into its high bit; 0x7F carries into it;
+    // a byte from 0x80 has it already.
+    return ((((word - ones * 0x20) & ~word) | word | (word + ones)) & high_bits) == 0;
+}
+
 bool needs_cleaning(std::string_view text) noexcept {
     bool has_high = false;
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
+    std::size_t i = 0;
+    while (i + 8 <= size && is_printable_word(text.data() + i)) i += 8;
+    for (; i < size; ++i) {
         const unsigned char byte = byte_at(text, i);
         if (byte < 0x20) {
             if (byte != '\t') return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/ascii_search.h"
 #include "records/pc_conditions.h"
 #include "records/remote_text.h"
 
@@ -30,6 +31,19 @@ bool ascii_equal_lowered(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+bool symptom_may_show(const std::vector<Entry>& entries, std::string_view text) {
+    // Full Unicode lowering of ASCII text is ASCII lowering; outside ASCII
+    // a character may lower into it (the Kelvin sign into "k"), so only
+    // the matcher itself can tell.
+    std::optional<bool> ascii_text;  // looked at only when an entry has a symptom
+    return std::ranges::any_of(entries, [&](const Entry& entry) {
+        if (!entry.symptom) return false;
+        if (!ascii_text) ascii_text = ascii_search::is_ascii(text);
+        if (!*ascii_text || !ascii_search::is_ascii(*entry.symptom)) return true;
+        return ascii_search::contains_caseless(text, *entry.symptom);
+    });
+}
 
 bool project_matches(std::string_view entry_project, std::string_view given) {
     // Full lower-casing maps ASCII to ASCII letter for letter, so ASCII names

@@ -33,6 +33,11 @@ using EntryRefs = std::vector<std::reference_wrapper<const Entry>>;
 [[nodiscard]] EntryRefs matching_known_problems(const std::vector<Entry>& entries, std::string_view project,
                                                 const records::PcSummary& pc, std::string_view launch_env);
 
+// A cheap look before `match_known_problem_symptoms` over one text: false
+// only when no entry's symptom can show in it. Exact for ASCII texts and
+// symptoms (compared with ASCII case folded); any other says maybe.
+[[nodiscard]] bool symptom_may_show(const std::vector<Entry>& entries, std::string_view text);
+
 [[nodiscard]] EntryRefs match_known_problem_symptoms(const std::vector<Entry>& entries, std::string_view project,
                                                      const std::optional<std::string>& gpu_vendor,
                                                      const std::vector<std::string>& texts, std::string_view launch_env);

@@ -7,6 +7,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     // output streams never cut into each other. Write failures drop the line;
     // once a writer has failed while holding the lock, nothing more is written.
     void write_line(std::string_view line) noexcept override;
+    // The lines in one write, under the same lock.
+    void write_lines(std::span<const std::string> lines) noexcept override;
 
 private:
     Guarded<platform::UniqueFd> file_;

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cerrno>
+#include <string>
+
+#include <unistd.h>
 
 #include "runner/console_run.h"
 
@@ -31,7 +34,33 @@ void write_with_line_feed(int fd, std::string_view line) noexcept {
     }
 }
 
+// All of `text`, in as many writes as the system needs.
+void write_all(int fd, std::string_view text) noexcept {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;  // a full disk or a closed file: the rest is lost
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 }  // namespace
+
+void DevRunLog::write_lines(std::span<const std::string> lines) noexcept {
+    if (lines.empty()) return;
+    try {
+        std::string text;
+        std::size_t size = 0;
+        for (const std::string& line : lines) size += line.size() + 1;
+        text.reserve(size);
+        for (const std::string& line : lines) text.append(line).push_back('\n');
+        auto file = file_.lock();
+        if (!file) return;
+        write_all((*file)->get(), text);
+    } catch (...) {
+        // Out of memory or the lock: the lines are lost, the reader goes on.
+    }
+}
 
 void DevRunLog::write_line(std::string_view line) noexcept {
     try {

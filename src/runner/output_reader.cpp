@@ -3,46 +3,150 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "json/document.h"
 #include "privacy/visible_text.h"
+#include "runner/line_splitter.h"
 
 namespace kelvoranth::runner {
 namespace {
 
-constexpr std::size_t read_buffer_bytes = 8192;
+// Large reads: a game that writes fast fills its pipe in big blocks, and
+// each read, split and hold of the job's lock is paid once per block.
+constexpr std::size_t read_buffer_bytes = 64 * 1024;
 
-// Decoded and made plain text once, here, so that every place the line goes
-// (the console-run log, the job's log, the terminal, the page) gets text
-// that cannot drive a terminal. Most lines need no copy.
-std::string decoded(std::string bytes) {
-    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-    privacy::make_visible(bytes);
-    return bytes;
-}
-
-void deliver(ReaderContext& context, std::string bytes) {
-    std::string line = decoded(std::move(bytes));
-    if (context.console_run_log) context.console_run_log->write_line(line);
-    if (context.watch) context.watch->scan_line(line);
-    std::optional<std::string> text = context.handler && *context.handler
-                                          ? (*context.handler)(std::move(line), context.is_stdout)
-                                          : std::optional<std::string>(std::move(line));
-    if (!text) return;
+// A block's lines under one hold of the job's lock into the play session
+// and the job's log; the change signal raised once after.
+void log_lines(ReaderContext& context, std::vector<std::string>& lines) {
     {
         auto held = context.job->lock();
         if (!held) return;  // a job left half updated takes no more lines
         jobs::Job& job = **held;
-        if (job.session) {
-            job.session->record_fps_line(*text);
-            if (job.session->telemetry) job.session->scan_runtime_line(*text);
-        }
-        append_output_line(job, std::move(*text));
+        if (job.session) job.session->record_lines(lines);
+        for (std::string& line : lines) append_output_line(job, std::move(line));
     }
     context.changed.raise();
 }
+
+// For a play: the session's share of each line (its frame-rate readings
+// and the telemetry scan, the heaviest work a line gets) and the job's log,
+// on a thread of their own, so that the reader is back at the pipe while
+// they are done. The blocks keep their order; past a few waiting the reader
+// waits, so every line still reaches the session and the log.
+class LogStage {
+public:
+    // Throws when the system has no thread to give.
+    explicit LogStage(ReaderContext& context) : context_(context), thread_([this] { run(); }) {}
+    LogStage(const LogStage&) = delete;
+    LogStage& operator=(const LogStage&) = delete;
+    // Every block handed over is logged before this returns.
+    ~LogStage() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    void add(std::vector<std::string> lines) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return waiting_.size() < most_waiting; });
+        waiting_.push_back(std::move(lines));
+        lock.unlock();
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr std::size_t most_waiting = 8;
+
+    void run() {
+        while (true) {
+            std::vector<std::string> lines;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return !waiting_.empty() || done_; });
+                if (waiting_.empty()) return;
+                lines = std::move(waiting_.front());
+                waiting_.pop_front();
+            }
+            changed_.notify_all();
+            try {
+                log_lines(context_, lines);
+            } catch (...) {
+                // Out of memory: this block is lost to the log, the next is not.
+            }
+        }
+    }
+
+    ReaderContext& context_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<std::string>> waiting_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// The lines of one block on their way to the job's log.
+class Batch {
+public:
+    Batch(ReaderContext& context, LogStage* stage) : context_(context), stage_(stage) {}
+
+    // Decoded and made plain text once, here, so that every place the line
+    // goes (the console-run log, the job's log, the terminal, the page) gets
+    // text that cannot drive a terminal. A clean line is copied once, into
+    // the text the log keeps.
+    void add(std::string_view bytes) {
+        if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+        std::string line(privacy::visible_text(bytes, scratch_));
+        if (context_.handler && *context_.handler) {
+            if (context_.console_run_log || context_.watch) as_read_.push_back(line);
+            if (std::optional<std::string> text = (*context_.handler)(std::move(line), context_.is_stdout))
+                lines_.push_back(std::move(*text));
+        } else {
+            lines_.push_back(std::move(line));
+        }
+    }
+
+    // The block's lines as read into the console-run log and then the
+    // harness watch; what the handler kept into the whole log, then into
+    // the play session and the job's log (through the stage, when there is
+    // one).
+    void deliver() {
+        const bool has_handler = context_.handler && *context_.handler;
+        const std::vector<std::string>& as_read = has_handler ? as_read_ : lines_;
+        if (context_.console_run_log) context_.console_run_log->write_lines(as_read);
+        if (context_.watch)
+            for (const std::string& line : as_read) context_.watch->scan_line(line);
+        as_read_.clear();
+        if (lines_.empty()) return;
+        if (context_.whole_log) context_.whole_log->write_lines(lines_);
+        if (stage_ != nullptr) {
+            stage_->add(std::exchange(lines_, {}));
+            return;
+        }
+        log_lines(context_, lines_);
+        lines_.clear();
+    }
+
+private:
+    ReaderContext& context_;
+    LogStage* stage_;
+    std::string scratch_;
+    // With a handler, the console-run log and the watch get each line as it
+    // was read; the job's log what the handler keeps.
+    std::vector<std::string> as_read_;
+    std::vector<std::string> lines_;
+};
 
 }  // namespace
 
@@ -56,29 +160,30 @@ void append_output_line(jobs::Job& job, std::string line) {
 
 void read_output(ReaderContext context) noexcept {
     try {
-        char buffer[read_buffer_bytes];
-        std::string pending;
-        bool has_pending = false;
-        while (true) {
-            const ssize_t count = ::read(context.stream.get(), buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) break;  // the end, or a read error, which ends it the same way
-            std::string_view chunk(buffer, static_cast<std::size_t>(count));
-            while (!chunk.empty()) {
-                const void* feed = std::memchr(chunk.data(), '\n', chunk.size());
-                if (feed == nullptr) {
-                    pending.append(chunk);
-                    has_pending = true;
-                    break;
-                }
-                const auto length = static_cast<std::size_t>(static_cast<const char*>(feed) - chunk.data());
-                pending.append(chunk.substr(0, length));
-                deliver(context, std::exchange(pending, std::string()));
-                has_pending = false;
-                chunk.remove_prefix(length + 1);
+        std::string buffer(read_buffer_bytes, '\0');
+        LineSplitter splitter;
+        // A play's session is in the job before its game's output is read.
+        bool has_session = false;
+        if (auto held = context.job->lock()) has_session = (*held)->session != nullptr;
+        std::optional<LogStage> stage;
+        if (has_session) {
+            try {
+                stage.emplace(context);
+            } catch (const std::system_error&) {
+                // No thread: the reader logs its lines itself.
             }
         }
-        if (has_pending) deliver(context, std::move(pending));
+        Batch batch(context, stage ? &*stage : nullptr);
+        const auto add = [&batch](std::string_view line) { batch.add(line); };
+        while (true) {
+            const ssize_t count = ::read(context.stream.get(), buffer.data(), buffer.size());
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) break;  // the end, or a read error, which ends it the same way
+            splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), add);
+            batch.deliver();
+        }
+        splitter.finish(add);
+        batch.deliver();
     } catch (...) {
         // Out of memory, or a sink or watch that threw: this stream is no
         // longer read, and closing it below lets the child see that.

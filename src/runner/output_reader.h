@@ -1,9 +1,11 @@
 #pragma once
-// runner/output_reader.h: the two output readers of a run. Each cuts its
-// pipe into lines, decodes them lossily as plain text (no terminal escapes
-// or other controls: privacy/visible_text.h), copies them to the console-run log
-// and the harness watch, and hands what the line handler keeps to the job's
-// log under the job's lock, raising the change signal after. One thread per
+// runner/output_reader.h: the two output readers of a run. Each reads its
+// pipe in large blocks, cuts them into lines, decodes them lossily as plain
+// text (no terminal escapes or other controls: privacy/visible_text.h),
+// shows them to the harness watch, copies them to the console-run log, and
+// hands what the line handler keeps to the job's whole log and then, a
+// block's lines under one hold of the job's lock, to the play session and
+// the job's log, raising the change signal once after. One thread per
 // stream; the runner joins them.
 
 #include <cstddef>
@@ -40,6 +42,7 @@ struct ReaderContext {
     jobs::ChangeSignal changed;
     std::shared_ptr<jobs::LineSink> console_run_log;  // may be empty
     std::shared_ptr<jobs::HarnessWatch> watch;        // only for a watched run
+    std::shared_ptr<jobs::LineSink> whole_log;        // may be empty
     bool is_stdout = true;
 };
 

@@ -99,13 +99,16 @@ struct RunThreads {
 
 void start_readers(RunThreads& threads, const RunTarget& target, platform::StartedChild& child, LineHandler handler,
                    const std::shared_ptr<jobs::HarnessWatch>& watch) {
-    std::shared_ptr<jobs::LineSink> sink;
-    if (auto held = target.job->lock()) sink = (*held)->console_run_log;
+    std::shared_ptr<jobs::LineSink> sink, whole_log;
+    if (auto held = target.job->lock()) {
+        sink = (*held)->console_run_log;
+        whole_log = (*held)->whole_log;
+    }
     const auto shared_handler = std::make_shared<const LineHandler>(std::move(handler));
     for (auto [stream, thread, is_stdout] : {std::tuple{&child.output, &threads.output_reader, true},
                                              std::tuple{&child.error, &threads.error_reader, false}}) {
-        auto context = std::make_shared<ReaderContext>(
-            ReaderContext{std::move(*stream), shared_handler, target.job, target.changed, sink, watch, is_stdout});
+        auto context = std::make_shared<ReaderContext>(ReaderContext{std::move(*stream), shared_handler, target.job,
+                                                                     target.changed, sink, watch, whole_log, is_stdout});
         // A stream left unread would stop the child once its pipe is full;
         // closed (with the context), the child sees it gone instead.
         *thread = start_thread([context] { read_output(std::move(*context)); });

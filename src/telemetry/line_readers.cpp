@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 
+#include "base/ascii_search.h"
 #include "records/remote_text.h"
 
 namespace kelvoranth::telemetry {
@@ -42,6 +43,19 @@ std::optional<char32_t> code_point_of(std::string_view bytes) noexcept {
 
 // The last word of `text` between Unicode white space.
 std::string_view last_word(std::string_view text) noexcept {
+    // Most lines end their words in ASCII: the bytes are the characters
+    // then, white space is 0x09 to 0x0D and the space, and no decoding is
+    // needed. A byte outside ASCII on the way takes the full walk below.
+    {
+        const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+        const auto blank = [](char c) { return c == ' ' || (c >= '\x09' && c <= '\x0D'); };
+        std::size_t end = text.size();
+        while (end > 0 && blank(text[end - 1])) --end;
+        std::size_t start = end;
+        while (start > 0 && ascii(text[start - 1]) && !blank(text[start - 1])) --start;
+        const bool stopped_outside_ascii = (end > 0 && !ascii(text[end - 1])) || (start > 0 && !ascii(text[start - 1]));
+        if (!stopped_outside_ascii) return text.substr(start, end - start);
+    }
     std::size_t end = text.size();
     std::size_t start = end;
     while (start > 0) {
@@ -98,6 +112,17 @@ std::optional<std::uint64_t> whole_count(std::string_view text) noexcept {
 
 bool is_ascii_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
+// The first place of `needle` in `text`. A needle that begins with a space
+// is looked for by what follows the space (spaces are everywhere in a line,
+// so a search from each one is slow), then the space before it checked.
+std::size_t find_text(std::string_view text, std::string_view needle) noexcept {
+    if (needle.size() < 2 || needle.front() != ' ') return text.find(needle);
+    const std::string_view rest = needle.substr(1);
+    for (std::size_t at = text.find(rest, 1); at != std::string_view::npos; at = text.find(rest, at + 1))
+        if (text[at - 1] == ' ') return at - 1;
+    return std::string_view::npos;
+}
+
 char ascii_lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // `text` begins with `prefix` (lower case) once its ASCII letters are lowered.
@@ -142,7 +167,7 @@ std::optional<std::uint64_t> key_integer(std::string_view line, std::string_view
     std::string pattern;
     pattern.reserve(key.size() + 2);
     pattern.append(" ").append(key).append("=");
-    const std::size_t at = line.find(pattern);
+    const std::size_t at = find_text(line, pattern);
     if (at == std::string_view::npos) return std::nullopt;
     const std::string_view digits = line.substr(at + pattern.size());
     std::size_t count = 0;
@@ -171,8 +196,10 @@ bool is_dotted_version(std::string_view text) {
 }
 
 std::optional<AgilityReport> agility_version_in_line(std::string_view line) {
+    // Both texts hold this; most lines do not.
+    if (line.find("D3D12 Agility SDK") == std::string_view::npos) return std::nullopt;
     constexpr std::string_view loaded = " is the D3D12 Agility SDK ";
-    if (const std::size_t at = line.find(loaded); at != std::string_view::npos) {
+    if (const std::size_t at = find_text(line, loaded); at != std::string_view::npos) {
         std::string_view rest = line.substr(at + loaded.size());
         std::size_t count = 0;
         while (count < rest.size() && count < 16 && (is_ascii_digit(rest[count]) || rest[count] == '.')) ++count;
@@ -187,6 +214,9 @@ std::optional<AgilityReport> agility_version_in_line(std::string_view line) {
 }
 
 bool is_device_lost_line(std::string_view line) {
+    // Every mark holds "887" or, in any case, "device": a line with neither
+    // (most lines) is passed over by two quick searches.
+    if (line.find("887") == std::string_view::npos && !ascii_search::contains_caseless(line, "device")) return false;
     // Every mark begins with "d" or "0": one pass over the line looks for
     // those and compares the marks only there.
     static constexpr std::array<std::string_view, 6> marks = {
@@ -239,12 +269,12 @@ namespace kelvoranth::play_stats {
 std::optional<double> parse_fps_reading(std::string_view line) {
     constexpr std::string_view fps_mark = " fps, ";
     constexpr std::string_view ms_mark = " ms/frame";
-    const std::size_t fps_at = line.find(fps_mark);
+    const std::size_t fps_at = telemetry::find_text(line, fps_mark);
     if (fps_at == std::string_view::npos) return std::nullopt;
     const std::string_view before = line.substr(0, fps_at);
     if (before.find("quastel_gpu::host") == std::string_view::npos) return std::nullopt;
     const std::string_view after = line.substr(fps_at + fps_mark.size());
-    const std::size_t ms_at = after.find(ms_mark);
+    const std::size_t ms_at = telemetry::find_text(after, ms_mark);
     if (ms_at == std::string_view::npos) return std::nullopt;
     const std::optional<double> ms = telemetry::whole_decimal(after.substr(0, ms_at));
     const std::optional<double> fps = telemetry::whole_decimal(telemetry::last_word(before));

@@ -54,15 +54,10 @@ PlayStatsSession::PlayStatsSession(PlayStatsStore store, std::string key, std::u
 
 PlayStatsSession::~PlayStatsSession() { end_session(*this); }
 
-void record_fps_line(const PlayStatsSession& session, std::string_view line) {
-    const std::optional<double> reading = parse_fps_reading(line);
-    if (!reading) return;
-    const double v = *reading;
-    auto guard = session.store().lock();
-    if (!guard) return;
-    const auto found = (*guard)->find(session.key());
-    if (found == (*guard)->end()) return;
-    Record& entry = found->second;
+namespace {
+
+// One reading into the session's entry. Store lock held.
+void add_reading(Record& entry, double v) {
     if (!entry.all_sessions) entry.all_sessions = records::FpsAverage{entry.samples, entry.mean_fps};
     add_to_mean(*entry.all_sessions, v);
     if (v != 60.0) add_to_mean(entry.without_exact_60, v);
@@ -70,6 +65,41 @@ void record_fps_line(const PlayStatsSession& session, std::string_view line) {
     entry.latest_fps = v;
     const double t = static_cast<double>(entry.session_ms) / 1000.0 + running_seconds(entry);
     entry.readings.emplace_back(t, v);
+}
+
+}  // namespace
+
+void record_fps_line(const PlayStatsSession& session, std::string_view line) {
+    const std::optional<double> reading = parse_fps_reading(line);
+    if (!reading) return;
+    auto guard = session.store().lock();
+    if (!guard) return;
+    const auto found = (*guard)->find(session.key());
+    if (found == (*guard)->end()) return;
+    add_reading(found->second, *reading);
+}
+
+void record_fps_readings(const PlayStatsSession& session, std::span<const std::optional<double>> readings) {
+    std::optional<decltype(session.store().lock())> guard;
+    Record* entry = nullptr;
+    for (const std::optional<double>& reading : readings) {
+        if (!reading) continue;
+        if (!guard) {
+            guard.emplace(session.store().lock());
+            if (!*guard) return;
+            const auto found = (**guard)->find(session.key());
+            if (found == (**guard)->end()) return;
+            entry = &found->second;
+        }
+        add_reading(*entry, *reading);
+    }
+}
+
+void record_fps_lines(const PlayStatsSession& session, std::span<const std::string> lines) {
+    std::vector<std::optional<double>> readings;
+    readings.reserve(lines.size());
+    for (const std::string& line : lines) readings.push_back(parse_fps_reading(line));
+    record_fps_readings(session, readings);
 }
 
 void end_session(const PlayStatsSession& session) { end_session(session.store(), session.key()); }

@@ -7,6 +7,8 @@
 // store's lock after it and nothing else.
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,11 @@ private:
 // readings (its time counted in play seconds of the whole session); any
 // other line is let go before the store is locked.
 void record_fps_line(const PlayStatsSession& session, std::string_view line);
+// The same for several lines in order, the store locked once for all their
+// readings (not at all when none is one).
+void record_fps_lines(const PlayStatsSession& session, std::span<const std::string> lines);
+// The same for readings already read from lines (none: no reading).
+void record_fps_readings(const PlayStatsSession& session, std::span<const std::optional<double>> readings);
 
 // A game process has exited: its running time folds into the entry's times.
 // A second call in a row changes nothing.

@@ -40,11 +40,15 @@ void remember_ids(TelemetryScan& scan, const Ids& ids) {
 // A line that shows a problem not met before in this run is kept, and so
 // is the first memory-guard line.
 void keep_if_problem(TelemetryScan& scan, std::string_view line) {
-    const std::vector<std::string> problems =
-        scan.problems ? scan.problems->line_problem_ids(line) : std::vector<std::string>{};
+    // The finder's cheap looks spare almost every line its rules.
+    const std::vector<std::string> problems = scan.problems && scan.problems->may_show_problem(line)
+                                                  ? scan.problems->line_problem_ids(line)
+                                                  : std::vector<std::string>{};
     const bool memory_guard = contains(line, memory_guard_mark);
     std::optional<std::vector<std::string>> findings;
     const auto findings_of_line = [&scan, line]() {
+        if (!scan.problems || !scan.problems->may_show_symptom(*scan.known_problems, line))
+            return std::vector<std::string>{};
         return findings_for_line(scan, *scan.known_problems, std::vector<std::string>{std::string(line)});
     };
 
@@ -78,9 +82,10 @@ void keep_if_problem(TelemetryScan& scan, std::string_view line) {
     scan.kept_lines.emplace_back(line);
 }
 
-// The first of the runtime's messages that the line carries.
-void read_message(TelemetryScan& scan, std::string_view line) {
-    if (play_stats::parse_fps_reading(line)) {
+// The first of the runtime's messages that the line carries; `reading` is
+// the line's frame-rate reading when it has been read already.
+void read_message(TelemetryScan& scan, std::string_view line, const std::optional<double>* reading) {
+    if (reading != nullptr ? reading->has_value() : play_stats::parse_fps_reading(line).has_value()) {
         scan.gpu_output_seen = true;
         if (!scan.first_reading_s) scan.first_reading_s = seconds_since_start(scan);
         return;
@@ -137,12 +142,23 @@ std::string_view cut_line(std::string_view line) noexcept {
     return line.substr(0, end);
 }
 
-void scan_runtime_line(TelemetryScan& scan, std::string_view raw) {
+namespace {
+
+void scan_line(TelemetryScan& scan, std::string_view raw, const std::optional<double>* raw_reading) {
     std::string scratch;
     const std::string_view line = strip_ansi_escapes(cut_line(raw), scratch);
+    const bool unchanged = line.data() == raw.data() && line.size() == raw.size();
     if (contains(line, "quastel_gpu::")) scan.gpu_output_seen = true;
     if (scan.kept_lines.size() < TelemetryScan::max_kept_lines) keep_if_problem(scan, line);
-    read_message(scan, line);
+    read_message(scan, line, unchanged ? raw_reading : nullptr);
+}
+
+}  // namespace
+
+void scan_runtime_line(TelemetryScan& scan, std::string_view raw) { scan_line(scan, raw, nullptr); }
+
+void scan_runtime_line(TelemetryScan& scan, std::string_view raw, const std::optional<double>& reading) {
+    scan_line(scan, raw, &reading);
 }
 
 std::vector<std::string> findings_for_line(const TelemetryScan& scan, const KnownProblems& entries,

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <random>
@@ -260,6 +261,46 @@ TEST_F(ChangingProgram, ChangingCommands) {
              for (const auto& line : *log) lines.push_back(*line.if_string());
              EXPECT_THAT(lines, ::testing::Contains("line 1000"));
              EXPECT_THAT(lines, Not(::testing::Contains("line 1")));
+         }},
+        // A game that writes faster than the stream's polls show: every line
+        // shown or counted where it was left out, the end saying so with the
+        // whole log's file, which has them all.
+        {"play_of_more_lines_than_the_log_keeps", cli({"play", game()}), with(env, {{"KV_GAME_LINES", "1000000"}}), 0,
+         [&](const Outcome& run, const ProgramHome& h) {
+             std::uint64_t shown = 0, left_out = 0, next = 1;
+             std::string_view out = run.out;
+             while (!out.empty()) {
+                 const std::string_view line = out.substr(0, out.find('\n'));
+                 out.remove_prefix(std::min(out.size(), line.size() + 1));
+                 if (line.starts_with("line ")) {
+                     const std::uint64_t number = std::stoull(std::string(line.substr(5)));
+                     ASSERT_GE(number, next) << "in order, none twice";
+                     next = number + 1;
+                     ++shown;
+                 } else if (line.starts_with("[... ")) {
+                     left_out += std::stoull(std::string(line.substr(5)));
+                 }
+             }
+             EXPECT_GE(shown + left_out, 1000000U) << "every game line shown or counted (and the lines before it)";
+             EXPECT_LE(shown, 1000000U);
+             // The game's whole log among those of the earlier installs.
+             std::string text;
+             fs::path whole_log;
+             for (const fs::directory_entry& file : fs::directory_iterator(h.folder() / "logs" / "whole"))
+                 if (std::string bytes = read_bytes(file.path()); bytes.starts_with("home is <private>\n")) {
+                     text = std::move(bytes);
+                     whole_log = file.path();
+                 }
+             ASSERT_FALSE(text.empty()) << "no whole log of the play";
+             // Checked by hand rather than with matchers: a failure would print a million lines.
+             if (left_out > 0) {
+                 EXPECT_NE(run.out.find(" lines were left out in "), std::string::npos) << "the end says it too";
+                 EXPECT_NE(run.out.find("; the whole log is " + whole_log.string() + "\n"), std::string::npos);
+             }
+             EXPECT_TRUE(text.starts_with("home is <private>\nline 1\nline 2\n"));
+             EXPECT_NE(text.find("\nline 999999\nline 1000000\n"), std::string::npos);
+             EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1000001);
+             EXPECT_THAT(last_line(run.out), StartsWith("STAGE: "));
          }},
         {"play_hides_the_secret_values_the_game_prints", cli({"play", game()}), with_secrets(printing_env), 0,
          [&](const Outcome& run, const ProgramHome& h) {

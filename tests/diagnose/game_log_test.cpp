@@ -152,6 +152,64 @@ TEST(DiagnoseLogLines, DecidesEveryRuleOnItsOneLine) {
     EXPECT_EQ(agility[0].problem.fix, fix::agility_dlls);
 }
 
+// The cheap look before the rules: maybe on every line a rule fires on (one
+// of each rule's texts, every line of the fixture logs), no on lines that
+// hold none of their texts.
+TEST(MayShowLogProblem, SaysMaybeOnEveryLineARuleFiresOn) {
+    Lines firing{"Agility SDK runtime missing",
+                 "0x887E0003",
+                 "0x887A002D",
+                 "root signature refused",
+                 "Unsupported bit-flag set",
+                 "shader model 6.6 is not supported",
+                 "shader model 6.6 not supported",
+                 "shader model 6.6 unsupported",
+                 "SM 6.6 is not supported",
+                 "malformed image",
+                 "reading game_zoridivt_master.exe (os error 2)",
+                 "this build starts only from its own launcher",
+                 "XMemVirtualAlloc refused (os error 8)",
+                 "quastel_hle::modules::xmem: committing virtual memory failed (os error 8)",
+                 "Quastel: unhandled exception",
+                 "Calvora: unhandled exception",
+                 "the title's own DLLs are missing: a.dll, b.dll",
+                 "DXGI_ERROR_DEVICE_REMOVED",
+                 "0x887A0005",
+                 "0x887A0007",
+                 "device removed",
+                 "0.4 GB left to commit",
+                 "out of memory",
+                 "0x8007000E",
+                 "0x8007000e",
+                 "pipelines.rejected",
+                 "host-pipelines.rejected",
+                 "pipeline library rejected",
+                 "pipeline cache rejected",
+                 "shader cache rejected",
+                 "corrupt",
+                 "failed to read the cache",
+                 "Access is denied.",
+                 "permission denied",
+                 "saves: Operation not permitted (os error 1)",
+                 "x (os error 13)"};
+    for (const std::string& line : firing) {
+        EXPECT_FALSE(diagnose_log_lines(line).empty()) << "no rule fires on: " << line;
+        EXPECT_TRUE(may_show_log_problem(line)) << line;
+    }
+    for (const fs::directory_entry& file : fs::directory_iterator(logs_dir)) {
+        if (file.path().extension() != ".log") continue;
+        for (const std::string& line : read_lines(file.path()))
+            if (!diagnose_log_lines(line).empty()) EXPECT_TRUE(may_show_log_problem(line)) << line;
+    }
+    for (const std::string_view line :
+         {"", "os", "game started", "Shader model 6.6 is not supported",
+          "[00000012] INFO quastel_core::stream: chunk 3 of sector 1 loaded from disk in 3 ms",
+          "[00000012] INFO quastel_gpu::host::frame: 59.9 fps, 16.6 ms/frame"}) {
+        EXPECT_TRUE(diagnose_log_lines(line).empty()) << line;
+        EXPECT_FALSE(may_show_log_problem(line)) << line;
+    }
+}
+
 struct DllCase {
     const char* name;
     std::string line;

@@ -338,6 +338,40 @@ INSTANTIATE_TEST_SUITE_P(
         SymptomCase{"no_texts", "quastel", "nvidia", {}, "", {"any"}}),
     kv_test::RowName{});
 
+// The cheap look before the matcher, over one text: maybe wherever the
+// matcher finds a symptom, and no only where none can show.
+struct SymptomLookCase {
+    const char* name;
+    std::string text;
+    std::optional<std::string> symptom;
+    bool maybe;
+};
+
+class SymptomLook : public ::testing::TestWithParam<SymptomLookCase> {};
+
+TEST_P(SymptomLook, SaysMaybeWhereverTheMatcherFindsTheSymptom) {
+    const SymptomLookCase& row = GetParam();
+    std::vector<Entry> entries = builtin_entries();
+    for (Entry& entry : entries) entry.symptom = row.symptom;
+    EXPECT_EQ(symptom_may_show(entries, row.text), row.maybe);
+    const bool found = !match_known_problem_symptoms(entries, "quastel", std::nullopt, {row.text}, "").empty();
+    if (row.symptom && found) EXPECT_TRUE(row.maybe) << "the matcher found it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SymptomLook,
+    ::testing::Values(SymptomLookCase{"same_case", "a black surface here", "black surface", true},
+                      SymptomLookCase{"other_case", "A BLACK Surface", "Black surface", true},
+                      SymptomLookCase{"at_the_end", "black surfac", "black surface", false},
+                      SymptomLookCase{"not_in_the_text", "chunk 3 loaded from disk", "black surface", false},
+                      SymptomLookCase{"no_entry_has_one", "black surface", std::nullopt, false},
+                      SymptomLookCase{"an_empty_symptom", "anything", "", true},
+                      // Outside ASCII a character may lower into ASCII: only the matcher knows.
+                      SymptomLookCase{"kelvin_sign_in_the_text", "\u212A", "k", true},
+                      SymptomLookCase{"kelvin_sign_in_the_symptom", "k", "\u212A", true},
+                      SymptomLookCase{"a_text_outside_ascii", "schwarze Oberfl\u00E4che", "black surface", true}),
+    kv_test::RowName{});
+
 TEST(ProjectMatches, EqualityOrTheWholeNameAfterASeparator) {
     EXPECT_TRUE(project_matches("Quastel-NVIDIA", "QUASTEL-nvidia"));
     EXPECT_TRUE(project_matches("quastel", "Owner_Quastel"));

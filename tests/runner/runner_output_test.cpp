@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 
+#include "launcher/jobs/whole_log.h"
 #include "runner/output_reader.h"
 #include "runner/runner.h"
 #include "runner_fakes.h"
@@ -85,6 +87,31 @@ TEST(RunnerOutput, MillionsOfLinesAllPassAndTheLastStays) {
     const auto job = target.job->lock();
     EXPECT_EQ((*job)->log.size() + (*job)->dropped_lines, 3000000U);
     EXPECT_LE((*job)->log.size(), log_limit);
+}
+
+// The job's log keeps its last lines; a job that keeps its whole log (as
+// the command line's do) has every line of both streams in its file, in
+// each stream's order, and the private values hidden.
+TEST(RunnerOutput, TheWholeLogHasEveryLineTheJobsLogDropped) {
+    const testing::TempDir dir;
+    const fs::path file = dir.path() / "logs" / "whole" / "game.log";
+    RunTarget target = fresh_target();
+    const std::vector<std::string> hidden{"secret-value"};
+    (*target.job->lock())->whole_log = jobs::WholeLog::open(file, hidden);
+    ASSERT_TRUE(
+        run_logged(target, shell("seq -f 'out %g' 1 6000; { echo 'the secret-value'; seq -f 'err %g' 1 3000; } >&2")));
+    EXPECT_GT((*target.job->lock())->dropped_lines, 0U);
+    (*target.job->lock())->whole_log->flush();
+
+    std::ifstream in(file);
+    std::map<std::string, std::vector<std::string>, std::less<>> streams;
+    for (std::string line; std::getline(in, line);) streams[line.substr(0, 3)].push_back(line);
+    ASSERT_EQ(streams["out"].size(), 6000U);
+    ASSERT_EQ(streams["err"].size(), 3000U);
+    for (std::size_t i = 0; i < 6000; ++i) ASSERT_EQ(streams["out"][i], "out " + std::to_string(i + 1));
+    for (std::size_t i = 0; i < 3000; ++i) ASSERT_EQ(streams["err"][i], "err " + std::to_string(i + 1));
+    EXPECT_EQ(streams["the"], std::vector<std::string>{"the <private>"});
+    EXPECT_EQ(streams.size(), 3U);
 }
 
 TEST(RunnerOutput, EveryLineOfBothStreamsIsLoggedBeforeTheReturn) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "telemetry/play_stats_session.h"
 #include "telemetry/session_clock.h"
@@ -47,6 +48,33 @@ TEST_F(StoreSessions, ReadingsFeedTheRunningMeans) {
     EXPECT_EQ(e.readings.size(), 3U);
     EXPECT_EQ(personal_average(e, true), 55.0);
     EXPECT_EQ(personal_average(e, false), 45.0);
+}
+
+// The runner hands its lines over in batches: a batch leaves the record as
+// its lines one by one would, readings among other lines, and no reading
+// in a batch leaves it untouched.
+TEST_F(StoreSessions, ABatchOfLinesReadsAsItsLinesOneByOne) {
+    const std::vector<std::string> lines{reading(60.0), "quastel_core::stream: chunk 3 loaded", reading(45.0), "",
+                                         reading(30.5)};
+    const auto session = begin();
+    record_fps_lines(*session, std::vector<std::string>{"no reading here", "nor here"});
+    EXPECT_EQ(entry().readings.size(), 0U);
+    record_fps_lines(*session, lines);
+    const Record batched = entry();
+    end_session(*session);
+
+    PlayStatsStore other;
+    begin_session(other, key);
+    const PlayStatsSession one_by_one(other, key, 1'700'000'000);
+    for (const std::string& line : lines) record_fps_line(one_by_one, line);
+    const Record single = (*other.lock())->at(key);
+    EXPECT_EQ(batched.samples, 3U);
+    EXPECT_EQ(batched.samples, single.samples);
+    EXPECT_EQ(batched.mean_fps, single.mean_fps);
+    EXPECT_EQ(batched.all_sessions, single.all_sessions);
+    EXPECT_EQ(batched.without_exact_60, single.without_exact_60);
+    EXPECT_EQ(batched.latest_fps, single.latest_fps);
+    EXPECT_EQ(batched.readings, single.readings);
 }
 
 TEST_F(StoreSessions, AResetClearsOnlyThePersonalMeans) {

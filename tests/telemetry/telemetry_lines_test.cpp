@@ -158,6 +158,12 @@ TEST_P(TelemetryScanRows, Reads) {
     if (row.prepare) row.prepare(scan, clock);
     for (const std::string& line : row.lines) scan_runtime_line(scan, line);
     row.check(scan);
+    // The play session reads each line's frame-rate reading once and hands
+    // it in: the scan comes out the same, cut and coloured lines included.
+    TelemetryScan given = fresh_scan("owner_game", "", std::nullopt, std::nullopt, scan.problems);
+    if (row.prepare) row.prepare(given, clock);
+    for (const std::string& line : row.lines) scan_runtime_line(given, line, play_stats::parse_fps_reading(line));
+    EXPECT_EQ(given, scan);
 }
 
 void started_ago(TelemetryScan& scan, ManualClock& clock, std::chrono::nanoseconds ago) {

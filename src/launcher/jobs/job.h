@@ -21,6 +21,7 @@
 #include "launcher/jobs/harness_watch.h"
 #include "launcher/jobs/line_sink.h"
 #include "launcher/jobs/play_session.h"
+#include "launcher/jobs/whole_log.h"
 #include "launcher/play_stats/play_stats_store.h"
 #include "platform/stop_programs.h"
 #include "records/launch_choices.h"
@@ -83,6 +84,10 @@ struct Job {
     // The output log of the newest console-run record; the runner copies
     // every program line to it. Replaced by a newer record, never cleared.
     std::shared_ptr<LineSink> console_run_log;
+    // Every line the job's programs write, as the job's log takes it, when
+    // the job keeps its whole output (`JobServices::whole_logs`); set at the
+    // job's start.
+    std::shared_ptr<WholeLog> whole_log;
     // The running play session of the job's project, and the monitor of a
     // test-harness run; the runner feeds and closes them.
     std::shared_ptr<PlaySession> session;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,16 @@ public:
     // The same line for the telemetry of the newest start; called only while
     // `telemetry` is present.
     virtual void scan_runtime_line(std::string_view line) = 0;
+    // A batch of lines in arrival order, as the runner's readers hand them
+    // on under one hold of the job's lock: each line as the two calls above
+    // take it, in that order. A session may do the batch's work at once
+    // (take the play-statistics store's lock once for all its readings).
+    virtual void record_lines(std::span<const std::string> lines) {
+        for (const std::string& line : lines) {
+            record_fps_line(line);
+            if (telemetry) scan_runtime_line(line);
+        }
+    }
     // Closes the project's running session in the play statistics.
     virtual void end_session() = 0;
     // The end-of-run frame-rate summary, its lines separated by line feeds.

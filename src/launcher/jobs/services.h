@@ -76,6 +76,10 @@ struct JobServices {
     privacy::Machine machine;
     // The found build tools and the Cargo folder override, one per run.
     std::shared_ptr<records::ToolState> tools = std::make_shared<records::ToolState>();
+    // Each job keeps its programs' whole output in `whole_log_file` while it
+    // runs, as the command line has it: it follows a job on a terminal that
+    // may not keep up. The window's log view needs none.
+    bool whole_logs = false;
     // Test hook: git may fetch from file:// remotes (local repositories).
     // Settings, the page and the command line never set it.
     bool allow_file_remotes = false;

@@ -52,6 +52,14 @@ public:
     [[nodiscard]] virtual std::vector<const known_problems::Entry*> matching_symptoms(
         const KnownProblems& entries, std::string_view project_key, const std::optional<std::string>& gpu_vendor,
         const std::vector<std::string>& lines, std::string_view run_env) const = 0;
+    // Cheap looks before the two above, for the scan of every line: false
+    // only when `line_problem_ids(line)` is sure to be empty, or when no
+    // entry's symptom can show in `line`. A finder without one always says
+    // maybe.
+    [[nodiscard]] virtual bool may_show_problem(std::string_view /*line*/) const { return true; }
+    [[nodiscard]] virtual bool may_show_symptom(const KnownProblems& /*entries*/, std::string_view /*line*/) const {
+        return true;
+    }
 };
 
 // One game process start of the session.

@@ -1,0 +1,280 @@
+// A game's output and a build's through what a play and an install do with
+// them, beside the same program without the launcher:
+// - play_game_output: a program writing 200 MB of a game's log lines fast,
+//   run as a play runs it (run_logged_play, a play session with frame-rate
+//   readings and the telemetry scan with the known-problems manifest and the
+//   diagnosis), while a follower takes the new lines from the job's log
+//   every 200 ms, scrubs and cleans them and writes them to /dev/null, as
+//   `cli play` streams them, and the job keeps its whole log in a file as it
+//   does under the command line; game_into_cat: the same program into `cat`.
+// - build_output: a program printing 500,000 lines as a cargo build does
+//   (JSON messages on standard output, the rest on standard error) through
+//   run_logged_cargo and the same follower; build_alone: the program with
+//   its output thrown away.
+// The time is the launcher's whole run (until the last line is logged and
+// the whole log written); the counter program_s is how long the program ran
+// itself, which is what the launcher holding it back costs it. The other
+// counters say how many lines the follower showed and had to leave out.
+// Prints; never asserts. KV_BENCH_GAME_MB and KV_BENCH_BUILD_LINES change
+// the sizes.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "launcher/jobs/services.h"
+#include "launcher/jobs/whole_log.h"
+#include "platform/child_process.h"
+#include "play/play_stats_session.h"
+#include "play/problem_finder.h"
+#include "privacy/privacy.h"
+#include "privacy/visible_text.h"
+#include "records/known_problems.h"
+#include "runner/runner.h"
+#include "telemetry/session_clock.h"
+#include "telemetry/telemetry_scan.h"
+
+namespace bench {
+
+namespace platform = kelvoranth::platform;
+namespace runner = kelvoranth::runner;
+namespace jobs = kelvoranth::jobs;
+namespace privacy = kelvoranth::privacy;
+namespace telemetry = kelvoranth::telemetry;
+namespace play_stats = kelvoranth::play_stats;
+
+std::string size_from_env(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+const std::string game_mb = size_from_env("KV_BENCH_GAME_MB", "200");
+const std::string build_lines = size_from_env("KV_BENCH_BUILD_LINES", "500000");
+
+// Where the program writes how long it ran; read after each run.
+class ProgramTime {
+public:
+    ProgramTime() = default;
+    ProgramTime(const ProgramTime&) = delete;
+    ProgramTime& operator=(const ProgramTime&) = delete;
+    ~ProgramTime() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    [[nodiscard]] std::string path() const { return path_.string(); }
+    [[nodiscard]] double seconds() const {
+        std::ifstream in(path_);
+        double value = 0;
+        in >> value;
+        return value;
+    }
+
+private:
+    std::filesystem::path path_ =
+        std::filesystem::temp_directory_path() / fmt::format("kv-play-path-time-{}.txt", ::getpid());
+};
+
+platform::Command writer(const std::string& mode, const std::string& amount, const ProgramTime& time) {
+    platform::Command command;
+    command.program = KV_LINE_WRITER;
+    command.args = {mode, amount, time.path()};
+    return command;
+}
+
+platform::Command shell(const std::string& script) {
+    platform::Command command;
+    command.program = "/bin/sh";
+    command.args = {"-c", script};
+    return command;
+}
+
+// What `cli play` does with the job's log while it follows it: every 200 ms
+// the lines after the last one it read, each scrubbed and cleaned, written
+// out. Lines the log dropped meanwhile are counted as left out.
+class Follower {
+public:
+    explicit Follower(jobs::SharedJob job)
+        : job_(std::move(job)),
+          personal_(privacy::redact_personal_values(std::filesystem::temp_directory_path(), {}, jobs::this_machine())),
+          scrubber_(personal_),
+          out_(std::fopen("/dev/null", "w")),
+          thread_([this] { follow(); }) {}
+    Follower(const Follower&) = delete;
+    Follower& operator=(const Follower&) = delete;
+    ~Follower() {
+        stop();
+        if (out_ != nullptr) std::fclose(out_);
+    }
+    void stop() {
+        done_.store(true);
+        if (thread_.joinable()) thread_.join();
+    }
+    [[nodiscard]] std::uint64_t left_out() const { return left_out_; }
+    [[nodiscard]] std::uint64_t shown() const { return shown_; }
+
+private:
+    void poll() {
+        std::vector<std::string> lines;
+        std::uint64_t first = 0;
+        if (auto held = job_->lock()) {
+            const jobs::Job& job = **held;
+            first = std::max(from_, job.dropped_lines);
+            const std::uint64_t at = first - job.dropped_lines;
+            if (at < job.log.size()) lines.assign(job.log.begin() + static_cast<std::ptrdiff_t>(at), job.log.end());
+        }
+        left_out_ += first - from_;
+        for (const std::string& line : lines) {
+            std::string scrubbed = scrubber_.scrub(line);
+            privacy::make_visible(scrubbed);
+            std::fwrite(scrubbed.data(), 1, scrubbed.size(), out_);
+            std::fputc('\n', out_);
+        }
+        shown_ += lines.size();
+        from_ = first + lines.size();
+        std::fflush(out_);
+    }
+    void follow() {
+        while (!done_.load()) {
+            poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        poll();
+    }
+
+    jobs::SharedJob job_;
+    std::vector<std::string> personal_;
+    privacy::Scrubber scrubber_;
+    std::FILE* out_;
+    std::uint64_t from_ = 0;
+    std::uint64_t left_out_ = 0;
+    std::uint64_t shown_ = 0;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// A play job's record as the play's start leaves it: the play session with
+// its telemetry scan, the manifest and the diagnosis.
+jobs::SharedJob play_job(const play_stats::PlayStatsStore& store) {
+    std::optional<telemetry::KnownProblems> manifest;
+    if (auto loaded = kelvoranth::known_problems::load_known_problems()) manifest = std::move(loaded->entries);
+    play_stats::begin_session(store, "owner/game");
+    auto session = std::make_shared<kelvoranth::play::StatsPlaySession>(store, "owner/game", 0);
+    session->telemetry =
+        telemetry::fresh_scan("owner_game", "", "nvidia", manifest, kelvoranth::play::diagnosis_problem_finder());
+    jobs::SharedJob job = jobs::make_job();
+    if (auto held = job->lock()) {
+        (*held)->stage = "Playing";
+        (*held)->session = std::move(session);
+        (*held)->play_stats = store;
+    }
+    return job;
+}
+
+// The whole log a job followed on the command line keeps, in a file of its
+// own that goes when the run is over.
+class WholeLogFile {
+public:
+    explicit WholeLogFile(const jobs::SharedJob& job) {
+        const std::vector<std::string> hidden =
+            privacy::redact_personal_values(std::filesystem::temp_directory_path(), {}, jobs::this_machine());
+        if (auto held = job->lock()) (*held)->whole_log = jobs::WholeLog::open(path_, hidden);
+    }
+    WholeLogFile(const WholeLogFile&) = delete;
+    WholeLogFile& operator=(const WholeLogFile&) = delete;
+    ~WholeLogFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+
+private:
+    std::filesystem::path path_ =
+        std::filesystem::temp_directory_path() / fmt::format("kv-play-path-bench-{}.log", ::getpid());
+};
+
+void count(benchmark::State& state, const Follower& follower) {
+    state.counters["lines_left_out"] = static_cast<double>(follower.left_out());
+    state.counters["lines_shown"] = static_cast<double>(follower.shown());
+}
+
+void play_game_output(benchmark::State& state) {
+    const ProgramTime time;
+    for (auto _ : state) {
+        const play_stats::PlayStatsStore store;
+        const runner::RunTarget target{play_job(store), jobs::ChangeSignal{}, nullptr, {}};
+        const WholeLogFile whole_log(target.job);
+        Follower follower(target.job);
+        if (!runner::run_logged_play(target, writer("game", game_mb, time), {})) state.SkipWithError("the game failed");
+        if (auto held = target.job->lock())
+            if ((*held)->whole_log) (*held)->whole_log->flush();
+        follower.stop();
+        count(state, follower);
+        state.counters["program_s"] = time.seconds();
+    }
+}
+BENCHMARK(play_game_output)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void game_into_cat(benchmark::State& state) {
+    const ProgramTime time;
+    for (auto _ : state) {
+        auto child = platform::start_child(
+            shell(fmt::format("'{}' game {} '{}' | cat > /dev/null", KV_LINE_WRITER, game_mb, time.path())),
+            {platform::ChildStream::null_device, platform::ChildStream::null_device});
+        if (!child) {
+            state.SkipWithError(child.error().c_str());
+            break;
+        }
+        if (const auto exit = platform::wait_for_exit(child->pid); !exit || exit->code != 0)
+            state.SkipWithError("the game failed");
+        platform::reap_child(child->pid);
+        state.counters["program_s"] = time.seconds();
+    }
+}
+BENCHMARK(game_into_cat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void build_output(benchmark::State& state) {
+    const ProgramTime time;
+    for (auto _ : state) {
+        const runner::RunTarget target{jobs::make_job(), jobs::ChangeSignal{}, nullptr, {}};
+        if (auto held = target.job->lock()) (*held)->stage = "Building";
+        const WholeLogFile whole_log(target.job);
+        Follower follower(target.job);
+        const auto artifacts = std::make_shared<kelvoranth::Guarded<std::vector<kelvoranth::json::Value>>>();
+        if (!runner::run_logged_cargo(target, writer("build", build_lines, time), artifacts))
+            state.SkipWithError("the build failed");
+        if (auto held = target.job->lock())
+            if ((*held)->whole_log) (*held)->whole_log->flush();
+        follower.stop();
+        count(state, follower);
+        state.counters["program_s"] = time.seconds();
+    }
+}
+BENCHMARK(build_output)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void build_alone(benchmark::State& state) {
+    const ProgramTime time;
+    for (auto _ : state) {
+        auto child = platform::start_child(writer("build", build_lines, time),
+                                           {platform::ChildStream::null_device, platform::ChildStream::null_device});
+        if (!child) {
+            state.SkipWithError(child.error().c_str());
+            break;
+        }
+        if (const auto exit = platform::wait_for_exit(child->pid); !exit || exit->code != 0)
+            state.SkipWithError("the build failed");
+        platform::reap_child(child->pid);
+        state.counters["program_s"] = time.seconds();
+    }
+}
+BENCHMARK(build_alone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace bench

@@ -1,0 +1,70 @@
+#pragma once
+// launcher/jobs/whole_log.h: the whole output of a job's programs in one
+// file, for the command line that follows the job (the job's log keeps only
+// its last lines, and a terminal may not keep up with a game). The readers
+// hand their lines over in batches; a thread of the writer's own scrubs the
+// private values out of them and puts them in the file, so neither the
+// scrub nor a slow disk holds a game back until a few megabytes wait. Any
+// thread.
+
+#include <condition_variable>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "launcher/jobs/line_sink.h"
+#include "platform/handles.h"
+#include "privacy/privacy.h"
+
+namespace kelvoranth::jobs {
+
+// logs/whole/<stem of the slug>.log under the data folder.
+[[nodiscard]] std::filesystem::path whole_log_file(const std::filesystem::path& data_dir, std::string_view slug);
+
+class WholeLog final : public LineSink {
+public:
+    // The file emptied (its folder made) and its writer started, to hide
+    // `private_values` as the job's saved log does; none when either cannot be.
+    [[nodiscard]] static std::shared_ptr<WholeLog> open(const std::filesystem::path& file,
+                                                        std::span<const std::string> private_values);
+    WholeLog(const WholeLog&) = delete;
+    WholeLog& operator=(const WholeLog&) = delete;
+    // Writes what still waits, then ends the writer.
+    ~WholeLog() override;
+
+    void write_line(std::string_view line) noexcept override;
+    void write_lines(std::span<const std::string> lines) noexcept override;
+    // Returns once everything handed over so far is in the file (or lost
+    // to a failed write).
+    void flush() noexcept;
+
+    [[nodiscard]] const std::filesystem::path& file() const noexcept { return file_; }
+
+    // Past this many waiting bytes a writer of lines waits for the disk.
+    static constexpr std::size_t most_waiting = std::size_t{32} << 20U;
+
+    struct Private;
+    WholeLog(Private, std::filesystem::path file, platform::UniqueFd fd, std::span<const std::string> private_values);
+
+private:
+    void append(std::span<const std::string> lines, std::string_view single) noexcept;
+    void write_out();
+
+    std::filesystem::path file_;
+    platform::UniqueFd fd_;
+    privacy::Scrubber scrubber_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string waiting_;
+    bool writing_ = false;
+    bool failed_ = false;
+    bool done_ = false;
+    std::thread writer_;
+};
+
+}  // namespace kelvoranth::jobs
