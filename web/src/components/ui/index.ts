@@ -12,6 +12,7 @@ export {
   type DropdownContentProps,
   type MenuItemProps,
 } from './menu';
+export { MotionFeatures } from './motion-features';
 export { SegmentedControl, type SegmentedControlProps, type SegmentedOption } from './segmented-control';
 export { SelectField, type SelectFieldProps, type SelectOption } from './select-field';
 export { Spinner, type SpinnerProps } from './spinner';

@@ -1,14 +1,20 @@
+import { lazy, Suspense, useState } from 'react';
 import { useStore, type DialogRequest } from '@/lib/store';
-import { BulkDialog } from './confirm/bulk-dialog';
 import { ImportErrorDialog } from './confirm/import-error-dialog';
 import { MoveDialog } from './confirm/move-dialog';
-import { UninstallDialog } from './confirm/uninstall-dialog';
-import { SetupDialog } from './first-run/setup-dialog';
-import { TrustDialog } from './first-run/trust-dialog';
-import { ImportDialog } from './import/import-dialog';
 import { LegalNotice } from './notice/legal-notice';
-import { PresetDialog } from './saves/preset-dialog';
-import { SavesDialog } from './saves/saves-dialog';
+
+// The dialogs a player opens load the first time they are asked for; the notice (the first
+// screen of a first start) and the two small dialogs the back end can raise at any time stay.
+const BulkDialog = lazy(() => import('./confirm/bulk-dialog').then((module) => ({ default: module.BulkDialog })));
+const UninstallDialog = lazy(() =>
+  import('./confirm/uninstall-dialog').then((module) => ({ default: module.UninstallDialog })),
+);
+const SetupDialog = lazy(() => import('./first-run/setup-dialog').then((module) => ({ default: module.SetupDialog })));
+const TrustDialog = lazy(() => import('./first-run/trust-dialog').then((module) => ({ default: module.TrustDialog })));
+const ImportDialog = lazy(() => import('./import/import-dialog').then((module) => ({ default: module.ImportDialog })));
+const PresetDialog = lazy(() => import('./saves/preset-dialog').then((module) => ({ default: module.PresetDialog })));
+const SavesDialog = lazy(() => import('./saves/saves-dialog').then((module) => ({ default: module.SavesDialog })));
 
 function RequestedDialog({ request }: { request: DialogRequest }) {
   switch (request.kind) {
@@ -38,12 +44,16 @@ function RequestedDialog({ request }: { request: DialogRequest }) {
 export function DialogHost() {
   const hasSnapshot = useStore((s) => s.snap !== null);
   const request = useStore((s) => s.dialog);
+  const importOpen = request?.kind === 'import';
+  // The import dialog stays mounted once opened, so what was typed in it survives a close.
+  const [importAsked, setImportAsked] = useState(false);
+  if (importOpen && !importAsked) setImportAsked(true);
   if (!hasSnapshot) return null;
   return (
     <>
-      <ImportDialog open={request?.kind === 'import'} />
+      <Suspense fallback={null}>{(importOpen || importAsked) && <ImportDialog open={importOpen} />}</Suspense>
       {/* A fresh mount per request: a dialog's own marks never leak into the next one. */}
-      {request && <RequestedDialog key={JSON.stringify(request)} request={request} />}
+      <Suspense fallback={null}>{request && <RequestedDialog key={JSON.stringify(request)} request={request} />}</Suspense>
       <MoveDialog />
       <ImportErrorDialog />
       <LegalNotice />
