@@ -2,10 +2,10 @@ import { lazy, Suspense, useState } from 'react';
 import { useStore, type DialogRequest } from '@/lib/store';
 import { ImportErrorDialog } from './confirm/import-error-dialog';
 import { MoveDialog } from './confirm/move-dialog';
-import { LegalNotice } from './notice/legal-notice';
 
-// The dialogs a player opens load the first time they are asked for; the notice (the first
-// screen of a first start) and the two small dialogs the back end can raise at any time stay.
+// The dialogs load the first time they are asked for; the two small ones the back end can
+// raise at any time stay with the page.
+const LegalNotice = lazy(() => import('./notice/legal-notice').then((module) => ({ default: module.LegalNotice })));
 const BulkDialog = lazy(() => import('./confirm/bulk-dialog').then((module) => ({ default: module.BulkDialog })));
 const UninstallDialog = lazy(() =>
   import('./confirm/uninstall-dialog').then((module) => ({ default: module.UninstallDialog })),
@@ -44,10 +44,14 @@ function RequestedDialog({ request }: { request: DialogRequest }) {
 export function DialogHost() {
   const hasSnapshot = useStore((s) => s.snap !== null);
   const request = useStore((s) => s.dialog);
+  const noticeShown = useStore((s) => s.snap?.notice_accepted === false || s.dialog?.kind === 'notice');
   const importOpen = request?.kind === 'import';
-  // The import dialog stays mounted once opened, so what was typed in it survives a close.
+  // Once loaded, the import dialog and the notice stay mounted: what was typed in the import
+  // dialog survives a close, and both close with their animation.
   const [importAsked, setImportAsked] = useState(false);
   if (importOpen && !importAsked) setImportAsked(true);
+  const [noticeAsked, setNoticeAsked] = useState(false);
+  if (noticeShown && !noticeAsked) setNoticeAsked(true);
   if (!hasSnapshot) return null;
   return (
     <>
@@ -56,7 +60,7 @@ export function DialogHost() {
       <Suspense fallback={null}>{request && <RequestedDialog key={JSON.stringify(request)} request={request} />}</Suspense>
       <MoveDialog />
       <ImportErrorDialog />
-      <LegalNotice />
+      <Suspense fallback={null}>{noticeAsked && <LegalNotice />}</Suspense>
     </>
   );
 }
