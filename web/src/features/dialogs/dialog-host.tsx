@@ -2,16 +2,17 @@ import { lazy, Suspense, useState } from 'react';
 import { useStore, type DialogRequest } from '@/lib/store';
 import { ImportErrorDialog } from './confirm/import-error-dialog';
 import { MoveDialog } from './confirm/move-dialog';
+import { SetupDialog } from './first-run/setup-dialog';
+import { TrustDialog } from './first-run/trust-dialog';
 
-// The dialogs load the first time they are asked for; the two small ones the back end can
-// raise at any time stay with the page.
+// The dialogs load the first time they are asked for. The small ones stay with the page: the
+// two the back end can raise at any time, and the two the big button's first install opens,
+// which a player clicks through at once.
 const LegalNotice = lazy(() => import('./notice/legal-notice').then((module) => ({ default: module.LegalNotice })));
 const BulkDialog = lazy(() => import('./confirm/bulk-dialog').then((module) => ({ default: module.BulkDialog })));
 const UninstallDialog = lazy(() =>
   import('./confirm/uninstall-dialog').then((module) => ({ default: module.UninstallDialog })),
 );
-const SetupDialog = lazy(() => import('./first-run/setup-dialog').then((module) => ({ default: module.SetupDialog })));
-const TrustDialog = lazy(() => import('./first-run/trust-dialog').then((module) => ({ default: module.TrustDialog })));
 const ImportDialog = lazy(() => import('./import/import-dialog').then((module) => ({ default: module.ImportDialog })));
 const PresetDialog = lazy(() => import('./saves/preset-dialog').then((module) => ({ default: module.PresetDialog })));
 const SavesDialog = lazy(() => import('./saves/saves-dialog').then((module) => ({ default: module.SavesDialog })));

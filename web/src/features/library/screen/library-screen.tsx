@@ -13,7 +13,7 @@ import { COMMUNITY_INVITE } from './page-settings';
 import { HeroBackdrop } from './hero-backdrop';
 import { HeroPlaceholder, ListErrorPanel } from './screen-states';
 import { heroScale, scrollValues, snapTarget } from './scroll';
-import { TAB_BODIES, type TabId } from './tab-bodies';
+import { TAB_BODIES, preloadTabBodies, type TabId } from './tab-bodies';
 import { TabStrip, asTab } from './tab-strip';
 
 // Opened from the hero's button only when a project's update needs a warning.
@@ -113,6 +113,12 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
   }, []);
   const revealDetails = useStore((s) => s.revealDetails);
   const hasPanel = row !== null && snap !== null;
+  useEffect(() => {
+    if (!hasPanel) return;
+    // After the first screen's frame, not before it.
+    const timer = setTimeout(preloadTabBodies, 0);
+    return () => clearTimeout(timer);
+  }, [hasPanel]);
   useEffect(() => {
     if (!revealDetails || !hasPanel) return;
     showDetails();

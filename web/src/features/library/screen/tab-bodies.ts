@@ -11,16 +11,35 @@ export interface TabBodyProps {
 
 export type TabBody = ComponentType<TabBodyProps>;
 
+// Each body's module, loaded the first time it is needed.
+const LOADERS: Record<TabId, () => Promise<TabBody>> = {
+  overview: () => import('../tabs/overview/overview-tab').then((module) => module.OverviewTab),
+  graphics: () => import('../tabs/graphics/graphics-tab').then((module) => module.GraphicsTab),
+  launch: () => import('../tabs/launch/launch-tab').then((module) => module.LaunchTab),
+  changes: () => import('../tabs/changes/changes-tab').then((module) => module.ChangesTab),
+  notes: () => import('../tabs/notes/notes-tab').then((module) => module.NotesTab),
+  activity: () => import('../activity').then((module) => module.ActivityTab),
+};
+
 /**
  * The body shown under each tab. (The strip's own texts, `library.tabs.*`, live in
- * library.hero.ts.) The details panel lies below the hero, out of the first screen, so each
- * body's code loads the first time it is shown.
+ * library.hero.ts.) The details panel lies below the hero, out of the first screen, so the
+ * bodies' code is not part of the page's start.
  */
+const lazyBody = (id: TabId): TabBody => lazy(() => LOADERS[id]().then((body) => ({ default: body })));
 export const TAB_BODIES: Record<TabId, TabBody> = {
-  overview: lazy(() => import('../tabs/overview/overview-tab').then((module) => ({ default: module.OverviewTab }))),
-  graphics: lazy(() => import('../tabs/graphics/graphics-tab').then((module) => ({ default: module.GraphicsTab }))),
-  launch: lazy(() => import('../tabs/launch/launch-tab').then((module) => ({ default: module.LaunchTab }))),
-  changes: lazy(() => import('../tabs/changes/changes-tab').then((module) => ({ default: module.ChangesTab }))),
-  notes: lazy(() => import('../tabs/notes/notes-tab').then((module) => ({ default: module.NotesTab }))),
-  activity: lazy(() => import('../activity').then((module) => ({ default: module.ActivityTab }))),
+  overview: lazyBody('overview'),
+  graphics: lazyBody('graphics'),
+  launch: lazyBody('launch'),
+  changes: lazyBody('changes'),
+  notes: lazyBody('notes'),
+  activity: lazyBody('activity'),
 };
+
+/**
+ * Loads every body's code ahead, once the first screen stands: a link that opens a tab and
+ * scrolls to it (the job strip's log link) then finds the body there at once.
+ */
+export function preloadTabBodies(): void {
+  for (const id of TAB_IDS) void LOADERS[id]();
+}
