@@ -63,4 +63,16 @@ export default defineConfig(
     },
     rules: { 'import-x/no-restricted-paths': ['error', { basePath: web, zones: layers }] },
   },
+  {
+    // The page animates with `m`, whose engine loads after the first frame (components/ui/
+    // motion-features.tsx); a `motion` element carries the whole engine into the first load.
+    files: ['src/**/*.{ts,tsx}', 'e2e/**/*.{ts,tsx}'],
+    ignores: ['src/test/**'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        { paths: [{ name: 'motion/react', importNames: ['motion'], message: 'Use `m`: its engine loads after the first frame.' }] },
+      ],
+    },
+  },
 );

@@ -320,6 +320,33 @@ void load_page(WebWindow& web, const std::string& page) {
     webkit_web_view_load_uri(web.view, web.start_address.c_str());
 }
 
+namespace {
+
+// The web process of a fresh window holds about 130 MiB of its own (private, dirty) memory. It
+// counts as under pressure above 40 % of this limit, about 1.25 times that, and then lets go
+// of its caches and collects its garbage; above 60 % it lets go of all it can. It is never
+// ended for its size.
+constexpr unsigned page_memory_limit_mib = 400;
+constexpr double page_memory_conservative = 0.4;
+constexpr double page_memory_strict = 0.6;
+
+WebKitWebContext* page_web_context(WebKitWebsiteDataManager* manager) {
+    std::unique_ptr<WebKitMemoryPressureSettings, FreeWith<webkit_memory_pressure_settings_free>> pressure(
+        webkit_memory_pressure_settings_new());
+    webkit_memory_pressure_settings_set_memory_limit(pressure.get(), page_memory_limit_mib);
+    webkit_memory_pressure_settings_set_conservative_threshold(pressure.get(), page_memory_conservative);
+    webkit_memory_pressure_settings_set_strict_threshold(pressure.get(), page_memory_strict);
+    auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
+                                                    "memory-pressure-settings", pressure.get(), nullptr));
+    // One page, its files served from memory and never navigated away from: the browser's
+    // cache of pages and decoded resources would only keep every picture once shown (the hero's,
+    // the background picker's hundred and sixty-five) for a visit that never comes.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    return context;
+}
+
+}  // namespace
+
 void prepare_web_engine() {
     // The page is light (text, a picture, a small animated mark) and paints
     // cheaply on the CPU. Painting through GL keeps every picture twice more,
@@ -343,7 +370,7 @@ std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext&
     const auto cache = (native->options.data_folder / "webview-cache").string();
     GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-    native->web_context.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
+    native->web_context.reset(page_web_context(manager.get()));
     register_schemes(native->web_context.get(), context);
     install_splash_host(native->web_context.get());  // the launch splash's windows share this web context
 

@@ -335,6 +335,35 @@ describe('the animated mark', () => {
     expect(shot.length).toBeGreaterThan(0);
   });
 
+  it('asks for no frame while the page is at rest, and moves again with the next input', async () => {
+    const { page, errors, close } = await open('?view=mark');
+    await expect.poll(() => page.getByTestId('mark').locator('canvas').count()).toBe(1);
+    // Counts the frames the page asks for from here on: the marks are the only loop on it.
+    await page.evaluate(() => {
+      const counted = window as unknown as { asked: number };
+      counted.asked = 0;
+      const ask = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => {
+        counted.asked += 1;
+        return ask(callback);
+      };
+    });
+    const asked = () => page.evaluate(() => (window as unknown as { asked: number }).asked);
+    await page.mouse.move(20, 20);
+    await expect.poll(asked).toBeGreaterThan(2);
+
+    // Another window takes the focus.
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    const atRest = await asked();
+    await page.evaluate(() => new Promise((done) => setTimeout(done, 1_000)));
+    expect(await asked()).toBe(atRest);
+
+    await page.mouse.move(40, 40);
+    await expect.poll(asked).toBeGreaterThan(atRest + 2);
+    expect(errors).toEqual([]);
+    await close();
+  });
+
   it('shows the still drawing without WebGL', async () => {
     const { page, errors, close } = await open('?view=mark', {}, noWebgl);
     const mark = page.getByTestId('mark');

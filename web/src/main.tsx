@@ -6,6 +6,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from '@/app/app';
 import { detectPlatform, inShell, windowLabel } from '@/lib/bridge';
+import { markRestOnRoot } from '@/lib/rest';
 import '@/styles/index.css';
 
 const label = windowLabel();
@@ -14,6 +15,9 @@ const platform = detectPlatform();
 
 if (inShell() && platform !== 'other' && !isUpdater) document.body.classList.add('has-glass');
 document.body.classList.add(platform === 'macos' ? 'is-mac' : 'is-windows');
+
+// The style sheet's looping animations hold still while the page is at rest.
+markRestOnRoot();
 
 // The browser's own menu only where text is edited or marked as selectable.
 document.addEventListener('contextmenu', (event) => {

@@ -13,6 +13,7 @@ import {
   DropdownTrigger,
   MenuItem,
   MenuSeparator,
+  MotionFeatures,
   SegmentedControl,
   SelectField,
   Spinner,
@@ -209,6 +210,8 @@ const root = document.getElementById('root');
 if (!root) throw new Error('the test page is missing #root');
 createRoot(root).render(
   <LocaleDirection>
-    <Showcase />
+    <MotionFeatures>
+      <Showcase />
+    </MotionFeatures>
   </LocaleDirection>,
 );

@@ -8,6 +8,7 @@ import { unlockPaws } from '@/lib/appearance';
 import { AppearancePane } from '@/features/settings/panes/appearance/appearance-pane';
 import { BackgroundPane } from '@/features/settings/panes/appearance/background-pane';
 import { GlossMark, LiquidLogo } from '@/components/backgrounds';
+import { MotionFeatures } from '@/components/ui/motion-features';
 import { SettingsStyleContext } from '@/components/settings';
 import { LocaleDirection, setLocale } from '@/i18n';
 import './page.css';
@@ -68,7 +69,9 @@ const root = document.getElementById('root');
 if (!root) throw new Error('the test page is missing #root');
 createRoot(root).render(
   <LocaleDirection>
-    {view === 'mark' ? <Marks /> : view === 'farsi' ? <Farsi /> : <Panes />}
-    <Toaster position="bottom-center" />
+    <MotionFeatures>
+      {view === 'mark' ? <Marks /> : view === 'farsi' ? <Farsi /> : <Panes />}
+      <Toaster position="bottom-center" />
+    </MotionFeatures>
   </LocaleDirection>,
 );

@@ -1,21 +1,41 @@
+import { lazy, Suspense } from 'react';
+import { MotionFeatures } from '@/components/ui/motion-features';
 import { MainRoot } from './main-root';
 import { LibraryScreen } from '@/features/library/screen/library-screen';
-import { ModsScreen } from '@/features/mods/mods-screen';
-import { SettingsScreen } from '@/features/settings/screen/settings-screen';
 import { SidebarList } from '@/features/library/list/sidebar-list';
 import { useStore } from '@/lib/store';
-import { UpdaterRoot } from './updater-root';
 import { LocaleDirection } from '@/i18n';
 import { windowLabel } from '@/lib/bridge';
 
+// The library is the first screen; the others, and the updater window's own page, load the
+// first time they are shown, so the page's start reads only what the library needs.
+const ModsScreen = lazy(() => import('@/features/mods/mods-screen').then((module) => ({ default: module.ModsScreen })));
+const SettingsScreen = lazy(() =>
+  import('@/features/settings/screen/settings-screen').then((module) => ({ default: module.SettingsScreen })),
+);
+const UpdaterRoot = lazy(() => import('./updater-root').then((module) => ({ default: module.UpdaterRoot })));
+
 /** The page's root: the updater window gets its own page, every other window the main frame. */
 export function App() {
-  return <LocaleDirection>{windowLabel() === 'updater' ? <UpdaterRoot /> : <MainWindow />}</LocaleDirection>;
+  return (
+    <LocaleDirection>
+      <MotionFeatures>
+        {windowLabel() === 'updater' ? (
+          <Suspense fallback={null}>
+            <UpdaterRoot />
+          </Suspense>
+        ) : (
+          <MainWindow />
+        )}
+      </MotionFeatures>
+    </LocaleDirection>
+  );
 }
 
 /** The main window's screens inside the frame: the library's list in the sidebar, its screen in the main area. */
 function MainWindow() {
   const view = useStore((s) => s.view);
   const screens = { library: <LibraryScreen />, mods: <ModsScreen />, settings: <SettingsScreen /> };
-  return <MainRoot sidebar={<SidebarList />} screen={screens[view]} />;
+  // While a screen's code loads, the main area stays empty under its frame.
+  return <MainRoot sidebar={<SidebarList />} screen={<Suspense fallback={null}>{screens[view]}</Suspense>} />;
 }

@@ -5,7 +5,7 @@ import { detectPlatform, installDragRegions } from '@/lib/bridge';
 import { cn } from '@/lib/utils/cn';
 import { useBackendConnection, useStore } from '@/lib/store';
 import { DialogHost } from '@/features/dialogs';
-import { ShareDialog } from '@/features/library/insights/share/share-dialog';
+import { ShareHost } from '@/features/library/insights/share/share-host';
 import { SharePrompt } from '@/features/library/insights/share/share-prompt';
 import { JobEndToasts } from '@/features/library/list/job-end-toasts';
 import { CommandNotice, UnsavedNotice } from './command-notice';
@@ -79,7 +79,7 @@ export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: Re
         {dir === 'rtl' ? [main, side] : [side, main]}
       </div>
       <DialogHost />
-      {snap && <ShareDialog />}
+      {snap && <ShareHost />}
       <SharePrompt />
       <JobEndToasts />
       {/* Under the page names, clear of the hero's buttons at the bottom of a small window; each

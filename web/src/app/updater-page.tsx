@@ -1,5 +1,5 @@
 import { X } from 'lucide-react';
-import { motion, useReducedMotion } from 'motion/react';
+import { m, useReducedMotion } from 'motion/react';
 import { MachineText } from '@/components/ui/machine-text';
 import { formatBytes, formatNumber, useT, type MessageKey } from '@/i18n';
 import { act } from '@/lib/bridge';
@@ -130,7 +130,7 @@ function Glint({ white }: { white: boolean }) {
   const reduced = useReducedMotion();
   if (reduced) return null;
   return (
-    <motion.div
+    <m.div
       aria-hidden="true"
       className={cn(
         'absolute inset-y-0 w-1/3 bg-gradient-to-r from-transparent to-transparent',

@@ -1,6 +1,6 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup, configure } from '@testing-library/react';
-import { afterEach } from 'vitest';
+import { afterEach, vi } from 'vitest';
 
 // A `findBy…` returns as soon as its element shows; the page's lazy modules can
 // take seconds to load on a busy machine, so it waits that long before failing.
@@ -9,4 +9,12 @@ configure({ asyncUtilTimeout: 10_000 });
 // Without vitest globals, Testing Library cannot register its own cleanup.
 afterEach(() => {
   cleanup();
+});
+
+// The page's animated elements (`m`) take their engine from a provider at the page's root,
+// loaded after the first frame. A unit test renders a part alone, so there `m` is the full
+// element, which animates without that provider.
+vi.mock('motion/react', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('motion/react')>();
+  return { ...actual, m: actual.motion };
 });

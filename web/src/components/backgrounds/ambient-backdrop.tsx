@@ -1,6 +1,7 @@
-import { AnimatePresence, motion, useIsPresent, useReducedMotion } from 'motion/react';
+import { AnimatePresence, m, useIsPresent, useReducedMotion } from 'motion/react';
 import { useMemo } from 'react';
 import { assetUrl } from '@/lib/bridge';
+import { usePageAtRest } from '@/lib/rest';
 import { type AmbientLook, showsOwnPictures } from './ambient-look';
 import { AmbientOverlays } from './ambient-overlays';
 import { backdropBase } from '@/lib/backgrounds/placement';
@@ -25,7 +26,7 @@ function Slide({ src, moving }: { src: string; moving: boolean }) {
   // An outgoing slide stays in the tree while it fades; only the incoming one counts as shown.
   const present = useIsPresent();
   return (
-    <motion.img
+    <m.img
       src={src}
       alt=""
       decoding="async"
@@ -44,7 +45,9 @@ export function AmbientBackdrop({ seed, still, pictures, look }: AmbientBackdrop
   const reduced = useReducedMotion() ?? false;
   const moving = !still && !reduced;
   const urls = useMemo(() => pictures.map(assetUrl), [pictures]);
-  const index = useSlideIndex(urls.length, moving);
+  // The slideshow holds its picture while the page is at rest and goes on from there.
+  const atRest = usePageAtRest();
+  const index = useSlideIndex(urls.length, moving && !atRest);
   if (!showsOwnPictures(look)) return <div data-testid="ambient-backdrop" className="absolute inset-0 bg-ground" />;
   const shown = urls[index];
   return (

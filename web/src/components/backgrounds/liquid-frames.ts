@@ -7,24 +7,31 @@ export const MARK_FRAME_RATE = 15;
 const FRAME_MS = 1000 / MARK_FRAME_RATE;
 
 export type MarkSight = {
-  reducedMotion: boolean;
+  /** The page is at rest (lib/rest): hidden, in the background, untouched or asked for less motion. */
+  atRest: boolean;
   /** The page address fixes the time: one still frame. */
   fixedTime: boolean;
   inView: boolean;
-  documentVisible: boolean;
   /** A modal dialog hides the page the mark is on. */
   covered: boolean;
 };
 
 /** True while the mark may run its frame loop; otherwise it shows one still frame. */
 export function markMayMove(sight: MarkSight): boolean {
-  return !sight.reducedMotion && !sight.fixedTime && sight.inView && sight.documentVisible && !sight.covered;
+  return !sight.atRest && !sight.fixedTime && sight.inView && !sight.covered;
 }
 
-/** Whether a frame offered at `now` is drawn, the last drawn one having been at `lastDrawnAt`. */
-export function frameDue(now: number, lastDrawnAt: number | undefined): boolean {
-  // A little slack, so a display's frames that arrive a hair early are not skipped in turn.
-  return lastDrawnAt === undefined || now - lastDrawnAt >= FRAME_MS - 2;
+// A little slack, so a display's frames that arrive a hair early are not skipped in turn.
+const SLACK_MS = 2;
+
+/**
+ * How long a frame offered at `now` waits before it is drawn, the last drawn one having been at
+ * `lastDrawnAt`: 0 when it is due. The loop sleeps that long instead of asking for every frame
+ * of the display, so between two drawn frames the page does no work at all.
+ */
+export function frameWait(now: number, lastDrawnAt: number | undefined): number {
+  if (lastDrawnAt === undefined) return 0;
+  return Math.max(0, lastDrawnAt + FRAME_MS - SLACK_MS - now);
 }
 
 /**

@@ -1,6 +1,7 @@
 import { FIELD_SIZE, markField } from './field';
 import { LiquidClock, fixedLiquidTime, liquidPhase, liquidSizing } from './liquid-clock';
-import { coveredByModal, frameDue, markMayMove, watchModalCover } from './liquid-frames';
+import { pageRest } from '@/lib/rest';
+import { coveredByModal, frameWait, markMayMove, watchModalCover } from './liquid-frames';
 import { FRAGMENT_SHADER, VERTEX_SHADER } from './liquid-shader';
 
 export type LiquidInputs = { speed: number; stirred: boolean };
@@ -100,9 +101,10 @@ export function startLiquid(
   const clock = new LiquidClock(inputs().speed);
   const light: [number, number] = [REST_LIGHT[0], REST_LIGHT[1]];
   let lightGoal: [number, number] = [REST_LIGHT[0], REST_LIGHT[1]];
-  const reducedMotion = window.matchMedia?.('(prefers-reduced-motion: reduce)');
+  const rest = pageRest();
   let inView = false;
   let frame = 0;
+  let sleep: ReturnType<typeof setTimeout> | undefined;
   let lastFrameAt: number | undefined;
 
   const draw = (phase: number) => {
@@ -114,17 +116,36 @@ export function startLiquid(
   const stillPhase = () => liquidPhase(fixedTime ?? clock.time);
   const mayMove = () =>
     markMayMove({
-      reducedMotion: reducedMotion?.matches === true,
+      atRest: rest.atRest(),
       fixedTime: fixedTime !== undefined,
       inView,
-      documentVisible: document.visibilityState === 'visible',
       covered: coveredByModal(holder),
     });
 
+  const running = () => frame !== 0 || sleep !== undefined;
+  const halt = () => {
+    if (frame) cancelAnimationFrame(frame);
+    clearTimeout(sleep);
+    frame = 0;
+    sleep = undefined;
+  };
+  /** The next frame of the display once `ms` have passed. */
+  const frameAfter = (ms: number) => {
+    if (ms <= 0) {
+      frame = requestAnimationFrame(tick);
+      return;
+    }
+    sleep = setTimeout(() => {
+      sleep = undefined;
+      frame = requestAnimationFrame(tick);
+    }, ms);
+  };
+
   const tick = (now: number) => {
     frame = 0;
-    if (!frameDue(now, lastFrameAt)) {
-      frame = requestAnimationFrame(tick);
+    const wait = frameWait(now, lastFrameAt);
+    if (wait > 0) {
+      frameAfter(wait);
       return;
     }
     const dt = lastFrameAt === undefined ? 0 : (now - lastFrameAt) / 1000;
@@ -134,17 +155,16 @@ export function startLiquid(
     light[0] += (lightGoal[0] - light[0]) * 0.06;
     light[1] += (lightGoal[1] - light[1]) * 0.06;
     draw(phase);
-    if (mayMove()) frame = requestAnimationFrame(tick);
+    if (mayMove()) frameAfter(frameWait(performance.now(), lastFrameAt));
   };
 
   /** Runs the frame loop when motion is allowed; otherwise draws one still frame. */
   const update = () => {
     if (mayMove()) {
-      if (!frame) frame = requestAnimationFrame(tick);
+      if (!running()) frameAfter(0);
       return;
     }
-    if (frame) cancelAnimationFrame(frame);
-    frame = 0;
+    halt();
     lastFrameAt = undefined;
     draw(stillPhase());
   };
@@ -159,7 +179,7 @@ export function startLiquid(
     gl.viewport(0, 0, side, side);
     gl.uniform1f(uDetail, detail);
     gl.uniform1f(uPx, px);
-    if (!frame) draw(stillPhase());
+    if (!running()) draw(stillPhase());
   };
 
   const onPointerMove = (event: PointerEvent) => {
@@ -179,8 +199,7 @@ export function startLiquid(
   canvas.addEventListener('pointermove', onPointerMove);
   canvas.addEventListener('pointerleave', onPointerLeave);
   canvas.addEventListener('webglcontextlost', onContextLost);
-  document.addEventListener('visibilitychange', update);
-  reducedMotion?.addEventListener?.('change', update);
+  const stopWatchingRest = rest.subscribe(update);
   const stopWatchingCover = watchModalCover(update);
   const resizeObserver = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(resize);
   resizeObserver?.observe(holder);
@@ -198,15 +217,13 @@ export function startLiquid(
   update();
 
   return () => {
-    if (frame) cancelAnimationFrame(frame);
-    frame = 0;
+    halt();
     resizeObserver?.disconnect();
     viewObserver?.disconnect();
     canvas.removeEventListener('pointermove', onPointerMove);
     canvas.removeEventListener('pointerleave', onPointerLeave);
     canvas.removeEventListener('webglcontextlost', onContextLost);
-    document.removeEventListener('visibilitychange', update);
-    reducedMotion?.removeEventListener?.('change', update);
+    stopWatchingRest();
     stopWatchingCover();
     if (gl && !gl.isContextLost()) {
       gl.deleteTexture(texture);

@@ -1,6 +1,6 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import { X } from 'lucide-react';
-import { motion, useReducedMotion } from 'motion/react';
+import { m, useReducedMotion } from 'motion/react';
 import { useCallback, useId, useRef, type ReactNode } from 'react';
 import { useT } from '@/i18n';
 import { cn } from '@/lib/utils/cn';
@@ -182,7 +182,7 @@ export function DialogFrame({
           onPointerDownOutside={keepOpen}
           onInteractOutside={keepOpen}
         >
-          <motion.div
+          <m.div
             ref={observePanel}
             initial={reduceMotion ? { opacity: 0 } : { opacity: 0, y: 16 }}
             animate={{ opacity: 1, y: 0 }}
@@ -226,7 +226,7 @@ export function DialogFrame({
               <footer className="flex flex-wrap items-center justify-end gap-2 px-6 pt-3 pb-6">{footer}</footer>
             )}
             {footer === undefined && <div className="h-3 shrink-0" />}
-          </motion.div>
+          </m.div>
         </Dialog.Content>
       </Dialog.Portal>
     </Dialog.Root>

@@ -13,6 +13,7 @@ export {
   type MenuItemProps,
 } from './menu';
 export { MachineText } from './machine-text';
+export { MotionFeatures } from './motion-features';
 export { SegmentedControl, type SegmentedControlProps, type SegmentedOption } from './segmented-control';
 export { SelectField, type SelectFieldProps, type SelectOption } from './select-field';
 export { Spinner, type SpinnerProps } from './spinner';

@@ -1,5 +1,5 @@
 import { useDirection } from '@radix-ui/react-direction';
-import { LayoutGroup, motion, useReducedMotion } from 'motion/react';
+import { LayoutGroup, m, useReducedMotion } from 'motion/react';
 import { useId, useRef, type KeyboardEvent } from 'react';
 import { cn } from '@/lib/utils/cn';
 
@@ -97,7 +97,7 @@ export function SegmentedControl<V extends string>({
               )}
             >
               {chosen && (
-                <motion.span
+                <m.span
                   layoutId="highlight"
                   aria-hidden
                   className="absolute inset-0 rounded-md bg-fill-3 shadow-sm"

@@ -1,14 +1,21 @@
+import { lazy, Suspense, useState } from 'react';
 import { useStore, type DialogRequest } from '@/lib/store';
-import { BulkDialog } from './confirm/bulk-dialog';
 import { ImportErrorDialog } from './confirm/import-error-dialog';
 import { MoveDialog } from './confirm/move-dialog';
-import { UninstallDialog } from './confirm/uninstall-dialog';
 import { SetupDialog } from './first-run/setup-dialog';
 import { TrustDialog } from './first-run/trust-dialog';
-import { ImportDialog } from './import/import-dialog';
-import { LegalNotice } from './notice/legal-notice';
-import { PresetDialog } from './saves/preset-dialog';
-import { SavesDialog } from './saves/saves-dialog';
+
+// The dialogs load the first time they are asked for. The small ones stay with the page: the
+// two the back end can raise at any time, and the two the big button's first install opens,
+// which a player clicks through at once.
+const LegalNotice = lazy(() => import('./notice/legal-notice').then((module) => ({ default: module.LegalNotice })));
+const BulkDialog = lazy(() => import('./confirm/bulk-dialog').then((module) => ({ default: module.BulkDialog })));
+const UninstallDialog = lazy(() =>
+  import('./confirm/uninstall-dialog').then((module) => ({ default: module.UninstallDialog })),
+);
+const ImportDialog = lazy(() => import('./import/import-dialog').then((module) => ({ default: module.ImportDialog })));
+const PresetDialog = lazy(() => import('./saves/preset-dialog').then((module) => ({ default: module.PresetDialog })));
+const SavesDialog = lazy(() => import('./saves/saves-dialog').then((module) => ({ default: module.SavesDialog })));
 
 function RequestedDialog({ request }: { request: DialogRequest }) {
   switch (request.kind) {
@@ -38,15 +45,23 @@ function RequestedDialog({ request }: { request: DialogRequest }) {
 export function DialogHost() {
   const hasSnapshot = useStore((s) => s.snap !== null);
   const request = useStore((s) => s.dialog);
+  const noticeShown = useStore((s) => s.snap?.notice_accepted === false || s.dialog?.kind === 'notice');
+  const importOpen = request?.kind === 'import';
+  // Once loaded, the import dialog and the notice stay mounted: what was typed in the import
+  // dialog survives a close, and both close with their animation.
+  const [importAsked, setImportAsked] = useState(false);
+  if (importOpen && !importAsked) setImportAsked(true);
+  const [noticeAsked, setNoticeAsked] = useState(false);
+  if (noticeShown && !noticeAsked) setNoticeAsked(true);
   if (!hasSnapshot) return null;
   return (
     <>
-      <ImportDialog open={request?.kind === 'import'} />
+      <Suspense fallback={null}>{(importOpen || importAsked) && <ImportDialog open={importOpen} />}</Suspense>
       {/* A fresh mount per request: a dialog's own marks never leak into the next one. */}
-      {request && <RequestedDialog key={JSON.stringify(request)} request={request} />}
+      <Suspense fallback={null}>{request && <RequestedDialog key={JSON.stringify(request)} request={request} />}</Suspense>
       <MoveDialog />
       <ImportErrorDialog />
-      <LegalNotice />
+      <Suspense fallback={null}>{noticeAsked && <LegalNotice />}</Suspense>
     </>
   );
 }

@@ -1,5 +1,5 @@
 import { CircleAlert, CircleCheck, FileText, Square, X } from 'lucide-react';
-import { AnimatePresence, motion, useReducedMotion } from 'motion/react';
+import { AnimatePresence, m, useReducedMotion } from 'motion/react';
 import { useEffect, useMemo, useState } from 'react';
 import { Button } from '@/components/ui/button';
 import { Tooltip } from '@/components/ui/tooltip';
@@ -85,7 +85,7 @@ export function JobBar() {
       ))}
       <AnimatePresence initial={false}>
         {running && (
-          <motion.div
+          <m.div
             key="strip"
             data-testid="job-strip"
             className="overflow-hidden bg-fill-2"
@@ -97,14 +97,14 @@ export function JobBar() {
             {reduced ? (
               <div className="h-full w-full bg-accent opacity-50" />
             ) : (
-              <motion.div
+              <m.div
                 className="h-full w-1/3 bg-accent"
                 initial={{ x: '-100%' }}
                 animate={{ x: '300%' }}
                 transition={{ duration: 1.6, ease: 'linear', repeat: Infinity }}
               />
             )}
-          </motion.div>
+          </m.div>
         )}
       </AnimatePresence>
     </section>

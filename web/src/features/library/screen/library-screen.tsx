@@ -1,6 +1,6 @@
 import { ChevronDown } from 'lucide-react';
-import { motion } from 'motion/react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { m } from 'motion/react';
+import { lazy, Suspense, useCallback, useEffect, useRef, useState } from 'react';
 import { LiquidLogo } from '@/components/backgrounds';
 import { Tooltip } from '@/components/ui/tooltip';
 import { useT } from '@/i18n';
@@ -9,13 +9,15 @@ import { useSelectedProject, useStore } from '@/lib/store';
 import type { ProjectRow, View } from '@/lib/types/view';
 import { useAutoplay } from '../hero/autoplay';
 import { Hero } from '../hero/hero';
-import { UpdateDialog } from '../hero/update-dialog';
 import { COMMUNITY_INVITE } from './page-settings';
 import { HeroBackdrop } from './hero-backdrop';
 import { HeroPlaceholder, ListErrorPanel } from './screen-states';
 import { heroScale, scrollValues, snapTarget } from './scroll';
-import { TAB_BODIES, type TabId } from './tab-bodies';
+import { TAB_BODIES, preloadTabBodies, type TabId } from './tab-bodies';
 import { TabStrip, asTab } from './tab-strip';
+
+// Opened from the hero's button only when a project's update needs a warning.
+const UpdateDialog = lazy(() => import('../hero/update-dialog').then((module) => ({ default: module.UpdateDialog })));
 
 const HIDDEN_IN_SCREENSHOTS = new Set<TabId>(['launch', 'notes', 'activity', 'changes']);
 const SNAP_DELAY_MS = 140;
@@ -27,6 +29,7 @@ export function LibraryScreen() {
   const snap = useStore((s) => s.snap);
   const row = useSelectedProject();
   const run = useStore((s) => s.run);
+  const updateAsked = useStore((s) => s.dialog?.kind === 'update');
   useAutoplay();
   const pick = snap ? defaultPick(snap) : null;
   useEffect(() => {
@@ -35,7 +38,11 @@ export function LibraryScreen() {
   return (
     <>
       <Frame snap={snap} row={snap ? row : null} />
-      <UpdateDialog />
+      {updateAsked && (
+        <Suspense fallback={null}>
+          <UpdateDialog />
+        </Suspense>
+      )}
     </>
   );
 }
@@ -106,6 +113,12 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
   }, []);
   const revealDetails = useStore((s) => s.revealDetails);
   const hasPanel = row !== null && snap !== null;
+  useEffect(() => {
+    if (!hasPanel) return;
+    // After the first screen's frame, not before it.
+    const timer = setTimeout(preloadTabBodies, 0);
+    return () => clearTimeout(timer);
+  }, [hasPanel]);
   useEffect(() => {
     if (!revealDetails || !hasPanel) return;
     showDetails();
@@ -187,7 +200,7 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
           {content}
         </div>
         <Tooltip label={t('library.hero.communityHint')}>
-          <motion.button
+          <m.button
             type="button"
             initial={{ scale: 0 }}
             animate={{ scale: 1 }}
@@ -201,7 +214,7 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
             style={{ opacity: fastFade }}
           >
             <LiquidLogo size={64} speed={2.4} stirred={stirred} />
-          </motion.button>
+          </m.button>
         </Tooltip>
         {hint && row && (
           <button type="button" tabIndex={-1} onClick={showDetails} className="absolute bottom-3 left-1/2 flex -translate-x-1/2 flex-col items-center text-caption text-white/80">
@@ -226,7 +239,7 @@ function TabPanel({ row, screenshot }: { row: ProjectRow; screenshot: boolean })
   const tab = asTab(useStore((s) => s.tab));
   const Body = TAB_BODIES[tab];
   return (
-    <motion.div
+    <m.div
       key={`${row.repo}:${tab}`}
       id="library-tab-panel"
       role="tabpanel"
@@ -239,8 +252,10 @@ function TabPanel({ row, screenshot }: { row: ProjectRow; screenshot: boolean })
       {screenshot && HIDDEN_IN_SCREENSHOTS.has(tab) ? (
         <p className="text-fg-3">{t('library.tabs.hidden')}</p>
       ) : Body ? (
-        <Body row={row} />
+        <Suspense fallback={null}>
+          <Body row={row} />
+        </Suspense>
       ) : null}
-    </motion.div>
+    </m.div>
   );
 }

@@ -1,11 +1,5 @@
-import type { JSX } from 'react';
+import { lazy, type ComponentType } from 'react';
 import type { ProjectRow } from '@/lib/types/view';
-import { ActivityTab } from '../activity';
-import { ChangesTab } from '../tabs/changes/changes-tab';
-import { GraphicsTab } from '../tabs/graphics/graphics-tab';
-import { LaunchTab } from '../tabs/launch/launch-tab';
-import { NotesTab } from '../tabs/notes/notes-tab';
-import { OverviewTab } from '../tabs/overview/overview-tab';
 
 /** The six tabs of the details panel, in the order the tab strip shows them. */
 export const TAB_IDS = ['overview', 'graphics', 'launch', 'changes', 'notes', 'activity'] as const;
@@ -15,17 +9,37 @@ export interface TabBodyProps {
   row: ProjectRow;
 }
 
-export type TabBody = (props: TabBodyProps) => JSX.Element;
+export type TabBody = ComponentType<TabBodyProps>;
+
+// Each body's module, loaded the first time it is needed.
+const LOADERS: Record<TabId, () => Promise<TabBody>> = {
+  overview: () => import('../tabs/overview/overview-tab').then((module) => module.OverviewTab),
+  graphics: () => import('../tabs/graphics/graphics-tab').then((module) => module.GraphicsTab),
+  launch: () => import('../tabs/launch/launch-tab').then((module) => module.LaunchTab),
+  changes: () => import('../tabs/changes/changes-tab').then((module) => module.ChangesTab),
+  notes: () => import('../tabs/notes/notes-tab').then((module) => module.NotesTab),
+  activity: () => import('../activity').then((module) => module.ActivityTab),
+};
 
 /**
  * The body shown under each tab. (The strip's own texts, `library.tabs.*`, live in
- * library.hero.ts.)
+ * library.hero.ts.) The details panel lies below the hero, out of the first screen, so the
+ * bodies' code is not part of the page's start.
  */
+const lazyBody = (id: TabId): TabBody => lazy(() => LOADERS[id]().then((body) => ({ default: body })));
 export const TAB_BODIES: Record<TabId, TabBody> = {
-  overview: OverviewTab,
-  graphics: GraphicsTab,
-  launch: LaunchTab,
-  changes: ChangesTab,
-  notes: NotesTab,
-  activity: ActivityTab,
+  overview: lazyBody('overview'),
+  graphics: lazyBody('graphics'),
+  launch: lazyBody('launch'),
+  changes: lazyBody('changes'),
+  notes: lazyBody('notes'),
+  activity: lazyBody('activity'),
 };
+
+/**
+ * Loads every body's code ahead, once the first screen stands: a link that opens a tab and
+ * scrolls to it (the job strip's log link) then finds the body there at once.
+ */
+export function preloadTabBodies(): void {
+  for (const id of TAB_IDS) void LOADERS[id]();
+}

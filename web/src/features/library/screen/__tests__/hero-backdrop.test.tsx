@@ -15,6 +15,8 @@ function shownSources(container: HTMLElement): (string | null)[] {
 
 beforeEach(() => {
   vi.useFakeTimers();
+  // A player at the window: it has the focus, and they move the pointer now and then.
+  vi.spyOn(document, 'hasFocus').mockReturnValue(true);
   act(() => selectLook('dark'));
 });
 afterEach(() => {
@@ -25,7 +27,16 @@ afterEach(() => {
   });
 });
 
-const advance = (ms: number) => act(() => vi.advanceTimersByTime(ms));
+/** Time passing with the player moving the pointer every second. */
+const advance = (ms: number) =>
+  act(() => {
+    for (let left = ms; left > 0; left -= 1_000) {
+      vi.advanceTimersByTime(Math.min(left, 1_000));
+      window.dispatchEvent(new Event('pointermove'));
+    }
+  });
+/** Time passing with nobody touching the page. */
+const leave = (ms: number) => act(() => vi.advanceTimersByTime(ms));
 
 describe("the player's own pictures", () => {
   it('start on the first picture and move on every 10 s, wrapping round', () => {
@@ -48,6 +59,22 @@ describe("the player's own pictures", () => {
     rerender(<HeroBackdrop pictures={PICTURES} seed={SEED} still={false} cover={0} />);
     advance(10_000);
     expect(shownSources(container)).toEqual([PICTURES[1]]);
+  });
+
+  it('hold their picture while the page is at rest, and move on again after the next input', () => {
+    const { container } = render(<HeroBackdrop pictures={PICTURES} seed={SEED} still={false} cover={0} />);
+    advance(10_000);
+    expect(shownSources(container)).toEqual([PICTURES[1]]);
+    leave(120_000);
+    expect(shownSources(container)).toEqual([PICTURES[1]]);
+    act(() => void window.dispatchEvent(new Event('pointermove')));
+    advance(10_000);
+    expect(shownSources(container)).toEqual([PICTURES[2]]);
+    // Behind another window it rests at once, before the wait for the next picture is over.
+    advance(5_000);
+    act(() => void window.dispatchEvent(new Event('blur')));
+    leave(9_000);
+    expect(shownSources(container)).toEqual([PICTURES[2]]);
   });
 
   it.each([
