@@ -20,9 +20,11 @@ describe('the job strip', () => {
         if (!log || document.querySelector('[role=tab][aria-selected=true]')?.id !== 'library-tab-activity') return null;
         const box = log.getBoundingClientRect();
         const found = document.elementFromPoint(box.left + box.width / 2, Math.min(box.top + 40, innerHeight - 1));
-        return box.top >= 0 && box.top < innerHeight / 2 && found !== null && log.contains(found) ? log.textContent?.slice(0, 40) : null;
+        // The lines come with the log's own fetch, a moment after the tab: waited for with it.
+        const text = log.textContent ?? '';
+        return box.top >= 0 && box.top < innerHeight / 2 && found !== null && log.contains(found) && text.includes('Building') ? text.slice(0, 40) : null;
       });
-      expect(seen).toContain('Building');
+      expect(seen).toBeTruthy();
       expect(await page.errors()).toEqual([]);
     } finally {
       await page.close();

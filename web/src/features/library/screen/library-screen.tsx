@@ -137,14 +137,17 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
     requestAnimationFrame(() => element.scrollTo({ top: 0, behavior: smooth ? 'smooth' : 'auto' }));
   };
   // The other way: the focus entering the details before the page has scrolled to them (Tab
-  // from the hero onto the tabs) takes the page to the details whole, so the settle snap cannot
-  // send it back to the hero with the focus out of sight.
+  // from the hero onto the tabs) sets the page where the settle snap rests it on the details,
+  // under the page names, so the snap cannot send it back to the hero with the focus out of sight.
   const bringDetailsIn = () => {
     const element = scroller.current;
     const top = panel.current?.offsetTop;
-    if (!element || top === undefined || element.scrollTop >= Math.min(top, element.scrollHeight - element.clientHeight) - 1) return;
+    if (!element || top === undefined) return;
+    const rest = Math.min(top - PANEL_OFFSET, element.scrollHeight - element.clientHeight);
+    if (element.scrollTop >= rest - 1) return;
     clearTimeout(settle.current);
-    showDetails();
+    goal.current = null;
+    element.scrollTo({ top: rest, behavior: 'auto' });
   };
   const viewLog = () => useStore.getState().showActivity();
   const { cover, squeeze } = scrollValues(scroll.top, scroll.height);
