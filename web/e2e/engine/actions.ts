@@ -33,9 +33,19 @@ function centreOf(target: Target): Point | null {
   return box.width > 0 && box.height > 0 ? { x: box.left + box.width / 2, y: box.top + box.height / 2 } : null;
 }
 
-/** Waits for the target, then clicks its centre with the mouse. */
+/**
+ * Waits for the target to be shown and to stand still (a dialog slides in as it opens; a click
+ * at a centre measured mid-slide lands beside the target), then clicks its centre with the mouse.
+ */
 export async function clickOn(page: EnginePage, target: Target, modifier?: 'Control'): Promise<void> {
-  const point = await until(page, `${describeTarget(target)} to be shown`, centreOf, target);
+  const what = `${describeTarget(target)} to be shown`;
+  let point = await until(page, what, centreOf, target);
+  // A target that never stands still (a looping animation) is clicked where it last was.
+  for (let looks = 0; looks < 100; looks += 1) {
+    const again = await until(page, what, centreOf, target);
+    if (again.x === point.x && again.y === point.y) break;
+    point = again;
+  }
   await page.click(point.x, point.y, modifier);
 }
 
