@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "records/release.h"
 #include "records/rust_install.h"
+#include "support/shifted_clock.h"
 #include "view/view_test_support.h"
 
 namespace kelvoranth::view {
@@ -19,18 +20,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono;
 using namespace testing_support;
 
-// The wall clock an hour away from the files' times: ahead, every file counts
-// as settled and the kept answers are used; behind, every file is read again.
-class ShiftedClock : public platform::Clock {
-public:
-    explicit ShiftedClock(hours shift) : shift_(shift) {}
-    [[nodiscard]] system_clock::time_point system_now() const override { return system_clock::now() + shift_; }
-    [[nodiscard]] steady_clock::time_point steady_now() const override { return steady_clock::now(); }
-    void sleep_for(nanoseconds) const override {}
-
-private:
-    hours shift_;
-};
+using kelvoranth::testing::ShiftedClock;
 
 struct ClockCase {
     const char* name;

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "records/release.h"
 #include "records/rust_install.h"
+#include "support/shifted_clock.h"
 #include "support/temp_dir.h"
 #include "view/status/build_files.h"
 
@@ -21,19 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-// Wall time an hour away from the files' times: ahead, every file just
-// written counts as settled, so the kept answers are the ones in use; behind,
-// none ever does, however long the machine takes between two looks.
-class ShiftedClock : public platform::Clock {
-public:
-    explicit ShiftedClock(hours shift) : shift_(shift) {}
-    [[nodiscard]] system_clock::time_point system_now() const override { return system_clock::now() + shift_; }
-    [[nodiscard]] steady_clock::time_point steady_now() const override { return steady_clock::now(); }
-    void sleep_for(nanoseconds) const override {}
-
-private:
-    hours shift_;
-};
+using kelvoranth::testing::ShiftedClock;
 
 void write_text(const fs::path& file, std::string_view text) {
     fs::create_directories(file.parent_path());
