@@ -119,7 +119,12 @@ std::optional<std::string> KeySession::foreground_program() const {
 }
 
 void KeySession::inject(std::uint16_t key, bool release) {
-    if (const auto keycode = keycode_of(key)) send(*keycode, release);
+    const auto keycode = keycode_of(key);
+    if (!keycode) return;
+    if (deciding_)
+        deferred_sends_.emplace_back(*keycode, release);
+    else
+        send(*keycode, release);
 }
 
 void KeySession::load_keymap() {
@@ -229,25 +234,39 @@ void KeySession::ungrab_all() {
 }
 
 void KeySession::on_core_key(xcb_keycode_t keycode, std::uint16_t sequence, xcb_timestamp_t time, bool down) {
-    // Some grab of ours handed us this key, the passive one of a key the
-    // hook takes or our hold of the keyboard: let go first, so what we send
-    // on reaches the window in front.
-    xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
-    holds_keyboard_ = false;
-    if (down) {
+    // Our hold of the keyboard passes one key at a time and then freezes it;
+    // any other key came through the passive grab of a key the hook takes.
+    const bool through_hold = holds_keyboard_;
+    if (!down) {
+        if (const auto copy = awaiting_copy_.find(keycode); copy != awaiting_copy_.end() && copy->second == time) {
+            awaiting_copy_.erase(copy);  // already answered from its raw event
+            xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+            holds_keyboard_ = false;
+            hold_keyboard_if_needed();
+            return;
+        }
+    } else {
         awaiting_copy_.erase(keycode);
-    } else if (const auto copy = awaiting_copy_.find(keycode); copy != awaiting_copy_.end() && copy->second == time) {
-        awaiting_copy_.erase(copy);  // already answered from its raw event
-        hold_keyboard_if_needed();
-        return;
     }
     const bool own = take_own_event(keycode, sequence);
     const std::optional<std::uint16_t> key = key_of(keycode);
+    deciding_ = true;
     const bool swallow = key && on_key_(KeyboardEvent{*key, down, own});
+    deciding_ = false;
+    if (through_hold && !swallow) {
+        // Handed back to the server whole, to go where it would have gone:
+        // sent again it would be dropped, as the key already counts as down.
+        xcb_allow_events(connection_, XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
+    } else {
+        // Let go first, so what we send on reaches the window in front.
+        xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+    }
+    holds_keyboard_ = false;
     if (down && swallow) swallowed_down_.insert(keycode);
     if (!down) swallowed_down_.erase(keycode);
+    for (const auto& [sent, release] : std::exchange(deferred_sends_, {})) send(sent, release);
     // A key that is the game's after all, or another program's: sent on as it came.
-    if (!swallow) send(keycode, !down);
+    if (!through_hold && !swallow) send(keycode, !down);
     hold_keyboard_if_needed();
 }
 
@@ -271,10 +290,13 @@ void KeySession::let_go_of_keyboard() {
 void KeySession::hold_keyboard_if_needed() {
     if (swallowed_down_.empty() || holds_keyboard_) return;
     // Refused while another program holds the keyboard: the release then
-    // reaches the game too, and the raw event still answers it.
+    // reaches the game too, and the raw event still answers it. Held
+    // frozen, one key let through at a time, so a key that is not ours can
+    // be handed back to the server as it came.
     const xcb_grab_keyboard_cookie_t grab =
-        xcb_grab_keyboard(connection_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_grab_keyboard(connection_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC);
     xcb_discard_reply(connection_, grab.sequence);
+    xcb_allow_events(connection_, XCB_ALLOW_SYNC_KEYBOARD, XCB_CURRENT_TIME);
     holds_keyboard_ = true;
 }
 

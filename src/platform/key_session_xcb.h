@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/keyboard_hook.h"
@@ -100,6 +101,10 @@ private:
     // the server gave them: the grab's copy follows and is dropped.
     std::map<xcb_keycode_t, xcb_timestamp_t> awaiting_copy_;
     bool holds_keyboard_ = false;
+    // While `on_key` decides on a key our hold took, the keys it sends wait
+    // here: they go out once the hold is given back, or the grab takes them.
+    bool deciding_ = false;
+    std::vector<std::pair<xcb_keycode_t, bool>> deferred_sends_;
 };
 
 }  // namespace kelvoranth::platform::x11

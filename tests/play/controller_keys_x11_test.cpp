@@ -14,9 +14,11 @@
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -350,13 +352,9 @@ TEST_F(ControllerKeysX11, AFocusChangeBetweenPressAndReleaseStillReleasesTheSent
     EXPECT_TRUE(held_of({sym_space, sym_return}).empty());
 }
 
-// Both cases below lose the player's key today, so they stay off until the
-// hook can pass on a key its keyboard grab took: it sends such a key again
-// through XTest, but the server already counts the key down on the core
-// keyboard from the player's own press, so the copy is dropped, press and
-// release alike. The first loses it every time; the second whenever the key
-// comes before the hook lets go of the keyboard.
-TEST_F(ControllerKeysX11, DISABLED_AKeyTypedWhileTheMovedKeyIsHeldReachesTheGame) {
+// A key the hook's hold of the keyboard takes is handed back to the server,
+// not typed again: a copy of a key the player holds down would be dropped.
+TEST_F(ControllerKeysX11, AKeyTypedWhileTheMovedKeyIsHeldReachesTheGame) {
     bring_to_front(*game_);
     press(sym_space);
     // The hook holds the whole keyboard now: F5 comes to it and is sent on.
@@ -368,7 +366,7 @@ TEST_F(ControllerKeysX11, DISABLED_AKeyTypedWhileTheMovedKeyIsHeldReachesTheGame
     EXPECT_TRUE(held_of({sym_space, sym_return, sym_f5}).empty());
 }
 
-TEST_F(ControllerKeysX11, DISABLED_AKeyPressedAtOnceAfterTheMovedKeysReleaseReachesTheGame) {
+TEST_F(ControllerKeysX11, AKeyPressedAtOnceAfterTheMovedKeysReleaseReachesTheGame) {
     bring_to_front(*game_);
     press(sym_space);
     ASSERT_EQ(game_->lines_until(line("press", sym_return)).back(), line("press", sym_return));
@@ -376,8 +374,17 @@ TEST_F(ControllerKeysX11, DISABLED_AKeyPressedAtOnceAfterTheMovedKeysReleaseReac
     type_at_once(sym_space, true);
     type_at_once(sym_f5, false);
     type_at_once(sym_f5, true);
-    EXPECT_EQ(game_->lines_until(line("release", sym_f5)),
-              (std::vector<std::string>{line("release", sym_return), line("press", sym_f5), line("release", sym_f5)}));
+    // F5 may be at the server before the hook has answered Space's release,
+    // so Enter's release may come after it: only F5's own order is fixed.
+    std::vector<std::string> seen = game_->lines_until(line("release", sym_f5));
+    if (std::ranges::find(seen, line("release", sym_return)) == seen.end())
+        std::ranges::copy(game_->lines_until(line("release", sym_return)), std::back_inserter(seen));
+    std::vector<std::string> sorted = seen;
+    std::ranges::sort(sorted);
+    EXPECT_EQ(sorted,
+              (std::vector<std::string>{line("press", sym_f5), line("release", sym_return), line("release", sym_f5)}))
+        << testing::PrintToString(seen);
+    EXPECT_LT(std::ranges::find(seen, line("press", sym_f5)), std::ranges::find(seen, line("release", sym_f5)));
     EXPECT_TRUE(held_of({sym_space, sym_return, sym_f5}).empty());
 }
 
