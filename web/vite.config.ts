@@ -4,11 +4,12 @@ import tailwindcss from '@tailwindcss/vite';
 import { defineConfig } from 'vitest/config';
 import { backdropPictures } from './build-plugins/backdrop-pictures';
 import { renderBlockingEntry } from './build-plugins/render-blocking-entry';
+import { wordChunkName, wordPartModules } from './build-plugins/word-parts';
 
 export default defineConfig({
   // The program serves dist from its own origin, keyed by absolute paths.
   base: '/',
-  plugins: [tailwindcss(), renderBlockingEntry(), backdropPictures()],
+  plugins: [tailwindcss(), renderBlockingEntry(), backdropPictures(), wordPartModules()],
   resolve: {
     alias: { '@': fileURLToPath(new URL('./src', import.meta.url)) },
   },
@@ -21,11 +22,9 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     rollupOptions: {
       output: {
-        // Each language's table is a chunk of its own, named for its language.
-        chunkFileNames: (chunk) => {
-          const language = /messages\/([^/]+)\/index\.ts$/.exec(chunk.facadeModuleId ?? '')?.[1];
-          return language ? `assets/messages-${language}-[hash].js` : 'assets/[name]-[hash].js';
-        },
+        // Each language's words come in one chunk per part, named for its language and part
+        // (messages-de-settings); English's start part stays in the entry.
+        chunkFileNames: (chunk) => `assets/${wordChunkName(chunk.facadeModuleId) ?? '[name]'}-[hash].js`,
       },
     },
   },

@@ -8,6 +8,7 @@ import { type Browser, type BrowserContext, chromium } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, beforeAll } from 'vitest';
 import { renderBlockingEntry } from '../build-plugins/render-blocking-entry';
+import { wordPartModules } from '../build-plugins/word-parts';
 import { type StaticServer, startStaticServer } from './static-server';
 
 // What every browser test shares: where the page and the screenshots live,
@@ -94,7 +95,7 @@ export async function buildTestPage(pageFolder: string): Promise<string> {
     root: path.join(WEB_DIR, 'e2e', pageFolder),
     base: '/',
     logLevel: 'warn',
-    plugins: [tailwindcss(), renderBlockingEntry()],
+    plugins: [tailwindcss(), renderBlockingEntry(), wordPartModules()],
     resolve: { alias: { '@': path.join(WEB_DIR, 'src') } },
     esbuild: { jsx: 'automatic' },
     build: {

@@ -10,7 +10,7 @@ import { BackgroundPane } from '@/features/settings/panes/appearance/background-
 import { GlossMark, LiquidLogo } from '@/components/backgrounds';
 import { MotionFeatures } from '@/components/ui/motion-features';
 import { SettingsStyleContext } from '@/components/settings';
-import { LocaleDirection, setLocale } from '@/i18n';
+import { LocaleDirection, loadWords, setLocale } from '@/i18n';
 import './page.css';
 
 const params = new URLSearchParams(window.location.search);
@@ -67,11 +67,14 @@ function Farsi() {
 
 const root = document.getElementById('root');
 if (!root) throw new Error('the test page is missing #root');
-createRoot(root).render(
-  <LocaleDirection>
-    <MotionFeatures>
-      {view === 'mark' ? <Marks /> : view === 'farsi' ? <Farsi /> : <Panes />}
-      <Toaster position="bottom-center" />
-    </MotionFeatures>
-  </LocaleDirection>,
+// The panes are the settings screen's, so they come with its words, as on the page.
+void Promise.all([loadWords('settings'), loadWords('tabs'), loadWords('legal')]).then(() =>
+  createRoot(root).render(
+    <LocaleDirection>
+      <MotionFeatures>
+        {view === 'mark' ? <Marks /> : view === 'farsi' ? <Farsi /> : <Panes />}
+        <Toaster position="bottom-center" />
+      </MotionFeatures>
+    </LocaleDirection>,
+  ),
 );

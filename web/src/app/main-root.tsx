@@ -1,5 +1,5 @@
 import { useCallback, useEffect, type ReactNode } from 'react';
-import { Toaster } from 'sonner';
+import { Toaster } from '@/lib/toast';
 import { isRtlLocale, useLocale, useT } from '@/i18n';
 import { detectPlatform, installDragRegions } from '@/lib/bridge';
 import { cn } from '@/lib/utils/cn';

@@ -1,9 +1,16 @@
-import type { ReactNode } from 'react';
+import { lazy, Suspense, type ReactNode } from 'react';
+import { loadWords } from '@/i18n';
 import { useStore } from '@/lib/store';
 import { cn } from '@/lib/utils/cn';
-import { SettingsNav } from '@/features/settings/screen/settings-nav';
 import { BrandLogo, BrandMark } from './brand-mark';
 import { UpdateBanner } from './update-banner';
+
+// The settings navigation comes with the settings screen's words, the first time it is shown.
+const SettingsNav = lazy(() =>
+  Promise.all([import('@/features/settings/screen/settings-nav'), loadWords('settings')]).then(([module]) => ({
+    default: module.SettingsNav,
+  })),
+);
 
 interface Props {
   update: () => void;
@@ -41,7 +48,9 @@ export function SidebarFrame({ update, children }: Props) {
         </div>
         {settings && (
           <div className="absolute inset-0 animate-[fade-in_200ms_ease-out_75ms_both]">
-            <SettingsNav />
+            <Suspense fallback={null}>
+              <SettingsNav />
+            </Suspense>
           </div>
         )}
       </div>

@@ -1,5 +1,5 @@
 import { useEffect } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { t } from '@/i18n';
 import type { UpdaterView } from '@/lib/types/view';
 import { ANNOUNCED_KEY, needsAnnouncement, readTag, writeTag } from './update-logic';

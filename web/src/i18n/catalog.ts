@@ -1,4 +1,4 @@
-import { en } from './messages/en';
+import type { en } from './messages/en';
 
 export type PluralCategory = 'zero' | 'one' | 'two' | 'few' | 'many' | 'other';
 export type PluralMessage = Partial<Record<Exclude<PluralCategory, 'other'>, string>> & { other: string };
@@ -20,8 +20,6 @@ type KeyPaths<T, Prefix extends string> = {
 
 /** A dotted path to a message of the English table, such as "common.errors.copyFailed". */
 export type MessageKey = KeyPaths<typeof en, ''>;
-
-export const english: Translation = en;
 
 type TableNode = { readonly [key: string]: unknown };
 

@@ -14,6 +14,7 @@ export {
   formatList,
   formatNumber,
   getLocale,
+  loadWords,
   lookupMessage,
   setLocale,
   subscribeLocale,
@@ -21,7 +22,8 @@ export {
   whenStartTableLoaded,
   type MessageValues,
 } from './runtime';
-export { LocaleDirection, Trans, useLocale, useT, type TagWrappers, type TransProps } from './react';
+export { LocaleDirection, Trans, useLocale, useT, useWords, type TagWrappers, type TransProps } from './react';
 export { isPath, isolateLatinRuns, textDirection } from './bidi';
 export { parseTemplate } from './template';
 export type { Message, MessageKey, PluralMessage, Translation } from './catalog';
+export type { WordPart } from './parts';

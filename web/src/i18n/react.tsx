@@ -1,15 +1,18 @@
 import { DirectionProvider } from '@radix-ui/react-direction';
-import { Fragment, useSyncExternalStore, type ReactNode } from 'react';
+import { Fragment, use, useSyncExternalStore, type ReactNode } from 'react';
 import { isolateLatinRuns } from './bidi';
 import type { MessageKey } from './catalog';
+import type { WordPart } from './parts';
 import { isRtlLocale, type Locale } from './locales';
 import {
   fillValue,
+  firstWordsLoad,
   getLocale,
   getLocaleVersion,
   lookupMessage,
   subscribeLocale,
   t,
+  wordsReady,
   type MessageValues,
 } from './runtime';
 import { parseTemplate } from './template';
@@ -23,6 +26,14 @@ function useLocaleVersion(): number {
 export function useT(): typeof t {
   useLocaleVersion();
   return t;
+}
+
+/**
+ * Waits (under the nearest Suspense) until a part of the words has first arrived, so a
+ * component whose code came with the page still never shows a key on its first frame.
+ */
+export function useWords(part: WordPart): void {
+  if (!wordsReady(part)) use(firstWordsLoad(part));
 }
 
 export function useLocale(): Locale {

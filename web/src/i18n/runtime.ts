@@ -1,32 +1,38 @@
-import { english, findMessage, type Message, type MessageKey, type Translation } from './catalog';
+import { findMessage, type Message, type MessageKey } from './catalog';
 import { FSI, LRI, PDI, isPath, isolateLatinRuns, markRightToLeft } from './bidi';
 import { detectLocale, isRtlLocale, isSupportedLocale, type Locale } from './locales';
 import { bytesText, listText, numberFormat, pluralRulesFor, type ListType } from './numbers';
 import { readStored, writeStored } from './storage';
+import type { WordPart } from './parts';
 import { parseTemplate } from './template';
+import { englishStart, loadPart as loadWordPart, type TableFragment } from './words';
 
 export const LOCALE_STORAGE_KEY = 'kelvoranth.locale';
 
 export type MessageValues = Readonly<Record<string, unknown>>;
 
 /**
- * The tables of the other languages, each loaded when its language is first chosen. A
- * language's table lives at messages/<tag>/index.ts with the table as its default export.
- * A message a table lacks falls back to English; a table that cannot load leaves the whole
- * language on English, and nothing fails.
+ * The words loaded so far, per language. A table comes in parts (see parts.ts): the start
+ * part with the page, each other part with the code that shows it, in English and in the
+ * current language alike. A message the language's loaded words lack falls back to English;
+ * a part that cannot load leaves that part on English, and nothing fails.
  */
-const tableLoaders = import.meta.glob<{ default: Translation }>(['./messages/*/index.ts', '!./messages/en/index.ts']);
-const loadedTables = new Map<Locale, Translation>();
-const pendingLoads = new Set<Locale>();
+const wordTables = new Map<Locale, TableFragment>([['en', englishStart()]]);
+const loadedParts = new Map<Locale, Set<WordPart>>([['en', new Set(['start'])]]);
+const pendingParts = new Map<string, Promise<void>>();
+/** The parts some code on the page has asked for: a language switch loads them all. */
+const wantedParts = new Set<WordPart>(['start']);
+/** Each part's first load, in English and the language of that moment, which a screen waits for. */
+const firstLoads = new Map<WordPart, { done: boolean; promise: Promise<void> }>();
 
 type Listener = () => void;
 const listeners = new Set<Listener>();
 
 let current: Locale = chooseStartLocale();
-/** Grows on every change that can alter a translated text (language switch, table arrival). */
+/** Grows on every change that can alter a translated text (language switch, words arriving). */
 let version = 0;
 applyDocumentLanguage(current);
-const startTableLoaded = loadTable(current);
+const startTableLoaded = loadPart(current, 'start');
 
 function chooseStartLocale(): Locale {
   const saved = readStored(LOCALE_STORAGE_KEY);
@@ -45,20 +51,55 @@ function notify(): void {
   for (const listener of [...listeners]) listener();
 }
 
-function loadTable(locale: Locale): Promise<void> {
-  if (locale === 'en' || loadedTables.has(locale) || pendingLoads.has(locale)) return Promise.resolve();
-  const loader = tableLoaders[`./messages/${locale}/index.ts`];
-  if (!loader) return Promise.resolve();
-  pendingLoads.add(locale);
-  return loader()
-    .then((module) => {
-      loadedTables.set(locale, module.default);
-      if (locale === current) notify();
+function loadPart(locale: Locale, part: WordPart): Promise<void> {
+  if (loadedParts.get(locale)?.has(part)) return Promise.resolve();
+  const key = `${locale}/${part}`;
+  const pending = pendingParts.get(key);
+  if (pending) return pending;
+  const load = loadWordPart(locale, part)
+    .then((fragment) => {
+      const table = { ...wordTables.get(locale) };
+      for (const [family, keys] of Object.entries(fragment)) table[family] = { ...table[family], ...keys };
+      wordTables.set(locale, table);
+      loadedParts.set(locale, new Set(loadedParts.get(locale)).add(part));
+      if (locale === current || locale === 'en') notify();
     })
     .catch(() => {
-      // An unloadable table leaves that language on the English texts.
+      // An unloadable part leaves its words in English (or as their keys, for English itself).
     })
-    .finally(() => pendingLoads.delete(locale));
+    .finally(() => pendingParts.delete(key));
+  pendingParts.set(key, load);
+  return load;
+}
+
+/**
+ * Loads a part of the words, in English and in the current language, and settles once both
+ * have arrived (or failed to). A screen's code loads beside its words and waits for them, so
+ * it never shows a key or an English text on its first frame.
+ */
+export function loadWords(part: WordPart): Promise<void> {
+  wantedParts.add(part);
+  let first = firstLoads.get(part);
+  if (!first) {
+    const entry = { done: false, promise: Promise.resolve() };
+    entry.promise = Promise.all([loadPart('en', part), loadPart(current, part)]).then(() => {
+      entry.done = true;
+    });
+    firstLoads.set(part, entry);
+    first = entry;
+  }
+  return Promise.all([first.promise, loadPart(current, part)]).then(() => undefined);
+}
+
+/** Whether a part's first load has settled, so its words can be shown without waiting. */
+export function wordsReady(part: WordPart): boolean {
+  return firstLoads.get(part)?.done ?? false;
+}
+
+/** The promise of a part's first load (started if needed), for a component to wait on. */
+export function firstWordsLoad(part: WordPart): Promise<void> {
+  void loadWords(part);
+  return (firstLoads.get(part) as { promise: Promise<void> }).promise;
 }
 
 /**
@@ -88,7 +129,7 @@ export function setLocale(tag: string): void {
   current = tag;
   writeStored(LOCALE_STORAGE_KEY, tag);
   applyDocumentLanguage(tag);
-  void loadTable(tag);
+  for (const part of wantedParts) void loadPart(tag, part);
   notify();
 }
 
@@ -106,7 +147,7 @@ export function lookupMessage(
   locale: Locale,
   key: string,
   values?: MessageValues,
-  tables: { own?: unknown; english?: unknown } = { own: loadedTables.get(locale), english },
+  tables: { own?: unknown; english?: unknown } = { own: wordTables.get(locale), english: wordTables.get('en') },
 ): string {
   const message = findMessage(tables.own, key) ?? findMessage(tables.english, key);
   return message === undefined ? key : messageText(message, locale, values);

@@ -18,3 +18,6 @@ vi.mock('motion/react', async (importOriginal) => {
   const actual = await importOriginal<typeof import('motion/react')>();
   return { ...actual, m: actual.motion };
 });
+
+// A unit test renders a part alone, without the screen that would load its words first.
+vi.mock('@/i18n/words', () => import('./all-words'));

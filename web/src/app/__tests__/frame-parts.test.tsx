@@ -2,7 +2,7 @@ import { act, render, renderHook, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { StrictMode, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { usePaneStore } from '@/features/settings/pane-store';
 import { useStore } from '@/lib/store';
 import type { OfflineDrive } from '@/lib/types/view';
@@ -12,7 +12,7 @@ import { useReleaseAnnouncement } from '../use-release-announcement';
 import { useWordmarkClicks } from '../use-wordmark-clicks';
 import { WindowControls } from '../window-controls';
 
-vi.mock('sonner', () => {
+vi.mock('@/lib/toast', () => {
   const plain = vi.fn();
   return { toast: Object.assign(plain, { success: vi.fn(), error: vi.fn() }) };
 });

@@ -1,7 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { cn } from '@/lib/utils/cn';
 import { GlossMark } from './gloss-mark';
-import { startLiquid } from './liquid-renderer';
 
 export type LiquidLogoProps = {
   /** Pixels; default 128. */
@@ -25,10 +24,21 @@ export function LiquidLogo({ size = 128, speed = 1, stirred = false, className }
     if (still || !element) return;
     let stop: (() => void) | null = null;
     let gone = false;
+    let started = false;
     const begin = () => {
-      if (stop || gone) return;
-      stop = startLiquid(element, () => inputs.current, () => setStill(true));
-      if (!stop) setStill(true);
+      if (started || gone) return;
+      started = true;
+      // The renderer and its shader are not needed for the page's first frame: the lens's
+      // ground colour stands in until they arrive, and the still drawing if they cannot.
+      void import('./liquid-renderer')
+        .then(({ startLiquid }) => {
+          if (gone) return;
+          stop = startLiquid(element, () => inputs.current, () => setStill(true));
+          if (!stop) setStill(true);
+        })
+        .catch(() => {
+          if (!gone) setStill(true);
+        });
     };
     // The canvas and its context are made when the mark first comes on screen.
     if (typeof IntersectionObserver === 'undefined') {

@@ -6,6 +6,7 @@ import { useT } from '@/i18n';
 import { cn } from '@/lib/utils/cn';
 import { canTakeFocus, focusHome, openerOf } from '@/lib/utils/focus';
 import { Button } from './button';
+import { useMotionEngineReady } from './motion-features';
 
 export type DialogFrameProps = {
   open: boolean;
@@ -126,6 +127,9 @@ export function DialogFrame({
 }: DialogFrameProps) {
   const t = useT();
   const reduceMotion = useReducedMotion();
+  // Opened before the animation engine has arrived, the panel stands where it ends at once:
+  // left at its starting look, it would be unseen and then slide under the player's click.
+  const animates = useMotionEngineReady();
   const panel = useRef<HTMLDivElement | null>(null);
   const observePanel = useCallback((element: HTMLDivElement | null) => {
     panel.current = element;
@@ -184,7 +188,7 @@ export function DialogFrame({
         >
           <m.div
             ref={observePanel}
-            initial={reduceMotion ? { opacity: 0 } : { opacity: 0, y: 16 }}
+            initial={!animates ? false : reduceMotion ? { opacity: 0 } : { opacity: 0, y: 16 }}
             animate={{ opacity: 1, y: 0 }}
             transition={{ duration: 0.2, ease: [0.22, 1, 0.36, 1] }}
             className={cn(

@@ -1,4 +1,5 @@
 import { lazy, Suspense, useState } from 'react';
+import { loadWords } from '@/i18n';
 import { useStore, type DialogRequest } from '@/lib/store';
 import { ImportErrorDialog } from './confirm/import-error-dialog';
 import { MoveDialog } from './confirm/move-dialog';
@@ -8,12 +9,17 @@ import { TrustDialog } from './first-run/trust-dialog';
 // The dialogs load the first time they are asked for. The small ones stay with the page: the
 // two the back end can raise at any time, and the two the big button's first install opens,
 // which a player clicks through at once.
-const LegalNotice = lazy(() => import('./notice/legal-notice').then((module) => ({ default: module.LegalNotice })));
+const LegalNotice = lazy(() =>
+  Promise.all([import('./notice/legal-notice'), loadWords('legal')]).then(([module]) => ({ default: module.LegalNotice })),
+);
 const BulkDialog = lazy(() => import('./confirm/bulk-dialog').then((module) => ({ default: module.BulkDialog })));
 const UninstallDialog = lazy(() =>
   import('./confirm/uninstall-dialog').then((module) => ({ default: module.UninstallDialog })),
 );
-const ImportDialog = lazy(() => import('./import/import-dialog').then((module) => ({ default: module.ImportDialog })));
+// The import can ask for consent, whose words are the legal notice's.
+const ImportDialog = lazy(() =>
+  Promise.all([import('./import/import-dialog'), loadWords('legal')]).then(([module]) => ({ default: module.ImportDialog })),
+);
 const PresetDialog = lazy(() => import('./saves/preset-dialog').then((module) => ({ default: module.PresetDialog })));
 const SavesDialog = lazy(() => import('./saves/saves-dialog').then((module) => ({ default: module.SavesDialog })));
 

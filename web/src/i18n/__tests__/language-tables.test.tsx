@@ -1,7 +1,7 @@
 import { render } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { describe, expect, it } from 'vitest';
-import { english } from '../catalog';
+import { en as english } from '../messages/en';
 import { FSI, PDI } from '../bidi';
 import type { Locale } from '../locales';
 import fa from '../messages/fa';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { english as englishTable } from '../catalog';
+import { en as englishTable } from '../messages/en';
 import { isSupportedLocale, type Locale } from '../locales';
 import { checkTable, describeProblem, messageCounts } from './table-check';
 

@@ -1,6 +1,6 @@
 // The project operations that more than one screen starts: Download, which may have to
 // ask for trust in the author first, and Play, whose answer may ask for a preset or a save.
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { t } from '@/i18n';
 import { useStore } from '@/lib/store';
 import type { ProjectRow } from '@/lib/types/view';

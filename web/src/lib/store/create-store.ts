@@ -1,4 +1,4 @@
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { create } from 'zustand';
 import { setLocale } from '@/i18n';
 import { type Backend, backend } from '@/lib/bridge/backend';

@@ -9,7 +9,7 @@ import type { Action } from '@/lib/types/action';
 import type { LinkProbe, View } from '@/lib/types/view';
 import { DialogHost, openDialog } from '..';
 
-vi.mock('sonner', () => {
+vi.mock('@/lib/toast', () => {
   const plain = vi.fn();
   return { toast: Object.assign(plain, { success: vi.fn(), error: vi.fn() }) };
 });

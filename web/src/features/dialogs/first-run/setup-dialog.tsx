@@ -139,7 +139,7 @@ export function SetupDialog({ repo }: { repo: string }) {
                   </Button>
                   <Button size="sm" onClick={() => void chooseFolder()}>
                     <FolderOpen aria-hidden className="size-3.5" />
-                    {t('settings.gameFiles.browse')}
+                    {t('common.browse')}
                   </Button>
                 </>
               )}

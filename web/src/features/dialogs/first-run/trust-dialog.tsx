@@ -1,6 +1,6 @@
 import { ExternalLink } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { Button, DialogFrame } from '@/components/ui';
 import { useT } from '@/i18n';
 import { openExternal } from '@/lib/bridge';

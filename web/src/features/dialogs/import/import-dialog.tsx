@@ -1,6 +1,6 @@
 import { Download, FileArchive, Link2, Plus, TriangleAlert } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { Button, DialogFrame, SegmentedControl, Spinner } from '@/components/ui';
 import { useT } from '@/i18n';
 import { act, pickFile, probeLink } from '@/lib/bridge';

@@ -1,6 +1,6 @@
 import { CircleCheck, Download, Star, Trash2 } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { Button, DialogFrame, SegmentedControl, Spinner } from '@/components/ui';
 import { useRovingRadios } from '@/components/settings';
 import { useT } from '@/i18n';

@@ -1,4 +1,4 @@
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { t } from '@/i18n';
 import { copyText, pickSavePath } from '@/lib/bridge';
 import { useStore } from '@/lib/store';

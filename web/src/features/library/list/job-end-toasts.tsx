@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { t, type MessageKey } from '@/i18n';
 import { allRows, shownNames, useStore } from '@/lib/store';
 import { openDialog, play } from '../hero/operations';

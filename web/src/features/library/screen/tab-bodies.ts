@@ -1,4 +1,5 @@
 import { lazy, type ComponentType } from 'react';
+import { loadWords } from '@/i18n';
 import type { ProjectRow } from '@/lib/types/view';
 
 /** The six tabs of the details panel, in the order the tab strip shows them. */
@@ -11,14 +12,15 @@ export interface TabBodyProps {
 
 export type TabBody = ComponentType<TabBodyProps>;
 
-// Each body's module, loaded the first time it is needed.
+// Each body's module, loaded the first time it is needed, with the tabs' words.
+const withWords = (body: Promise<TabBody>): Promise<TabBody> => Promise.all([body, loadWords('tabs')]).then(([loaded]) => loaded);
 const LOADERS: Record<TabId, () => Promise<TabBody>> = {
-  overview: () => import('../tabs/overview/overview-tab').then((module) => module.OverviewTab),
-  graphics: () => import('../tabs/graphics/graphics-tab').then((module) => module.GraphicsTab),
-  launch: () => import('../tabs/launch/launch-tab').then((module) => module.LaunchTab),
-  changes: () => import('../tabs/changes/changes-tab').then((module) => module.ChangesTab),
-  notes: () => import('../tabs/notes/notes-tab').then((module) => module.NotesTab),
-  activity: () => import('../activity').then((module) => module.ActivityTab),
+  overview: () => withWords(import('../tabs/overview/overview-tab').then((module) => module.OverviewTab)),
+  graphics: () => withWords(import('../tabs/graphics/graphics-tab').then((module) => module.GraphicsTab)),
+  launch: () => withWords(import('../tabs/launch/launch-tab').then((module) => module.LaunchTab)),
+  changes: () => withWords(import('../tabs/changes/changes-tab').then((module) => module.ChangesTab)),
+  notes: () => withWords(import('../tabs/notes/notes-tab').then((module) => module.NotesTab)),
+  activity: () => withWords(import('../activity').then((module) => module.ActivityTab)),
 };
 
 /**

@@ -1,4 +1,4 @@
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { openExternal } from '@/lib/bridge';
 
 const sentence = (error: unknown) => (error instanceof Error ? error.message : String(error));

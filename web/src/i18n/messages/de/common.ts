@@ -3,6 +3,7 @@ import type { common as english } from '../en/common';
 
 export const common: TableShape<typeof english> = {
   back: 'Zurück',
+  browse: 'Durchsuchen…',
   cancel: 'Abbrechen',
   change: 'Ändern…',
   checking: 'Wird geprüft…',

@@ -1,5 +1,6 @@
 export const common = {
   back: 'Back',
+  browse: 'Browse…',
   cancel: 'Cancel',
   change: 'Change…',
   checking: 'Checking…',

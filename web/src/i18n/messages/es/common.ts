@@ -3,6 +3,7 @@ import type { common as english } from '../en/common';
 
 export const common: TableShape<typeof english> = {
   back: 'Atrás',
+  browse: 'Examinar…',
   cancel: 'Cancelar',
   change: 'Cambiar…',
   checking: 'Comprobando…',

@@ -3,6 +3,7 @@ import type { common as english } from '../en/common';
 
 export const common: TableShape<typeof english> = {
   back: 'بازگشت',
+  browse: 'مرور…',
   cancel: 'لغو',
   change: 'تغییر…',
   checking: 'در حال بررسی…',

@@ -3,6 +3,7 @@ import type { common as english } from '../en/common';
 
 export const common: TableShape<typeof english> = {
   back: 'Vissza',
+  browse: 'Tallózás…',
   cancel: 'Mégse',
   change: 'Módosítás…',
   checking: 'Ellenőrzés…',

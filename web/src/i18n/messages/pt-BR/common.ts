@@ -3,6 +3,7 @@ import type { common as english } from '../en/common';
 
 export const common: TableShape<typeof english> = {
   back: 'Voltar',
+  browse: 'Procurar…',
   cancel: 'Cancelar',
   change: 'Alterar…',
   checking: 'Verificando…',

@@ -3,6 +3,7 @@ import type { common as english } from '../en/common';
 
 export const common: TableShape<typeof english> = {
   back: 'Назад',
+  browse: 'Обзор…',
   cancel: 'Отмена',
   change: 'Изменить…',
   checking: 'Проверка…',

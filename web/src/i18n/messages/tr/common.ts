@@ -3,6 +3,7 @@ import type { common as english } from '../en/common';
 
 export const common: TableShape<typeof english> = {
   back: 'Geri',
+  browse: 'Gözat…',
   cancel: 'İptal',
   change: 'Değiştir…',
   checking: 'Denetleniyor…',

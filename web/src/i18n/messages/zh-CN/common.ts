@@ -3,6 +3,7 @@ import type { common as english } from '../en/common';
 
 export const common: TableShape<typeof english> = {
   back: '返回',
+  browse: '浏览…',
   cancel: '取消',
   change: '更改…',
   checking: '正在检查…',

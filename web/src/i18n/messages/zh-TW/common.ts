@@ -3,6 +3,7 @@ import type { common as english } from '../en/common';
 
 export const common: TableShape<typeof english> = {
   back: '返回',
+  browse: '瀏覽…',
   cancel: '取消',
   change: '變更…',
   checking: '正在檢查…',

@@ -1,12 +1,12 @@
 import { act, renderHook } from '@testing-library/react';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useStore } from '@/lib/store';
 import type { Action } from '@/lib/types/action';
 import { row, snapshotWith } from '../../list/__tests__/fixtures';
 import { useAutoplay } from '../autoplay';
 
-vi.mock('sonner', () => {
+vi.mock('@/lib/toast', () => {
   const plain = vi.fn();
   return { toast: Object.assign(plain, { success: vi.fn(), error: vi.fn(), dismiss: vi.fn() }) };
 });

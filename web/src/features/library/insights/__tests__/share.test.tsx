@@ -14,7 +14,7 @@ const bridge = vi.hoisted(() => ({
   openExternal: vi.fn<(url: string) => Promise<void>>(),
 }));
 const toasts = vi.hoisted(() => ({ success: vi.fn<(text: string) => void>(), error: vi.fn<(text: string) => void>() }));
-vi.mock('sonner', () => ({ toast: toasts }));
+vi.mock('@/lib/toast', () => ({ toast: toasts }));
 vi.mock('@/lib/bridge', async (original) => ({
   ...(await original<typeof import('@/lib/bridge')>()),
   copyText: bridge.copyText,

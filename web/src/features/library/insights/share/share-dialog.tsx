@@ -1,6 +1,6 @@
 import { Check, Copy, ExternalLink, Globe } from 'lucide-react';
 import { useEffect, useId, useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { useT } from '@/i18n';
 import { Button, CheckBox, DialogFrame } from '@/components/ui';
 import { copyText, openExternal } from '@/lib/bridge';

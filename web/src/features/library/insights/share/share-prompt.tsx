@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { t } from '@/i18n';
 import { useStore } from '@/lib/store';
 import { sessionsToPrompt } from './prompt-logic';

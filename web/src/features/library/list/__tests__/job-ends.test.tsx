@@ -1,5 +1,5 @@
 import { act, render, screen, within } from '@testing-library/react';
-import { Toaster } from 'sonner';
+import { Toaster } from '@/lib/toast';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { useStore } from '@/lib/store';
 import type { BuildJobView, ProjectRow, View } from '@/lib/types/view';

@@ -1,6 +1,6 @@
 import { ChevronDown, MoreHorizontal } from 'lucide-react';
 import { useEffect, useId, useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { useT } from '@/i18n';
 import { Button, Dropdown, DropdownContent, DropdownTrigger, MenuItem, MenuSeparator, SelectField } from '@/components/ui';
 import { copyText, pickFile, pickSavePath } from '@/lib/bridge';

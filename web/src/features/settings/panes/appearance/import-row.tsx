@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { useT } from '@/i18n';
 import { SettingsRow } from '@/components/settings';
 import { themeEngine } from '@/lib/appearance/instance';

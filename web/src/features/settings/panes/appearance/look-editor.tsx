@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { useT } from '@/i18n';
 import { copyText } from '@/lib/bridge';
 import { RadioCards, SettingsRow } from '@/components/settings';

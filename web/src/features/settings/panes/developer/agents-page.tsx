@@ -1,6 +1,6 @@
 import { Check } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { Button, Spinner } from '@/components/ui';
 import { SettingsGroup, SettingsRow } from '@/components/settings';
 import { type MessageKey, useT } from '@/i18n';

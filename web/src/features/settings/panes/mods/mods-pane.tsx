@@ -1,6 +1,6 @@
 import { FolderOpen, Keyboard, Plus } from 'lucide-react';
 import { useState } from 'react';
-import { toast } from 'sonner';
+import { toast } from '@/lib/toast';
 import { Button, Toggle } from '@/components/ui';
 import { formatBytes, useT } from '@/i18n';
 import { pickFile } from '@/lib/bridge';

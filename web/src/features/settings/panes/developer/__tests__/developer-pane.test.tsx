@@ -9,7 +9,7 @@ import type { Action } from '@/lib/types/action';
 import type { View } from '@/lib/types/view';
 import { DeveloperPane } from '../developer-pane';
 
-vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
+vi.mock('@/lib/toast', () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
 
 let sent: Action[] = [];
 

@@ -7,7 +7,7 @@ import type { LocalModsView } from '@/lib/types/view';
 import { ModsPane } from '../mods-pane';
 
 const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }));
-vi.mock('sonner', () => ({ toast: toasts }));
+vi.mock('@/lib/toast', () => ({ toast: toasts }));
 const picker = vi.hoisted(() => ({ pickFile: vi.fn<(title: string, filters: unknown) => Promise<string | null>>() }));
 vi.mock('@/lib/bridge', async (original) => ({
   ...(await original<typeof import('@/lib/bridge')>()),

@@ -8,7 +8,7 @@ import { mountPane } from '../../__tests__/pane-harness';
 import type { StorageProject, StorageReport } from '../disk-report';
 import { StoragePane } from '../storage-pane';
 
-vi.mock('sonner', () => ({ toast: Object.assign(vi.fn(), { success: vi.fn(), error: vi.fn() }) }));
+vi.mock('@/lib/toast', () => ({ toast: Object.assign(vi.fn(), { success: vi.fn(), error: vi.fn() }) }));
 vi.mock('@/lib/bridge', async (original) => ({
   ...(await original<typeof import('@/lib/bridge')>()),
   pickFolder: vi.fn(async () => '/data/elsewhere'),

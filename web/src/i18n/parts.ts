@@ -1,0 +1,37 @@
+/**
+ * Which words load with which code. Each language's table is kept in area files,
+ * `messages/<language>/<family>.ts` or `<family>.<area>.ts`; each file belongs to one part, and a
+ * part loads with the code that shows its words: the start part with the page, the others
+ * with the screen or dialog that needs them. The family files that only gather their areas
+ * (`library.ts`, `settings.ts`) and the whole-table `index.ts` belong to no part.
+ */
+export const wordParts = {
+  // The frame, the library's list and hero, the first-start dialogs and the figures' units.
+  start: [
+    'common',
+    'format',
+    'shell',
+    'shell.list',
+    'library.hero',
+    'library.report',
+    'dialogs',
+    'bench',
+    'settings.general',
+    'settings.language',
+  ],
+  // The settings screen and its navigation.
+  settings: ['settings.appearance', 'settings.developer', 'settings.graphics', 'settings.launch', 'settings.updates'],
+  // The library's detail tabs and its activity.
+  tabs: ['library.tabs', 'library.activity'],
+  mods: ['library.mods'],
+  // The first-start notice and the responsibility dialog.
+  legal: ['legal'],
+} as const satisfies Record<string, readonly string[]>;
+
+export type WordPart = keyof typeof wordParts;
+
+/** The part an area file belongs to, by its name without `.ts`; undefined for a gathering file. */
+export function partOfFile(stem: string): WordPart | undefined {
+  for (const [part, stems] of Object.entries(wordParts)) if ((stems as readonly string[]).includes(stem)) return part as WordPart;
+  return undefined;
+}

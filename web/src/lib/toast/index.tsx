@@ -1,0 +1,55 @@
+import { lazy, Suspense, useSyncExternalStore } from 'react';
+import type { ExternalToast, ToasterProps } from 'sonner';
+
+type Sonner = typeof import('sonner');
+type Title = Parameters<Sonner['toast']>[0];
+
+// The toasts' library is about as big as the library screen's own code, and the page
+// shows no toast before something happens; it loads with the first toast asked for.
+let sonner: Sonner | undefined;
+let loading: Promise<Sonner> | undefined;
+const listeners = new Set<() => void>();
+
+function loadSonner(): Promise<Sonner> {
+  loading ??= import('sonner').then((module) => {
+    sonner = module;
+    for (const listener of [...listeners]) listener();
+    return module;
+  });
+  return loading;
+}
+
+/** Runs at once once the library is there; until then in the order asked, as it arrives. */
+function withSonner(run: (module: Sonner) => void): void {
+  if (sonner) run(sonner);
+  else void loadSonner().then(run);
+}
+
+/** Shows a toast; the same calls as the library's own `toast`, without its return value. */
+export const toast = Object.assign(
+  (title: Title, data?: ExternalToast): void => withSonner((module) => module.toast(title, data)),
+  {
+    success: (title: Title, data?: ExternalToast): void => withSonner((module) => module.toast.success(title, data)),
+    error: (title: Title, data?: ExternalToast): void => withSonner((module) => module.toast.error(title, data)),
+    dismiss: (id?: string | number): void => withSonner((module) => module.toast.dismiss(id)),
+  },
+);
+
+const LoadedToaster = lazy(() => loadSonner().then((module) => ({ default: module.Toaster })));
+
+const subscribe = (listener: () => void) => {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+};
+const isLoaded = () => sonner !== undefined;
+
+/** The toasts' region, drawn from the first toast on (a toast asked for earlier still shows). */
+export function Toaster(props: ToasterProps) {
+  const loaded = useSyncExternalStore(subscribe, isLoaded, isLoaded);
+  if (!loaded) return null;
+  return (
+    <Suspense fallback={null}>
+      <LoadedToaster {...props} />
+    </Suspense>
+  );
+}
