@@ -4,8 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "base/ascii_search.h"
 #include "records/remote_text.h"
@@ -161,6 +163,73 @@ std::string_view strip_ansi_escapes(std::string_view text, std::string& scratch)
         }
     }
     return scratch;
+}
+
+namespace {
+
+// Each family's texts, in lower case.
+constexpr std::array<std::pair<LineMark, std::string_view>, 12> mark_texts = {{
+    {LineMark::fps_reading, " fps, "},
+    {LineMark::gpu_module, "quastel_gpu::"},
+    {LineMark::first_frame, "first frame presented"},
+    {LineMark::pipeline, "pipeline"},
+    {LineMark::memory_guard, "memory guard: a compile is put off"},
+    {LineMark::device_lost, "dxgi_error_device_removed"},
+    {LineMark::device_lost, "dxgi_error_device_hung"},
+    {LineMark::device_lost, "0x887a0005"},
+    {LineMark::device_lost, "0x887a0006"},
+    {LineMark::device_lost, "0x887a0007"},
+    {LineMark::device_lost, "device removed"},
+    {LineMark::agility_report, "d3d12 agility sdk"},
+}};
+
+constexpr std::size_t mark_piece_bytes = 4;
+constexpr std::size_t shortest_mark_text =
+    std::ranges::min(mark_texts, {}, [](const auto& text) { return text.second.size(); }).second.size();
+static_assert(shortest_mark_text >= mark_piece_bytes);
+// Wherever a text stands in a line, one of its first pieces starts at a
+// multiple of this.
+constexpr std::size_t mark_stride = shortest_mark_text - mark_piece_bytes + 1;
+
+// Four bytes of text with their ASCII capitals lowered, all at once.
+std::uint32_t lowered_piece(const char* bytes) noexcept {
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    constexpr std::uint32_t high_bits = 0x80808080U;
+    const std::uint32_t seven_bits = word & 0x7F7F7F7FU;
+    const std::uint32_t from_a = seven_bits + 0x3F3F3F3FU;   // high bit: 'A' or above
+    const std::uint32_t above_z = seven_bits + 0x25252525U;  // high bit: above 'Z'
+    const std::uint32_t capitals = ~word & (from_a ^ above_z) & high_bits;
+    return word | (capitals >> 2U);
+}
+
+// The families by the pieces of their texts: a line's pieces every
+// `mark_stride` bytes look up the families that have such a piece (or
+// another piece of the same slot), which is all `line_marks` needs.
+class MarkIndex {
+public:
+    MarkIndex() {
+        for (const auto& [mark, text] : mark_texts)
+            for (std::size_t offset = 0; offset < mark_stride; ++offset)
+                slots_[slot_of(lowered_piece(text.data() + offset))] |= static_cast<unsigned char>(mark);
+    }
+    [[nodiscard]] unsigned char families_of(const char* bytes) const noexcept {
+        return slots_[slot_of(lowered_piece(bytes))];
+    }
+
+private:
+    static std::size_t slot_of(std::uint32_t piece) noexcept { return (piece * 0x9E3779B1U) >> 20U; }
+    std::array<unsigned char, std::size_t{1} << 12U> slots_{};
+};
+
+}  // namespace
+
+LineMarks line_marks(std::string_view line) noexcept {
+    static const MarkIndex index;
+    unsigned char bits = 0;
+    for (std::size_t at = 0; at + mark_piece_bytes <= line.size(); at += mark_stride)
+        bits |= index.families_of(line.data() + at);
+    return LineMarks(bits);
 }
 
 std::optional<std::uint64_t> key_integer(std::string_view line, std::string_view key) {

@@ -22,6 +22,40 @@ namespace kelvoranth::telemetry {
 // at the end goes; an unterminated sequence runs to the end of the text.
 [[nodiscard]] std::string_view strip_ansi_escapes(std::string_view text, std::string& scratch);
 
+// The marks the runtime scan's readers look for, each a family of texts:
+// a reader of a family can find something in a line only where the line
+// holds one of its texts. One pass over a line says which families may be
+// there (`line_marks`), so the readers of the others are passed over.
+enum class LineMark : unsigned char {
+    fps_reading = 1U << 0U,     // " fps, ", the frame-rate reading
+    gpu_module = 1U << 1U,      // "quastel_gpu::"
+    first_frame = 1U << 2U,     // "first frame presented"
+    pipeline = 1U << 3U,        // "pipeline", in every pipeline message
+    memory_guard = 1U << 4U,    // "memory guard: a compile is put off"
+    device_lost = 1U << 5U,     // the device-loss marks, in any case
+    agility_report = 1U << 6U,  // "D3D12 Agility SDK"
+};
+
+class LineMarks {
+public:
+    constexpr LineMarks() = default;
+    constexpr explicit LineMarks(unsigned char bits) : bits_(bits) {}
+    // The family's texts may be in the line: false only when none is.
+    [[nodiscard]] constexpr bool may_have(LineMark mark) const noexcept {
+        return (bits_ & static_cast<unsigned char>(mark)) != 0;
+    }
+    [[nodiscard]] constexpr unsigned char bits() const noexcept { return bits_; }
+    // Every family: for a caller that has not looked.
+    [[nodiscard]] static constexpr LineMarks all() { return LineMarks(0x7FU); }
+
+private:
+    unsigned char bits_ = 0;
+};
+
+// The families whose texts may stand in `line`: every family one of whose
+// texts does (ASCII letters compared without case), now and then one more.
+[[nodiscard]] LineMarks line_marks(std::string_view line) noexcept;
+
 // The value written right after " {key}=": its ASCII digits, at most the
 // first 20, as an unsigned 64-bit number. None without the key, without a
 // digit, or above 18446744073709551615.

@@ -39,12 +39,12 @@ void remember_ids(TelemetryScan& scan, const Ids& ids) {
 
 // A line that shows a problem not met before in this run is kept, and so
 // is the first memory-guard line.
-void keep_if_problem(TelemetryScan& scan, std::string_view line) {
+void keep_if_problem(TelemetryScan& scan, std::string_view line, LineMarks marks) {
     // The finder's cheap looks spare almost every line its rules.
     const std::vector<std::string> problems = scan.problems && scan.problems->may_show_problem(line)
                                                   ? scan.problems->line_problem_ids(line)
                                                   : std::vector<std::string>{};
-    const bool memory_guard = contains(line, memory_guard_mark);
+    const bool memory_guard = marks.may_have(LineMark::memory_guard) && contains(line, memory_guard_mark);
     std::optional<std::vector<std::string>> findings;
     const auto findings_of_line = [&scan, line]() {
         if (!scan.problems || !scan.problems->may_show_symptom(*scan.known_problems, line))
@@ -83,14 +83,18 @@ void keep_if_problem(TelemetryScan& scan, std::string_view line) {
 }
 
 // The first of the runtime's messages that the line carries; `reading` is
-// the line's frame-rate reading when it has been read already.
-void read_message(TelemetryScan& scan, std::string_view line, const std::optional<double>* reading) {
-    if (reading != nullptr ? reading->has_value() : play_stats::parse_fps_reading(line).has_value()) {
+// the line's frame-rate reading when it has been read already. Each reader
+// runs only where the line may hold its texts.
+void read_message(TelemetryScan& scan, std::string_view line, const std::optional<double>* reading, LineMarks marks) {
+    const bool has_reading =
+        reading != nullptr ? reading->has_value()
+                           : marks.may_have(LineMark::fps_reading) && play_stats::parse_fps_reading(line).has_value();
+    if (has_reading) {
         scan.gpu_output_seen = true;
         if (!scan.first_reading_s) scan.first_reading_s = seconds_since_start(scan);
         return;
     }
-    if (!scan.ttff_s && contains(line, "first frame presented")) {
+    if (!scan.ttff_s && marks.may_have(LineMark::first_frame) && contains(line, "first frame presented")) {
         if (scan.launches.size() < 2)
             if (const std::optional<std::uint64_t> ms = key_integer(line, "ms"))
                 scan.ttff_s = static_cast<double>(*ms) / 1000.0;
@@ -98,7 +102,7 @@ void read_message(TelemetryScan& scan, std::string_view line, const std::optiona
     }
     // Every pipeline message below names "pipeline": one search rules them
     // all out for most lines.
-    const bool about_pipelines = contains(line, "pipeline");
+    const bool about_pipelines = marks.may_have(LineMark::pipeline) && contains(line, "pipeline");
     if (about_pipelines && contains(line, "host pipeline library saved")) {
         LaunchCounters& launch = scan.current_launch();
         if (const auto made = key_integer(line, "made")) launch.pipelines_made = made;
@@ -109,7 +113,7 @@ void read_message(TelemetryScan& scan, std::string_view line, const std::optiona
         ++scan.cache_rejections;
         return;
     }
-    if (contains(line, memory_guard_mark)) {
+    if (marks.may_have(LineMark::memory_guard) && contains(line, memory_guard_mark)) {
         LaunchCounters& launch = scan.current_launch();
         ++launch.memory_guard_warnings;
         if (const auto so_far = key_integer(line, "so_far"))
@@ -126,10 +130,11 @@ void read_message(TelemetryScan& scan, std::string_view line, const std::optiona
             launch.refused_oom_reported = std::max(launch.refused_oom_reported, *refused);
             return;
         }
-    if (is_device_lost_line(line)) {
+    if (marks.may_have(LineMark::device_lost) && is_device_lost_line(line)) {
         scan.current_launch().device_lost = true;
         return;
     }
+    if (!marks.may_have(LineMark::agility_report)) return;
     if (std::optional<AgilityReport> report = agility_version_in_line(line)) scan.agility = std::move(*report);
 }
 
@@ -144,21 +149,24 @@ std::string_view cut_line(std::string_view line) noexcept {
 
 namespace {
 
-void scan_line(TelemetryScan& scan, std::string_view raw, const std::optional<double>* raw_reading) {
+void scan_line(TelemetryScan& scan, std::string_view raw, const std::optional<double>* raw_reading,
+               const LineMarks* raw_marks) {
     std::string scratch;
     const std::string_view line = strip_ansi_escapes(cut_line(raw), scratch);
     const bool unchanged = line.data() == raw.data() && line.size() == raw.size();
-    if (contains(line, "quastel_gpu::")) scan.gpu_output_seen = true;
-    if (scan.kept_lines.size() < TelemetryScan::max_kept_lines) keep_if_problem(scan, line);
-    read_message(scan, line, unchanged ? raw_reading : nullptr);
+    // One pass over the line says which readers below may find something.
+    const LineMarks marks = unchanged && raw_marks != nullptr ? *raw_marks : line_marks(line);
+    if (marks.may_have(LineMark::gpu_module) && contains(line, "quastel_gpu::")) scan.gpu_output_seen = true;
+    if (scan.kept_lines.size() < TelemetryScan::max_kept_lines) keep_if_problem(scan, line, marks);
+    read_message(scan, line, unchanged ? raw_reading : nullptr, marks);
 }
 
 }  // namespace
 
-void scan_runtime_line(TelemetryScan& scan, std::string_view raw) { scan_line(scan, raw, nullptr); }
+void scan_runtime_line(TelemetryScan& scan, std::string_view raw) { scan_line(scan, raw, nullptr, nullptr); }
 
-void scan_runtime_line(TelemetryScan& scan, std::string_view raw, const std::optional<double>& reading) {
-    scan_line(scan, raw, &reading);
+void scan_runtime_line(TelemetryScan& scan, std::string_view raw, const std::optional<double>& reading, LineMarks marks) {
+    scan_line(scan, raw, &reading, &marks);
 }
 
 std::vector<std::string> findings_for_line(const TelemetryScan& scan, const KnownProblems& entries,

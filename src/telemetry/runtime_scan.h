@@ -24,10 +24,10 @@ inline constexpr std::size_t max_line_bytes = 8192;
 // new problem (or the first memory-guard line) is kept; then the first of
 // the runtime's messages that the line carries updates the scan.
 void scan_runtime_line(TelemetryScan& scan, std::string_view line);
-// The same where the caller has read the line's frame-rate reading already
-// (`play_stats::parse_fps_reading` of `line` as given): a line the cut and
-// the escapes leave as it is is not read twice.
-void scan_runtime_line(TelemetryScan& scan, std::string_view line, const std::optional<double>& reading);
+// The same where the caller has read the line's frame-rate reading and its
+// marks already (`play_stats::parse_fps_reading` and `line_marks` of `line`
+// as given): a line the cut and the escapes leave as it is is not read twice.
+void scan_runtime_line(TelemetryScan& scan, std::string_view line, const std::optional<double>& reading, LineMarks marks);
 
 // The ids of the known problems that `lines` show: the entries of `entries`
 // that match and carry a symptom, in the manifest's order. None without a
