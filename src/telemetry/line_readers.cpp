@@ -218,8 +218,10 @@ public:
     }
 
 private:
-    static std::size_t slot_of(std::uint32_t piece) noexcept { return (piece * 0x9E3779B1U) >> 20U; }
-    std::array<unsigned char, std::size_t{1} << 12U> slots_{};
+    // 16,384 slots for 36 pieces: a common piece of a line seldom shares a
+    // slot with a text's piece, so most lines mark only what they hold.
+    static std::size_t slot_of(std::uint32_t piece) noexcept { return (piece * 0x9E3779B1U) >> 18U; }
+    std::array<unsigned char, std::size_t{1} << 14U> slots_{};
 };
 
 }  // namespace
