@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
@@ -141,12 +142,35 @@ private:
 };
 constexpr ByteKinds byte_kinds{};
 
+constexpr std::uint64_t low_bits = 0x0101010101010101ULL;
+
+// Some byte of the eight is `value`.
+constexpr bool has_byte(std::uint64_t eight, unsigned char value) {
+    const std::uint64_t zeroed = eight ^ (low_bits * value);
+    return ((zeroed - low_bits) & ~zeroed & (low_bits << 7U)) != 0;
+}
+
+// An identifier can start at none of the eight bytes from `bytes` (ten can
+// be read): each starts with "[" or "7" or has ":" or "-" two bytes on.
+bool no_identifier_starts_in_eight(const char* bytes) {
+    std::uint64_t here = 0;
+    std::uint64_t two_on = 0;
+    std::memcpy(&here, bytes, sizeof here);
+    std::memcpy(&two_on, bytes + 2, sizeof two_on);
+    return !has_byte(here, '[') && !has_byte(here, '7') && !has_byte(two_on, ':') && !has_byte(two_on, '-');
+}
+
 // `text` with each identifier that starts after a non-word byte (or at the
 // start) replaced by the marker, appended to `out`.
 void hide_identifiers(std::string_view text, std::string& out) {
     std::size_t copied = 0;
     bool after_word = false;
     for (std::size_t p = 0; p < text.size(); ++p) {
+        // Most of a log passes here eight bytes at a time.
+        while (p + 10 <= text.size() && no_identifier_starts_in_eight(text.data() + p)) {
+            after_word = (byte_kinds.of(text[p + 7]) & ByteKinds::word) != 0;
+            p += 8;
+        }
         const unsigned char kind = byte_kinds.of(text[p]);
         if ((kind & ByteKinds::begins) != 0 && !after_word) {
             if (const std::size_t length = identifier_at(text, p); length != 0) {

@@ -152,6 +152,28 @@ TEST(PrivacyScrub, ABatchScrubsAsItsLines) {
     for (const std::string& line : lines) EXPECT_EQ(scrubber.scrub(line).find("ester"), std::string::npos) << line;
 }
 
+// The identifier search passes over eight bytes at a time where none can
+// start: an identifier, or a near miss, at every place against those steps
+// is found or kept as alone.
+TEST(PrivacyScrub, IdentifiersAtEveryPlace) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"76561197960287930", "<private>"},           {"[U:1:22202]", "<private>"},
+        {"00:1a:2b:3c:4d:5e", "<private>"},           {"00-1A-2B-3C-4D-5E", "<private>"},
+        {"x76561197960287930", "x76561197960287930"}, {"7656119796028793", "7656119796028793"},
+        {"00:1a:2b:3c:4d:5g", "00:1a:2b:3c:4d:5g"},
+    };
+    for (const auto& [identifier, shown] : rows)
+        for (std::size_t pad = 0; pad < 20; ++pad) {
+            const std::string before = std::string(pad, 'q') + (pad % 3 == 0 ? " " : "_");
+            for (const std::string after : {"", " tail of the line", "-x"}) {
+                const bool word_after = after == "-x";
+                const std::string expected = before + (word_after ? identifier : shown) + after;
+                EXPECT_EQ(scrub_private_tokens(before + identifier + after, {}), expected)
+                    << before + identifier + after;
+            }
+        }
+}
+
 struct EscapeCase {
     std::string name;
     std::string_view text;
