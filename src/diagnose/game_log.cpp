@@ -339,6 +339,8 @@ private:
 
 }  // namespace
 
+std::span<const std::string_view> log_problem_texts() { return any_rule_needles; }
+
 bool may_show_log_problem(std::string_view line) {
     static const NeedleIndex index;
     return index.any_in(line);

@@ -20,13 +20,16 @@ void StatsPlaySession::scan_runtime_line(std::string_view line) {
 
 void StatsPlaySession::record_lines(std::span<const std::string> lines) {
     // Each line's marks and frame-rate reading read once, for the statistics
-    // and the scan; most lines carry no reading, and one pass says so.
+    // and the scan: one pass over a line looks for every text the scan
+    // needs, and most lines carry no reading.
+    if (telemetry && (!index_ || !index_->fits(*telemetry))) index_.emplace(*telemetry);
+    const telemetry::LineScanIndex* index = telemetry && index_ ? &*index_ : nullptr;
     std::vector<telemetry::LineMarks> marks;
     std::vector<std::optional<double>> readings;
     marks.reserve(lines.size());
     readings.reserve(lines.size());
     for (const std::string& line : lines) {
-        marks.push_back(telemetry::line_marks(line));
+        marks.push_back(index ? index->marks(line) : telemetry::line_marks(line));
         readings.push_back(marks.back().may_have(telemetry::LineMark::fps_reading) ? play_stats::parse_fps_reading(line)
                                                                                    : std::nullopt);
     }

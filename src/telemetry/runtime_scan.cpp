@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
+#include <utility>
 
+#include "base/ascii_search.h"
 #include "platform/clock.h"
 
 namespace kelvoranth::telemetry {
@@ -40,14 +44,16 @@ void remember_ids(TelemetryScan& scan, const Ids& ids) {
 // A line that shows a problem not met before in this run is kept, and so
 // is the first memory-guard line.
 void keep_if_problem(TelemetryScan& scan, std::string_view line, LineMarks marks) {
-    // The finder's cheap looks spare almost every line its rules.
-    const std::vector<std::string> problems = scan.problems && scan.problems->may_show_problem(line)
-                                                  ? scan.problems->line_problem_ids(line)
-                                                  : std::vector<std::string>{};
+    // The marks and the finder's cheap looks spare almost every line its rules.
+    const std::vector<std::string> problems =
+        scan.problems && marks.may_have(LineMark::problem_text) && scan.problems->may_show_problem(line)
+            ? scan.problems->line_problem_ids(line)
+            : std::vector<std::string>{};
     const bool memory_guard = marks.may_have(LineMark::memory_guard) && contains(line, memory_guard_mark);
     std::optional<std::vector<std::string>> findings;
-    const auto findings_of_line = [&scan, line]() {
-        if (!scan.problems || !scan.problems->may_show_symptom(*scan.known_problems, line))
+    const auto findings_of_line = [&scan, line, marks]() {
+        if (!scan.problems || !marks.may_have(LineMark::symptom_text) ||
+            !scan.problems->may_show_symptom(*scan.known_problems, line))
             return std::vector<std::string>{};
         return findings_for_line(scan, *scan.known_problems, std::vector<std::string>{std::string(line)});
     };
@@ -154,9 +160,13 @@ void scan_line(TelemetryScan& scan, std::string_view raw, const std::optional<do
     std::string scratch;
     const std::string_view line = strip_ansi_escapes(cut_line(raw), scratch);
     const bool unchanged = line.data() == raw.data() && line.size() == raw.size();
-    // One pass over the line says which readers below may find something.
-    const LineMarks marks = unchanged && raw_marks != nullptr ? *raw_marks : line_marks(line);
-    if (marks.may_have(LineMark::gpu_module) && contains(line, "quastel_gpu::")) scan.gpu_output_seen = true;
+    // One pass over the line says which readers below may find something;
+    // without an index the finder looks at every line itself.
+    const LineMarks marks = unchanged && raw_marks != nullptr
+                                ? *raw_marks
+                                : line_marks(line).with(LineMark::problem_text).with(LineMark::symptom_text);
+    if (!scan.gpu_output_seen && marks.may_have(LineMark::gpu_module) && contains(line, "quastel_gpu::"))
+        scan.gpu_output_seen = true;
     if (scan.kept_lines.size() < TelemetryScan::max_kept_lines) keep_if_problem(scan, line, marks);
     read_message(scan, line, unchanged ? raw_reading : nullptr, marks);
 }
@@ -167,6 +177,85 @@ void scan_runtime_line(TelemetryScan& scan, std::string_view raw) { scan_line(sc
 
 void scan_runtime_line(TelemetryScan& scan, std::string_view raw, const std::optional<double>& reading, LineMarks marks) {
     scan_line(scan, raw, &reading, &marks);
+}
+
+namespace {
+
+constexpr std::size_t index_piece_bytes = 4;
+constexpr std::size_t index_slot_bits = 14;
+
+std::size_t index_slot_of(std::uint32_t piece) noexcept { return (piece * 0x9E3779B1U) >> (32U - index_slot_bits); }
+
+}  // namespace
+
+namespace {
+
+std::optional<std::vector<std::optional<std::string>>> symptoms_of(const TelemetryScan& scan) {
+    if (!scan.known_problems) return std::nullopt;
+    std::vector<std::optional<std::string>> symptoms;
+    symptoms.reserve(scan.known_problems->size());
+    for (const known_problems::Entry& entry : *scan.known_problems) symptoms.push_back(entry.symptom);
+    return symptoms;
+}
+
+}  // namespace
+
+bool LineScanIndex::fits(const TelemetryScan& scan) const {
+    if (scan.problems != finder_) return false;
+    if (symptoms_.has_value() != scan.known_problems.has_value()) return false;
+    if (!symptoms_) return true;
+    return std::ranges::equal(*symptoms_, *scan.known_problems, {}, {}, &known_problems::Entry::symptom);
+}
+
+LineScanIndex::LineScanIndex(const TelemetryScan& scan)
+    : finder_(scan.problems), symptoms_(symptoms_of(scan)), slots_(std::size_t{1} << index_slot_bits, 0) {
+    std::vector<std::pair<LineMark, std::string_view>> texts;
+    for (const detail::MarkText& text : detail::runtime_mark_texts()) texts.emplace_back(text.mark, text.text);
+    // Without a finder or a manifest the family's readers never run; marked
+    // on every line, it costs nothing.
+    const std::span<const std::string_view> problem_texts =
+        scan.problems ? scan.problems->problem_texts() : std::span<const std::string_view>{};
+    if (problem_texts.empty()) always_ |= static_cast<std::uint16_t>(LineMark::problem_text);
+    for (const std::string_view text : problem_texts) texts.emplace_back(LineMark::problem_text, text);
+    if (!scan.known_problems) always_ |= static_cast<std::uint16_t>(LineMark::symptom_text);
+    if (scan.known_problems)
+        for (const known_problems::Entry& entry : *scan.known_problems) {
+            if (!entry.symptom) continue;
+            // A character outside ASCII may lower into one inside it.
+            outside_ascii_ |= static_cast<std::uint16_t>(LineMark::symptom_text);
+            if (ascii_search::is_ascii(*entry.symptom)) {
+                texts.emplace_back(LineMark::symptom_text, *entry.symptom);
+            } else {
+                always_ |= static_cast<std::uint16_t>(LineMark::symptom_text);
+            }
+        }
+    std::size_t shortest = std::numeric_limits<std::size_t>::max();
+    for (const auto& [mark, text] : texts) {
+        if (text.size() < index_piece_bytes) {
+            always_ |= static_cast<std::uint16_t>(mark);
+        } else {
+            shortest = std::min(shortest, text.size());
+        }
+    }
+    // Wherever a text stands in a line, one of its first pieces starts at a
+    // multiple of the stride.
+    stride_ = shortest == std::numeric_limits<std::size_t>::max() ? 1 : shortest - index_piece_bytes + 1;
+    for (const auto& [mark, text] : texts)
+        if (text.size() >= index_piece_bytes) add(mark, text);
+}
+
+void LineScanIndex::add(LineMark mark, std::string_view text) {
+    const std::size_t first = detail::rarest_pieces(text, stride_);
+    for (std::size_t offset = first; offset < first + stride_; ++offset)
+        slots_[index_slot_of(detail::lowered_piece(text.data() + offset))] |= static_cast<std::uint16_t>(mark);
+}
+
+LineMarks LineScanIndex::marks(std::string_view line) const noexcept {
+    auto bits = always_;
+    for (std::size_t at = 0; at + index_piece_bytes <= line.size(); at += stride_)
+        bits = static_cast<std::uint16_t>(bits | slots_[index_slot_of(detail::lowered_piece(line.data() + at))]);
+    if (outside_ascii_ != 0 && !ascii_search::is_ascii(line)) bits = static_cast<std::uint16_t>(bits | outside_ascii_);
+    return LineMarks(bits);
 }
 
 std::vector<std::string> findings_for_line(const TelemetryScan& scan, const KnownProblems& entries,

@@ -223,8 +223,9 @@ TEST_P(TelemetryScanRows, Reads) {
     // it in: the scan comes out the same, cut and coloured lines included.
     TelemetryScan given = fresh_scan("owner_game", "", std::nullopt, std::nullopt, scan.problems);
     if (row.prepare) row.prepare(given, clock);
+    const LineScanIndex index(given);
     for (const std::string& line : row.lines)
-        scan_runtime_line(given, line, play_stats::parse_fps_reading(line), line_marks(line));
+        scan_runtime_line(given, line, play_stats::parse_fps_reading(line), index.marks(line));
     EXPECT_EQ(given, scan);
     // Every reader run on every line, as the scan did before the marks
     // passed readers over: the same record.
