@@ -143,21 +143,36 @@ private:
 constexpr ByteKinds byte_kinds{};
 
 constexpr std::uint64_t low_bits = 0x0101010101010101ULL;
+constexpr std::uint64_t high_bits = low_bits << 7U;
 
-// Some byte of the eight is `value`.
-constexpr bool has_byte(std::uint64_t eight, unsigned char value) {
-    const std::uint64_t zeroed = eight ^ (low_bits * value);
-    return ((zeroed - low_bits) & ~zeroed & (low_bits << 7U)) != 0;
+std::uint64_t eight_at(const char* bytes) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, bytes, sizeof eight);
+    return eight;
 }
 
-// An identifier can start at none of the eight bytes from `bytes` (ten can
-// be read): each starts with "[" or "7" or has ":" or "-" two bytes on.
+// The high bit of each byte of the eight that is 0, exactly.
+constexpr std::uint64_t zero_bytes(std::uint64_t eight) {
+    return ~(((eight & ~high_bits) + ~high_bits) | eight) & high_bits;
+}
+
+// The high bit of each byte of the eight that is `value`.
+constexpr std::uint64_t bytes_of(std::uint64_t eight, unsigned char value) {
+    return zero_bytes(eight ^ (low_bits * value));
+}
+
+// An identifier can start at none of the eight bytes from `bytes` (13 can
+// be read): each starts with "76" ("7656119") or "[U" ("[U:1:"), or has the
+// same ":" or "-" two and five bytes on (a hardware address).
 bool no_identifier_starts_in_eight(const char* bytes) {
-    std::uint64_t here = 0;
-    std::uint64_t two_on = 0;
-    std::memcpy(&here, bytes, sizeof here);
-    std::memcpy(&two_on, bytes + 2, sizeof two_on);
-    return !has_byte(here, '[') && !has_byte(here, '7') && !has_byte(two_on, ':') && !has_byte(two_on, '-');
+    const std::uint64_t here = eight_at(bytes);
+    const std::uint64_t next = eight_at(bytes + 1);
+    const std::uint64_t two_on = eight_at(bytes + 2);
+    const std::uint64_t five_on = eight_at(bytes + 5);
+    const std::uint64_t account = bytes_of(here, '7') & bytes_of(next, '6');
+    const std::uint64_t bracketed = bytes_of(here, '[') & bytes_of(next, 'U');
+    const std::uint64_t address = (bytes_of(two_on, ':') | bytes_of(two_on, '-')) & zero_bytes(two_on ^ five_on);
+    return (account | bracketed | address) == 0;
 }
 
 // `text` with each identifier that starts after a non-word byte (or at the
@@ -167,7 +182,7 @@ void hide_identifiers(std::string_view text, std::string& out) {
     bool after_word = false;
     for (std::size_t p = 0; p < text.size(); ++p) {
         // Most of a log passes here eight bytes at a time.
-        while (p + 10 <= text.size() && no_identifier_starts_in_eight(text.data() + p)) {
+        while (p + 13 <= text.size() && no_identifier_starts_in_eight(text.data() + p)) {
             after_word = (byte_kinds.of(text[p + 7]) & ByteKinds::word) != 0;
             p += 8;
         }
