@@ -10,7 +10,8 @@
 // - build_output: a program printing 500,000 lines as a cargo build does
 //   (JSON messages on standard output, the rest on standard error) through
 //   run_logged_cargo and the same follower; build_alone: the program with
-//   its output thrown away.
+//   its output thrown away; build_into_cat: the program with both streams
+//   into `cat`, as cargo alone writes into a terminal or a pipe.
 // The time is the launcher's whole run (until the last line is logged and
 // the whole log written); the counter program_s is how long the program ran
 // itself, which is what the launcher holding it back costs it. The other
@@ -100,7 +101,8 @@ platform::Command shell(const std::string& script) {
 
 // What `cli play` does with the job's log while it follows it: every 200 ms
 // the lines after the last one it read, each scrubbed and cleaned, written
-// out. Lines the log dropped meanwhile are counted as left out.
+// out, and once more when the job has ended. Lines the log dropped
+// meanwhile are counted as left out.
 class Follower {
 public:
     explicit Follower(jobs::SharedJob job)
@@ -143,10 +145,13 @@ private:
         from_ = first + lines.size();
         std::fflush(out_);
     }
+    // As `cli play` waits between two polls: 200 ms, but it looks whether
+    // the job has ended every 10 ms while the job's log keeps changing.
     void follow() {
         while (!done_.load()) {
             poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            for (int step = 0; step < 20 && !done_.load(); ++step)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         poll();
     }
@@ -276,5 +281,25 @@ void build_alone(benchmark::State& state) {
     }
 }
 BENCHMARK(build_alone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Cargo alone in a terminal or a pipe writes into a reader too: the same
+// program with both streams into `cat`.
+void build_into_cat(benchmark::State& state) {
+    const ProgramTime time;
+    for (auto _ : state) {
+        auto child = platform::start_child(
+            shell(fmt::format("'{}' build {} '{}' 2>&1 | cat > /dev/null", KV_LINE_WRITER, build_lines, time.path())),
+            {platform::ChildStream::null_device, platform::ChildStream::null_device});
+        if (!child) {
+            state.SkipWithError(child.error().c_str());
+            break;
+        }
+        if (const auto exit = platform::wait_for_exit(child->pid); !exit || exit->code != 0)
+            state.SkipWithError("the build failed");
+        platform::reap_child(child->pid);
+        state.counters["program_s"] = time.seconds();
+    }
+}
+BENCHMARK(build_into_cat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace bench

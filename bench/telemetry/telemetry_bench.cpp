@@ -1,7 +1,9 @@
 // Lines per second of a game's log through the play statistics and the
 // telemetry scan (record_fps_line, then scan_runtime_line, as the runner's
 // readers call them), read line by line from a 1,000,000-line file, beside
-// `grep -c 'quastel_gpu::host'` over the same file. Prints; never asserts.
+// `grep -c 'quastel_gpu::host'` over the same file; and the same lines in
+// blocks through the play session, as a play hands them on. Prints; never
+// asserts.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -9,10 +11,12 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
 #include "platform/child_process.h"
+#include "play/play_stats_session.h"
 #include "play/problem_finder.h"
 #include "records/known_problems.h"
 #include "telemetry/play_stats_session.h"
@@ -111,6 +115,37 @@ void record_and_scan(benchmark::State& state) {
     state.counters["lines_per_second"] = benchmark::Counter(line_count, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(record_and_scan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same lines as a play hands them on: in blocks of about 64 KiB through
+// the play session's record_lines, one pass per line for every text the
+// scan needs. The file is read before the timing.
+void record_blocks(benchmark::State& state) {
+    std::optional<telemetry::KnownProblems> manifest;
+    if (auto loaded = kelvoranth::known_problems::load_known_problems()) manifest = std::move(loaded->entries);
+    std::vector<std::vector<std::string>> blocks(1);
+    std::size_t block_bytes = 0;
+    std::ifstream in(game_log(), std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        block_bytes += line.size() + 1;
+        blocks.back().push_back(std::move(line));
+        if (block_bytes >= 64 * 1024) {
+            blocks.emplace_back();
+            block_bytes = 0;
+        }
+    }
+    for (auto _ : state) {
+        const play_stats::PlayStatsStore store;
+        play_stats::begin_session(store, "owner/game");
+        kelvoranth::play::StatsPlaySession session(store, "owner/game", 0);
+        session.telemetry =
+            telemetry::fresh_scan("owner_game", "", "nvidia", manifest, kelvoranth::play::diagnosis_problem_finder());
+        session.telemetry->launches.emplace_back();
+        for (const std::vector<std::string>& block : blocks) session.record_lines(block);
+        benchmark::DoNotOptimize(session.telemetry);
+    }
+    state.counters["lines_per_second"] = benchmark::Counter(line_count, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(record_blocks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void grep_count(benchmark::State& state) {
     platform::Command command;

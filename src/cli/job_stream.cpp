@@ -22,6 +22,9 @@ namespace kelvoranth::cli {
 namespace {
 
 constexpr std::chrono::milliseconds poll_pause{200};
+// While the launcher keeps changing (a program's output does, block by
+// block), the job's status is looked at no more often than this.
+constexpr std::chrono::milliseconds end_look_pause{10};
 
 struct Poll {
     std::optional<state::ProjectJobStatus> status;
@@ -100,6 +103,34 @@ std::string left_out_here_text(std::uint64_t count, const std::optional<std::fil
                        lines, platform::path_display_text(*whole_log));
 }
 
+namespace {
+
+// Between two polls: the pause, ended early once the followed job has
+// ended, so the command returns when its job does rather than up to a
+// pause later. The launcher's next change wakes the wait.
+void wait_for_next_poll(HeadlessRun& run, const StreamTarget& target) {
+    const platform::Clock& clock = platform::clock();
+    if (!run.pause) {
+        clock.sleep_for(poll_pause);
+        return;
+    }
+    const auto until = clock.steady_now() + poll_pause;
+    const auto left = [&clock, until] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(until - clock.steady_now());
+    };
+    while (left().count() > 0) {
+        (void)run.pause(left());
+        const auto running = with_state(run, [&target](const state::LauncherState& state) {
+            const std::optional<state::ProjectJobStatus> status = state::project_job_status(state, target.repo);
+            return status && status->running;
+        });
+        if (!running || !*running) return;
+        if (const auto rest = left(); rest.count() > 0) clock.sleep_for(std::min(end_look_pause, rest));
+    }
+}
+
+}  // namespace
+
 std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamTarget& target) {
     // Declared first, so that it is gone (its stops joined) only after the
     // stream has followed the job to its end.
@@ -155,7 +186,7 @@ std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamT
         // real end, printing what the stop makes it log.
         if (platform::take_stop_request())
             if (auto stopped = stop_followed_job(run, target, stops); !stopped) return std::unexpected(stopped.error());
-        platform::clock().sleep_for(poll_pause);
+        wait_for_next_poll(run, target);
     }
 }
 

@@ -305,16 +305,17 @@ public:
                 bits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
                 pieces_.push_back({piece, offset, needle});
             }
+        std::ranges::sort(pieces_, {}, &Piece::piece);
     }
     [[nodiscard]] bool any_in(std::string_view line) const {
         for (std::size_t at = 0; at + piece_bytes <= line.size(); at += stride) {
             const std::uint32_t piece = piece_at(line.data() + at);
             const std::uint32_t bit = bit_of(piece);
             if ((bits_[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) continue;
-            for (const Piece& known : pieces_)
-                if (known.piece == piece && at >= known.offset &&
-                    line.substr(at - known.offset).starts_with(known.needle))
-                    return true;
+            // Common words share a bit with a needle's piece ("host", "devi",
+            // "pipe"): only the pieces equal to this one are compared.
+            for (const Piece& known : std::ranges::equal_range(pieces_, piece, {}, &Piece::piece))
+                if (at >= known.offset && line.substr(at - known.offset).starts_with(known.needle)) return true;
         }
         return false;
     }
@@ -337,6 +338,8 @@ private:
 };
 
 }  // namespace
+
+std::span<const std::string_view> log_problem_texts() { return any_rule_needles; }
 
 bool may_show_log_problem(std::string_view line) {
     static const NeedleIndex index;

@@ -6,6 +6,7 @@
 // one line; the findings come in rule order, never in line order.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,10 @@ namespace kelvoranth::diagnose {
 
 // `scan_game_log` over this one line, both flags false.
 [[nodiscard]] std::vector<LogFinding> diagnose_log_lines(std::string_view line);
+
+// The texts of which a line holds at least one wherever a rule fires on it
+// (case as given): what `may_show_log_problem` looks for.
+[[nodiscard]] std::span<const std::string_view> log_problem_texts();
 
 // A cheap look before `diagnose_log_lines`: false only when no rule can
 // fire on `line` (it holds none of the texts the rules look for).

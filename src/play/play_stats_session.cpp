@@ -19,13 +19,24 @@ void StatsPlaySession::scan_runtime_line(std::string_view line) {
 }
 
 void StatsPlaySession::record_lines(std::span<const std::string> lines) {
-    // Each line's frame-rate reading read once, for the statistics and the scan.
+    // Each line's marks and frame-rate reading read once, for the statistics
+    // and the scan: one pass over a line looks for every text the scan
+    // needs, and most lines carry no reading.
+    if (telemetry && (!index_ || !index_->fits(*telemetry))) index_.emplace(*telemetry);
+    const telemetry::LineScanIndex* index = telemetry && index_ ? &*index_ : nullptr;
+    std::vector<telemetry::LineMarks> marks;
     std::vector<std::optional<double>> readings;
+    marks.reserve(lines.size());
     readings.reserve(lines.size());
-    for (const std::string& line : lines) readings.push_back(play_stats::parse_fps_reading(line));
+    for (const std::string& line : lines) {
+        marks.push_back(index ? index->marks(line) : telemetry::line_marks(line));
+        readings.push_back(marks.back().may_have(telemetry::LineMark::fps_reading) ? play_stats::parse_fps_reading(line)
+                                                                                   : std::nullopt);
+    }
     play_stats::record_fps_readings(stats_, readings);
     if (telemetry)
-        for (std::size_t i = 0; i < lines.size(); ++i) telemetry::scan_runtime_line(*telemetry, lines[i], readings[i]);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            telemetry::scan_runtime_line(*telemetry, lines[i], readings[i], marks[i]);
 }
 
 void StatsPlaySession::end_session() { play_stats::end_session(stats_); }

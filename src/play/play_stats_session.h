@@ -5,11 +5,13 @@
 // Used with the job's lock held, like every field of the job.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "launcher/jobs/play_session.h"
 #include "telemetry/play_stats_session.h"
+#include "telemetry/runtime_scan.h"
 
 namespace kelvoranth::play {
 
@@ -28,6 +30,8 @@ public:
 
 private:
     play_stats::PlayStatsSession stats_;
+    // Built once for the scan's finder and manifest, again only when they change.
+    std::optional<telemetry::LineScanIndex> index_;
 };
 
 }  // namespace kelvoranth::play

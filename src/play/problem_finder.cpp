@@ -32,6 +32,7 @@ public:
         return matches;
     }
     bool may_show_problem(std::string_view line) const override { return diagnose::may_show_log_problem(line); }
+    std::span<const std::string_view> problem_texts() const override { return diagnose::log_problem_texts(); }
     bool may_show_symptom(const telemetry::KnownProblems& entries, std::string_view line) const override {
         return known_problems::symptom_may_show(entries, line);
     }

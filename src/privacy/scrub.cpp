@@ -1,6 +1,8 @@
 // Hiding private values and personal identifiers in text that is shared.
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
@@ -84,9 +86,11 @@ std::vector<std::size_t> hits_of(std::string_view lower, std::string_view form, 
     return hits;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool is_word(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == ':'; }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+constexpr bool is_word(char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == ':';
+}
 
 // The length of the identifier that starts at `p`, or 0.
 std::size_t identifier_at(std::string_view text, std::size_t p) {
@@ -116,23 +120,86 @@ std::size_t identifier_at(std::string_view text, std::size_t p) {
 
 // Only these bytes can begin an identifier: "7656119", "[U:1:" or a
 // hardware address's first hexadecimal digit.
-bool may_begin_identifier(char c) { return c == '[' || is_hex(c); }
+constexpr bool may_begin_identifier(char c) { return c == '[' || is_hex(c); }
 
-std::string hide_identifiers(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+// Each byte's part in the identifier search, looked up rather than worked
+// out: the search passes over every byte of a game's whole log.
+class ByteKinds {
+public:
+    static constexpr unsigned char word = 1U;
+    static constexpr unsigned char begins = 2U;
+    constexpr ByteKinds() {
+        for (std::size_t byte = 0; byte < kinds_.size(); ++byte) {
+            const char c = static_cast<char>(byte);
+            kinds_[byte] =
+                static_cast<unsigned char>((is_word(c) ? word : 0U) | (may_begin_identifier(c) ? begins : 0U));
+        }
+    }
+    [[nodiscard]] constexpr unsigned char of(char c) const { return kinds_[static_cast<unsigned char>(c)]; }
+
+private:
+    std::array<unsigned char, 256> kinds_{};
+};
+constexpr ByteKinds byte_kinds{};
+
+constexpr std::uint64_t low_bits = 0x0101010101010101ULL;
+constexpr std::uint64_t high_bits = low_bits << 7U;
+
+std::uint64_t eight_at(const char* bytes) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, bytes, sizeof eight);
+    return eight;
+}
+
+// The high bit of each byte of the eight that is 0, exactly.
+constexpr std::uint64_t zero_bytes(std::uint64_t eight) {
+    return ~(((eight & ~high_bits) + ~high_bits) | eight) & high_bits;
+}
+
+// The high bit of each byte of the eight that is `value`.
+constexpr std::uint64_t bytes_of(std::uint64_t eight, unsigned char value) {
+    return zero_bytes(eight ^ (low_bits * value));
+}
+
+// An identifier can start at none of the eight bytes from `bytes` (13 can
+// be read): each starts with "76" ("7656119") or "[U" ("[U:1:"), or has the
+// same ":" or "-" two and five bytes on (a hardware address).
+bool no_identifier_starts_in_eight(const char* bytes) {
+    const std::uint64_t here = eight_at(bytes);
+    const std::uint64_t next = eight_at(bytes + 1);
+    const std::uint64_t two_on = eight_at(bytes + 2);
+    const std::uint64_t five_on = eight_at(bytes + 5);
+    const std::uint64_t account = bytes_of(here, '7') & bytes_of(next, '6');
+    const std::uint64_t bracketed = bytes_of(here, '[') & bytes_of(next, 'U');
+    const std::uint64_t address = (bytes_of(two_on, ':') | bytes_of(two_on, '-')) & zero_bytes(two_on ^ five_on);
+    return (account | bracketed | address) == 0;
+}
+
+// `text` with each identifier that starts after a non-word byte (or at the
+// start) replaced by the marker, appended to `out`.
+void hide_identifiers(std::string_view text, std::string& out) {
     std::size_t copied = 0;
+    bool after_word = false;
     for (std::size_t p = 0; p < text.size(); ++p) {
-        if (!may_begin_identifier(text[p]) || (p > 0 && is_word(text[p - 1]))) continue;
-        const std::size_t length = identifier_at(text, p);
-        if (length == 0) continue;
-        out.append(text.substr(copied, p - copied));
-        out += private_marker;
-        copied = p + length;
-        p = copied - 1;
+        // Most of a log passes here eight bytes at a time.
+        while (p + 13 <= text.size() && no_identifier_starts_in_eight(text.data() + p)) {
+            after_word = (byte_kinds.of(text[p + 7]) & ByteKinds::word) != 0;
+            p += 8;
+        }
+        const unsigned char kind = byte_kinds.of(text[p]);
+        if ((kind & ByteKinds::begins) != 0 && !after_word) {
+            if (const std::size_t length = identifier_at(text, p); length != 0) {
+                out.append(text.substr(copied, p - copied));
+                out += private_marker;
+                copied = p + length;
+                p = copied - 1;
+                after_word = (byte_kinds.of(text[p]) & ByteKinds::word) != 0;
+                continue;
+            }
+        }
+        after_word = (kind & ByteKinds::word) != 0;
     }
     out.append(text.substr(copied));
-    return out;
 }
 
 }  // namespace
@@ -174,10 +241,19 @@ std::string Scrubber::scrub(std::string_view text) const {
     }
     std::string out;
     out.reserve(text.size());
-    for (const Piece& piece : pieces) {
-        out += piece.hidden ? private_marker : text.substr(piece.begin, piece.end - piece.begin);
+    // Text in which no value was found goes to the identifier search as it
+    // is, without a copy first.
+    if (pieces.size() == 1 && !pieces.front().hidden) {
+        hide_identifiers(text, out);
+        return out;
     }
-    return hide_identifiers(out);
+    std::string joined;
+    joined.reserve(text.size());
+    for (const Piece& piece : pieces) {
+        joined += piece.hidden ? private_marker : text.substr(piece.begin, piece.end - piece.begin);
+    }
+    hide_identifiers(joined, out);
+    return out;
 }
 
 std::string scrub_private_tokens(std::string_view text, std::span<const std::string> private_values) {

@@ -1,5 +1,7 @@
 // UTF-8 checks and Unicode white space, and the ASCII helpers of the
 // privacy rules.
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,7 +20,22 @@ std::string_view trim_white_space(std::string_view text) { return platform::trim
 
 std::string ascii_lower(std::string_view text) {
     std::string out(text);
-    for (char& c : out) {
+    // Eight bytes at a time: a capital's high bit lands on the 0x20 that
+    // lowers it. The scrubber lowers a game's whole log this way.
+    constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+    std::size_t at = 0;
+    for (; at + 8 <= out.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, out.data() + at, sizeof word);
+        const std::uint64_t seven_bits = word & ~high_bits;
+        const std::uint64_t from_a = seven_bits + 0x3F3F3F3F3F3F3F3FULL;   // high bit: 'A' or above
+        const std::uint64_t above_z = seven_bits + 0x2525252525252525ULL;  // high bit: above 'Z'
+        const std::uint64_t capitals = ~word & (from_a ^ above_z) & high_bits;
+        word |= capitals >> 2U;
+        std::memcpy(out.data() + at, &word, sizeof word);
+    }
+    for (; at < out.size(); ++at) {
+        char& c = out[at];
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return out;

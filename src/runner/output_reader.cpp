@@ -131,7 +131,9 @@ public:
         if (lines_.empty()) return;
         if (context_.whole_log) context_.whole_log->write_lines(lines_);
         if (stage_ != nullptr) {
+            const std::size_t count = lines_.size();
             stage_->add(std::exchange(lines_, {}));
+            lines_.reserve(count);  // the next block holds about as many: no growing line by line
             return;
         }
         log_lines(context_, lines_);

@@ -4,8 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "base/ascii_search.h"
 #include "records/remote_text.h"
@@ -161,6 +163,92 @@ std::string_view strip_ansi_escapes(std::string_view text, std::string& scratch)
         }
     }
     return scratch;
+}
+
+namespace {
+
+// Each family's texts, in lower case.
+constexpr auto mark_texts = std::to_array<detail::MarkText>({
+    {LineMark::fps_reading, " fps, "},
+    {LineMark::gpu_module, "quastel_gpu::"},
+    {LineMark::first_frame, "first frame presented"},
+    {LineMark::pipeline, "pipeline"},
+    {LineMark::memory_guard, "memory guard: a compile is put off"},
+    {LineMark::device_lost, "dxgi_error_device_removed"},
+    {LineMark::device_lost, "dxgi_error_device_hung"},
+    {LineMark::device_lost, "0x887a0005"},
+    {LineMark::device_lost, "0x887a0006"},
+    {LineMark::device_lost, "0x887a0007"},
+    {LineMark::device_lost, "device removed"},
+    {LineMark::agility_report, "d3d12 agility sdk"},
+});
+
+constexpr std::size_t mark_piece_bytes = 4;
+constexpr std::size_t shortest_mark_text =
+    std::ranges::min(mark_texts, {}, [](const detail::MarkText& text) { return text.text.size(); }).text.size();
+static_assert(shortest_mark_text >= mark_piece_bytes);
+// Wherever a text stands in a line, one of its first pieces starts at a
+// multiple of this.
+constexpr std::size_t mark_stride = shortest_mark_text - mark_piece_bytes + 1;
+
+// The families by the pieces of their texts: a line's pieces every
+// `mark_stride` bytes look up the families that have such a piece (or
+// another piece of the same slot), which is all `line_marks` needs.
+class MarkIndex {
+public:
+    MarkIndex() {
+        for (const auto& [mark, text] : mark_texts) {
+            const std::size_t first = detail::rarest_pieces(text, mark_stride);
+            for (std::size_t offset = first; offset < first + mark_stride; ++offset)
+                slots_[slot_of(detail::lowered_piece(text.data() + offset))] |= static_cast<std::uint16_t>(mark);
+        }
+    }
+    [[nodiscard]] std::uint16_t families_of(const char* bytes) const noexcept {
+        return slots_[slot_of(detail::lowered_piece(bytes))];
+    }
+
+private:
+    // 16,384 slots for 36 pieces: a common piece of a line seldom shares a
+    // slot with a text's piece, so most lines mark only what they hold.
+    static std::size_t slot_of(std::uint32_t piece) noexcept { return (piece * 0x9E3779B1U) >> 18U; }
+    std::array<std::uint16_t, std::size_t{1} << 14U> slots_{};
+};
+
+}  // namespace
+
+namespace detail {
+
+std::size_t rarest_pieces(std::string_view text, std::size_t stride) noexcept {
+    constexpr std::string_view common = "etaoinshrdlu ";
+    const auto common_bytes = [&text, common](std::size_t at) {
+        std::size_t count = 0;
+        for (std::size_t i = at; i < at + mark_piece_bytes; ++i)
+            if (common.find(ascii_lower(text[i])) != std::string_view::npos) ++count;
+        return count;
+    };
+    std::size_t best = 0;
+    std::size_t best_score = std::numeric_limits<std::size_t>::max();
+    for (std::size_t first = 0; first + stride - 1 + mark_piece_bytes <= text.size(); ++first) {
+        std::size_t score = 0;
+        for (std::size_t at = first; at < first + stride; ++at) score = std::max(score, common_bytes(at));
+        if (score < best_score) {
+            best_score = score;
+            best = first;
+        }
+    }
+    return best;
+}
+
+std::span<const MarkText> runtime_mark_texts() noexcept { return mark_texts; }
+
+}  // namespace detail
+
+LineMarks line_marks(std::string_view line) noexcept {
+    static const MarkIndex index;
+    std::uint16_t bits = 0;
+    for (std::size_t at = 0; at + mark_piece_bytes <= line.size(); at += mark_stride)
+        bits = static_cast<std::uint16_t>(bits | index.families_of(line.data() + at));
+    return LineMarks(bits);
 }
 
 std::optional<std::uint64_t> key_integer(std::string_view line, std::string_view key) {

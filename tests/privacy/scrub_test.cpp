@@ -123,6 +123,57 @@ TEST(PrivacyScrub, ValuesGoBeforeIdentifiers) {
               "at <private>/x");
 }
 
+// The whole log scrubs a batch of lines at once: a value in any case at
+// every place against the eight-byte steps of the lowering, beside bytes
+// outside ASCII, and identifiers right after a hidden value or at a line's
+// start, come out as each line scrubbed alone does.
+TEST(PrivacyScrub, ABatchScrubsAsItsLines) {
+    const std::vector<std::string> values = {"/home/Tester", "Tester"};
+    const kelvoranth::privacy::Scrubber scrubber(values);
+    std::vector<std::string> lines;
+    for (const std::string_view name : {"tester", "TESTER", "tEsTeR"})
+        for (std::size_t pad = 0; pad < 10; ++pad)
+            lines.push_back(std::string(pad, 'x') + " " + std::string(name) + (pad % 2 == 0 ? "\xC3\xA9 ok" : ""));
+    lines.insert(lines.end(), {"76561197960287930 at the start", "/HOME/TESTER 00:1a:2b:3c:4d:5e",
+                               "[U:1:22202] joined /home/tester/[U:1:5]", "\xE2\x80\xA6 00-1A-2B-3C-4D-5E",
+                               "[00000123] INFO quastel_gpu::host::frame: 40.0 fps, 16.6 ms/frame"});
+    std::string batch;
+    std::string one_by_one;
+    for (const std::string& line : lines) {
+        batch.append(line).push_back('\n');
+        one_by_one.append(scrubber.scrub(line)).push_back('\n');
+    }
+    EXPECT_EQ(scrubber.scrub(batch), one_by_one);
+    EXPECT_EQ(scrubber.scrub("xxxxxxx tEsTeR\xC3\xA9 ok"), "xxxxxxx <private>\xC3\xA9 ok");
+    EXPECT_EQ(scrubber.scrub("/HOME/TESTER 00:1a:2b:3c:4d:5e"), "<private> <private>");
+    EXPECT_EQ(scrubber.scrub("[U:1:22202] joined /home/tester/[U:1:5]"), "<private> joined <private>/<private>");
+    EXPECT_EQ(scrubber.scrub("[00000123] INFO quastel_gpu::host::frame: 40.0 fps, 16.6 ms/frame"),
+              "[00000123] INFO quastel_gpu::host::frame: 40.0 fps, 16.6 ms/frame");
+    for (const std::string& line : lines) EXPECT_EQ(scrubber.scrub(line).find("ester"), std::string::npos) << line;
+}
+
+// The identifier search passes over eight bytes at a time where none can
+// start: an identifier, or a near miss, at every place against those steps
+// is found or kept as alone.
+TEST(PrivacyScrub, IdentifiersAtEveryPlace) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"76561197960287930", "<private>"},           {"[U:1:22202]", "<private>"},
+        {"00:1a:2b:3c:4d:5e", "<private>"},           {"00-1A-2B-3C-4D-5E", "<private>"},
+        {"x76561197960287930", "x76561197960287930"}, {"7656119796028793", "7656119796028793"},
+        {"00:1a:2b:3c:4d:5g", "00:1a:2b:3c:4d:5g"},
+    };
+    for (const auto& [identifier, shown] : rows)
+        for (std::size_t pad = 0; pad < 20; ++pad) {
+            const std::string before = std::string(pad, 'q') + (pad % 3 == 0 ? " " : "_");
+            for (const std::string after : {"", " tail of the line", "-x"}) {
+                const bool word_after = after == "-x";
+                const std::string expected = before + (word_after ? identifier : shown) + after;
+                EXPECT_EQ(scrub_private_tokens(before + identifier + after, {}), expected)
+                    << before + identifier + after;
+            }
+        }
+}
+
 struct EscapeCase {
     std::string name;
     std::string_view text;

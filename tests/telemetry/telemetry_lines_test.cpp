@@ -137,6 +137,67 @@ TEST(TelemetryLines, EscapesStripped) {
     EXPECT_TRUE(scratch.empty());
 }
 
+// Each family's texts wherever they stand in a line (every place against
+// the pass's stride, at the line's end, in other cases for the caseless
+// ones, beside bytes outside ASCII) are marked.
+TEST(TelemetryLines, MarksCoverEveryText) {
+    const std::vector<std::pair<LineMark, std::vector<std::string>>> families = {
+        {LineMark::fps_reading, {" fps, "}},
+        {LineMark::gpu_module, {"quastel_gpu::"}},
+        {LineMark::first_frame, {"first frame presented"}},
+        {LineMark::pipeline, {"pipeline"}},
+        {LineMark::memory_guard, {"memory guard: a compile is put off"}},
+        {LineMark::device_lost,
+         {"dxgi_error_device_removed", "DXGI_ERROR_DEVICE_HUNG", "0x887a0005", "0X887A0006", "0x887A0007",
+          "Device Removed", "DEVICE REMOVED"}},
+        {LineMark::agility_report, {"D3D12 Agility SDK"}},
+    };
+    for (const auto& [mark, texts] : families)
+        for (const std::string& text : texts)
+            for (const std::string before : {"", "a", "ab", "abc", "abcd", "\xC3\xA9", "[00000001] INFO x: "})
+                for (const std::string after : {"", " 1", "\xE2\x80\xA6 and more"}) {
+                    const std::string line = before + text + after;
+                    EXPECT_TRUE(line_marks(line).may_have(mark)) << line;
+                }
+    EXPECT_EQ(line_marks("").bits(), 0);
+    EXPECT_EQ(line_marks("fps").bits(), 0) << "shorter than a piece";
+}
+
+// A line without a family's texts has that family's readers find nothing,
+// whatever the marks: over the readers' own tables, a reader that finds
+// something finds it in a line its family marks.
+TEST(TelemetryLines, MarkedWhereReadersFind) {
+    const std::vector<std::string> lines = {
+        "quastel_gpu::host: 58.5 fps, 17.1 ms/frame",
+        "[12:00] INFO quastel_gpu::host::frame: 144 fps, 6.9 ms/frame",
+        "quastel_gpu::host:\u00A058.5 fps, 17.1 ms/frame",
+        "ERROR: DXGI_ERROR_DEVICE_REMOVED",
+        "hr=0x887A0006 at present",
+        "the device removed itself",
+        "D3D12: Device Removed (reason 0x887a0007)",
+        "runtime 1.614.1 is the D3D12 Agility SDK 1.614.1 in use",
+        "C:/x is not a D3D12 Agility SDK runtime Windows can use",
+        "pipeline failures: host pipelines failed (7 0x8007000E; 2 0x80004005)",
+        "quastel_gpu::host: memory guard: a compile is put off so_far=3",
+        "first frame presented ms=4200",
+    };
+    for (const std::string& line : lines) {
+        const LineMarks marks = line_marks(line);
+        const auto has = [&line](std::string_view text) { return line.find(text) != std::string::npos; };
+        const std::vector<std::pair<LineMark, bool>> found = {
+            {LineMark::fps_reading, play_stats::parse_fps_reading(line).has_value()},
+            {LineMark::device_lost, is_device_lost_line(line)},
+            {LineMark::agility_report, agility_version_in_line(line).has_value()},
+            {LineMark::pipeline, refused_pipelines_in_line(line).has_value() || has("pipeline")},
+            {LineMark::gpu_module, has("quastel_gpu::")},
+            {LineMark::first_frame, has("first frame presented")},
+            {LineMark::memory_guard, has("memory guard: a compile is put off")},
+        };
+        for (const auto& [mark, is_found] : found)
+            EXPECT_TRUE(!is_found || marks.may_have(mark)) << line << " mark " << static_cast<int>(mark);
+    }
+}
+
 // One row of the scan: a record prepared, lines read, what the record holds then.
 struct ScanRow {
     std::string name;
@@ -162,8 +223,17 @@ TEST_P(TelemetryScanRows, Reads) {
     // it in: the scan comes out the same, cut and coloured lines included.
     TelemetryScan given = fresh_scan("owner_game", "", std::nullopt, std::nullopt, scan.problems);
     if (row.prepare) row.prepare(given, clock);
-    for (const std::string& line : row.lines) scan_runtime_line(given, line, play_stats::parse_fps_reading(line));
+    const LineScanIndex index(given);
+    for (const std::string& line : row.lines)
+        scan_runtime_line(given, line, play_stats::parse_fps_reading(line), index.marks(line));
     EXPECT_EQ(given, scan);
+    // Every reader run on every line, as the scan did before the marks
+    // passed readers over: the same record.
+    TelemetryScan every = fresh_scan("owner_game", "", std::nullopt, std::nullopt, scan.problems);
+    if (row.prepare) row.prepare(every, clock);
+    for (const std::string& line : row.lines)
+        scan_runtime_line(every, line, play_stats::parse_fps_reading(line), LineMarks::all());
+    EXPECT_EQ(every, scan);
 }
 
 void started_ago(TelemetryScan& scan, ManualClock& clock, std::chrono::nanoseconds ago) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,10 @@ public:
     // entry's symptom can show in `line`. A finder without one always says
     // maybe.
     [[nodiscard]] virtual bool may_show_problem(std::string_view /*line*/) const { return true; }
+    // The texts of which a line holds one (case as given) wherever
+    // `line_problem_ids` finds anything in it, for a scan that looks for
+    // many texts in one pass; none when the finder has no such list.
+    [[nodiscard]] virtual std::span<const std::string_view> problem_texts() const { return {}; }
     [[nodiscard]] virtual bool may_show_symptom(const KnownProblems& /*entries*/, std::string_view /*line*/) const {
         return true;
     }
