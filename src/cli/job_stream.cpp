@@ -22,6 +22,7 @@ namespace kelvoranth::cli {
 namespace {
 
 constexpr std::chrono::milliseconds poll_pause{200};
+constexpr std::chrono::milliseconds look_gap{10};
 
 struct Poll {
     std::optional<state::ProjectJobStatus> status;
@@ -74,6 +75,33 @@ std::expected<void, std::string> stop_followed_job(HeadlessRun& run, const Strea
         if (!stops.start(end_program)) end_program();
     }
     return {};
+}
+
+// The pause between two polls: 200 ms, cut short only when the job has ended
+// meanwhile, so the command returns as soon as its job does. A change that
+// leaves the job running (a new log line) costs one look at its record, not
+// a poll, so a program that writes fast gets no more polls than before.
+void wait_for_next_poll(HeadlessRun& run, const StreamTarget& target) {
+    if (!run.pause) {
+        platform::clock().sleep_for(poll_pause);
+        return;
+    }
+    std::chrono::nanoseconds left = poll_pause;
+    while (left > std::chrono::nanoseconds::zero()) {
+        const auto limit = std::chrono::ceil<std::chrono::milliseconds>(left);
+        const std::chrono::nanoseconds waited = run.pause(limit);
+        if (waited >= left) return;
+        left -= waited;
+        const auto running = with_state(run, [&](state::LauncherState& state) {
+            const auto status = state::project_job_status(state, target.repo);
+            return status && status->running;
+        });
+        if (!running || !*running) return;
+        // At most a hundred such looks a second, however fast the job writes.
+        const std::chrono::nanoseconds nap = std::min<std::chrono::nanoseconds>(left, look_gap);
+        platform::clock().sleep_for(nap);
+        left -= nap;
+    }
 }
 
 void write_line(std::FILE* out, std::string_view line) {
@@ -155,7 +183,7 @@ std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamT
         // real end, printing what the stop makes it log.
         if (platform::take_stop_request())
             if (auto stopped = stop_followed_job(run, target, stops); !stopped) return std::unexpected(stopped.error());
-        platform::clock().sleep_for(poll_pause);
+        wait_for_next_poll(run, target);
     }
 }
 
