@@ -76,11 +76,12 @@ std::optional<fs::path> rustup_folder(const fs::path& rustup) {
 }  // namespace
 
 JobTools job_tools(const jobs::JobContext& context) {
-    JobTools tools{runner::run_target(context), nullptr, false, nullptr};
+    JobTools tools{runner::run_target(context), nullptr, false, nullptr, std::nullopt};
     if (context.services) {
         tools.state = context.services->tools;
         tools.allow_file_remotes = context.services->allow_file_remotes;
         tools.build_lock = context.services->build_lock;
+        tools.probe_memory = context.services->probe_memory;
     }
     if (!tools.state) tools.state = std::make_shared<records::ToolState>();
     if (!tools.build_lock) tools.build_lock = std::make_shared<std::mutex>();

@@ -41,6 +41,8 @@ struct JobTools {
     bool allow_file_remotes = false;
     // The one cargo build at a time of the whole launcher.
     std::shared_ptr<std::mutex> build_lock;
+    // The toolchain probe's file of earlier answers; none: it always probes.
+    std::optional<fs::path> probe_memory;
 };
 [[nodiscard]] JobTools job_tools(const jobs::JobContext& context);
 
