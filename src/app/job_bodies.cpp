@@ -64,6 +64,7 @@ state::StartServices launcher_start_services(std::shared_ptr<net::NetServices> n
     services.start_self_update = selfupdate::start_self_update;
     add_launcher_jobs(services.jobs, std::move(net));
     services.jobs.probe_memory = settings::settings_dir() / "toolchain-probe.txt";
+    services.jobs.tools->set_probe_memory(settings::settings_dir() / "tool-probe.txt");
     // One hook for the launcher's life; the state installs the saved keys
     // into it at start-up and again after every change, and the play job
     // tells it which game runs.

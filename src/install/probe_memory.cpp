@@ -189,6 +189,13 @@ std::optional<std::string> rust_probe_stamp(const platform::Command& rustc, cons
     return std::move(stamper).text();
 }
 
+std::optional<std::string> program_stamp(const platform::Command& command) {
+    Stamper stamper;
+    stamp_command(stamper, "program", command);
+    stamp_rustup(stamper, command);
+    return std::move(stamper).text();
+}
+
 std::optional<std::string> remembered_probe(const fs::path& file, std::string_view stamp) {
     for (Entry& entry : read_entries(file))
         if (entry.stamp == stamp) return std::move(entry.report);

@@ -24,6 +24,11 @@ namespace fs = std::filesystem;
 [[nodiscard]] std::optional<std::string> rust_probe_stamp(const platform::Command& rustc, const platform::Command& cargo,
                                                           const std::optional<fs::path>& project);
 
+// The stamp of running `command` alone: its program as found, its arguments,
+// working folder and environment, and rustup's settings and toolchains (a
+// rustup proxy answers for the toolchain they choose).
+[[nodiscard]] std::optional<std::string> program_stamp(const platform::Command& command);
+
 // The report remembered under `stamp` in `file`, none when there is none.
 [[nodiscard]] std::optional<std::string> remembered_probe(const fs::path& file, std::string_view stamp);
 // Keeps `report` under `stamp`, with the few most recent other stamps; a

@@ -59,6 +59,12 @@ records::FoundTools discover_tools(records::ToolState& state);
 // is a file and answers.
 [[nodiscard]] std::optional<fs::path> find_tool(std::string_view name,
                                                 const std::vector<std::optional<fs::path>>& candidates);
+// The same, taking an answer a program gave an earlier run from `memory`
+// while the program and what it depends on stand unchanged
+// (install/probe_memory.h), and leaving its own answers there.
+[[nodiscard]] std::optional<fs::path> find_tool(std::string_view name,
+                                                const std::vector<std::optional<fs::path>>& candidates,
+                                                const std::optional<fs::path>& memory);
 // /usr/bin/git, /usr/local/bin/git.
 [[nodiscard]] std::vector<std::optional<fs::path>> git_candidates();
 // $CARGO_HOME/bin/<name> (when set), then $HOME/.cargo/bin/<name> (when set).

@@ -1,7 +1,8 @@
-// The toolchain probe's memory against fake rustc, cargo and rustup: a second
-// probe reuses the first one's answer, and any change to what the answer
-// depends on (a program, the project's toolchain file, rustup's settings or
-// toolchains, the environment) makes it probe again.
+// The memory of the toolchain probe and of the look for the tools, against
+// fake rustc, cargo and rustup: a second probe reuses the first one's answer,
+// and any change to what the answer depends on (a program, the project's
+// toolchain file, rustup's settings or toolchains, the environment) makes it
+// probe again.
 #include "install/probe_memory.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "install/fake_rust_tools.h"
 #include "install/toolchain_probe.h"
+#include "install/tools.h"
 #include "platform/env.h"
 #include "support/row_name.h"
 
@@ -82,6 +84,25 @@ TEST(ProbeMemory, AnUnreadableMemoryMeansProbingAgain) {
     // The probe left a whole memory again.
     EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), rustc_report);
     EXPECT_EQ(rustc_calls(fake), 2U);
+}
+
+TEST(ProbeMemory, TheLookForAToolReusesItsAnswerUntilTheProgramChanges) {
+    const FakeRustTools fake;
+    const fs::path memory = fake.data() / "tool-probe.txt";
+    const auto versions = [&] { return fake.calls_of("cargo", "--version").size(); };
+    fake.set_state("cargo-error", "error: no default toolchain\n");
+    let_files_settle();
+    // A program that does not answer is asked again on every look.
+    EXPECT_EQ(find_tool("cargo", {}, memory), std::nullopt);
+    EXPECT_EQ(find_tool("cargo", {}, memory), std::nullopt);
+    EXPECT_EQ(versions(), 2U);
+    fs::remove(fake.state() / "cargo-error");
+    EXPECT_EQ(find_tool("cargo", {}, memory), fs::path("cargo"));
+    EXPECT_EQ(find_tool("cargo", {}, memory), fs::path("cargo"));
+    EXPECT_EQ(versions(), 3U);
+    std::ofstream(fake.bin() / "cargo", std::ios::binary | std::ios::app) << "\n# changed\n";
+    EXPECT_EQ(find_tool("cargo", {}, memory), fs::path("cargo"));
+    EXPECT_EQ(versions(), 4U);
 }
 
 struct ChangeCase {
