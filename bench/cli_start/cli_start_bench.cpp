@@ -1,6 +1,6 @@
 // The median of 50 cold starts of `cli version --json` and of the commands
-// that wait for the project list (`status`, `snapshot`, `projects`, each --json)
-// over a fixture home, beside `/bin/true`, and the dynamic loader's share of
+// that wait for the project list (`status`, `snapshot`, `projects`, `project`,
+// each --json) over a fixture home, beside `/bin/true`, and the dynamic loader's share of
 // each start (LD_DEBUG=statistics). Prints; never asserts. A first argument
 // names another program to measure instead of the built one.
 #include <stdlib.h>
@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 namespace platform = kelvoranth::platform;
 
 constexpr int starts = 50;
+constexpr const char* tiny_repo = "https://example.invalid/kv/tiny";
 
 class FixtureHome {
 public:
@@ -36,7 +37,12 @@ public:
         root_ = ::mkdtemp(pattern.data());
         const fs::path settings = data_home() / "Kelvoranth";
         fs::create_directories(settings / "logs");
-        std::ofstream(settings / "settings.json") << R"({"developer_mode": true, "verbose_builds": true})";
+        // One project of the player's own, so that `cli project` has a row to show.
+        std::ofstream(settings / "settings.json") << R"({"developer_mode": true, "verbose_builds": true, "custom": [
+ {"listing": {"id": null, "nuked": null, "mirror": null, "tier": null, "stars": null, "commits7d": null},
+  "name": "Tiny", "repo": "https://example.invalid/kv/tiny", "branch": null, "gpu": [], "fps": null,
+  "render": null, "verified": false, "summary": "", "custom": true, "local_exe": null, "archive_exe": null,
+  "highlights": [], "blockers": []}]})";
     }
     ~FixtureHome() {
         std::error_code ec;
@@ -137,6 +143,8 @@ int main(int argc, char** argv) {
     for (const char* word : {"status", "snapshot", "projects"})
         fmt::print("  {:<22} {}\n", fmt::format("cli {} --json", word),
                    median_start(command(program, {"cli", word, "--json"}, fixture)));
+    fmt::print("  {:<22} {}\n", "cli project --json",
+               median_start(command(program, {"cli", "project", tiny_repo, "--json"}, fixture)));
     fmt::print("dynamic loader, median of {} starts\n", starts);
     fmt::print("  {:<22} {}\n", "cli version --json",
                loader_share(command(program, {"cli", "version", "--json"}, fixture)));

@@ -14,12 +14,13 @@ std::expected<void, std::string> start_tools_install(state::LauncherState& state
     state.changed.raise();
 
     install::JobTools tools{runner::RunTarget{state.main_job, state.changed, state.workspace, {}}, nullptr, false,
-                            std::make_shared<std::mutex>()};
+                            std::make_shared<std::mutex>(), std::nullopt};
     if (state.job_services) {
         tools.target.machine = state.job_services->machine;
         tools.state = state.job_services->tools;
         tools.allow_file_remotes = state.job_services->allow_file_remotes;
         tools.build_lock = state.job_services->build_lock;
+        tools.probe_memory = state.job_services->probe_memory;
     }
     if (!tools.state) tools.state = std::make_shared<records::ToolState>();
     auto started =

@@ -7,6 +7,7 @@
 #include "install/restore_job.h"
 #include "install/tool_discovery.h"
 #include "install/update_check.h"
+#include "launcher/settings/settings.h"
 #include "net/services/net_services.h"
 #include "play/controller/key_hook.h"
 #include "play/controller/key_hook_system.h"
@@ -62,6 +63,8 @@ state::StartServices launcher_start_services(std::shared_ptr<net::NetServices> n
     services.portal_feed = std::move(feed);
     services.start_self_update = selfupdate::start_self_update;
     add_launcher_jobs(services.jobs, std::move(net));
+    services.jobs.probe_memory = settings::settings_dir() / "toolchain-probe.txt";
+    services.jobs.tools->set_probe_memory(settings::settings_dir() / "tool-probe.txt");
     // One hook for the launcher's life; the state installs the saved keys
     // into it at start-up and again after every change, and the play job
     // tells it which game runs.

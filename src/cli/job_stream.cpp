@@ -22,9 +22,7 @@ namespace kelvoranth::cli {
 namespace {
 
 constexpr std::chrono::milliseconds poll_pause{200};
-// While the launcher keeps changing (a program's output does, block by
-// block), the job's status is looked at no more often than this.
-constexpr std::chrono::milliseconds end_look_pause{10};
+constexpr std::chrono::milliseconds look_gap{10};
 
 struct Poll {
     std::optional<state::ProjectJobStatus> status;
@@ -79,6 +77,33 @@ std::expected<void, std::string> stop_followed_job(HeadlessRun& run, const Strea
     return {};
 }
 
+// The pause between two polls: 200 ms, cut short only when the job has ended
+// meanwhile, so the command returns as soon as its job does. A change that
+// leaves the job running (a new log line) costs one look at its record, not
+// a poll, so a program that writes fast gets no more polls than before.
+void wait_for_next_poll(HeadlessRun& run, const StreamTarget& target) {
+    if (!run.pause) {
+        platform::clock().sleep_for(poll_pause);
+        return;
+    }
+    std::chrono::nanoseconds left = poll_pause;
+    while (left > std::chrono::nanoseconds::zero()) {
+        const auto limit = std::chrono::ceil<std::chrono::milliseconds>(left);
+        const std::chrono::nanoseconds waited = run.pause(limit);
+        if (waited >= left) return;
+        left -= waited;
+        const auto running = with_state(run, [&](state::LauncherState& state) {
+            const auto status = state::project_job_status(state, target.repo);
+            return status && status->running;
+        });
+        if (!running || !*running) return;
+        // At most a hundred such looks a second, however fast the job writes.
+        const std::chrono::nanoseconds nap = std::min<std::chrono::nanoseconds>(left, look_gap);
+        platform::clock().sleep_for(nap);
+        left -= nap;
+    }
+}
+
 void write_line(std::FILE* out, std::string_view line) {
     // A reader that went away makes these fail; the job goes on regardless.
     std::fwrite(line.data(), 1, line.size(), out);
@@ -102,34 +127,6 @@ std::string left_out_here_text(std::uint64_t count, const std::optional<std::fil
     return fmt::format("[... {} left out here: the output came faster than it can be shown; the whole log is {}]",
                        lines, platform::path_display_text(*whole_log));
 }
-
-namespace {
-
-// Between two polls: the pause, ended early once the followed job has
-// ended, so the command returns when its job does rather than up to a
-// pause later. The launcher's next change wakes the wait.
-void wait_for_next_poll(HeadlessRun& run, const StreamTarget& target) {
-    const platform::Clock& clock = platform::clock();
-    if (!run.pause) {
-        clock.sleep_for(poll_pause);
-        return;
-    }
-    const auto until = clock.steady_now() + poll_pause;
-    const auto left = [&clock, until] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(until - clock.steady_now());
-    };
-    while (left().count() > 0) {
-        (void)run.pause(left());
-        const auto running = with_state(run, [&target](const state::LauncherState& state) {
-            const std::optional<state::ProjectJobStatus> status = state::project_job_status(state, target.repo);
-            return status && status->running;
-        });
-        if (!running || !*running) return;
-        if (const auto rest = left(); rest.count() > 0) clock.sleep_for(std::min(end_look_pause, rest));
-    }
-}
-
-}  // namespace
 
 std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamTarget& target) {
     // Declared first, so that it is gone (its stops joined) only after the

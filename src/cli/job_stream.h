@@ -1,6 +1,6 @@
-// cli/job_stream.h: following a job to its end. Polls 200 ms apart: the view
-// built and dropped (it folds finished jobs into the state), the job state
-// read, the new log lines scrubbed, printed at once unless the output is
+// cli/job_stream.h: following a job to its end. Polls 200 ms apart, or at
+// once when the job has ended meanwhile: the view built and dropped (it folds
+// finished jobs into the state), the job state read, the new log lines scrubbed, printed at once unless the output is
 // JSON, and kept; where the log dropped lines before a poll came, the
 // stream says how many it left out and where the whole log is. No time limit: it ends only when the job record says the
 // job no longer runs, or is gone. A stop asked of the console (Ctrl+C, TERM,

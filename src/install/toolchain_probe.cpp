@@ -4,6 +4,7 @@
 // in the build anyway.
 #include <fmt/format.h>
 
+#include "install/probe_memory.h"
 #include "install/toolchain_probe.h"
 #include "install/tools.h"
 #include "platform/captured_run.h"
@@ -31,13 +32,7 @@ platform::Command cargo_probe_command(const records::ToolState& state, const std
     return set_tool_path_env(state, cargo, "cargo");
 }
 
-}  // namespace
-
-std::expected<std::string, std::string> probe_rust_toolchain(const records::ToolState& state,
-                                                             const std::optional<fs::path>& project) {
-    platform::Command rustc = set_tool_path_env(state, rustc_program(state), "rustc");
-    rustc.args = {"-vV"};
-    rustc.working_dir = project;
+std::expected<std::string, std::string> run_probe(const platform::Command& rustc, const platform::Command& cargo) {
     const auto rustc_run = platform::run_captured(rustc);
     if (!rustc_run)
         return std::unexpected(
@@ -45,15 +40,37 @@ std::expected<std::string, std::string> probe_rust_toolchain(const records::Tool
     std::string report = platform::lossy_utf8(rustc_run->output) + "\n" + platform::lossy_utf8(rustc_run->error);
     if (!rustc_run->succeeded()) return std::unexpected(std::string(platform::trim_white_space(report)));
 
-    platform::Command cargo = cargo_probe_command(state, project);
-    cargo.args = {"-V"};
-    cargo.working_dir = project;
     const auto cargo_run = platform::run_captured(cargo);
     if (!cargo_run || cargo_run->succeeded()) return report;
     const std::string complaint = platform::lossy_utf8(cargo_run->error);
     const std::string_view trimmed = platform::trim_white_space(complaint);
     if (classify_rustup_error(trimmed)) return std::unexpected(std::string(trimmed));
     return report;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> probe_rust_toolchain(
+    const records::ToolState& state, const std::optional<fs::path>& project, const std::optional<fs::path>& memory) {
+    platform::Command rustc = set_tool_path_env(state, rustc_program(state), "rustc");
+    rustc.args = {"-vV"};
+    rustc.working_dir = project;
+    platform::Command cargo = cargo_probe_command(state, project);
+    cargo.args = {"-V"};
+    cargo.working_dir = project;
+    // Only an answer is remembered: a failure is probed afresh, so the repair
+    // it leads to reads what the toolchain says now.
+    const std::optional<std::string> stamp = memory ? rust_probe_stamp(rustc, cargo, project) : std::nullopt;
+    if (stamp)
+        if (std::optional<std::string> known = remembered_probe(*memory, *stamp)) return std::move(*known);
+    auto answer = run_probe(rustc, cargo);
+    if (answer && stamp) remember_probe(*memory, *stamp, *answer);
+    return answer;
+}
+
+std::expected<std::string, std::string> probe_rust_toolchain(const records::ToolState& state,
+                                                             const std::optional<fs::path>& project) {
+    return probe_rust_toolchain(state, project, std::nullopt);
 }
 
 }  // namespace kelvoranth::install

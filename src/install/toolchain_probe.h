@@ -32,6 +32,11 @@ struct RustupProblem {
 // of rustup's.
 [[nodiscard]] std::expected<std::string, std::string> probe_rust_toolchain(const records::ToolState& state,
                                                                            const std::optional<fs::path>& project);
+// The same, reusing the answer an earlier probe left in `memory` while
+// nothing it depends on has changed (install/probe_memory.h), and leaving
+// its own answer there; without `memory` it always probes.
+[[nodiscard]] std::expected<std::string, std::string> probe_rust_toolchain(
+    const records::ToolState& state, const std::optional<fs::path>& project, const std::optional<fs::path>& memory);
 
 // Markers are found ASCII-case-insensitively; the toolchain name is read
 // from the text as written.

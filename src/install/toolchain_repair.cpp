@@ -123,7 +123,9 @@ void remove_damaged_toolchain_folder(const JobTools& tools, const std::string& t
 
 RepairOutcome repair_rust_toolchain(const JobTools& tools, const std::optional<fs::path>& project) {
     const records::ToolState& state = *tools.state;
-    auto first = probe_rust_toolchain(state, project);
+    // The first look may reuse an earlier run's answer; after a repair the
+    // toolchain is always asked again.
+    auto first = probe_rust_toolchain(state, project, tools.probe_memory);
     if (first) return std::optional<std::string>(std::move(*first));
     const std::string& error = first.error();
     if (is_disk_full_message(error)) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "install/path_list.h"
+#include "install/probe_memory.h"
 #include "launcher/jobs/services.h"
 #include "launcher/workspace/text.h"
 #include "platform/build_env.h"
@@ -76,11 +77,12 @@ std::optional<fs::path> rustup_folder(const fs::path& rustup) {
 }  // namespace
 
 JobTools job_tools(const jobs::JobContext& context) {
-    JobTools tools{runner::run_target(context), nullptr, false, nullptr};
+    JobTools tools{runner::run_target(context), nullptr, false, nullptr, std::nullopt};
     if (context.services) {
         tools.state = context.services->tools;
         tools.allow_file_remotes = context.services->allow_file_remotes;
         tools.build_lock = context.services->build_lock;
+        tools.probe_memory = context.services->probe_memory;
     }
     if (!tools.state) tools.state = std::make_shared<records::ToolState>();
     if (!tools.build_lock) tools.build_lock = std::make_shared<std::mutex>();
@@ -96,9 +98,27 @@ bool tool_runs(const fs::path& program) {
 }
 
 std::optional<fs::path> find_tool(std::string_view name, const std::vector<std::optional<fs::path>>& candidates) {
-    if (tool_runs(fs::path(name))) return fs::path(name);
+    return find_tool(name, candidates, std::nullopt);
+}
+
+std::optional<fs::path> find_tool(std::string_view name, const std::vector<std::optional<fs::path>>& candidates,
+                                  const std::optional<fs::path>& memory) {
+    // Only a program that answered is remembered: one that did not is asked
+    // again on every look, so a tool installed meanwhile is found.
+    const auto runs = [&](const fs::path& program) {
+        if (!memory) return tool_runs(program);
+        platform::Command command;
+        command.program = program;
+        command.args = {"--version"};
+        const std::optional<std::string> stamp = program_stamp(command);
+        if (stamp && remembered_probe(*memory, *stamp)) return true;
+        if (!tool_runs(program)) return false;
+        if (stamp) remember_probe(*memory, *stamp, "answers");
+        return true;
+    };
+    if (runs(fs::path(name))) return fs::path(name);
     for (const auto& candidate : candidates)
-        if (candidate && platform::is_file(*candidate) && tool_runs(*candidate)) return candidate;
+        if (candidate && platform::is_file(*candidate) && runs(*candidate)) return candidate;
     return std::nullopt;
 }
 
@@ -138,8 +158,9 @@ std::optional<fs::path> find_toolchain_file(const fs::path& project) {
 
 records::FoundTools discover_tools(records::ToolState& state) {
     records::FoundTools found;
-    found.git_program = find_tool("git", git_candidates());
-    found.cargo_program = find_tool("cargo", cargo_bin_candidates("cargo"));
+    const std::optional<fs::path> memory = state.probe_memory();
+    found.git_program = find_tool("git", git_candidates(), memory);
+    found.cargo_program = find_tool("cargo", cargo_bin_candidates("cargo"), memory);
     found.build_tools_ready = platform::missing_msvc_parts().empty();
     state.replace_tools(found, [] { platform::reset_msvc_env_cache(); });
     return found;

@@ -41,6 +41,8 @@ struct JobTools {
     bool allow_file_remotes = false;
     // The one cargo build at a time of the whole launcher.
     std::shared_ptr<std::mutex> build_lock;
+    // The toolchain probe's file of earlier answers; none: it always probes.
+    std::optional<fs::path> probe_memory;
 };
 [[nodiscard]] JobTools job_tools(const jobs::JobContext& context);
 
@@ -57,6 +59,12 @@ records::FoundTools discover_tools(records::ToolState& state);
 // is a file and answers.
 [[nodiscard]] std::optional<fs::path> find_tool(std::string_view name,
                                                 const std::vector<std::optional<fs::path>>& candidates);
+// The same, taking an answer a program gave an earlier run from `memory`
+// while the program and what it depends on stand unchanged
+// (install/probe_memory.h), and leaving its own answers there.
+[[nodiscard]] std::optional<fs::path> find_tool(std::string_view name,
+                                                const std::vector<std::optional<fs::path>>& candidates,
+                                                const std::optional<fs::path>& memory);
 // /usr/bin/git, /usr/local/bin/git.
 [[nodiscard]] std::vector<std::optional<fs::path>> git_candidates();
 // $CARGO_HOME/bin/<name> (when set), then $HOME/.cargo/bin/<name> (when set).

@@ -31,4 +31,14 @@ void ToolState::set_cargo_home_override(std::filesystem::path folder) {
     cargo_home_ = std::move(folder);
 }
 
+std::optional<std::filesystem::path> ToolState::probe_memory() const {
+    const std::lock_guard lock(override_mutex_);
+    return probe_memory_;
+}
+
+void ToolState::set_probe_memory(std::filesystem::path file) {
+    const std::lock_guard lock(override_mutex_);
+    probe_memory_ = std::move(file);
+}
+
 }  // namespace kelvoranth::records

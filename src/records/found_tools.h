@@ -38,11 +38,17 @@ public:
     [[nodiscard]] std::optional<std::filesystem::path> cargo_home_override() const;
     void set_cargo_home_override(std::filesystem::path folder);
 
+    // Where the look for the tools keeps which programs answered, for a later
+    // run to reuse while they stand unchanged; none: it asks them every time.
+    [[nodiscard]] std::optional<std::filesystem::path> probe_memory() const;
+    void set_probe_memory(std::filesystem::path file);
+
 private:
     mutable std::mutex tools_mutex_;
     std::optional<FoundTools> tools_;
     mutable std::mutex override_mutex_;
     std::optional<std::filesystem::path> cargo_home_;
+    std::optional<std::filesystem::path> probe_memory_;  // under override_mutex_
 };
 
 }  // namespace kelvoranth::records

@@ -103,7 +103,7 @@ protected:
 private:
     testing::TempDir data_;
     JobTools tools_{runner::RunTarget{jobs::make_job(), jobs::ChangeSignal{}, nullptr, {}},
-                    std::make_shared<records::ToolState>(), false, nullptr};
+                    std::make_shared<records::ToolState>(), false, nullptr, std::nullopt};
 };
 
 TEST(BuildToolsPlanItems, FollowWhatIsMissingInTheirOrder) {

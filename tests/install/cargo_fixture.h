@@ -85,7 +85,7 @@ inline JobTools job_tools(const fs::path& data, const std::optional<fs::path>& c
         static_cast<void>(discover_tools(*state));
     }
     runner::RunTarget target{jobs::make_job(), jobs::ChangeSignal{}, std::move(workspace), {}};
-    return JobTools{std::move(target), std::move(state), false, std::move(build_lock)};
+    return JobTools{std::move(target), std::move(state), false, std::move(build_lock), std::nullopt};
 }
 
 inline std::vector<std::string> log_of(const JobTools& tools) { return (*tools.target.job->lock())->log; }

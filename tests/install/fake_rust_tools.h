@@ -120,7 +120,7 @@ esac
         auto workspace = std::make_shared<workspace::Workspace>();
         workspace->set_data_dir_override(data().string());
         runner::RunTarget target{jobs::make_job(), jobs::ChangeSignal{}, std::move(workspace), {}};
-        return JobTools{std::move(target), std::make_shared<records::ToolState>(), false, nullptr};
+        return JobTools{std::move(target), std::make_shared<records::ToolState>(), false, nullptr, std::nullopt};
     }
 
 private:

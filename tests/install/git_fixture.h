@@ -92,7 +92,7 @@ protected:
     // Tools for a fresh job; file:// remotes only when `allow_file`.
     [[nodiscard]] JobTools job_tools(bool allow_file = true) const {
         return JobTools{runner::RunTarget{jobs::make_job(), jobs::ChangeSignal{}, nullptr, {}}, state_, allow_file,
-                        std::make_shared<std::mutex>()};
+                        std::make_shared<std::mutex>(), std::nullopt};
     }
     [[nodiscard]] const records::ToolState& tool_state() const { return *state_; }
 

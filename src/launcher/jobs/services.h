@@ -91,6 +91,9 @@ struct JobServices {
     std::shared_ptr<std::atomic<bool>> ps_pads = std::make_shared<std::atomic<bool>>(false);
     // Held for the whole of one cargo build: builds of every job run one at a time.
     std::shared_ptr<std::mutex> build_lock = std::make_shared<std::mutex>();
+    // Where the Rust toolchain's probe keeps its answer between runs, reused
+    // while nothing it depends on has changed; none: every build probes.
+    std::optional<std::filesystem::path> probe_memory;
     // The builds' help texts per subcommand, probed once per program file.
     std::shared_ptr<help_cache::HelpCache> help = std::make_shared<help_cache::HelpCache>();
     // The network modules' shared hosts, code-host client and caches, for
