@@ -183,6 +183,7 @@ RowInputs RowInputs::gather(const state::LauncherState& state, BuildFolders buil
     RowInputs inputs;
     inputs.builds = std::move(builds);
     inputs.files = files;
+    if (files != nullptr) files->begin_view();
     const std::optional<records::PcProfile> profile = jobs::probed_pc_profile(state.pc);
     inputs.pc = records::summarize_pc(profile, jobs::counts_as_windows(state.job_services.get()));
     if (profile) inputs.commit_limit_gb = profile->commit_limit_gb;

@@ -2,14 +2,18 @@
 // view/status/build_files.h: the small files of the build folders that every
 // view reads for its rows (the install record, the release record, the text a
 // build was made from), kept from one view to the next so that a view of many
-// installed projects looks at each file instead of opening and parsing it.
-// A file is read again when its status (device, inode, size, change and
-// modification times) differs from the one it was read under, and on every
-// look while it was read too soon after its last change for the times to
-// tell a second change apart. The answers are those of the readers in records/ and
-// kept_build/ at the moment of the look. Entries are replaced, never removed
-// (a few per project). Any thread; the cache locks itself and takes no other
-// lock inside.
+// installed projects need not open and parse each file again.
+// Where the system can watch a file's folder, a kept answer holds without a
+// look at the file until the watch tells of a change in that folder. The
+// changes told are taken in once per view, when it begins, and the folder
+// that holds the build folders is looked at once per view, so a path that now
+// leads elsewhere is noticed too. Elsewhere a file is read again when
+// its status (device, inode, size, change and modification times) differs
+// from the one it was read under, and on every look while it was read too soon
+// after its last change for the times to tell a second change apart. The
+// answers are those of the readers in records/ and kept_build/ at the moment
+// of the look. Entries are replaced, never removed (a few per project). Any
+// thread; the cache locks itself and takes no other lock inside.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/folder_watch.h"
 #include "records/release.h"
 #include "records/rust_install.h"
 
@@ -35,6 +40,15 @@ struct FileStamp {
 
 class BuildFiles {
 public:
+    // Without folder watches: every answer comes from a look at the file.
+    enum class Watches { where_possible, never };
+    explicit BuildFiles(Watches watches = Watches::where_possible) : watches_(watches) {}
+
+    // A new view: the changes told so far are taken in, and each watched
+    // folder's parent is looked at again before an answer kept under its
+    // watch is given.
+    void begin_view();
+
     // records::read_rust_install.
     [[nodiscard]] std::optional<records::RustInstall> rust_install(const std::filesystem::path& build_folder);
     // release::read_record_file.
@@ -46,13 +60,34 @@ public:
 
     // How many times a file was read: a test can tell a kept answer from a fresh one.
     [[nodiscard]] std::uint64_t reads() const;
+    // How many times a file's status was looked at (the parent folders' once
+    // per view not counted).
+    [[nodiscard]] std::uint64_t looks() const;
 
 private:
+    // Where a folder stands: its parent's identity when its watch began.
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        friend bool operator==(const Identity&, const Identity&) = default;
+    };
+    struct Watched {
+        platform::FolderWatch::Since since;
+        std::string parent;
+        Identity parent_identity;
+    };
+    struct Parent {
+        std::optional<Identity> identity;  // none: it could not be looked at
+        std::uint64_t looked_in_view = 0;
+    };
     template <class T>
     struct Kept {
         FileStamp stamp;
         bool settled = false;  // the stamp was settled when the file was read
         std::optional<T> value;
+        // The folder's watch, begun before the look: while it tells of no
+        // change, the answer holds whatever the file's times say.
+        std::optional<Watched> watched;
     };
     template <class T>
     using KeptFiles = std::map<std::string, Kept<T>, std::less<>>;
@@ -60,7 +95,18 @@ private:
     template <class T, class Read>
     std::optional<T> kept(KeptFiles<T>& files, const std::filesystem::path& file, const Read& read);
 
+    // The watch of the file's folder, begun now; none where it cannot be watched.
+    std::optional<Watched> watch_folder(const std::filesystem::path& folder);
+    // Whether an answer kept under this watch still holds.
+    bool still_holds(const Watched& watched);
+    std::optional<Identity> parent_identity(const std::string& parent);
+
     mutable std::mutex mutex_;
+    Watches watches_;
+    platform::FolderWatch watch_;
+    std::map<std::string, Parent, std::less<>> parents_;
+    std::uint64_t view_ = 1;
+    std::uint64_t looks_ = 0;
     KeptFiles<records::RustInstall> rust_installs_;
     KeptFiles<release::Record> releases_;
     KeptFiles<std::string> texts_;
