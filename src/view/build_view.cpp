@@ -306,7 +306,9 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     std::vector<records::Project> items = std::move(list.fetched);
     append_kept_missing_from(items, state.settings.kept);
     view.list.status = list.status;
-    const RowInputs inputs = RowInputs::gather(state, BuildFolders::list(*state.workspace), &memory.build_files);
+    memory.build_files.begin_view();
+    const RowInputs inputs =
+        RowInputs::gather(state, BuildFolders::list(*state.workspace, &memory.build_files), &memory.build_files);
     view.list.items.reserve(items.size());
     // The items are this view's own copies: their texts move into the rows.
     for (records::Project& project : items)

@@ -136,6 +136,26 @@ bool BuildFiles::project_installed(const fs::path& build_folder) {
     return records::project_installed(build_folder, rust_install(build_folder));
 }
 
+std::shared_ptr<const FolderNames> BuildFiles::folder_names(const fs::path& folder) {
+    std::lock_guard lock(mutex_);
+    if (const auto found = listings_.find(folder.native());
+        found != listings_.end() && still_holds(found->second.watched))
+        return found->second.names;
+    std::optional<Watched> watched = watch_folder(folder);
+    auto names = std::make_shared<FolderNames>();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entry_ec;
+        if (it->is_directory(entry_ec)) names->insert(it->path().filename().string());
+    }
+    ++reads_;
+    if (watched)
+        listings_.insert_or_assign(folder.native(), Listing{names, std::move(*watched)});
+    else
+        listings_.erase(folder.native());
+    return names;
+}
+
 void BuildFiles::begin_view() {
     std::lock_guard lock(mutex_);
     ++view_;

@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/folder_watch.h"
@@ -27,6 +29,9 @@
 #include "records/rust_install.h"
 
 namespace kelvoranth::status {
+
+// The names of a folder's sub-folders.
+using FolderNames = std::set<std::string, std::less<>>;
 
 // What a look at one file found: its identity and times, compared whole.
 struct FileStamp {
@@ -58,7 +63,11 @@ public:
     // records::project_installed, with the install record read through this cache.
     [[nodiscard]] bool project_installed(const std::filesystem::path& build_folder);
 
-    // How many times a file was read: a test can tell a kept answer from a fresh one.
+    // The names of the folders inside `folder` (none when it cannot be
+    // listed); the listing is kept while the folder's watch tells of no change.
+    [[nodiscard]] std::shared_ptr<const FolderNames> folder_names(const std::filesystem::path& folder);
+
+    // How many times a file was read or a folder listed: a test can tell a kept answer from a fresh one.
     [[nodiscard]] std::uint64_t reads() const;
     // How many times a file's status was looked at (the parent folders' once
     // per view not counted).
@@ -91,6 +100,10 @@ private:
     };
     template <class T>
     using KeptFiles = std::map<std::string, Kept<T>, std::less<>>;
+    struct Listing {
+        std::shared_ptr<const FolderNames> names;
+        Watched watched;
+    };
 
     template <class T, class Read>
     std::optional<T> kept(KeptFiles<T>& files, const std::filesystem::path& file, const Read& read);
@@ -110,6 +123,7 @@ private:
     KeptFiles<records::RustInstall> rust_installs_;
     KeptFiles<release::Record> releases_;
     KeptFiles<std::string> texts_;
+    std::map<std::string, Listing, std::less<>> listings_;
     std::uint64_t reads_ = 0;
 };
 

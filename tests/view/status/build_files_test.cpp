@@ -272,4 +272,42 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt}),
     [](const ::testing::TestParamInfo<FolderChange>& row) { return std::string(row.param.name); });
 
+class BuildFolderNames : public ::testing::TestWithParam<BuildFiles::Watches> {
+protected:
+    kelvoranth::testing::TempDir root;
+    fs::path target = root.path() / "target";
+    BuildFiles files{GetParam()};
+
+    FolderNames names() {
+        files.begin_view();
+        return *files.folder_names(target);
+    }
+};
+
+TEST_P(BuildFolderNames, EachViewListsTheFoldersThereNow) {
+    EXPECT_EQ(names(), FolderNames{});
+    fs::create_directories(target / "owner_game");
+    EXPECT_EQ(names(), FolderNames{"owner_game"});
+    EXPECT_EQ(names(), FolderNames{"owner_game"});
+    fs::create_directories(target / "owner_other");
+    write_text(target / "notes.txt", "not a build");
+    EXPECT_EQ(names(), (FolderNames{"owner_game", "owner_other"}));
+    fs::rename(target / "owner_other", target / "owner_third");
+    EXPECT_EQ(names(), (FolderNames{"owner_game", "owner_third"}));
+    fs::remove_all(target / "owner_game");
+    EXPECT_EQ(names(), FolderNames{"owner_third"});
+    // The folder itself replaced by another of the same name.
+    fs::rename(target, root.path() / "target.old");
+    fs::create_directories(target / "owner_new");
+    EXPECT_EQ(names(), FolderNames{"owner_new"});
+    fs::remove_all(target);
+    EXPECT_EQ(names(), FolderNames{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Watches, BuildFolderNames,
+                         ::testing::Values(BuildFiles::Watches::never, BuildFiles::Watches::where_possible),
+                         [](const ::testing::TestParamInfo<BuildFiles::Watches>& row) {
+                             return std::string(row.param == BuildFiles::Watches::never ? "Looked" : "Watched");
+                         });
+
 }  // namespace kelvoranth::status
