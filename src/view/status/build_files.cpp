@@ -83,12 +83,13 @@ bool BuildFiles::still_holds(const Watched& watched) {
     return watch_.unchanged(watched.since) && parent_identity(watched.parent) == watched.parent_identity;
 }
 
-template <class T, class Read>
-std::optional<T> BuildFiles::kept(KeptFiles<T>& files, const fs::path& file, const Read& read) {
+template <class T, class File, class Read>
+std::optional<T> BuildFiles::kept(KeptFiles<T>& files, const fs::path& key, const File& file_of, const Read& read) {
     std::lock_guard lock(mutex_);
-    auto found = files.find(file.native());
+    auto found = files.find(std::string_view(key.native()));
     if (found != files.end() && found->second.watched && still_holds(*found->second.watched))
         return found->second.value;
+    const fs::path file = file_of();
     // The watch begins before the look, so a change after the look is told.
     std::optional<Watched> watched = watch_folder(file.parent_path());
     ++looks_;
@@ -96,7 +97,7 @@ std::optional<T> BuildFiles::kept(KeptFiles<T>& files, const fs::path& file, con
     // A missing file reads as none; anything but a plain file is left to the
     // reader each time, as it was never kept.
     if (look.found == Found::absent) {
-        if (watched) files.insert_or_assign(file.native(), Kept<T>{{}, false, std::nullopt, std::move(watched)});
+        if (watched) files.insert_or_assign(key.native(), Kept<T>{{}, false, std::nullopt, std::move(watched)});
         return std::nullopt;
     }
     if (look.found == Found::other) {
@@ -114,22 +115,25 @@ std::optional<T> BuildFiles::kept(KeptFiles<T>& files, const fs::path& file, con
     // stamp had settled can be trusted later: a change soon after an
     // unsettled one may keep its times. Under a watch the change is told.
     std::optional<T> value = read();
-    files.insert_or_assign(file.native(), Kept<T>{look.stamp, look.settled, value, std::move(watched)});
+    files.insert_or_assign(key.native(), Kept<T>{look.stamp, look.settled, value, std::move(watched)});
     return value;
 }
 
 std::optional<records::RustInstall> BuildFiles::rust_install(const fs::path& build_folder) {
-    return kept(rust_installs_, records::rust_install_path(build_folder),
-                [&] { return records::read_rust_install(build_folder); });
+    return kept(
+        rust_installs_, build_folder, [&] { return records::rust_install_path(build_folder); },
+        [&] { return records::read_rust_install(build_folder); });
 }
 
 std::optional<release::Record> BuildFiles::release_record(const fs::path& build_folder) {
-    return kept(releases_, build_folder / release::record_file_name,
-                [&] { return release::read_record_file(build_folder); });
+    return kept(
+        releases_, build_folder, [&] { return build_folder / release::record_file_name; },
+        [&] { return release::read_record_file(build_folder); });
 }
 
 std::optional<std::string> BuildFiles::text_trimmed(const fs::path& file) {
-    return kept(texts_, file, [&] { return kept_build::read_text_trimmed(file); });
+    return kept(
+        texts_, file, [&] { return file; }, [&] { return kept_build::read_text_trimmed(file); });
 }
 
 bool BuildFiles::project_installed(const fs::path& build_folder) {

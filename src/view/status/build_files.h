@@ -23,6 +23,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/folder_watch.h"
 #include "records/release.h"
@@ -98,15 +100,21 @@ private:
         // change, the answer holds whatever the file's times say.
         std::optional<Watched> watched;
     };
+    // Looked up for every installed row of every view: hashed.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    // By the build folder (or, for a text, the file): on a kept answer no path is made.
     template <class T>
-    using KeptFiles = std::map<std::string, Kept<T>, std::less<>>;
+    using KeptFiles = std::unordered_map<std::string, Kept<T>, TextHash, std::equal_to<>>;
     struct Listing {
         std::shared_ptr<const FolderNames> names;
         Watched watched;
     };
 
-    template <class T, class Read>
-    std::optional<T> kept(KeptFiles<T>& files, const std::filesystem::path& file, const Read& read);
+    template <class T, class File, class Read>
+    std::optional<T> kept(KeptFiles<T>& files, const std::filesystem::path& key, const File& file_of, const Read& read);
 
     // The watch of the file's folder, begun now; none where it cannot be watched.
     std::optional<Watched> watch_folder(const std::filesystem::path& folder);
