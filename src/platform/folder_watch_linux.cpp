@@ -49,7 +49,6 @@ std::optional<FolderWatch::Since> FolderWatch::watch(const std::filesystem::path
         fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     }
     if (fd_ < 0) return std::nullopt;
-    read_changes();
     const int watch = ::inotify_add_watch(fd_, folder.c_str(), watched_changes);
     if (watch < 0) return std::nullopt;
     if (!local_file_system(folder)) {
@@ -57,7 +56,9 @@ std::optional<FolderWatch::Since> FolderWatch::watch(const std::filesystem::path
         return std::nullopt;
     }
     // A watch the system hands out again, or one new, starts now: nothing
-    // seen before it says anything about the folder it now watches.
+    // seen before it says anything about the folder it now watches. (The end
+    // of an earlier watch of that number, still untold, only ends this one
+    // early: the folder is looked at again.)
     if (!changed_at_.contains(watch)) changed_at_[watch] = ++moment_;
     return Since{watch, moment_};
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "view/row_records.h"
@@ -23,10 +24,11 @@ public:
     // custom projects); a list of another length drops what was kept.
     void prepare(std::size_t rows);
 
-    // The text of the row at `place` in the compact layout, written now when
-    // what is kept there is not an equal row; none when the writer refuses the
-    // row or the place is beyond the rows prepared.
-    [[nodiscard]] std::shared_ptr<const std::string> compact_text(const ProjectRow& row, std::size_t place);
+    // The text kept at `place` when it was written from a row equal to this one.
+    [[nodiscard]] std::shared_ptr<const std::string> kept_text(const ProjectRow& row, std::size_t place) const;
+    // Keeps the row's text, as the writer just wrote it, for the next view;
+    // a place beyond the rows prepared keeps nothing.
+    void keep(const ProjectRow& row, std::size_t place, std::string_view text);
 
     // How many rows were written: a test can tell a kept text from a fresh one.
     [[nodiscard]] std::uint64_t writes() const;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,6 +103,28 @@ TEST_P(ViewMemoryRows, InstallUpdateAndUninstallBetweenViewsShowInTheNextView) {
     EXPECT_FALSE(gone.standalone);
     EXPECT_TRUE(gone.runnable);
     EXPECT_FALSE(gone.release);
+}
+
+// The record rewritten where it stands, to the same size: neither its name
+// nor its folder changes, only its bytes and times.
+TEST_P(ViewMemoryRows, ARecordChangedInPlaceShowsInTheNextView) {
+    const std::string repo = "owner/game";
+    set_list(state, state::ProjectList::Status::Loaded, {project_of(repo)});
+    const fs::path build = state.workspace->target_dir(repo);
+    write_file(records::rust_install_path(build), R"({"quastel":false})");
+    // Three views: the second begins the folder's watch, the third trusts it.
+    for (int view = 0; view < 3; ++view) {
+        const ProjectRow row_now = row();
+        EXPECT_TRUE(row_now.standalone);
+        EXPECT_FALSE(row_now.runnable);
+    }
+    {
+        std::ofstream record(records::rust_install_path(build), std::ios::binary | std::ios::in | std::ios::out);
+        record << R"({"quastel":true} )";
+    }
+    const ProjectRow changed = row();
+    EXPECT_FALSE(changed.standalone);
+    EXPECT_TRUE(changed.runnable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, ViewMemoryRows,

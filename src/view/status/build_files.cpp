@@ -91,13 +91,15 @@ std::optional<T> BuildFiles::kept(KeptFiles<T>& files, const fs::path& key, cons
         return found->second.value;
     const fs::path file = file_of();
     // The watch begins before the look, so a change after the look is told.
-    std::optional<Watched> watched = watch_folder(file.parent_path());
+    // Only a file looked at again is watched: a run that makes one view never
+    // pays for watches.
+    std::optional<Watched> watched = found != files.end() ? watch_folder(file.parent_path()) : std::nullopt;
     ++looks_;
     const Look look = look_at(file);
     // A missing file reads as none; anything but a plain file is left to the
     // reader each time, as it was never kept.
     if (look.found == Found::absent) {
-        if (watched) files.insert_or_assign(key.native(), Kept<T>{{}, false, std::nullopt, std::move(watched)});
+        files.insert_or_assign(key.native(), Kept<T>{{}, false, std::nullopt, std::move(watched)});
         return std::nullopt;
     }
     if (look.found == Found::other) {
@@ -142,10 +144,11 @@ bool BuildFiles::project_installed(const fs::path& build_folder) {
 
 std::shared_ptr<const FolderNames> BuildFiles::folder_names(const fs::path& folder) {
     std::lock_guard lock(mutex_);
-    if (const auto found = listings_.find(folder.native());
-        found != listings_.end() && still_holds(found->second.watched))
+    const auto found = listings_.find(folder.native());
+    if (found != listings_.end() && found->second.watched && still_holds(*found->second.watched))
         return found->second.names;
-    std::optional<Watched> watched = watch_folder(folder);
+    // As with files, only a folder listed again is watched.
+    std::optional<Watched> watched = found != listings_.end() ? watch_folder(folder) : std::nullopt;
     auto names = std::make_shared<FolderNames>();
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -153,10 +156,7 @@ std::shared_ptr<const FolderNames> BuildFiles::folder_names(const fs::path& fold
         if (it->is_directory(entry_ec)) names->insert(it->path().filename().string());
     }
     ++reads_;
-    if (watched)
-        listings_.insert_or_assign(folder.native(), Listing{names, std::move(*watched)});
-    else
-        listings_.erase(folder.native());
+    listings_.insert_or_assign(folder.native(), Listing{names, std::move(watched)});
     return names;
 }
 

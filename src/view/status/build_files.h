@@ -4,7 +4,8 @@
 // build was made from), kept from one view to the next so that a view of many
 // installed projects need not open and parse each file again.
 // Where the system can watch a file's folder, a kept answer holds without a
-// look at the file until the watch tells of a change in that folder. The
+// look at the file until the watch tells of a change in that folder (a
+// folder is watched from the second look at it on). The
 // changes told are taken in once per view, when it begins, and the folder
 // that holds the build folders is looked at once per view, so a path that now
 // leads elsewhere is noticed too. Elsewhere a file is read again when
@@ -110,7 +111,7 @@ private:
     using KeptFiles = std::unordered_map<std::string, Kept<T>, TextHash, std::equal_to<>>;
     struct Listing {
         std::shared_ptr<const FolderNames> names;
-        Watched watched;
+        std::optional<Watched> watched;
     };
 
     template <class T, class File, class Read>
