@@ -110,12 +110,16 @@ BENCHMARK(BM_ViewBuildAndTextCold)->Unit(benchmark::kMillisecond);
 void BM_ViewBuildAndTextWarm(benchmark::State& run) {
     kv::state::LauncherState& state = bench_state().state();
     kv::view::ViewMemory memory;
-    (void)kv::view::build_view(state, memory);
+    (void)kv::view::view_text(kv::view::build_view(state, memory));
+    const std::uint64_t writes_before = memory.row_texts->writes();
     for (auto _ : run) {
         const kv::view::View view = kv::view::build_view(state, memory);
         auto text = kv::view::view_text(view);
         benchmark::DoNotOptimize(text);
     }
+    // Rows written afresh per view: the ones that changed since the last view.
+    run.counters["rows_written"] = benchmark::Counter(static_cast<double>(memory.row_texts->writes() - writes_before),
+                                                      benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ViewBuildAndTextWarm)->Unit(benchmark::kMillisecond);
 

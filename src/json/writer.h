@@ -31,6 +31,7 @@ struct WriteOptions {
     Indent indent = Indent::none;
     FloatStyle floats = FloatStyle::record;
     NonFinite non_finite = NonFinite::null;
+    friend constexpr bool operator==(const WriteOptions&, const WriteOptions&) = default;
 };
 
 inline constexpr WriteOptions compact_layout{Indent::none, FloatStyle::record, NonFinite::null};
@@ -73,6 +74,11 @@ public:
     void string(std::string_view text);
     // A whole tree, iteratively; its non-finite floats are written as null.
     void value(const Value& tree);
+    // One value written earlier by a writer of the same options, copied as it stands.
+    void written_value(std::string_view text) {
+        before_value();
+        out_.append(text);
+    }
 
     [[nodiscard]] const std::optional<JsonWriteError>& error() const noexcept { return error_; }
     [[nodiscard]] const std::string& text() const noexcept { return out_; }

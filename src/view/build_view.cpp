@@ -306,7 +306,9 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     std::vector<records::Project> items = std::move(list.fetched);
     append_kept_missing_from(items, state.settings.kept);
     view.list.status = list.status;
-    const RowInputs inputs = RowInputs::gather(state, BuildFolders::list(*state.workspace), &memory.build_files);
+    memory.build_files.begin_view();
+    const RowInputs inputs =
+        RowInputs::gather(state, BuildFolders::list(*state.workspace, &memory.build_files), &memory.build_files);
     view.list.items.reserve(items.size());
     // The items are this view's own copies: their texts move into the rows.
     for (records::Project& project : items)
@@ -314,6 +316,10 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     view.custom.reserve(state.settings.custom.size());
     for (const records::Project& project : state.settings.custom)
         view.custom.push_back(build_project_row(state, memory.reported, inputs, project));
+    memory.row_texts->prepare(view.list.items.size() + view.custom.size());
+    std::size_t place = 0;
+    for (auto* rows : {&view.list.items, &view.custom})
+        for (ProjectRow& row : *rows) row.written = RowTextMemory{memory.row_texts, place++};
 
     if (state.main_job) {
         if (auto held = state.main_job->lock()) view.job = jobs::activity_state(**held);

@@ -164,18 +164,13 @@ std::optional<std::string> local_minute_text(std::uint64_t seconds) {
     return std::string(text, written);
 }
 
-BuildFolders BuildFolders::list(const workspace::Workspace& folders) {
+BuildFolders BuildFolders::list(const workspace::Workspace& folders, status::BuildFiles* files) {
     BuildFolders builds;
     builds.data_dir = folders.data_dir();
-    auto list_into = [](const fs::path& parent, std::set<std::string, std::less<>>& names) {
-        std::error_code ec;
-        for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code entry_ec;
-            if (it->is_directory(entry_ec)) names.insert(it->path().filename().string());
-        }
-    };
-    list_into(builds.data_dir / "target", builds.targets);
-    list_into(builds.data_dir / "previous", builds.previous);
+    status::BuildFiles fresh(status::BuildFiles::Watches::never);
+    status::BuildFiles& lister = files != nullptr ? *files : fresh;
+    builds.targets = lister.folder_names(builds.data_dir / "target");
+    builds.previous = lister.folder_names(builds.data_dir / "previous");
     return builds;
 }
 
@@ -235,7 +230,7 @@ ProjectRow row_without_project_texts(state::LauncherState& state, ReportedNeedsC
 
     // Standalone and runnable. Without a build folder there are no files to read.
     const std::string slug = workspace::slug(project.repo);
-    const bool has_build = builds.targets.contains(slug);
+    const bool has_build = builds.targets->contains(slug);
     const fs::path build_folder = has_build ? builds.data_dir / "target" / slug : fs::path();
     if (project.archive_exe && !workspace::is_quastel_program(project.archive_exe->path())) {
         row.standalone = true;
@@ -293,7 +288,7 @@ ProjectRow row_without_project_texts(state::LauncherState& state, ReportedNeedsC
         if (check->activity) row.activity = activity_view(*check->activity);
     }
     row.update = status::installed_build_source(state, project, inputs.files);
-    if (builds.previous.contains(slug))
+    if (builds.previous->contains(slug))
         row.previous_build = kept_build::previous_build_info(kept_build::kept_place_in(builds.data_dir, slug));
     if (has_build) row.release = release_record_of(inputs, build_folder);
     return row;

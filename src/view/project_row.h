@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,12 +26,15 @@ namespace kelvoranth::view {
 
 // The build and kept-build folders that exist, listed once per view: most
 // listed projects have neither, and one listing is cheaper than a look per row.
+// Listed through `files` when given (kept while the folders stand unchanged).
 struct BuildFolders {
     std::filesystem::path data_dir;
-    std::set<std::string, std::less<>> targets;   // slugs under data_dir/target
-    std::set<std::string, std::less<>> previous;  // slugs under data_dir/previous
+    std::shared_ptr<const status::FolderNames> targets =
+        std::make_shared<status::FolderNames>();  // under data_dir/target
+    std::shared_ptr<const status::FolderNames> previous =
+        std::make_shared<status::FolderNames>();  // under data_dir/previous
 
-    [[nodiscard]] static BuildFolders list(const workspace::Workspace& folders);
+    [[nodiscard]] static BuildFolders list(const workspace::Workspace& folders, status::BuildFiles* files = nullptr);
 };
 
 // What every row of one view reads alike, gathered once for the view: the

@@ -5,6 +5,7 @@
 // copies; any thread.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,6 +112,17 @@ constexpr auto describe_json(json::Type<LaunchView>) {
         json::required("keep_game_settings", &L::keep_game_settings), json::required("notes", &L::notes));
 }
 
+class RowTexts;
+
+// The view's memory of written rows and the row's place in the view, where
+// the page's writer asks for the row's text before it writes the row itself.
+// It says nothing of the project, so rows compare equal whatever they hold.
+struct RowTextMemory {
+    std::shared_ptr<RowTexts> texts;
+    std::size_t place = 0;
+    friend bool operator==(const RowTextMemory&, const RowTextMemory&) { return true; }
+};
+
 struct ProjectRow {
     std::string name;
     std::string repo;
@@ -149,6 +161,7 @@ struct ProjectRow {
     bool runnable = false;
     std::optional<BuildActivityView> activity;
     LaunchView launch;
+    RowTextMemory written;
     friend bool operator==(const ProjectRow&, const ProjectRow&) = default;
 };
 constexpr auto describe_json(json::Type<ProjectRow>) {
@@ -170,5 +183,11 @@ constexpr auto describe_json(json::Type<ProjectRow>) {
         optional("own_launcher", &R::own_launcher), required("standalone", &R::standalone),
         required("runnable", &R::runnable), optional("activity", &R::activity), required("launch", &R::launch));
 }
+
+// A row of the view's lists: in the compact layout its text comes from the
+// row's memory, which writes it only when it holds none for an equal row.
+struct ListedRowCodec : json::RecordCodec<ProjectRow> {
+    static void write(json::Writer& w, const ProjectRow& row);
+};
 
 }  // namespace kelvoranth::view

@@ -13,6 +13,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,18 +23,21 @@
 #include "launcher/state/launcher_state.h"
 #include "play/streamline/streamline_files.h"
 #include "view/reported_needs.h"
+#include "view/row_texts.h"
 #include "view/status/build_files.h"
 #include "view/view_records.h"
 
 namespace kelvoranth::view {
 
 // What outlives one view: the parsed memory needs per project, the build
-// folders' files and the Streamline files' digests. One per launcher state,
-// owned by whoever builds its views.
+// folders' files, the Streamline files' digests and the rows' written texts
+// (shared with the views' rows, which the writer may write after the state
+// lock is released). One per launcher state, owned by whoever builds its views.
 struct ViewMemory {
     ReportedNeedsCache reported;
     status::BuildFiles build_files;
     play::StreamlineDigests streamline_digests;
+    std::shared_ptr<RowTexts> row_texts = std::make_shared<RowTexts>();
 };
 
 // Work the view triggers through other modules, given by the caller; an empty

@@ -42,7 +42,7 @@ struct ListView {
 constexpr auto describe_json(json::Type<ListView>) {
     using L = ListView;
     return json::record<L>("ListView", json::required("status", &L::status), json::optional("error", &L::error),
-                           json::required("items", &L::items));
+                           json::required<json::ListCodec<ListedRowCodec>>("items", &L::items));
 }
 
 struct FilesView {
@@ -213,12 +213,13 @@ constexpr auto describe_json(json::Type<View>) {
     return json::record<V>(
         "View", required("version", &V::version), required("locale", &V::locale),
         required("notice_accepted", &V::notice_accepted), required("brand", &V::brand), required("list", &V::list),
-        required("custom", &V::custom), optional("selected", &V::selected), required("settings", &V::settings),
-        required("files", &V::files), required("offline", &V::offline), optional("tools", &V::tools),
-        required("job", &V::job), required("active_builds", &V::active_builds), optional("bulk", &V::bulk),
-        required("updater", &V::updater), optional("pending_move", &V::pending_move), required("presets", &V::presets),
-        required("backgrounds", &V::backgrounds), optional("system", &V::system), optional("autoplay", &V::autoplay),
-        optional("command", &V::command), optional("settings_unsaved", &V::settings_unsaved));
+        required<json::ListCodec<ListedRowCodec>>("custom", &V::custom), optional("selected", &V::selected),
+        required("settings", &V::settings), required("files", &V::files), required("offline", &V::offline),
+        optional("tools", &V::tools), required("job", &V::job), required("active_builds", &V::active_builds),
+        optional("bulk", &V::bulk), required("updater", &V::updater), optional("pending_move", &V::pending_move),
+        required("presets", &V::presets), required("backgrounds", &V::backgrounds), optional("system", &V::system),
+        optional("autoplay", &V::autoplay), optional("command", &V::command),
+        optional("settings_unsaved", &V::settings_unsaved));
 }
 
 }  // namespace kelvoranth::view
