@@ -186,17 +186,25 @@ jobs::SharedJob play_job(const play_stats::PlayStatsStore& store) {
 }
 
 // The whole log a job followed on the command line keeps, in a file of its
-// own that goes when the run is over.
+// own. Removing it is the bench's own tidying, not the launcher's work, so
+// `remove` runs with the clock paused.
 class WholeLogFile {
 public:
-    explicit WholeLogFile(const jobs::SharedJob& job) {
+    WholeLogFile() = default;
+    WholeLogFile(const WholeLogFile&) = delete;
+    WholeLogFile& operator=(const WholeLogFile&) = delete;
+    ~WholeLogFile() { remove(); }
+    void open_for(const jobs::SharedJob& job) const {
         const std::vector<std::string> hidden =
             privacy::redact_personal_values(std::filesystem::temp_directory_path(), {}, jobs::this_machine());
         if (auto held = job->lock()) (*held)->whole_log = jobs::WholeLog::open(path_, hidden);
     }
-    WholeLogFile(const WholeLogFile&) = delete;
-    WholeLogFile& operator=(const WholeLogFile&) = delete;
-    ~WholeLogFile() {
+    // Closed first: the last close of a removed file is what frees it.
+    void remove(const jobs::SharedJob& job) const {
+        if (auto held = job->lock()) (*held)->whole_log.reset();
+        remove();
+    }
+    void remove() const {
         std::error_code ignored;
         std::filesystem::remove(path_, ignored);
     }
@@ -213,10 +221,11 @@ void count(benchmark::State& state, const Follower& follower) {
 
 void play_game_output(benchmark::State& state) {
     const ProgramTime time;
+    const WholeLogFile whole_log;
     for (auto _ : state) {
         const play_stats::PlayStatsStore store;
         const runner::RunTarget target{play_job(store), jobs::ChangeSignal{}, nullptr, {}};
-        const WholeLogFile whole_log(target.job);
+        whole_log.open_for(target.job);
         Follower follower(target.job);
         if (!runner::run_logged_play(target, writer("game", game_mb, time), {})) state.SkipWithError("the game failed");
         if (auto held = target.job->lock())
@@ -224,6 +233,9 @@ void play_game_output(benchmark::State& state) {
         follower.stop();
         count(state, follower);
         state.counters["program_s"] = time.seconds();
+        state.PauseTiming();
+        whole_log.remove(target.job);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(play_game_output)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -248,10 +260,11 @@ BENCHMARK(game_into_cat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 void build_output(benchmark::State& state) {
     const ProgramTime time;
+    const WholeLogFile whole_log;
     for (auto _ : state) {
         const runner::RunTarget target{jobs::make_job(), jobs::ChangeSignal{}, nullptr, {}};
         if (auto held = target.job->lock()) (*held)->stage = "Building";
-        const WholeLogFile whole_log(target.job);
+        whole_log.open_for(target.job);
         Follower follower(target.job);
         const auto artifacts = std::make_shared<kelvoranth::Guarded<std::vector<kelvoranth::json::Value>>>();
         if (!runner::run_logged_cargo(target, writer("build", build_lines, time), artifacts))
@@ -261,6 +274,9 @@ void build_output(benchmark::State& state) {
         follower.stop();
         count(state, follower);
         state.counters["program_s"] = time.seconds();
+        state.PauseTiming();
+        whole_log.remove(target.job);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(build_output)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

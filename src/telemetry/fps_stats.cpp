@@ -1,10 +1,13 @@
 #include "telemetry/fps_stats.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <compare>
+#include <cstdint>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -12,12 +15,49 @@ namespace kelvoranth::play_stats {
 namespace {
 
 constexpr double u32_max = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
 
 double one_decimal(double x) { return std::round(x * 10.0) / 10.0; }
 double two_decimals(double x) { return std::round(x * 100.0) / 100.0; }
 
+// The key whose unsigned order is the total order of doubles (std::strong_order):
+// negatives have every bit flipped, the rest only the sign bit.
+std::uint64_t order_key(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return (bits & sign_bit) != 0 ? ~bits : bits | sign_bit;
+}
+
+// Ascending by the total order. A session's readings run to hundreds of
+// thousands, summed in this order at its end: a radix sort by the key above
+// puts them in exactly the order a comparison sort by std::strong_order
+// would (equal keys are equal bits), in a few passes over them.
 void sort_ascending(std::vector<double>& values) {
-    std::ranges::sort(values, [](double a, double b) { return std::strong_order(a, b) < 0; });
+    constexpr std::size_t small = 256;
+    if (values.size() < small) {
+        std::ranges::sort(values, [](double a, double b) { return std::strong_order(a, b) < 0; });
+        return;
+    }
+    constexpr unsigned digit_bits = 11;
+    constexpr std::size_t digits = 1U << digit_bits;
+    constexpr unsigned passes = (64 + digit_bits - 1) / digit_bits;
+    std::vector<std::uint64_t> keys(values.size());
+    std::ranges::transform(values, keys.begin(), order_key);
+    std::vector<std::uint64_t> other(keys.size());
+    std::vector<std::size_t> counts(digits);
+    for (unsigned pass = 0; pass < passes; ++pass) {
+        const unsigned shift = pass * digit_bits;
+        std::ranges::fill(counts, 0);
+        for (const std::uint64_t key : keys) ++counts[(key >> shift) & (digits - 1)];
+        // A pass where every key has the same digit leaves them in place.
+        if (std::ranges::find(counts, keys.size()) != counts.end()) continue;
+        std::size_t at = 0;
+        for (std::size_t& count : counts) at += std::exchange(count, at);
+        for (const std::uint64_t key : keys) other[counts[(key >> shift) & (digits - 1)]++] = key;
+        keys.swap(other);
+    }
+    std::ranges::transform(keys, values.begin(), [](std::uint64_t key) {
+        return std::bit_cast<double>((key & sign_bit) != 0 ? key & ~sign_bit : ~key);
+    });
 }
 
 // The middle value, or the mean of the two middle ones; `sorted` is not empty.
@@ -68,13 +108,20 @@ std::vector<std::uint32_t> band_shares(const std::array<std::uint64_t, 6>& count
 // The median interval between neighbouring reading times, when one exists.
 std::optional<double> median_interval(std::vector<double> times) {
     if (times.size() < 2) return std::nullopt;
-    sort_ascending(times);
+    // Readings come in time order: most often there is nothing to sort.
+    if (!std::ranges::is_sorted(times, [](double a, double b) { return std::strong_order(a, b) < 0; }))
+        sort_ascending(times);
     std::vector<double> intervals;
     for (std::size_t i = 1; i < times.size(); ++i)
         if (const double gap = times[i] - times[i - 1]; gap > 0) intervals.push_back(gap);
     if (intervals.empty()) return std::nullopt;
-    sort_ascending(intervals);
-    return two_decimals(median_of(intervals));
+    // Only the middle one or two are needed: the gaps are positive, so the
+    // plain order is the total order.
+    const auto half = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
+    std::ranges::nth_element(intervals, half);
+    if (intervals.size() % 2 == 1) return two_decimals(*half);
+    const double below = *std::ranges::max_element(intervals.begin(), half);
+    return two_decimals((below + *half) / 2.0);
 }
 
 }  // namespace

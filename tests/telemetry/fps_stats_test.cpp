@@ -4,6 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <compare>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +170,90 @@ TEST(FpsStatsTable, TheWholeRecordOfAMixedSession) {
     EXPECT_EQ(bucket->dips, 3U);
     EXPECT_FALSE(bucket->whole_session);
     EXPECT_EQ(bucket->avg_raw, 3527.5 / 60);
+}
+
+// A long session's figures are summed and picked in the total order of its
+// readings: they must equal, bit for bit, what a comparison sort by
+// std::strong_order gives, for any mix of values (negative zero, infinities,
+// not-a-number, many repeats) and for readings in or out of time order.
+struct Reference {
+    double avg;
+    double med;
+    double p5;
+    double p1;
+    std::optional<double> iv;
+};
+
+Reference reference_figures(std::vector<Reading> readings) {
+    const auto by_total_order = [](double a, double b) { return std::strong_order(a, b) < 0; };
+    std::vector<double> values;
+    std::vector<double> times;
+    for (const auto& [t, fps] : readings) {
+        times.push_back(t);
+        values.push_back(fps);
+    }
+    std::ranges::sort(values, by_total_order);
+    const auto at_low = [&values](double share) {
+        const auto k = static_cast<std::size_t>(std::ceil(static_cast<double>(values.size()) * share));
+        return values[k == 0 ? 0 : std::min(k, values.size()) - 1];
+    };
+    const std::size_t half = values.size() / 2;
+    Reference figures{};
+    figures.med = values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2.0;
+    figures.avg = std::accumulate(values.begin(), values.end(), -0.0) / static_cast<double>(values.size());
+    figures.p5 = at_low(0.05);
+    figures.p1 = at_low(0.01);
+    std::ranges::sort(times, by_total_order);
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        if (const double gap = times[i] - times[i - 1]; gap > 0) gaps.push_back(gap);
+    std::ranges::sort(gaps, by_total_order);
+    if (!gaps.empty()) {
+        const std::size_t middle = gaps.size() / 2;
+        const double median = gaps.size() % 2 == 1 ? gaps[middle] : (gaps[middle - 1] + gaps[middle]) / 2.0;
+        figures.iv = std::round(median * 100.0) / 100.0;
+    }
+    return figures;
+}
+
+TEST(FpsStatsTable, LongSessionsGiveTheFiguresOfAComparisonSortBitForBit) {
+    std::mt19937_64 random(72);
+    std::uniform_real_distribution<double> fps(0.0, 240.0);
+    std::uniform_real_distribution<double> wide(-1e300, 1e300);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const std::size_t count :
+         {std::size_t{1}, std::size_t{255}, std::size_t{256}, std::size_t{4097}, std::size_t{200000}}) {
+        for (const bool shuffled_times : {false, true}) {
+            SCOPED_TRACE(testing::Message() << count << (shuffled_times ? " shuffled" : " in order"));
+            std::vector<Reading> readings;
+            double t = settled_after_s;
+            for (std::size_t i = 0; i < count; ++i) {
+                double value = fps(random);
+                switch (i % 11) {
+                    case 3: value = std::round(value); break;  // many repeats
+                    case 5: value = i % 2 == 0 ? -0.0 : 0.0; break;
+                    case 7: value = wide(random); break;
+                    case 9: value = i % 4 == 1 ? inf : (i % 4 == 3 ? -nan : nan); break;
+                    default: break;
+                }
+                t += (i % 13 == 0) ? 0.0 : 0.25 + fps(random) / 1000.0;
+                readings.emplace_back(t, value);
+            }
+            if (shuffled_times) std::ranges::shuffle(readings, random);
+            const Reference want = reference_figures(readings);
+            const std::optional<FpsBucket> got = fps_stats(readings);
+            ASSERT_TRUE(got);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got->avg_raw), std::bit_cast<std::uint64_t>(want.avg));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got->med_raw), std::bit_cast<std::uint64_t>(want.med));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got->p5_raw), std::bit_cast<std::uint64_t>(want.p5));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got->p1_raw), std::bit_cast<std::uint64_t>(want.p1));
+            ASSERT_EQ(got->stats.iv.has_value(), want.iv.has_value());
+            if (want.iv) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(*got->stats.iv), std::bit_cast<std::uint64_t>(*want.iv));
+            }
+        }
+    }
 }
 
 TEST(FormatDuration, Texts) {
