@@ -1,14 +1,16 @@
-import { lazy, Suspense, useState } from 'react';
+import { lazy, Suspense, useEffect, useState } from 'react';
 import { loadWords } from '@/i18n';
 import { useStore, type DialogRequest } from '@/lib/store';
 import { ImportErrorDialog } from './confirm/import-error-dialog';
 import { MoveDialog } from './confirm/move-dialog';
-import { SetupDialog } from './first-run/setup-dialog';
-import { TrustDialog } from './first-run/trust-dialog';
 
-// The dialogs load the first time they are asked for. The small ones stay with the page: the
-// two the back end can raise at any time, and the two the big button's first install opens,
-// which a player clicks through at once.
+// The dialogs load the first time they are asked for. The two the back end can raise at any
+// time stay with the page. The two the big button's first install opens, which a player clicks
+// through at once, load as soon as the page has been drawn, so they are there by the first click.
+const loadSetup = () => import('./first-run/setup-dialog');
+const loadTrust = () => import('./first-run/trust-dialog');
+const SetupDialog = lazy(() => loadSetup().then((module) => ({ default: module.SetupDialog })));
+const TrustDialog = lazy(() => loadTrust().then((module) => ({ default: module.TrustDialog })));
 const LegalNotice = lazy(() =>
   Promise.all([import('./notice/legal-notice'), loadWords('legal')]).then(([module]) => ({ default: module.LegalNotice })),
 );
@@ -59,6 +61,10 @@ export function DialogHost() {
   if (importOpen && !importAsked) setImportAsked(true);
   const [noticeAsked, setNoticeAsked] = useState(false);
   if (noticeShown && !noticeAsked) setNoticeAsked(true);
+  useEffect(() => {
+    void loadSetup();
+    void loadTrust();
+  }, []);
   if (!hasSnapshot) return null;
   return (
     <>

@@ -229,3 +229,47 @@ describe('DialogFrame', () => {
     }
   });
 });
+
+describe('DialogFrame before its code has arrived', () => {
+  it('opens once the code comes, with the focus in it, and gives the focus back to its opener', async () => {
+    let arrive = () => undefined as void;
+    const arrived = new Promise<void>((resolve) => {
+      arrive = resolve;
+    });
+    vi.resetModules();
+    vi.doMock('../dialog-panel', async (importOriginal) => {
+      const actual = await importOriginal<typeof import('../dialog-panel')>();
+      await arrived;
+      return actual;
+    });
+    try {
+      const { DialogFrame: FreshFrame } = await import('../dialog-frame');
+      function Late() {
+        const [open, setOpen] = useState(false);
+        return (
+          <>
+            <button type="button" onClick={() => setOpen(true)}>
+              Rename
+            </button>
+            <FreshFrame open={open} onOpenChange={setOpen} title="Rename the project">
+              <input aria-label="Name" />
+            </FreshFrame>
+          </>
+        );
+      }
+      const user = userEvent.setup();
+      render(<Late />);
+      await user.click(screen.getByRole('button', { name: 'Rename' }));
+      expect(screen.queryByRole('dialog')).toBeNull();
+      expect(screen.getByRole('button', { name: 'Rename' })).toHaveFocus();
+      arrive();
+      expect(await screen.findByRole('dialog')).toHaveAccessibleName('Rename the project');
+      await waitFor(() => expect(screen.getByLabelText('Name')).toHaveFocus());
+      await user.keyboard('{Escape}');
+      await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+      await waitFor(() => expect(screen.getByRole('button', { name: 'Rename' })).toHaveFocus());
+    } finally {
+      vi.doUnmock('../dialog-panel');
+    }
+  });
+});

@@ -125,7 +125,7 @@ describe('update warning', () => {
     const realOpen = useStore.getInitialState().open;
     useStore.setState({ open: realOpen, dialog: { kind: 'update', repo: 'a/p' }, snap: snapshotWith([row('a/p')]) });
     render(<UpdateDialog />);
-    fireEvent.click(screen.getByRole('checkbox', { name: "Don't show this again" }));
+    fireEvent.click(await screen.findByRole('checkbox', { name: "Don't show this again" }));
     fireEvent.click(screen.getByRole('button', { name: 'Update' }));
     await waitFor(() => expect(order).toEqual(['set_update_warning', 'install']));
     expect(run).toHaveBeenNthCalledWith(1, { type: 'set_update_warning', show: false });

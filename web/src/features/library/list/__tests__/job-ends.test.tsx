@@ -1,4 +1,4 @@
-import { act, render, screen, within } from '@testing-library/react';
+import { act, render, screen, waitFor, within } from '@testing-library/react';
 import { Toaster } from '@/lib/toast';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { useStore } from '@/lib/store';
@@ -98,6 +98,9 @@ describe('the end notice', () => {
     const item = toast.closest('[data-sonner-toast]') as HTMLElement;
     act(() => within(item).getByRole('button', { name: 'Play' }).click());
     expect(run).toHaveBeenCalledWith(expect.objectContaining({ type: 'play', repo: REPO }));
+    // The toast leaves a moment after its button: a test that ends before then leaves the
+    // toasts' timer to fire once the page is gone.
+    await waitFor(() => expect(item).not.toBeInTheDocument());
   });
 
   it('after a failed update shows the back end’s sentence and opens the log', async () => {
@@ -110,10 +113,12 @@ describe('the end notice', () => {
     act(() => useStore.setState({ snap: snapOf(building, { installed: true }) }));
     const sentence = 'Update failed: the old version is still installed (see the log)';
     act(() => useStore.setState({ snap: snapOf(job({ failed: true, stage: sentence, stage_kind: 'update_failed' }), { installed: true }) }));
-    await screen.findByText('quastel could not be updated');
+    const toast = await screen.findByText('quastel could not be updated');
     expect(screen.getByText(sentence)).toBeInTheDocument();
+    const item = toast.closest('[data-sonner-toast]') as HTMLElement;
     act(() => screen.getByRole('button', { name: 'Build log' }).click());
     expect(useStore.getState().view).toBe('library');
+    await waitFor(() => expect(item).not.toBeInTheDocument());
   });
 
   it('shows nothing for an end already in the first snapshot', async () => {
