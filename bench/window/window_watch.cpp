@@ -7,10 +7,12 @@
 //   window_watch <label> <settle s> <span s> [--use <s>] -- <program> [arguments…]
 //
 // One line on standard output: label, first_frame_ms, frames_before,
-// white_frames, cores, pss_mib. With --use, the window is left that long (its
-// scripted use runs meanwhile), then after another settle a second line gives
-// the same figures again, and both looks break the PSS down per process and
-// per kind of mapping (standard error), with the mappings that grew most.
+// white_frames, cores, pss_mib, processes, and the start's wall-clock time
+// (spawned_at_ms, to set beside the page's own clock). With --use, the
+// window is left that long (its scripted use runs meanwhile), then after
+// another settle a second line gives the same figures again, and both looks
+// break the PSS down per process and per kind of mapping (standard error),
+// with the mappings that grew most.
 // The program is ended at the close.
 #include <signal.h>
 #include <spawn.h>
@@ -297,6 +299,8 @@ int main(int argc, char** argv) {
     const Pixel empty = empty_frame.empty() ? Pixel{0, 0, 0} : empty_frame.front();
 
     const auto start = Clock::now();
+    const auto spawned_at =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     pid_t child = 0;
     if (posix_spawnp(&child, command[0], nullptr, nullptr, command, environ) != 0) {
         std::fprintf(stderr, "window_watch: could not start %s\n", command[0]);
@@ -341,9 +345,11 @@ int main(int argc, char** argv) {
         const double cores = static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
         const std::set<pid_t> now_tree = process_tree(child);
         const long pss = pss_kib(now_tree);
-        std::printf("%-22s first_frame_ms=%s frames_before=%d white_frames=%d cores=%.3f pss_mib=%.1f processes=%zu\n",
-                    name.c_str(), first_ms ? std::to_string(static_cast<long>(*first_ms)).c_str() : "none",
-                    before_frames, white, cores, static_cast<double>(pss) / 1024.0, now_tree.size());
+        std::printf(
+            "%-22s first_frame_ms=%s frames_before=%d white_frames=%d cores=%.3f pss_mib=%.1f processes=%zu "
+            "spawned_at_ms=%lld\n",
+            name.c_str(), first_ms ? std::to_string(static_cast<long>(*first_ms)).c_str() : "none", before_frames,
+            white, cores, static_cast<double>(pss) / 1024.0, now_tree.size(), static_cast<long long>(spawned_at));
         std::fflush(stdout);
         std::fprintf(stderr, "%s:%s\n", name.c_str(), per_process.c_str());
         Look look = look_at(now_tree);
