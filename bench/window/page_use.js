@@ -141,7 +141,7 @@ const round = async () => {
   // Adding a build: the dialog, then a refused address (an address of a project
   // would ask the network).
   await dialog('import', importWith(null), `:is(${DIALOG}) input`);
-  await dialog('import refusal', importWith('ftp://example.com/build.zip'), '[role=alert]');
+  await dialog('import refusal', importWith('ftp://example.com/build.zip'), `:is(${DIALOG}) [role=alert]`);
 };
 
 await sleep(startAfterSeconds * 1000);
