@@ -4,10 +4,16 @@
 // how many frames before it were white, then, once the window has settled,
 // the CPU its processes use at rest and their PSS.
 //
-//   window_watch <label> <settle s> <span s> -- <program> [arguments…]
+//   window_watch <label> <settle s> <span s> [--use <s>] -- <program> [arguments…]
 //
 // One line on standard output: label, first_frame_ms, frames_before,
-// white_frames, cores, pss_mib. The program is ended at the close.
+// white_frames, cores, pss_mib, processes, and the start's wall-clock time
+// (spawned_at_ms, to set beside the page's own clock). With --use, the
+// window is left that long (its scripted use runs meanwhile), then after
+// another settle a second line gives the same figures again, and both looks
+// break the PSS down per process and per kind of mapping (standard error),
+// with the mappings that grew most.
+// The program is ended at the close.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +21,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -166,6 +173,96 @@ std::map<pid_t, long> cpu_ticks(const std::set<pid_t>& tree) {
     return out;
 }
 
+// The kinds a mapping of /proc/<pid>/smaps is counted under.
+std::string kind_of(const std::string& name, const std::string& perms) {
+    if (name == "[heap]") return "heap";
+    if (name.starts_with("[stack")) return "stack";
+    if (name.starts_with("/dev/dri") || name.starts_with("/dev/nvidia")) return "gpu";
+    if (name.starts_with("/memfd:") || name.starts_with("/dev/shm") || name.starts_with("/SYSV")) return "shm";
+    if (name.starts_with("[anon:")) return "anon-named";
+    if (name.starts_with("/")) return perms.find('x') != std::string::npos ? "file-code" : "file-data";
+    if (name.empty()) return perms.find('x') != std::string::npos ? "anon-exec(jit)" : "anon";
+    return "other";
+}
+
+struct Mapping {
+    std::string kind;
+    std::string name;
+    long pss_kib = 0;
+};
+
+// Each mapping of the process by its start address (the heap's end moves).
+std::map<std::string, Mapping> mappings_of(pid_t pid) {
+    std::map<std::string, Mapping> out;
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    Mapping* current = nullptr;
+    for (std::string line; std::getline(smaps, line);) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ')) {
+            std::istringstream fields(line);
+            std::string range, perms, offset, device, inode, name;
+            fields >> range >> perms >> offset >> device >> inode;
+            std::getline(fields, name);
+            name.erase(0, name.find_first_not_of(' '));
+            current = &out[range.substr(0, range.find('-'))];
+            current->name = name;
+            current->kind = kind_of(name, perms);
+        } else if (current != nullptr && line.starts_with("Pss:")) {
+            current->pss_kib = read_number(line.substr(line.find_first_not_of(' ', 4))).value_or(0);
+        }
+    }
+    return out;
+}
+
+using Look = std::map<pid_t, std::map<std::string, Mapping>>;
+
+Look look_at(const std::set<pid_t>& tree) {
+    Look look;
+    for (const pid_t pid : tree) look[pid] = mappings_of(pid);
+    return look;
+}
+
+std::string name_of(pid_t pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+// Per process and kind, in MiB; with an earlier look, also what grew most.
+void print_breakdown(const std::string& label, const Look& now, const Look* before) {
+    for (const auto& [pid, maps] : now) {
+        std::map<std::string, long> kinds;
+        long total = 0;
+        for (const auto& [range, mapping] : maps) {
+            kinds[mapping.kind] += mapping.pss_kib;
+            total += mapping.pss_kib;
+        }
+        std::string line =
+            label + ": " + name_of(pid) + " " + std::to_string(pid) + " pss " + std::to_string(total / 1024) + " MiB:";
+        for (const auto& [kind, kib] : kinds)
+            if (kib >= 512) line += " " + kind + "=" + std::to_string((kib + 512) / 1024);
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (before == nullptr || !before->contains(pid)) continue;
+        const auto& was = before->at(pid);
+        std::map<std::string, long> kind_was;
+        for (const auto& [range, mapping] : was) kind_was[mapping.kind] += mapping.pss_kib;
+        std::string grew = "  grew by kind (MiB):";
+        for (const auto& [kind, kib] : kinds)
+            if (std::abs(kib - kind_was[kind]) >= 1024)
+                grew += " " + kind + (kib >= kind_was[kind] ? "+" : "") + std::to_string((kib - kind_was[kind]) / 1024);
+        std::fprintf(stderr, "%s\n", grew.c_str());
+        std::vector<std::pair<long, std::string>> growth;
+        for (const auto& [start, mapping] : maps) {
+            const auto old = was.find(start);
+            const long delta = mapping.pss_kib - (old == was.end() ? 0 : old->second.pss_kib);
+            if (delta >= 1024) growth.emplace_back(delta, start + " " + mapping.kind + " " + mapping.name);
+        }
+        std::ranges::sort(growth, std::greater{});
+        if (growth.size() > 8) growth.resize(8);
+        for (const auto& [delta, what] : growth) std::fprintf(stderr, "  +%ld MiB %s\n", delta / 1024, what.c_str());
+    }
+}
+
 long pss_kib(const std::set<pid_t>& tree) {
     long total = 0;
     for (const pid_t pid : tree) {
@@ -179,10 +276,17 @@ long pss_kib(const std::set<pid_t>& tree) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 6 || std::string_view(argv[4]) != "--") {
-        std::fprintf(stderr, "usage: window_watch <label> <settle s> <span s> -- <program> [arguments...]\n");
+    int dashes = 4;
+    double use = 0;
+    if (argc > 6 && std::string_view(argv[4]) == "--use") {
+        use = std::atof(argv[5]);
+        dashes = 6;
+    }
+    if (argc < dashes + 2 || std::string_view(argv[dashes]) != "--") {
+        std::fprintf(stderr, "usage: window_watch <label> <settle s> <span s> [--use <s>] -- <program> [arguments...]\n");
         return 2;
     }
+    char** command = argv + dashes + 1;
     const std::string label = argv[1];
     const double settle = std::atof(argv[2]);
     const double span = std::atof(argv[3]);
@@ -195,15 +299,17 @@ int main(int argc, char** argv) {
     const Pixel empty = empty_frame.empty() ? Pixel{0, 0, 0} : empty_frame.front();
 
     const auto start = Clock::now();
+    const auto spawned_at =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     pid_t child = 0;
-    if (posix_spawnp(&child, argv[5], nullptr, nullptr, argv + 5, environ) != 0) {
-        std::fprintf(stderr, "window_watch: could not start %s\n", argv[5]);
+    if (posix_spawnp(&child, command[0], nullptr, nullptr, command, environ) != 0) {
+        std::fprintf(stderr, "window_watch: could not start %s\n", command[0]);
         return 1;
     }
 
     // Grab until the first painted frame (or 60 s), counting what came before.
     std::optional<double> first_ms;
-    int before = 0, white = 0;
+    int before_frames = 0, white = 0;
     while (Clock::now() - start < std::chrono::seconds(60)) {
         const FrameLook look = look_of(screen.grab(), empty);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -213,38 +319,48 @@ int main(int argc, char** argv) {
             break;
         }
         if (look.shown) {
-            ++before;
+            ++before_frames;
             if (look.white) ++white;
         }
         if (waitpid(child, nullptr, WNOHANG) == child) break;
     }
 
-    std::this_thread::sleep_for(std::chrono::duration<double>(settle));
-    const std::set<pid_t> tree = process_tree(child);
-    const auto ticks_before = cpu_ticks(tree);
-    const auto span_start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(span));
-    const auto ticks_after = cpu_ticks(tree);
-    const double seconds = std::chrono::duration<double>(Clock::now() - span_start).count();
-    long used = 0;
-    std::string per_process;
-    for (const auto& [pid, ticks] : ticks_after) {
-        const auto was = ticks_before.find(pid);
-        const long own = ticks - (was == ticks_before.end() ? 0 : was->second);
-        used += own;
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        per_process +=
-            " " + name + "=" + std::to_string(own) + " ticks " + std::to_string(pss_kib({pid}) / 1024) + " MiB";
+    const auto measure = [&](const std::string& name, const Look* before) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+        const std::set<pid_t> tree = process_tree(child);
+        const auto ticks_before = cpu_ticks(tree);
+        const auto span_start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(span));
+        const auto ticks_after = cpu_ticks(tree);
+        const double seconds = std::chrono::duration<double>(Clock::now() - span_start).count();
+        long used = 0;
+        std::string per_process;
+        for (const auto& [pid, ticks] : ticks_after) {
+            const auto was = ticks_before.find(pid);
+            const long own = ticks - (was == ticks_before.end() ? 0 : was->second);
+            used += own;
+            per_process += " " + name_of(pid) + "=" + std::to_string(own) + " ticks " +
+                           std::to_string(pss_kib({pid}) / 1024) + " MiB";
+        }
+        const double cores = static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+        const std::set<pid_t> now_tree = process_tree(child);
+        const long pss = pss_kib(now_tree);
+        std::printf(
+            "%-22s first_frame_ms=%s frames_before=%d white_frames=%d cores=%.3f pss_mib=%.1f processes=%zu "
+            "spawned_at_ms=%lld\n",
+            name.c_str(), first_ms ? std::to_string(static_cast<long>(*first_ms)).c_str() : "none", before_frames,
+            white, cores, static_cast<double>(pss) / 1024.0, now_tree.size(), static_cast<long long>(spawned_at));
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s:%s\n", name.c_str(), per_process.c_str());
+        Look look = look_at(now_tree);
+        if (use > 0) print_breakdown(name, look, before);
+        return look;
+    };
+    const Look fresh = measure(label, nullptr);
+    if (use > 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(use));
+        measure(label + ", after " + std::to_string(static_cast<long>(use / 60)) + " min", &fresh);
     }
-    const double cores = static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
-    const long pss = pss_kib(process_tree(child));
-
-    std::printf("%-22s first_frame_ms=%s frames_before=%d white_frames=%d cores=%.3f pss_mib=%.1f processes=%zu\n",
-                label.c_str(), first_ms ? std::to_string(static_cast<long>(*first_ms)).c_str() : "none", before, white,
-                cores, static_cast<double>(pss) / 1024.0, tree.size());
-    std::fprintf(stderr, "%s:%s\n", label.c_str(), per_process.c_str());
     std::fflush(stdout);
     for (const pid_t pid : process_tree(child))
         if (pid != child) kill(pid, SIGTERM);

@@ -375,6 +375,10 @@ std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext&
     install_splash_host(native->web_context.get());  // the launch splash's windows share this web context
 
     native->main = build_web_window(*native, config);
+    // The web process starts with the load, and takes a while: the rest of
+    // the set-up (the window's place, the theme) happens meanwhile. Nothing
+    // of the page runs or draws before the main loop does.
+    load_page(*native->main, config.page);
     restore_window_state(*native, config);
 
     native->services.sink = native->options.sink;
@@ -387,7 +391,13 @@ std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext&
     // No system material here: the look sets the light or dark theme and the
     // window's ground, which shows wherever the page leaves its glass clear.
     native->services.window_look.apply_look = [raw](std::string_view label, bool dark, bool, std::uint32_t colour) {
-        g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+        // Setting the theme reloads it, even to the same value: some 30 ms of
+        // the main thread, in which the page's calls wait.
+        GtkSettings* gtk = gtk_settings_get_default();
+        gboolean was_dark = FALSE;
+        g_object_get(gtk, "gtk-application-prefer-dark-theme", &was_dark, nullptr);
+        if ((was_dark != FALSE) != dark)
+            g_object_set(gtk, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
         if (WebWindow* web = raw->find_window(label)) set_window_ground(web->window, web->view, Ground{colour});
     };
     // The set-up look, before the page's first frame: never the toolkit's white.
@@ -398,7 +408,6 @@ std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext&
         run_on_main([raw, request] { act_on_window_request(*raw, request); });
     };
 
-    load_page(*native->main, config.page);
     gtk_widget_show_all(native->main->window);
     return std::unique_ptr<Shell>(new Shell(std::move(native)));
 }

@@ -125,6 +125,8 @@ int run_window(std::span<const std::string> args) {
     }
     if (std::optional<std::string> picture = platform::env_var(window_picture_variable); picture && !picture->empty())
         save_picture_then_quit(**shell, *picture);
+    if (std::optional<std::string> script = platform::env_var(window_script_variable); script && !script->empty())
+        run_page_script(**shell, *script);
     (*shell)->run();
     return 0;
 }

@@ -34,8 +34,16 @@ namespace kelvoranth::app {
 // there as PNG once the page has shown, then closes.
 inline constexpr std::string_view window_picture_variable = "KELVORANTH_WINDOW_PICTURE";
 
+// Bench mode: when this variable names a file, the window runs its text as
+// the body of an async page function once the page has loaded, and prints
+// the answer on standard output ("window script: …"); the window stays open.
+// bench/window-cost scripts an hour of use this way.
+inline constexpr std::string_view window_script_variable = "KELVORANTH_WINDOW_SCRIPT";
+
 class Shell;
 // Main thread; arranges the picture and the close on the shell's loop.
 void save_picture_then_quit(Shell& shell, std::filesystem::path png);
+// Main thread; arranges the script's run on the shell's loop.
+void run_page_script(Shell& shell, std::filesystem::path script);
 
 }  // namespace kelvoranth::app

@@ -19,7 +19,7 @@ export function useBackendConnection(options: { sendLanguages: boolean }): void 
     void (async () => {
       const back = await backend();
       if (gone) return;
-      unsubscribe = back.onChange(scheduleRefresh);
+      unsubscribe = back.onChange(() => scheduleRefresh());
       if (sendLanguages && !languagesSent) {
         languagesSent = true;
         try {
@@ -28,7 +28,8 @@ export function useBackendConnection(options: { sendLanguages: boolean }): void 
           // The page still starts; the back end keeps the languages it had.
         }
       }
-      if (!gone) scheduleRefresh();
+      // At once: the first frame the page draws is then already the library, not a frame later.
+      if (!gone) scheduleRefresh({ now: true });
     })();
     return () => {
       gone = true;

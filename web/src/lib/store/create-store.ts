@@ -61,27 +61,36 @@ export function createLauncherStore(deps: StoreDeps = pageDeps) {
       if (kept.length !== picked.length) set({ picked: kept });
     };
 
-    const scheduleRefresh = (): void => {
+    const startRefresh = (): void => {
+      inFlight = true;
+      refresh()
+        .catch(() => {
+          // The store keeps its last snapshot; the next change or action asks again.
+        })
+        .finally(() => {
+          inFlight = false;
+          if (pending) {
+            pending = false;
+            scheduleRefresh();
+          }
+        });
+    };
+
+    const scheduleRefresh = (options: { now?: boolean } = {}): void => {
       if (inFlight) {
         pending = true;
+        return;
+      }
+      if (options.now) {
+        startRefresh();
         return;
       }
       if (frameQueued) return;
       frameQueued = true;
       deps.nextFrame(() => {
         frameQueued = false;
-        inFlight = true;
-        refresh()
-          .catch(() => {
-            // The store keeps its last snapshot; the next change or action asks again.
-          })
-          .finally(() => {
-            inFlight = false;
-            if (pending) {
-              pending = false;
-              scheduleRefresh();
-            }
-          });
+        if (inFlight) pending = true;
+        else startRefresh();
       });
     };
 

@@ -45,8 +45,12 @@ export interface StoreOperations {
   setCollapsed(collapsed: boolean): void;
   /** Asks for a snapshot and merges it in; rejects when the snapshot fails. */
   refresh(): Promise<void>;
-  /** Coalesces refreshes: one per animation frame, one in flight, at most one pending. */
-  scheduleRefresh(): void;
+  /**
+   * Coalesces refreshes: one per animation frame, one in flight, at most one pending. `now`
+   * asks at once instead of at the next frame (the first snapshot, which the page's first
+   * frame of the library waits for).
+   */
+  scheduleRefresh(options?: { now?: boolean }): void;
   /**
    * Sends an action: on success an optional success toast and the answer; on failure an
    * error toast with the back end's sentence and no answer (undefined). Both refresh.

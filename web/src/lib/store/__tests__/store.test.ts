@@ -78,6 +78,24 @@ describe('scheduleRefresh', () => {
     expect(h.asked()).toBe(0);
   });
 
+  it('asks at once when told to, and a frame already queued then waits for that answer', async () => {
+    const h = harness();
+    h.store.getState().scheduleRefresh();
+    h.store.getState().scheduleRefresh({ now: true });
+    await Promise.resolve();
+    await Promise.resolve();
+    expect(h.asked()).toBe(1);
+    await h.runFrames();
+    expect(h.asked()).toBe(1);
+    await h.answer();
+    await h.runFrames();
+    expect(h.asked()).toBe(1);
+    await h.answer();
+    await h.runFrames();
+    expect(h.asked()).toBe(0);
+    expect(h.store.getState().snap).not.toBeNull();
+  });
+
   it('keeps the last snapshot when a refresh fails and tries again on the next call', async () => {
     const h = harness();
     h.store.getState().scheduleRefresh();
