@@ -16,6 +16,7 @@
 
 #include "records/bench_aggregate.h"
 #include "typescript.h"
+#include "view/row_records.h"
 
 namespace gen_action_types {
 
@@ -141,6 +142,11 @@ struct Written<json::RecordCodec<R>> {
         return name;
     }
 };
+// The list rows' codec writes a row as its record does, reusing kept texts.
+template <>
+struct Nested<kelvoranth::view::ListedRowCodec> : Nested<json::RecordCodec<kelvoranth::view::ProjectRow>> {};
+template <>
+struct Written<kelvoranth::view::ListedRowCodec> : Written<json::RecordCodec<kelvoranth::view::ProjectRow>> {};
 
 // The whole file: every record of the snapshot and the answers, then the
 // table of record shapes. Fails with a sentence when a hand-kept answer
