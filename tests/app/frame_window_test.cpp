@@ -174,13 +174,17 @@ TEST_F(FrameWindow, MaximiseShowsRestoreOnceTheWindowHasResized) {
     ASSERT_EQ(size_button_label(), "\"Maximise\"");
 
     in_page("document.querySelector('[data-testid=window-controls] button:nth-child(2)').click(); return null;");
-    EXPECT_TRUE(spin_until([&] { return size_button_label() == "\"Restore\""; })) << size_button_label();
-    EXPECT_EQ(in_page("return String(innerWidth);"), "\"1600\"");
+    // The window's state may change a frame before its new size reaches the
+    // page: what counts is that both come, the label and the width.
+    EXPECT_TRUE(spin_until(
+        [&] { return size_button_label() == "\"Restore\"" && in_page("return String(innerWidth);") == "\"1600\""; }))
+        << size_button_label() << " at " << in_page("return String(innerWidth);");
     save_picture("frame-window-maximised.png");
 
     in_page("document.querySelector('[data-testid=window-controls] button:nth-child(2)').click(); return null;");
-    EXPECT_TRUE(spin_until([&] { return size_button_label() == "\"Maximise\""; })) << size_button_label();
-    EXPECT_EQ(in_page("return String(innerWidth);"), width_before);
+    EXPECT_TRUE(spin_until(
+        [&] { return size_button_label() == "\"Maximise\"" && in_page("return String(innerWidth);") == width_before; }))
+        << size_button_label() << " at " << in_page("return String(innerWidth);");
 }
 
 // The language changes when the snapshot after the action says so; the frame
