@@ -24,17 +24,18 @@ namespace {
 
 using fakes::FakeRustTools;
 
-const std::string rustc_report = std::string(fakes::rustc_report_output) + "\n" + std::string(fakes::rustc_report_error);
+const std::string probed_rustc_report =
+    std::string(fakes::rustc_report_output) + "\n" + std::string(fakes::rustc_report_error);
 
 // Files written just now are never remembered (a change within the same tick
 // of the file system's clock would go unseen), so each test lets the fakes
 // settle first.
-void let_files_settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+void let_probe_files_settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
-std::size_t rustc_calls(const FakeRustTools& fake) { return fake.calls_of("rustc", "-vV").size(); }
+std::size_t probe_rustc_calls(const FakeRustTools& fake) { return fake.calls_of("rustc", "-vV").size(); }
 
 // Rewrites an executable fake whole, as an installer replaces a program.
-void rewrite_program(const fs::path& program, const std::string& body) {
+void replace_probed_program(const fs::path& program, const std::string& body) {
     const fs::path part = program.native() + ".new";
     std::ofstream(part, std::ios::binary) << body;
     fs::permissions(part, fs::perms::owner_all);
@@ -48,14 +49,14 @@ TEST(ProbeMemory, ASecondProbeReusesTheFirstAnswerWithoutStartingAnything) {
     records::ToolState state;
     state.replace_tools(records::FoundTools{std::nullopt, fake.bin() / "cargo", true}, [] {});
     const fs::path memory = fake.data() / "toolchain-probe.txt";
-    let_files_settle();
-    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), rustc_report);
+    let_probe_files_settle();
+    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), probed_rustc_report);
     const std::size_t calls = fake.calls().size();
-    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), rustc_report);
+    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), probed_rustc_report);
     EXPECT_EQ(fake.calls().size(), calls);
     // Without the memory, the probe asks the toolchain every time.
-    EXPECT_EQ(probe_rust_toolchain(state, fake.project()), rustc_report);
-    EXPECT_EQ(rustc_calls(fake), 2U);
+    EXPECT_EQ(probe_rust_toolchain(state, fake.project()), probed_rustc_report);
+    EXPECT_EQ(probe_rustc_calls(fake), 2U);
 }
 
 TEST(ProbeMemory, AFailureIsNeverRemembered) {
@@ -63,27 +64,27 @@ TEST(ProbeMemory, AFailureIsNeverRemembered) {
     const records::ToolState state;
     const fs::path memory = fake.data() / "toolchain-probe.txt";
     fake.set_state("rustc-error", "error: missing manifest in toolchain 'stable'\n");
-    let_files_settle();
+    let_probe_files_settle();
     EXPECT_FALSE(probe_rust_toolchain(state, fake.project(), memory).has_value());
     EXPECT_FALSE(probe_rust_toolchain(state, fake.project(), memory).has_value());
-    EXPECT_EQ(rustc_calls(fake), 2U);
+    EXPECT_EQ(probe_rustc_calls(fake), 2U);
     fs::remove(fake.state() / "rustc-error");
-    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), rustc_report);
-    EXPECT_EQ(rustc_calls(fake), 3U);
+    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), probed_rustc_report);
+    EXPECT_EQ(probe_rustc_calls(fake), 3U);
 }
 
 TEST(ProbeMemory, AnUnreadableMemoryMeansProbingAgain) {
     const FakeRustTools fake;
     const records::ToolState state;
     const fs::path memory = fake.data() / "toolchain-probe.txt";
-    let_files_settle();
-    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), rustc_report);
+    let_probe_files_settle();
+    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), probed_rustc_report);
     std::ofstream(memory, std::ios::binary | std::ios::app) << "9999\ncut short";
-    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), rustc_report);
-    EXPECT_EQ(rustc_calls(fake), 2U);
+    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), probed_rustc_report);
+    EXPECT_EQ(probe_rustc_calls(fake), 2U);
     // The probe left a whole memory again.
-    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), rustc_report);
-    EXPECT_EQ(rustc_calls(fake), 2U);
+    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), probed_rustc_report);
+    EXPECT_EQ(probe_rustc_calls(fake), 2U);
 }
 
 TEST(ProbeMemory, TheLookForAToolReusesItsAnswerUntilTheProgramChanges) {
@@ -91,7 +92,7 @@ TEST(ProbeMemory, TheLookForAToolReusesItsAnswerUntilTheProgramChanges) {
     const fs::path memory = fake.data() / "tool-probe.txt";
     const auto versions = [&] { return fake.calls_of("cargo", "--version").size(); };
     fake.set_state("cargo-error", "error: no default toolchain\n");
-    let_files_settle();
+    let_probe_files_settle();
     // A program that does not answer is asked again on every look.
     EXPECT_EQ(find_tool("cargo", {}, memory), std::nullopt);
     EXPECT_EQ(find_tool("cargo", {}, memory), std::nullopt);
@@ -119,14 +120,14 @@ TEST_P(ProbeMemoryChange, MakesTheNextProbeAskTheToolchainAgain) {
     const fs::path memory = fake.data() / "toolchain-probe.txt";
     fs::create_directories(fake.rustup_home() / "toolchains" / "stable-x86_64-unknown-linux-gnu" / "bin");
     std::ofstream(fake.rustup_home() / "toolchains" / "stable-x86_64-unknown-linux-gnu" / "bin" / "rustc") << "1";
-    let_files_settle();
-    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), rustc_report);
-    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), rustc_report);
-    ASSERT_EQ(rustc_calls(fake), 1U);
+    let_probe_files_settle();
+    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), probed_rustc_report);
+    EXPECT_EQ(probe_rust_toolchain(state, fake.project(), memory), probed_rustc_report);
+    ASSERT_EQ(probe_rustc_calls(fake), 1U);
     const platform::EnvOverride forced({{"RUSTUP_TOOLCHAIN", GetParam().forced_toolchain}});
     if (GetParam().change) GetParam().change(fake);
     (void)probe_rust_toolchain(state, fake.project(), memory);
-    EXPECT_EQ(rustc_calls(fake), 2U);
+    EXPECT_EQ(probe_rustc_calls(fake), 2U);
 }
 
 const std::string cargo_body = "#!/bin/sh\necho \"cargo $* in $(pwd)\" >> /dev/null\necho \"cargo 1.96.0 (fake)\"\n";
@@ -134,7 +135,8 @@ const std::string cargo_body = "#!/bin/sh\necho \"cargo $* in $(pwd)\" >> /dev/n
 INSTANTIATE_TEST_SUITE_P(
     Changes, ProbeMemoryChange,
     ::testing::Values(
-        ChangeCase{"cargo replaced", [](const FakeRustTools& fake) { rewrite_program(fake.bin() / "cargo", cargo_body); }},
+        ChangeCase{"cargo replaced",
+                   [](const FakeRustTools& fake) { replace_probed_program(fake.bin() / "cargo", cargo_body); }},
         ChangeCase{"cargo changed in place",
                    [](const FakeRustTools& fake) {
                        std::ofstream(fake.bin() / "cargo", std::ios::binary | std::ios::app) << "\n# changed\n";
@@ -157,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         ChangeCase{"a toolchain updated",
                    [](const FakeRustTools& fake) {
-                       rewrite_program(
+                       replace_probed_program(
                            fake.rustup_home() / "toolchains" / "stable-x86_64-unknown-linux-gnu" / "bin" / "rustc", "2");
                    }},
         ChangeCase{"a toolchain forced by the environment", nullptr, "nightly"}),

@@ -383,7 +383,7 @@ TEST_F(ControllerKeysX11, AKeyPressedAtOnceAfterTheMovedKeysReleaseReachesTheGam
     std::ranges::sort(sorted);
     EXPECT_EQ(sorted,
               (std::vector<std::string>{line("press", sym_f5), line("release", sym_return), line("release", sym_f5)}))
-        << testing::PrintToString(seen);
+        << ::testing::PrintToString(seen);
     EXPECT_LT(std::ranges::find(seen, line("press", sym_f5)), std::ranges::find(seen, line("release", sym_f5)));
     EXPECT_TRUE(held_of({sym_space, sym_return, sym_f5}).empty());
 }
