@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/row_name.h"
@@ -224,8 +225,10 @@ TEST(FpsStatsTable, LongSessionsGiveTheFiguresOfAComparisonSortBitForBit) {
     const double inf = std::numeric_limits<double>::infinity();
     for (const std::size_t count :
          {std::size_t{1}, std::size_t{255}, std::size_t{256}, std::size_t{4097}, std::size_t{200000}}) {
-        for (const bool shuffled_times : {false, true}) {
-            SCOPED_TRACE(testing::Message() << count << (shuffled_times ? " shuffled" : " in order"));
+        for (const auto& [shuffled_times, non_finite] :
+             {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+            SCOPED_TRACE(testing::Message() << count << (shuffled_times ? " shuffled" : " in order")
+                                            << (non_finite ? ", with non-finite readings" : ""));
             std::vector<Reading> readings;
             double t = settled_after_s;
             for (std::size_t i = 0; i < count; ++i) {
@@ -234,7 +237,9 @@ TEST(FpsStatsTable, LongSessionsGiveTheFiguresOfAComparisonSortBitForBit) {
                     case 3: value = std::round(value); break;  // many repeats
                     case 5: value = i % 2 == 0 ? -0.0 : 0.0; break;
                     case 7: value = wide(random); break;
-                    case 9: value = i % 4 == 1 ? inf : (i % 4 == 3 ? -nan : nan); break;
+                    case 9:
+                        if (non_finite) value = i % 4 == 1 ? inf : (i % 4 == 3 ? -nan : nan);
+                        break;
                     default: break;
                 }
                 t += (i % 13 == 0) ? 0.0 : 0.25 + fps(random) / 1000.0;
@@ -244,7 +249,12 @@ TEST(FpsStatsTable, LongSessionsGiveTheFiguresOfAComparisonSortBitForBit) {
             const Reference want = reference_figures(readings);
             const std::optional<FpsBucket> got = fps_stats(readings);
             ASSERT_TRUE(got);
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(got->avg_raw), std::bit_cast<std::uint64_t>(want.avg));
+            // A sum that meets a NaN, or both infinities, is a NaN whose sign bit the
+            // processor picks by the operands' order at each step: only its being one counts.
+            if (std::isnan(want.avg))
+                EXPECT_TRUE(std::isnan(got->avg_raw)) << got->avg_raw;
+            else
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(got->avg_raw), std::bit_cast<std::uint64_t>(want.avg));
             EXPECT_EQ(std::bit_cast<std::uint64_t>(got->med_raw), std::bit_cast<std::uint64_t>(want.med));
             EXPECT_EQ(std::bit_cast<std::uint64_t>(got->p5_raw), std::bit_cast<std::uint64_t>(want.p5));
             EXPECT_EQ(std::bit_cast<std::uint64_t>(got->p1_raw), std::bit_cast<std::uint64_t>(want.p1));
