@@ -6,12 +6,7 @@
 // install as a player sees it. Prints each round and the overhead's range;
 // never asserts. A first argument names another program to measure instead
 // of the built one; a second, the number of rounds (5).
-#include <netinet/in.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -28,7 +22,7 @@
 #include "platform/captured_run.h"
 #include "platform/child_process.h"
 #include "platform/env.h"
-#include "platform/handles.h"
+#include "support/git_daemon.h"
 
 namespace {
 
@@ -112,81 +106,7 @@ bool make_tiny_project(const fs::path& bare) {
            git({"clone", "-q", "--bare", "--", work.string(), bare.string()}, bare.parent_path());
 }
 
-class GitDaemon {
-public:
-    explicit GitDaemon(const fs::path& root) {
-        for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) start(root);
-    }
-    ~GitDaemon() {
-        if (pid_ < 0) return;
-        ::kill(pid_, SIGTERM);
-        (void)platform::wait_for_exit(pid_);
-        platform::reap_child(pid_);
-    }
-    GitDaemon(const GitDaemon&) = delete;
-    GitDaemon& operator=(const GitDaemon&) = delete;
-
-    [[nodiscard]] bool running() const { return pid_ >= 0; }
-    [[nodiscard]] std::string link(std::string_view path) const {
-        return fmt::format("git://127.0.0.1:{}/{}", port_, path);
-    }
-
-private:
-    static sockaddr_in loopback(int port) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        return address;
-    }
-    static int free_port() {
-        const platform::UniqueFd socket_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address = loopback(0);
-        socklen_t length = sizeof address;
-        if (::bind(socket_fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
-        if (::getsockname(socket_fd.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) return -1;
-        return ntohs(address.sin_port);
-    }
-    static bool answers(int port) {
-        const platform::UniqueFd socket_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        const sockaddr_in address = loopback(port);
-        return ::connect(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    void start(const fs::path& root) {
-        const int port = free_port();
-        if (port <= 0) return;
-        platform::Command command;
-        command.program = "git";
-        command.args = {"daemon",
-                        "--reuseaddr",
-                        "--export-all",
-                        "--listen=127.0.0.1",
-                        fmt::format("--port={}", port),
-                        "--base-path=" + root.string(),
-                        root.string()};
-        auto child =
-            platform::start_child(command, {platform::ChildStream::null_device, platform::ChildStream::null_device});
-        if (!child) return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (answers(port)) {
-                pid_ = child->pid;
-                port_ = port;
-                return;
-            }
-            siginfo_t ended{};
-            if (::waitid(P_PID, static_cast<id_t>(child->pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                ended.si_pid != 0)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ::kill(child->pid, SIGKILL);
-        platform::reap_child(child->pid);
-    }
-
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
+using test_support::GitDaemon;
 
 // The player's settings: one custom project, the tiny one.
 void write_settings(const fs::path& home, const std::string& link) {

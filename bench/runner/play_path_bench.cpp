@@ -240,21 +240,27 @@ void play_game_output(benchmark::State& state) {
 }
 BENCHMARK(play_game_output)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void game_into_cat(benchmark::State& state) {
-    const ProgramTime time;
+// A peer: the same program run without the launcher, timed as a whole.
+void run_peer(benchmark::State& state, const ProgramTime& time, const platform::Command& command, const char* failed) {
     for (auto _ : state) {
-        auto child = platform::start_child(
-            shell(fmt::format("'{}' game {} '{}' | cat > /dev/null", KV_LINE_WRITER, game_mb, time.path())),
-            {platform::ChildStream::null_device, platform::ChildStream::null_device});
+        auto child =
+            platform::start_child(command, {platform::ChildStream::null_device, platform::ChildStream::null_device});
         if (!child) {
             state.SkipWithError(child.error().c_str());
             break;
         }
         if (const auto exit = platform::wait_for_exit(child->pid); !exit || exit->code != 0)
-            state.SkipWithError("the game failed");
+            state.SkipWithError(failed);
         platform::reap_child(child->pid);
         state.counters["program_s"] = time.seconds();
     }
+}
+
+void game_into_cat(benchmark::State& state) {
+    const ProgramTime time;
+    run_peer(state, time,
+             shell(fmt::format("'{}' game {} '{}' | cat > /dev/null", KV_LINE_WRITER, game_mb, time.path())),
+             "the game failed");
 }
 BENCHMARK(game_into_cat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -283,18 +289,7 @@ BENCHMARK(build_output)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 
 void build_alone(benchmark::State& state) {
     const ProgramTime time;
-    for (auto _ : state) {
-        auto child = platform::start_child(writer("build", build_lines, time),
-                                           {platform::ChildStream::null_device, platform::ChildStream::null_device});
-        if (!child) {
-            state.SkipWithError(child.error().c_str());
-            break;
-        }
-        if (const auto exit = platform::wait_for_exit(child->pid); !exit || exit->code != 0)
-            state.SkipWithError("the build failed");
-        platform::reap_child(child->pid);
-        state.counters["program_s"] = time.seconds();
-    }
+    run_peer(state, time, writer("build", build_lines, time), "the build failed");
 }
 BENCHMARK(build_alone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -302,19 +297,9 @@ BENCHMARK(build_alone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 // program with both streams into `cat`.
 void build_into_cat(benchmark::State& state) {
     const ProgramTime time;
-    for (auto _ : state) {
-        auto child = platform::start_child(
-            shell(fmt::format("'{}' build {} '{}' 2>&1 | cat > /dev/null", KV_LINE_WRITER, build_lines, time.path())),
-            {platform::ChildStream::null_device, platform::ChildStream::null_device});
-        if (!child) {
-            state.SkipWithError(child.error().c_str());
-            break;
-        }
-        if (const auto exit = platform::wait_for_exit(child->pid); !exit || exit->code != 0)
-            state.SkipWithError("the build failed");
-        platform::reap_child(child->pid);
-        state.counters["program_s"] = time.seconds();
-    }
+    run_peer(state, time,
+             shell(fmt::format("'{}' build {} '{}' 2>&1 | cat > /dev/null", KV_LINE_WRITER, build_lines, time.path())),
+             "the build failed");
 }
 BENCHMARK(build_into_cat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -1,26 +1,19 @@
 #pragma once
-// `git daemon` on 127.0.0.1 over a folder of bare repositories, reached as
-// git://127.0.0.1:<port>/<path>: git over the network without any test hook.
-// Bare repositories are made from a few files each.
-
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// Bare repositories made from a few files each, served over git:// by the
+// shared `git daemon` (support/git_daemon.h): git over the network without
+// any test hook.
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/captured_run.h"
-#include "platform/child_process.h"
-#include "platform/handles.h"
+#include "support/git_daemon.h"
 
 namespace kv_cli_test {
 
@@ -56,84 +49,13 @@ inline void make_bare_repository(const fs::path& bare, const Files& files) {
     fs::remove_all(work);
 }
 
-class GitDaemon {
+// The shared daemon, failing the test when it cannot start.
+class GitDaemon : public test_support::GitDaemon {
 public:
-    // Serves every repository under `root`; fails the test when it cannot.
-    // `env` is set for the daemon and the git programs it runs.
-    explicit GitDaemon(const fs::path& root, const std::map<std::string, std::string>& env = {}) {
-        for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) start(root, env);
-        if (pid_ < 0) ADD_FAILURE() << "git daemon did not start";
+    explicit GitDaemon(const fs::path& root, const std::map<std::string, std::string>& env = {})
+        : test_support::GitDaemon(root, env) {
+        if (!running()) ADD_FAILURE() << "git daemon did not start";
     }
-    ~GitDaemon() {
-        if (pid_ < 0) return;
-        ::kill(pid_, SIGTERM);
-        (void)kelvoranth::platform::wait_for_exit(pid_);
-        kelvoranth::platform::reap_child(pid_);
-    }
-    GitDaemon(const GitDaemon&) = delete;
-    GitDaemon& operator=(const GitDaemon&) = delete;
-
-    [[nodiscard]] std::string link(std::string_view path) const {
-        return "git://127.0.0.1:" + std::to_string(port_) + "/" + std::string(path);
-    }
-
-private:
-    static int free_port() {
-        const kelvoranth::platform::UniqueFd socket_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(socket_fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
-        if (::getsockname(socket_fd.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) return -1;
-        return ntohs(address.sin_port);
-    }
-
-    static bool answers(int port) {
-        const kelvoranth::platform::UniqueFd socket_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        return ::connect(socket_fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-
-    void start(const fs::path& root, const std::map<std::string, std::string>& env) {
-        const int port = free_port();
-        if (port <= 0) return;
-        kelvoranth::platform::Command command;
-        command.program = "git";
-        command.args = {"daemon",
-                        "--reuseaddr",
-                        "--export-all",
-                        "--listen=127.0.0.1",
-                        "--port=" + std::to_string(port),
-                        "--base-path=" + root.string(),
-                        root.string()};
-        for (const auto& [name, value] : env) command.set_env(name, value);
-        auto child = kelvoranth::platform::start_child(
-            command, {kelvoranth::platform::ChildStream::null_device, kelvoranth::platform::ChildStream::null_device});
-        if (!child) return;
-        // Generous: a loaded machine may take its time to start git.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (answers(port)) {
-                pid_ = child->pid;
-                port_ = port;
-                return;
-            }
-            siginfo_t ended{};
-            if (::waitid(P_PID, static_cast<id_t>(child->pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                ended.si_pid != 0)
-                break;  // the port was taken meanwhile: another try
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ::kill(child->pid, SIGKILL);
-        kelvoranth::platform::reap_child(child->pid);
-    }
-
-    pid_t pid_ = -1;
-    int port_ = 0;
 };
 
 }  // namespace kv_cli_test
