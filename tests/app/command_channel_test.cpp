@@ -30,7 +30,8 @@ protected:
                              WindowLookTarget{[](std::string_view label) { return label == "main"; },
                                               [this](std::string_view, bool dark, bool, std::uint32_t colour) {
                                                   looks.emplace_back(dark, colour);
-                                              }}};
+                                              }},
+                             WindowRequests{}};
 
     std::pair<bool, std::string> call(std::string name, std::string_view args_json, std::string label = "main",
                                       bool bytes = false) {

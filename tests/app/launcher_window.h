@@ -106,15 +106,17 @@ protected:
         actions::DispatchServices dispatch;
         dispatch.allow_file_links = true;
         adjust_dispatch(dispatch);
+        view::ViewHooks hooks;
+        hooks.pump_bulk = [dispatch](state::LauncherState& state) {
+            bulk::bulk_pump(state, actions::bulk_starters(dispatch));
+        };
         auto sink = std::make_shared<LauncherSink>(
             shared,
             [this, dispatch](state::LauncherState& state, const actions::Action& action) {
                 on_action(action);
                 return actions::run_action(state, action, dispatch);
             },
-            view::ViewHooks{
-                [dispatch](state::LauncherState& state) { bulk::bulk_pump(state, actions::bulk_starters(dispatch)); }},
-            nullptr, dispatch.allow_file_links);
+            std::move(hooks), nullptr, dispatch.allow_file_links);
         auto opened = Shell::open(context, ShellOptions{sink, nullptr, data});
         ASSERT_TRUE(opened) << opened.error();
         shell = std::move(*opened);

@@ -199,7 +199,9 @@ TEST(MayShowLogProblem, SaysMaybeOnEveryLineARuleFiresOn) {
     for (const fs::directory_entry& file : fs::directory_iterator(logs_dir)) {
         if (file.path().extension() != ".log") continue;
         for (const std::string& line : read_lines(file.path()))
-            if (!diagnose_log_lines(line).empty()) EXPECT_TRUE(may_show_log_problem(line)) << line;
+            if (!diagnose_log_lines(line).empty()) {
+                EXPECT_TRUE(may_show_log_problem(line)) << line;
+            }
     }
     for (const std::string_view line :
          {"", "os", "game started", "Shader model 6.6 is not supported",

@@ -355,7 +355,9 @@ TEST_P(SymptomLook, SaysMaybeWhereverTheMatcherFindsTheSymptom) {
     for (Entry& entry : entries) entry.symptom = row.symptom;
     EXPECT_EQ(symptom_may_show(entries, row.text), row.maybe);
     const bool found = !match_known_problem_symptoms(entries, "quastel", std::nullopt, {row.text}, "").empty();
-    if (row.symptom && found) EXPECT_TRUE(row.maybe) << "the matcher found it";
+    if (row.symptom && found) {
+        EXPECT_TRUE(row.maybe) << "the matcher found it";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,10 +43,11 @@ TEST(Layers, EveryIncludeOfTheSourceTreeGoesDown) {
 TEST(Layers, EveryModuleFolderHasARow) {
     const auto table = read_table(checkout() / "src" / "layers.txt");
     ASSERT_TRUE(table.has_value()) << table.error();
-    for (const auto& entry : fs::directory_iterator(checkout() / "src"))
-        if (entry.is_directory())
-            EXPECT_TRUE(table->contains(entry.path().filename().string()))
-                << entry.path().filename().string() << " has no row in src/layers.txt";
+    for (const auto& entry : fs::directory_iterator(checkout() / "src")) {
+        if (!entry.is_directory()) continue;
+        EXPECT_TRUE(table->contains(entry.path().filename().string()))
+            << entry.path().filename().string() << " has no row in src/layers.txt";
+    }
 }
 
 // A small tree with one include of each kind shows what the rule takes and what it refuses.

@@ -237,7 +237,9 @@ TEST(ReportLeaks, ALinksUserNameAndPasswordReachNoAnswer) {
     for (const std::string_view action : {"report", "diagnostic_summary"}) {
         SCOPED_TRACE(action);
         const std::string answer = answer_of(state, action, repo);
-        if (action == "report") EXPECT_NE(answer.find("127.0.0.1"), std::string::npos) << answer;
+        if (action == "report") {
+            EXPECT_NE(answer.find("127.0.0.1"), std::string::npos) << answer;
+        }
         EXPECT_EQ(answer.find("kv-s3cret"), std::string::npos) << answer;
         EXPECT_EQ(answer.find("linkuser"), std::string::npos) << answer;
     }

@@ -42,7 +42,9 @@ TEST(TelemetryLines, FrameRateReadings) {
     for (const auto& [line, value] : rows) {
         const std::optional<double> read = play_stats::parse_fps_reading(line);
         EXPECT_EQ(read, value) << line;
-        if (read && value) EXPECT_EQ(std::signbit(*read), std::signbit(*value)) << line;
+        if (read && value) {
+            EXPECT_EQ(std::signbit(*read), std::signbit(*value)) << line;
+        }
     }
 }
 

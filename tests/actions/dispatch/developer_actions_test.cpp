@@ -62,7 +62,9 @@ TEST_P(DevRunGuards, DeveloperModeFirstThenTheProject) {
     bench.with_state([&](const state::LauncherState& s) {
         auto main = s.main_job->lock();
         EXPECT_EQ((*main)->running, started);
-        if (started) EXPECT_EQ((*main)->repo, c.repo);
+        if (started) {
+            EXPECT_EQ((*main)->repo, c.repo);
+        }
     });
     bench.bench().open_gate();
 }
