@@ -110,7 +110,8 @@ BENCHMARK(BM_ViewBuildAndTextCold)->Unit(benchmark::kMillisecond);
 void BM_ViewBuildAndTextWarm(benchmark::State& run) {
     kv::state::LauncherState& state = bench_state().state();
     kv::view::ViewMemory memory;
-    (void)kv::view::view_text(kv::view::build_view(state, memory));
+    // The memory's first view keeps no rows; the second keeps them all.
+    for (int view = 0; view < 2; ++view) (void)kv::view::view_text(kv::view::build_view(state, memory));
     const std::uint64_t writes_before = memory.row_texts->writes();
     for (auto _ : run) {
         const kv::view::View view = kv::view::build_view(state, memory);
@@ -123,8 +124,11 @@ void BM_ViewBuildAndTextWarm(benchmark::State& run) {
 }
 BENCHMARK(BM_ViewBuildAndTextWarm)->Unit(benchmark::kMillisecond);
 
+// The writer alone over a view whose rows it keeps at its first write, as
+// every view after a memory's first.
 void BM_ViewTextOnly(benchmark::State& run) {
     kv::view::ViewMemory memory;
+    (void)kv::view::build_view(bench_state().state(), memory);
     const kv::view::View view = kv::view::build_view(bench_state().state(), memory);
     std::size_t bytes = 0;
     for (auto _ : run) {

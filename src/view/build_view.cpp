@@ -316,10 +316,12 @@ View build_view(state::LauncherState& state, ViewMemory& memory, const ViewHooks
     view.custom.reserve(state.settings.custom.size());
     for (const records::Project& project : state.settings.custom)
         view.custom.push_back(build_project_row(state, memory.reported, inputs, project));
-    memory.row_texts->prepare(view.list.items.size() + view.custom.size());
-    std::size_t place = 0;
-    for (auto* rows : {&view.list.items, &view.custom})
-        for (ProjectRow& row : *rows) row.written = RowTextMemory{memory.row_texts, place++};
+    // The rows of the memory's first view are written without it.
+    if (memory.row_texts->prepare(view.list.items.size() + view.custom.size())) {
+        std::size_t place = 0;
+        for (auto* rows : {&view.list.items, &view.custom})
+            for (ProjectRow& row : *rows) row.written = RowTextMemory{memory.row_texts, place++};
+    }
 
     if (state.main_job) {
         if (auto held = state.main_job->lock()) view.job = jobs::activity_state(**held);

@@ -213,9 +213,23 @@ ProjectRow row_without_project_texts(state::LauncherState& state, ReportedNeedsC
     const workspace::Workspace& folders = *state.workspace;
     ProjectRow row;
 
+    // Without a build folder there are no files to read.
+    const std::string slug = workspace::slug(project.repo);
+    const bool has_build = builds.targets->contains(slug);
+    const fs::path build_folder = has_build ? builds.data_dir / "target" / slug : fs::path();
+
     // Installed and checking. A project shown installed or selected is
     // checked once; its row says "checking" only while a check really runs.
-    const bool cached_installed = status::project_installed_cached(state.installed_cache, folders, project);
+    // The install record is read once for the whole row (an archive's own
+    // program needs none).
+    const bool archive_program = project.archive_exe && !workspace::is_quastel_program(project.archive_exe->path());
+    const std::optional<records::RustInstall> install_record =
+        has_build && !archive_program ? install_record_of(inputs, build_folder) : std::nullopt;
+    const status::BuildFolderInstalled build_installed = [&](const fs::path&) {
+        return has_build && records::project_installed(build_folder, install_record);
+    };
+    const bool cached_installed =
+        status::project_installed_cached(state.installed_cache, folders, project, build_installed);
     std::optional<jobs::UpdateCheck> check = status::update_check_result(state.update_checks, project.repo);
     if (!check) {
         const bool wanted = cached_installed || (saved.selected && *saved.selected == project.repo);
@@ -228,17 +242,14 @@ ProjectRow row_without_project_texts(state::LauncherState& state, ReportedNeedsC
         row.installed = check->installed || (cached_installed && check->checking);
     }
 
-    // Standalone and runnable. Without a build folder there are no files to read.
-    const std::string slug = workspace::slug(project.repo);
-    const bool has_build = builds.targets->contains(slug);
-    const fs::path build_folder = has_build ? builds.data_dir / "target" / slug : fs::path();
-    if (project.archive_exe && !workspace::is_quastel_program(project.archive_exe->path())) {
+    // Standalone and runnable.
+    if (archive_program) {
         row.standalone = true;
         row.runnable = true;
-    } else if (const std::optional<records::RustInstall> record =
-                   has_build ? install_record_of(inputs, build_folder) : std::nullopt) {
-        row.standalone = !record->quastel;
-        row.runnable = project.archive_exe.has_value() || record->quastel || record->executable.has_value();
+    } else if (install_record) {
+        row.standalone = !install_record->quastel;
+        row.runnable =
+            project.archive_exe.has_value() || install_record->quastel || install_record->executable.has_value();
     } else {
         row.standalone = false;
         row.runnable = true;

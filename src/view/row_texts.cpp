@@ -4,27 +4,36 @@
 
 namespace kelvoranth::view {
 
-void RowTexts::prepare(std::size_t rows) {
+bool RowTexts::prepare(std::size_t rows) {
     std::scoped_lock lock(mutex_);
-    if (kept_.size() != rows) kept_ = std::vector<Kept>(rows);
+    if (++views_ == 1) return false;
+    if (kept_.size() != rows) kept_ = std::vector<std::shared_ptr<const Kept>>(rows);
+    return true;
 }
 
 std::shared_ptr<const std::string> RowTexts::kept_text(const ProjectRow& row, std::size_t place) const {
-    std::scoped_lock lock(mutex_);
-    if (place >= kept_.size()) return nullptr;
-    const Kept& kept = kept_[place];
-    return kept.text && kept.row == row ? kept.text : nullptr;
+    std::shared_ptr<const Kept> kept;
+    {
+        std::scoped_lock lock(mutex_);
+        if (place >= kept_.size()) return nullptr;
+        kept = kept_[place];
+    }
+    if (!kept || !(kept->row == row)) return nullptr;
+    return std::shared_ptr<const std::string>(kept, &kept->text);
 }
 
 void RowTexts::keep(const ProjectRow& row, std::size_t place, std::string_view text) {
-    std::scoped_lock lock(mutex_);
-    ++writes_;
-    if (place >= kept_.size()) return;
-    Kept& kept = kept_[place];
-    kept.text = std::make_shared<const std::string>(text);
-    kept.row = row;
+    {
+        std::scoped_lock lock(mutex_);
+        ++writes_;
+        if (place >= kept_.size()) return;
+    }
+    // Copied outside the lock: a writer of another view keeps its rows meanwhile.
+    auto kept = std::make_shared<Kept>(Kept{row, std::string(text)});
     // The kept copy points to no memory: it would keep this one alive for good.
-    kept.row.written = {};
+    kept->row.written = {};
+    std::scoped_lock lock(mutex_);
+    if (place < kept_.size()) kept_[place] = std::move(kept);
 }
 
 std::uint64_t RowTexts::writes() const {

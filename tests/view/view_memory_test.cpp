@@ -160,7 +160,25 @@ struct RowChange {
 
 class ViewMemoryRowChanges : public ViewMemoryTexts, public ::testing::WithParamInterface<RowChange> {};
 
+// The first view of a memory is often the only one (a command's): it writes
+// its rows without keeping them, and the second view keeps what it writes.
+TEST_F(ViewMemoryTexts, TheFirstViewKeepsNoRowAndTheSecondKeepsEveryRow) {
+    const std::string first = text();
+    EXPECT_EQ(writes(), 0U);
+    EXPECT_EQ(text(), first);
+    EXPECT_EQ(writes(), projects.size());
+    EXPECT_EQ(text(), first);
+    EXPECT_EQ(writes(), projects.size());
+    // A list of another length is kept from its first view on.
+    set_list(state, state::ProjectList::Status::Loaded, {projects[0], projects[2]});
+    const std::string shorter = text();
+    EXPECT_EQ(writes(), projects.size() + 2);
+    EXPECT_EQ(text(), shorter);
+    EXPECT_EQ(writes(), projects.size() + 2);
+}
+
 TEST_P(ViewMemoryRowChanges, OnlyTheChangedRowIsWrittenAgain) {
+    (void)text();
     const std::string first = text();
     EXPECT_EQ(writes(), projects.size());
     EXPECT_EQ(text(), first);
@@ -211,7 +229,8 @@ TEST_F(ViewMemoryTexts, AListInAnotherOrderIsWrittenAsItNowStands) {
 // A view's row changed after the view was built, or a view written in the
 // indented layout, never takes a kept text.
 TEST_F(ViewMemoryTexts, AKeptTextIsTakenOnlyForAnEqualRowInTheCompactLayout) {
-    (void)text();
+    for (int view = 0; view < 2; ++view) (void)text();
+    ASSERT_EQ(writes(), projects.size());
     View view = build_view(state, memory);
     View forgotten = view;
     for (ProjectRow& row : forgotten.list.items) row.written = {};
@@ -221,6 +240,8 @@ TEST_F(ViewMemoryTexts, AKeptTextIsTakenOnlyForAnEqualRowInTheCompactLayout) {
     const std::expected<std::string, json::JsonWriteError> changed = view_text(view);
     ASSERT_TRUE(changed);
     EXPECT_NE(changed->find("\"Renamed\""), std::string::npos);
+    // Only the renamed row was written again.
+    EXPECT_EQ(writes(), projects.size() + 1);
     EXPECT_EQ(changed, view_text(forgotten));
 
     json::Writer indented(json::pretty_value_layout);

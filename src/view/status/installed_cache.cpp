@@ -17,7 +17,8 @@ constexpr std::chrono::duration<double> answer_life{2.0};
 
 }  // namespace
 
-bool project_installed_now(const workspace::Workspace& workspace, const records::Project& project) {
+bool project_installed_now(const workspace::Workspace& workspace, const records::Project& project,
+                           const BuildFolderInstalled& build_installed) {
     if (const std::optional<fs::path> program = links::project_program_path(project, workspace)) {
         if (platform::is_file(*program)) return true;
         std::error_code ec;
@@ -25,13 +26,14 @@ bool project_installed_now(const workspace::Workspace& workspace, const records:
     }
     if (project.local_exe) return platform::is_file(fs::path(*project.local_exe));
     if (project.archive_exe) return false;
-    return records::project_installed(workspace.target_dir(project.repo));
+    const fs::path build_folder = workspace.target_dir(project.repo);
+    return build_installed ? build_installed(build_folder) : records::project_installed(build_folder);
 }
 
 bool project_installed_cached(const jobs::InstalledCache& cache, const workspace::Workspace& workspace,
-                              const records::Project& project) {
+                              const records::Project& project, const BuildFolderInstalled& build_installed) {
     auto held = cache->lock();
-    if (!held) return project_installed_now(workspace, project);
+    if (!held) return project_installed_now(workspace, project, build_installed);
     auto& answers = **held;
     const auto now = platform::clock().steady_now();
     if (const auto found = answers.find(project.repo); found != answers.end()) {
@@ -39,7 +41,7 @@ bool project_installed_cached(const jobs::InstalledCache& cache, const workspace
             now > found->second.at ? now - found->second.at : std::chrono::duration<double>(0.0);
         if (age < answer_life) return found->second.installed;
     }
-    const bool installed = project_installed_now(workspace, project);
+    const bool installed = project_installed_now(workspace, project, build_installed);
     answers[project.repo] = jobs::InstalledAnswer{now, installed};
     return installed;
 }
