@@ -33,6 +33,35 @@ async function openWithOverlaysHeld() {
 /** The screen as a player sees it, without the pointer's or the focus ring's own marks. */
 const sidebarShot = (page: Page) => page.getByTestId('sidebar').screenshot({ animations: 'disabled', caret: 'hide' });
 
+/**
+ * How many pixels of two pictures of the same size differ by more than the rasteriser's own
+ * rounding: an anti-aliased edge drawn again on another layer can come out a few steps apart.
+ */
+function changedPixels(page: Page, before: Buffer, after: Buffer): Promise<number> {
+  return page.evaluate(
+    async ([first, second]) => {
+      const pixels = async (base64: string) => {
+        // The page's policy admits data: pictures, not data: fetches.
+        const bitmap = new Image();
+        bitmap.src = `data:image/png;base64,${base64}`;
+        await bitmap.decode();
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext('2d')!;
+        context.drawImage(bitmap, 0, 0);
+        return context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      };
+      const [a, b] = await Promise.all([pixels(first!), pixels(second!)]);
+      if (a.length !== b.length) return Number.POSITIVE_INFINITY;
+      let changed = 0;
+      for (let at = 0; at < a.length; at += 4) {
+        if ([0, 1, 2].some((channel) => Math.abs(a[at + channel]! - b[at + channel]!) > 16)) changed += 1;
+      }
+      return changed;
+    },
+    [before.toString('base64'), after.toString('base64')],
+  );
+}
+
 describe('the overlays arriving after the first screen', () => {
   it('leave the screen as it was and the focus on the trigger the player reached', async () => {
     const { context, page, release } = await openWithOverlaysHeld();
@@ -49,7 +78,7 @@ describe('the overlays arriving after the first screen', () => {
       await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'late-overlays-after.png') });
       expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('More');
       expect(await more.boundingBox()).toEqual(before.box);
-      expect(Buffer.compare(await sidebarShot(page), before.sidebar)).toBe(0);
+      expect(await changedPixels(page, before.sidebar, await sidebarShot(page))).toBe(0);
 
       // The menu now opens from the keyboard, and Escape gives the focus back to its trigger.
       await page.keyboard.press('Enter');
