@@ -43,6 +43,10 @@ async function openPage(query: string, prepare?: (context: BrowserContext) => Pr
 const sentBy = (page: Page) =>
   page.evaluate(() => (window as unknown as { __kelvoranthMockSent?: SentCommand[] }).__kelvoranthMockSent ?? []);
 
+// How long the updater shows "Installing update…" before it asks for the restart (the page's
+// RESTART_DELAY_MS).
+const RESTART_PAUSE_MS = 900;
+
 describe('the page in an ordinary browser', () => {
   it('loads the mock as a chunk of its own and sends the system languages before the first snapshot', async () => {
     const { page, scripts, errors } = await openPage('?lang=fa');
@@ -73,26 +77,44 @@ describe('the page in an ordinary browser', () => {
         (entry) => entry.type === 'update_now',
       ),
     );
-    // Downloads in about sixty ticks of 140 ms; run the clock until the page shows it done.
-    // The page's own headline says when it has seen the download complete: the commands
-    // sent cannot, as the snapshot that carries the news may have been asked for before it.
-    const heading = page.getByRole('heading', { level: 1 });
+    // The page's clock stamps each headline it shows and each command it sends, so the order and
+    // the pause are read from the page's own time, not from when this test happened to look:
+    // on a busy machine the page may draw a step later than the clock moved.
+    await page.evaluate(() => {
+      const seen = window as unknown as {
+        __kelvoranthMockSent: SentCommand[];
+        __stamps: { what: string; at: number }[];
+      };
+      seen.__stamps = [];
+      const heading = document.querySelector('h1')!;
+      new MutationObserver(() => seen.__stamps.push({ what: heading.textContent ?? '', at: Date.now() })).observe(heading, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
+      const sent = seen.__kelvoranthMockSent;
+      const push = sent.push.bind(sent);
+      sent.push = (...entries: SentCommand[]) => {
+        for (const entry of entries) seen.__stamps.push({ what: `sent ${entry.type ?? entry.command}`, at: Date.now() });
+        return push(...entries);
+      };
+    });
+    // Downloads in about sixty ticks of 140 ms; run the clock until the restart is asked for.
     for (let step = 0; step < 200; step += 1) {
-      if ((await heading.textContent()) === 'Installing update…') break;
+      if ((await sentBy(page)).some((entry) => entry.type === 'restart_to_update')) break;
       await page.clock.runFor(140);
     }
-    expect(await heading.textContent()).toBe('Installing update…');
-    // At most one step of the clock has passed since: the pause before the restart has not.
-    expect((await sentBy(page)).filter((entry) => entry.type === 'restart_to_update')).toHaveLength(0);
-    await page.clock.runFor(2_000);
-    await page.waitForFunction(() =>
-      ((window as unknown as { __kelvoranthMockSent?: SentCommand[] }).__kelvoranthMockSent ?? []).some(
-        (entry) => entry.type === 'restart_to_update',
-      ),
-    );
     await page.clock.runFor(5_000);
     const restarts = (await sentBy(page)).filter((entry) => entry.type === 'restart_to_update');
     expect(restarts).toEqual([{ command: 'act', type: 'restart_to_update', updater: 'downloaded' }]);
+
+    const stamps = await page.evaluate(() => (window as unknown as { __stamps: { what: string; at: number }[] }).__stamps);
+    const installing = stamps.find((stamp) => stamp.what === 'Installing update…');
+    const restart = stamps.find((stamp) => stamp.what === 'sent restart_to_update');
+    expect(installing, JSON.stringify(stamps)).toBeDefined();
+    expect(restart, JSON.stringify(stamps)).toBeDefined();
+    expect(restart!.at - installing!.at, JSON.stringify(stamps)).toBeGreaterThanOrEqual(RESTART_PAUSE_MS);
+    await expect.poll(() => page.getByRole('heading', { level: 1 }).textContent()).toBe('Restarting…');
     expect(errors).toEqual([]);
   });
 });

@@ -1,5 +1,6 @@
 import { X } from 'lucide-react';
 import { m, useReducedMotion } from 'motion/react';
+import { MotionScope } from '@/components/ui/motion-scope';
 import { MachineText } from '@/components/ui/machine-text';
 import { formatBytes, formatNumber, useT, type MessageKey } from '@/i18n';
 import { act } from '@/lib/bridge';
@@ -130,15 +131,17 @@ function Glint({ white }: { white: boolean }) {
   const reduced = useReducedMotion();
   if (reduced) return null;
   return (
-    <m.div
-      aria-hidden="true"
-      className={cn(
-        'absolute inset-y-0 w-1/3 bg-gradient-to-r from-transparent to-transparent',
-        white ? 'via-white/80' : 'via-[#cf2a7d]',
-      )}
-      initial={{ left: '-33%' }}
-      animate={{ left: '100%' }}
-      transition={{ duration: 1.4, ease: 'easeInOut', repeat: Infinity }}
-    />
+    <MotionScope>
+      <m.div
+        aria-hidden="true"
+        className={cn(
+          'absolute inset-y-0 w-1/3 bg-gradient-to-r from-transparent to-transparent',
+          white ? 'via-white/80' : 'via-[#cf2a7d]',
+        )}
+        initial={{ left: '-33%' }}
+        animate={{ left: '100%' }}
+        transition={{ duration: 1.4, ease: 'easeInOut', repeat: Infinity }}
+      />
+    </MotionScope>
   );
 }

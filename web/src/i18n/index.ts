@@ -20,6 +20,7 @@ export {
   subscribeLocale,
   t,
   whenStartTableLoaded,
+  wordsReady,
   type MessageValues,
 } from './runtime';
 export { LocaleDirection, Trans, useLocale, useT, useWords, type TagWrappers, type TransProps } from './react';

@@ -6,7 +6,8 @@
  * (`library.ts`, `settings.ts`) and the whole-table `index.ts` belong to no part.
  */
 export const wordParts = {
-  // The frame, the library's list and hero, the first-start dialogs and the figures' units.
+  // The frame, the library's list and hero, the figures' units and the language picker the
+  // first-start notice shows.
   start: [
     'common',
     'format',
@@ -14,16 +15,16 @@ export const wordParts = {
     'shell.list',
     'library.hero',
     'library.report',
-    'dialogs',
     'bench',
-    'settings.general',
     'settings.language',
   ],
   // The settings screen and its navigation.
-  settings: ['settings.appearance', 'settings.developer', 'settings.graphics', 'settings.launch', 'settings.updates'],
+  settings: ['settings.general', 'settings.appearance', 'settings.developer', 'settings.graphics', 'settings.launch', 'settings.updates'],
   // The library's detail tabs and its activity.
   tabs: ['library.tabs', 'library.activity'],
   mods: ['library.mods'],
+  // The dialogs of the first run, import, saves, presets, uninstall, bulk work and moves.
+  dialogs: ['dialogs'],
   // The first-start notice and the responsibility dialog.
   legal: ['legal'],
 } as const satisfies Record<string, readonly string[]>;

@@ -7,6 +7,7 @@ import { cn } from '@/lib/utils/cn';
 import { canTakeFocus, focusHome, openerOf } from '@/lib/utils/focus';
 import { Button } from './button';
 import { useMotionEngineReady } from './motion-features';
+import { MotionScope } from './motion-scope';
 
 export type DialogPanelProps = {
   open: boolean;
@@ -160,79 +161,81 @@ export function DialogPanel({
             GL: the focus ring trailed a Tab behind the focus. A denser dim and the near-opaque
             glass colour give the same look without it. */}
         <Dialog.Overlay data-dialog-overlay="" className="fixed inset-0 z-50 animate-fade-in-fast bg-black/60" />
-        <Dialog.Content
-          asChild
-          // Without a description the panel is named by its title alone.
-          {...(description ? {} : { 'aria-describedby': undefined })}
-          onOpenAutoFocus={(event) => {
-            returnFocusTo.current = openerOf(document.activeElement);
-            // Marked before the focus is placed, so a notice that scrolls opens on its text.
-            if (body.current) markScrolling(body.current, titleId);
-            const field = panel.current?.querySelector<HTMLElement>(TEXT_FIELD);
-            if (field) {
+        <MotionScope>
+          <Dialog.Content
+            asChild
+            // Without a description the panel is named by its title alone.
+            {...(description ? {} : { 'aria-describedby': undefined })}
+            onOpenAutoFocus={(event) => {
+              returnFocusTo.current = openerOf(document.activeElement);
+              // Marked before the focus is placed, so a notice that scrolls opens on its text.
+              if (body.current) markScrolling(body.current, titleId);
+              const field = panel.current?.querySelector<HTMLElement>(TEXT_FIELD);
+              if (field) {
+                event.preventDefault();
+                field.focus();
+              }
+            }}
+            onCloseAutoFocus={(event) => {
               event.preventDefault();
-              field.focus();
-            }
-          }}
-          onCloseAutoFocus={(event) => {
-            event.preventDefault();
-            const target = returnFocusTo.current;
-            returnFocusTo.current = null;
-            // Where the opener is gone (or there was none: a dialog that opened by itself), the
-            // focus goes to the page's home control rather than to nowhere.
-            if (canTakeFocus(target)) target.focus();
-            else focusHome();
-          }}
-          onEscapeKeyDown={keepOpen}
-          onPointerDownOutside={keepOpen}
-          onInteractOutside={keepOpen}
-        >
-          <m.div
-            ref={observePanel}
-            initial={!animates ? false : reduceMotion ? { opacity: 0 } : { opacity: 0, y: 16 }}
-            animate={{ opacity: 1, y: 0 }}
-            transition={{ duration: 0.2, ease: [0.22, 1, 0.36, 1] }}
-            className={cn(
-              'fixed inset-0 z-50 m-auto flex h-fit max-h-[86vh] w-[min(520px,calc(100vw-48px))] flex-col',
-              'border border-line bg-glass shadow-float',
-              'rounded-xl text-fg outline-none',
-              className,
-            )}
+              const target = returnFocusTo.current;
+              returnFocusTo.current = null;
+              // Where the opener is gone (or there was none: a dialog that opened by itself), the
+              // focus goes to the page's home control rather than to nowhere.
+              if (canTakeFocus(target)) target.focus();
+              else focusHome();
+            }}
+            onEscapeKeyDown={keepOpen}
+            onPointerDownOutside={keepOpen}
+            onInteractOutside={keepOpen}
           >
-            <header className="flex items-start gap-4 px-6 pt-6 pb-2">
-              <div className="flex min-w-0 flex-1 flex-col gap-1">
-                {eyebrow && (
-                  <p className="text-caption font-semibold tracking-wide text-accent-fg uppercase">{eyebrow}</p>
-                )}
-                <Dialog.Title className="font-display text-section font-semibold text-fg">
-                  <span id={titleId}>{title}</span>
-                </Dialog.Title>
-                {description && (
-                  <Dialog.Description className="text-body text-fg-3">{description}</Dialog.Description>
-                )}
-              </div>
-              {dismissable && (
-                <Dialog.Close asChild>
-                  <Button variant="ghost" size="icon-sm" aria-label={t('common.close')} className="-me-2 -mt-1">
-                    <X aria-hidden />
-                  </Button>
-                </Dialog.Close>
+            <m.div
+              ref={observePanel}
+              initial={!animates ? false : reduceMotion ? { opacity: 0 } : { opacity: 0, y: 16 }}
+              animate={{ opacity: 1, y: 0 }}
+              transition={{ duration: 0.2, ease: [0.22, 1, 0.36, 1] }}
+              className={cn(
+                'fixed inset-0 z-50 m-auto flex h-fit max-h-[86vh] w-[min(520px,calc(100vw-48px))] flex-col',
+                'border border-line bg-glass shadow-float',
+                'rounded-xl text-fg outline-none',
+                className,
               )}
-            </header>
-            {/* The body starts at its content's height and only shrinks, when the panel meets its
-                maximum. A zero basis (flex-1) lets WebKit size the fit-content panel as if the
-                body were empty, leaving it a sliver of its own padding. */}
-            {children !== undefined && (
-              <div ref={observeBody} className="min-h-0 flex-initial overflow-y-auto px-6 py-3" data-dialog-body>
-                {children}
-              </div>
-            )}
-            {footer !== undefined && (
-              <footer className="flex flex-wrap items-center justify-end gap-2 px-6 pt-3 pb-6">{footer}</footer>
-            )}
-            {footer === undefined && <div className="h-3 shrink-0" />}
-          </m.div>
-        </Dialog.Content>
+            >
+              <header className="flex items-start gap-4 px-6 pt-6 pb-2">
+                <div className="flex min-w-0 flex-1 flex-col gap-1">
+                  {eyebrow && (
+                    <p className="text-caption font-semibold tracking-wide text-accent-fg uppercase">{eyebrow}</p>
+                  )}
+                  <Dialog.Title className="font-display text-section font-semibold text-fg">
+                    <span id={titleId}>{title}</span>
+                  </Dialog.Title>
+                  {description && (
+                    <Dialog.Description className="text-body text-fg-3">{description}</Dialog.Description>
+                  )}
+                </div>
+                {dismissable && (
+                  <Dialog.Close asChild>
+                    <Button variant="ghost" size="icon-sm" aria-label={t('common.close')} className="-me-2 -mt-1">
+                      <X aria-hidden />
+                    </Button>
+                  </Dialog.Close>
+                )}
+              </header>
+              {/* The body starts at its content's height and only shrinks, when the panel meets its
+                  maximum. A zero basis (flex-1) lets WebKit size the fit-content panel as if the
+                  body were empty, leaving it a sliver of its own padding. */}
+              {children !== undefined && (
+                <div ref={observeBody} className="min-h-0 flex-initial overflow-y-auto px-6 py-3" data-dialog-body>
+                  {children}
+                </div>
+              )}
+              {footer !== undefined && (
+                <footer className="flex flex-wrap items-center justify-end gap-2 px-6 pt-3 pb-6">{footer}</footer>
+              )}
+              {footer === undefined && <div className="h-3 shrink-0" />}
+            </m.div>
+          </Dialog.Content>
+        </MotionScope>
       </Dialog.Portal>
     </Dialog.Root>
   );

@@ -1,21 +1,30 @@
-import { LazyMotion } from 'motion/react';
-import { useSyncExternalStore, type ReactNode } from 'react';
+import { useEffect, useSyncExternalStore, type ReactNode } from 'react';
+import type engineModule from './motion-bundle';
 
-let engineReady = false;
+type Engine = typeof engineModule;
+
+let engine: Engine | undefined;
+let loading: Promise<Engine> | undefined;
 const listeners = new Set<() => void>();
 
-const loadFeatures = () =>
-  import('./motion-bundle').then((module) => {
-    engineReady = true;
+/** Loads the animation engine once; every later call gets the same answer. */
+export function loadMotionEngine(): Promise<Engine> {
+  loading ??= import('./motion-bundle').then((module) => {
+    engine = module.default;
     for (const listener of [...listeners]) listener();
     return module.default;
   });
+  return loading;
+}
+
+/** The engine, once it has arrived. */
+export const loadedMotionEngine = (): Engine | undefined => engine;
 
 const subscribe = (listener: () => void) => {
   listeners.add(listener);
   return () => listeners.delete(listener);
 };
-const isReady = () => engineReady;
+const isReady = () => engine !== undefined;
 
 /**
  * Whether the animation engine has arrived. Until then an `m` element shows its starting look
@@ -27,15 +36,13 @@ export function useMotionEngineReady(): boolean {
 }
 
 /**
- * Gives the page's animated elements (`m` from motion/react) their engine, loaded after the
- * first frame instead of with it: the whole engine is bigger than the rest of the first
- * screen's own code. Until it arrives the elements show their starting look. (The lint refuses
- * the full `motion` element, which would bring the engine back into the first load.)
+ * Starts loading the page's animation engine once the first frame is drawn, instead of with
+ * it: the engine is bigger than the rest of the first screen's own code. The animated elements
+ * (`m` from motion/react) sit inside a `MotionScope` in code that loads later, so no part of
+ * motion comes with the first screen. (The lint refuses the full `motion` element, which would
+ * bring the engine back into the first load.)
  */
 export function MotionFeatures({ children }: { children: ReactNode }) {
-  return (
-    <LazyMotion features={loadFeatures}>
-      {children}
-    </LazyMotion>
-  );
+  useEffect(() => void loadMotionEngine(), []);
+  return children;
 }

@@ -1,5 +1,6 @@
 import { useDirection } from '@radix-ui/react-direction';
 import { LayoutGroup, m, useReducedMotion } from 'motion/react';
+import { MotionScope } from './motion-scope';
 import { useId, useRef, type KeyboardEvent } from 'react';
 import { cn } from '@/lib/utils/cn';
 
@@ -59,56 +60,58 @@ export function SegmentedControl<V extends string>({
   };
 
   return (
-    <LayoutGroup id={highlightId}>
-      <div
-        role="radiogroup"
-        aria-label={label}
-        aria-disabled={disabled || undefined}
-        className={cn(
-          'no-drag inline-flex items-stretch gap-0.5 rounded-lg border border-line bg-fill-1 p-0.5',
-          size === 'sm' ? 'h-7' : 'h-8',
-          disabled && 'pointer-events-none opacity-50',
-          className,
-        )}
-      >
-        {options.map((option, index) => {
-          const chosen = option.value === value;
-          const tabStop = chosen || (chosenIndex === -1 && index === 0);
-          return (
-            <button
-              key={option.value}
-              ref={(element) => {
-                if (element) buttons.current.set(option.value, element);
-                else buttons.current.delete(option.value);
-              }}
-              type="button"
-              role="radio"
-              aria-checked={chosen}
-              data-state={chosen ? 'checked' : 'unchecked'}
-              tabIndex={tabStop ? 0 : -1}
-              disabled={disabled}
-              onClick={() => choose(option.value)}
-              onKeyDown={(event) => onKeyDown(index, event)}
-              className={cn(
-                'relative flex flex-auto cursor-default items-center justify-center rounded-md font-medium whitespace-nowrap',
-                'transition-[color]',
-                size === 'sm' ? 'px-2.5 text-caption' : 'px-3 text-secondary',
-                chosen ? 'text-fg' : 'text-fg-3 hover:text-fg-2',
-              )}
-            >
-              {chosen && (
-                <m.span
-                  layoutId="highlight"
-                  aria-hidden
-                  className="absolute inset-0 rounded-md bg-fill-3 shadow-sm"
-                  transition={reduceMotion ? { duration: 0 } : HIGHLIGHT_SPRING}
-                />
-              )}
-              <span className="relative truncate">{option.label}</span>
-            </button>
-          );
-        })}
-      </div>
-    </LayoutGroup>
+    <MotionScope>
+      <LayoutGroup id={highlightId}>
+        <div
+          role="radiogroup"
+          aria-label={label}
+          aria-disabled={disabled || undefined}
+          className={cn(
+            'no-drag inline-flex items-stretch gap-0.5 rounded-lg border border-line bg-fill-1 p-0.5',
+            size === 'sm' ? 'h-7' : 'h-8',
+            disabled && 'pointer-events-none opacity-50',
+            className,
+          )}
+        >
+          {options.map((option, index) => {
+            const chosen = option.value === value;
+            const tabStop = chosen || (chosenIndex === -1 && index === 0);
+            return (
+              <button
+                key={option.value}
+                ref={(element) => {
+                  if (element) buttons.current.set(option.value, element);
+                  else buttons.current.delete(option.value);
+                }}
+                type="button"
+                role="radio"
+                aria-checked={chosen}
+                data-state={chosen ? 'checked' : 'unchecked'}
+                tabIndex={tabStop ? 0 : -1}
+                disabled={disabled}
+                onClick={() => choose(option.value)}
+                onKeyDown={(event) => onKeyDown(index, event)}
+                className={cn(
+                  'relative flex flex-auto cursor-default items-center justify-center rounded-md font-medium whitespace-nowrap',
+                  'transition-[color]',
+                  size === 'sm' ? 'px-2.5 text-caption' : 'px-3 text-secondary',
+                  chosen ? 'text-fg' : 'text-fg-3 hover:text-fg-2',
+                )}
+              >
+                {chosen && (
+                  <m.span
+                    layoutId="highlight"
+                    aria-hidden
+                    className="absolute inset-0 rounded-md bg-fill-3 shadow-sm"
+                    transition={reduceMotion ? { duration: 0 } : HIGHLIGHT_SPRING}
+                  />
+                )}
+                <span className="relative truncate">{option.label}</span>
+              </button>
+            );
+          })}
+        </div>
+      </LayoutGroup>
+    </MotionScope>
   );
 }

@@ -1,5 +1,5 @@
-import { lazy, Suspense, useEffect, useState } from 'react';
-import { loadWords } from '@/i18n';
+import { lazy, Suspense, useEffect, useState, type ReactNode } from 'react';
+import { loadWords, wordsReady } from '@/i18n';
 import { useStore, type DialogRequest } from '@/lib/store';
 import { ImportErrorDialog } from './confirm/import-error-dialog';
 import { MoveDialog } from './confirm/move-dialog';
@@ -68,12 +68,23 @@ export function DialogHost() {
   if (!hasSnapshot) return null;
   return (
     <>
-      <Suspense fallback={null}>{(importOpen || importAsked) && <ImportDialog open={importOpen} />}</Suspense>
-      {/* A fresh mount per request: a dialog's own marks never leak into the next one. */}
-      <Suspense fallback={null}>{request && <RequestedDialog key={JSON.stringify(request)} request={request} />}</Suspense>
-      <MoveDialog />
-      <ImportErrorDialog />
+      <WithDialogWords>
+        <Suspense fallback={null}>{(importOpen || importAsked) && <ImportDialog open={importOpen} />}</Suspense>
+        {/* A fresh mount per request: a dialog's own marks never leak into the next one. */}
+        <Suspense fallback={null}>{request && <RequestedDialog key={JSON.stringify(request)} request={request} />}</Suspense>
+        <MoveDialog />
+        <ImportErrorDialog />
+      </WithDialogWords>
       <Suspense fallback={null}>{noticeAsked && <LegalNotice />}</Suspense>
     </>
   );
+}
+
+/** The dialogs' words come just after the first frame; a dialog asked for before then opens with them. */
+function WithDialogWords({ children }: { children: ReactNode }) {
+  const [ready, setReady] = useState(() => wordsReady('dialogs'));
+  useEffect(() => {
+    if (!ready) void loadWords('dialogs').then(() => setReady(true));
+  }, [ready]);
+  return ready ? children : null;
 }

@@ -41,7 +41,7 @@ describe('the words in parts', () => {
   it('gives English its start part without loading anything', async () => {
     const { englishStart } = await import('../words');
     const start = englishStart();
-    expect(Object.keys(start).sort()).toEqual(['bench', 'common', 'dialogs', 'format', 'library', 'settings', 'shell']);
+    expect(Object.keys(start).sort()).toEqual(['bench', 'common', 'format', 'library', 'settings', 'shell']);
     expect(start.library).not.toHaveProperty('mods');
     expect(start.settings).not.toHaveProperty('developer');
   });

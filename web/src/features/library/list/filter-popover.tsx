@@ -1,7 +1,7 @@
-import * as Popover from '@radix-ui/react-popover';
 import { SlidersHorizontal } from 'lucide-react';
 import { lazy, Suspense, useState } from 'react';
 import { Button } from '@/components/ui/button';
+import { overlays } from '@/components/ui/overlays';
 import { useT } from '@/i18n';
 import { useStore } from '@/lib/store';
 import { filterCount } from './rows';
@@ -12,17 +12,22 @@ export function FilterPopover() {
   const t = useT();
   const settings = useStore((s) => s.snap?.settings);
   const [advanced, setAdvanced] = useState(false);
+  const parts = overlays.use();
   if (!settings) return <span className="size-8 animate-pulse rounded-md bg-fill-3" aria-hidden />;
   const count = filterCount(settings);
   const label = count > 0 ? t('shell.filter.buttonOn', { count }) : t('shell.filter.button');
+  const button = (
+    <Button variant="ghost" size="icon-sm" aria-label={label} title={label} className="relative">
+      <SlidersHorizontal size={16} aria-hidden />
+      {count > 0 && <span className="absolute end-1 top-1 size-1.5 rounded-full bg-accent" />}
+    </Button>
+  );
+  // Until the popover's code arrives, just after the first frame, the button stands alone.
+  if (!parts) return button;
+  const Popover = parts.RadixPopover;
   return (
     <Popover.Root>
-      <Popover.Trigger asChild>
-        <Button variant="ghost" size="icon-sm" aria-label={label} title={label} className="relative">
-          <SlidersHorizontal size={16} aria-hidden />
-          {count > 0 && <span className="absolute end-1 top-1 size-1.5 rounded-full bg-accent" />}
-        </Button>
-      </Popover.Trigger>
+      <Popover.Trigger asChild>{button}</Popover.Trigger>
       <Popover.Portal>
         <Popover.Content align="start" sideOffset={6} className="glass z-50 w-72 space-y-3 rounded-lg p-3 text-secondary shadow-xl">
           <Suspense fallback={null}>

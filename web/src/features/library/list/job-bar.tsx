@@ -1,7 +1,7 @@
 import { CircleAlert, CircleCheck, FileText, Square, X } from 'lucide-react';
-import { AnimatePresence, m, useReducedMotion } from 'motion/react';
 import { useEffect, useMemo, useState } from 'react';
 import { Button } from '@/components/ui/button';
+import { cn } from '@/lib/utils/cn';
 import { Tooltip } from '@/components/ui/tooltip';
 import { useT } from '@/i18n';
 import { stageLabel } from '@/lib/compat';
@@ -17,14 +17,18 @@ export function JobBar() {
   const screenshot = useStore((s) => s.screenshot);
   const run = useStore((s) => s.run);
   const [dismissed, setDismissed] = useState<string | null>(null);
-  const reduced = useReducedMotion() ?? false;
   const rows = useMemo(() => allRows(snap), [snap]);
   const job = snap ? shownJob(snap) : null;
   const running = job?.running === true;
   const stepTime = useStepTime(job);
+  // The strip's runner stays while the strip folds away after the job, then leaves with it.
+  const [runner, setRunner] = useState(running);
   // A job that starts again brings its bar back, even with the same stage text.
   useEffect(() => {
-    if (running) setDismissed(null);
+    if (running) {
+      setDismissed(null);
+      setRunner(true);
+    }
   }, [running]);
   if (!jobBarShown(job, dismissed)) return null;
   const nameOf = (repo: string | null) => {
@@ -83,30 +87,20 @@ export function JobBar() {
           {shownNames(row, screenshot, rows).name} · {stageLabel(row.build_job!.stage_kind, row.build_job!.stage)}
         </button>
       ))}
-      <AnimatePresence initial={false}>
-        {running && (
-          <m.div
-            key="strip"
-            data-testid="job-strip"
-            className="overflow-hidden bg-fill-2"
-            initial={{ height: 0, opacity: 0 }}
-            animate={{ height: 2, opacity: 1 }}
-            exit={{ height: 0, opacity: 0 }}
-            transition={{ duration: reduced ? 0 : 0.22 }}
-          >
-            {reduced ? (
-              <div className="h-full w-full bg-accent opacity-50" />
-            ) : (
-              <m.div
-                className="h-full w-1/3 bg-accent"
-                initial={{ x: '-100%' }}
-                animate={{ x: '300%' }}
-                transition={{ duration: 1.6, ease: 'linear', repeat: Infinity }}
-              />
-            )}
-          </m.div>
+      {/* It unfolds as a job starts and folds away as it ends; a job already running when the
+          bar first appears shows it at once. */}
+      <div
+        data-testid={running ? 'job-strip' : undefined}
+        className={cn('overflow-hidden bg-fill-2 transition-[height,opacity] duration-220', running ? 'h-0.5 opacity-100' : 'h-0 opacity-0')}
+        onTransitionEnd={() => {
+          if (!running) setRunner(false);
+        }}
+        aria-hidden
+      >
+        {(running || runner) && (
+          <div className="h-full w-1/3 animate-busy-strip bg-accent motion-reduce:w-full motion-reduce:animate-none motion-reduce:opacity-50" />
         )}
-      </AnimatePresence>
+      </div>
     </section>
   );
 }

@@ -1,5 +1,4 @@
 import { ChevronDown } from 'lucide-react';
-import { m } from 'motion/react';
 import { lazy, Suspense, useCallback, useEffect, useRef, useState } from 'react';
 import { LiquidLogo } from '@/components/backgrounds';
 import { Tooltip } from '@/components/ui/tooltip';
@@ -203,21 +202,19 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
           {content}
         </div>
         <Tooltip label={t('library.hero.communityHint')}>
-          <m.button
+          <button
             type="button"
-            initial={{ scale: 0 }}
-            animate={{ scale: 1 }}
             aria-label={t('library.hero.community')}
             onClick={() => void openExternal(COMMUNITY_INVITE).catch(() => undefined)}
             onPointerEnter={() => setStirred(true)}
             onPointerLeave={() => setStirred(false)}
             onFocus={() => setStirred(true)}
             onBlur={() => setStirred(false)}
-            className="group absolute end-10 bottom-14 size-16 rounded-full"
+            className="group absolute end-10 bottom-14 size-16 animate-grow-in rounded-full"
             style={{ opacity: fastFade }}
           >
             <LiquidLogo size={64} speed={2.4} stirred={stirred} />
-          </m.button>
+          </button>
         </Tooltip>
         {hint && row && (
           <button type="button" tabIndex={-1} onClick={showDetails} className="absolute bottom-3 left-1/2 flex -translate-x-1/2 flex-col items-center text-caption text-white/80">
@@ -242,15 +239,13 @@ function TabPanel({ row, screenshot }: { row: ProjectRow; screenshot: boolean })
   const tab = asTab(useStore((s) => s.tab));
   const Body = TAB_BODIES[tab];
   return (
-    <m.div
+    // A new key for each project and tab, so the panel rises in again on every change.
+    <div
       key={`${row.repo}:${tab}`}
       id="library-tab-panel"
       role="tabpanel"
       aria-labelledby={`library-tab-${tab}`}
-      initial={{ opacity: 0, y: 4 }}
-      animate={{ opacity: 1, y: 0 }}
-      transition={{ duration: 0.18 }}
-      className="pt-6"
+      className="animate-rise-in pt-6"
     >
       {screenshot && HIDDEN_IN_SCREENSHOTS.has(tab) ? (
         <p className="text-fg-3">{t('library.tabs.hidden')}</p>
@@ -259,6 +254,6 @@ function TabPanel({ row, screenshot }: { row: ProjectRow; screenshot: boolean })
           <Body row={row} />
         </Suspense>
       ) : null}
-    </m.div>
+    </div>
   );
 }

@@ -1,5 +1,5 @@
 import { act, render } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { selectLook } from '@/lib/appearance';
 import { BACKDROPS, DEFAULT_BACKDROP, setBackdrop } from '@/lib/backgrounds';
 import { HeroBackdrop } from '../hero-backdrop';
@@ -39,6 +39,14 @@ const advance = (ms: number) =>
 const leave = (ms: number) => act(() => vi.advanceTimersByTime(ms));
 
 describe("the player's own pictures", () => {
+  // The slides' code comes just after the first frame; these tests start once it is there.
+  beforeAll(async () => {
+    act(() => selectLook('dark'));
+    const { unmount } = render(<HeroBackdrop pictures={PICTURES} seed={SEED} still cover={0} />);
+    await act(() => vi.dynamicImportSettled());
+    unmount();
+  });
+
   it('start on the first picture and move on every 10 s, wrapping round', () => {
     const { container } = render(<HeroBackdrop pictures={PICTURES} seed={SEED} still={false} cover={0} />);
     expect(shownSources(container)).toEqual([PICTURES[0]]);

@@ -1,0 +1,124 @@
+import path from 'node:path';
+import type { Page, Route } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
+
+// The tooltips', menus' and filter popover's code comes just after the first screen is drawn.
+// Held back here, so the screen is seen with its plain triggers first and then as that code
+// arrives: the screen must look the same, a focused trigger must keep its focus, and the menus
+// must then work by keyboard.
+const served = serveBuiltPage();
+
+const OVERLAY_CODE = /\/assets\/overlay-parts-[\w-]+\.js$/;
+
+async function openWithOverlaysHeld() {
+  const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
+  await context.addInitScript(() => localStorage.setItem('kelvoranth.theme', 'dark'));
+  let release = () => {};
+  const released = new Promise<void>((resolve) => (release = resolve));
+  let asked = false;
+  await context.route(OVERLAY_CODE, async (route: Route) => {
+    asked = true;
+    await released;
+    await route.continue();
+  });
+  const page = await context.newPage();
+  await page.goto(`${served.server.origin}/?lang=en&select=example-one/alpha`);
+  await page.locator('[data-list-row]').first().waitFor();
+  await page.getByRole('button', { name: 'More' }).waitFor();
+  await expect.poll(() => asked, { message: 'the page asks for the overlays once its first screen is drawn' }).toBe(true);
+  return { context, page, release };
+}
+
+/** The screen as a player sees it, without the pointer's or the focus ring's own marks. */
+const sidebarShot = (page: Page) => page.getByTestId('sidebar').screenshot({ animations: 'disabled', caret: 'hide' });
+
+/**
+ * How many pixels of two pictures of the same size differ by more than the rasteriser's own
+ * rounding: an anti-aliased edge drawn again on another layer can come out a few steps apart.
+ */
+function changedPixels(page: Page, before: Buffer, after: Buffer): Promise<number> {
+  return page.evaluate(
+    async ([first, second]) => {
+      const pixels = async (base64: string) => {
+        // The page's policy admits data: pictures, not data: fetches.
+        const bitmap = new Image();
+        bitmap.src = `data:image/png;base64,${base64}`;
+        await bitmap.decode();
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext('2d')!;
+        context.drawImage(bitmap, 0, 0);
+        return context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      };
+      const [a, b] = await Promise.all([pixels(first!), pixels(second!)]);
+      if (a.length !== b.length) return Number.POSITIVE_INFINITY;
+      let changed = 0;
+      for (let at = 0; at < a.length; at += 4) {
+        if ([0, 1, 2].some((channel) => Math.abs(a[at + channel]! - b[at + channel]!) > 16)) changed += 1;
+      }
+      return changed;
+    },
+    [before.toString('base64'), after.toString('base64')],
+  );
+}
+
+describe('the overlays arriving after the first screen', () => {
+  it('leave the screen as it was and the focus on the trigger the player reached', async () => {
+    const { context, page, release } = await openWithOverlaysHeld();
+    try {
+      const more = page.getByRole('button', { name: 'More' });
+      // Plain until the code comes: no menu behind it yet.
+      expect(await more.getAttribute('aria-haspopup')).toBeNull();
+      await more.focus();
+      const before = { box: await more.boundingBox(), sidebar: await sidebarShot(page) };
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'late-overlays-before.png') });
+
+      release();
+      await expect.poll(() => more.getAttribute('aria-haspopup')).toBe('menu');
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'late-overlays-after.png') });
+      expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('More');
+      expect(await more.boundingBox()).toEqual(before.box);
+      expect(await changedPixels(page, before.sidebar, await sidebarShot(page))).toBe(0);
+
+      // The menu now opens from the keyboard, and Escape gives the focus back to its trigger.
+      await page.keyboard.press('Enter');
+      const menu = page.getByRole('menu');
+      await menu.waitFor();
+      expect(await page.evaluate(() => document.activeElement?.closest('[role=menu]') !== null)).toBe(true);
+      await page.keyboard.press('Escape');
+      await menu.waitFor({ state: 'detached' });
+      expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('More');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('then name a control on keyboard focus and open the filter and a row’s menu from the keyboard', async () => {
+    const { context, page, release } = await openWithOverlaysHeld();
+    try {
+      release();
+      const filter = page.getByRole('button', { name: /^Filter and sort/ });
+      await expect.poll(() => filter.getAttribute('aria-haspopup')).toBe('dialog');
+
+      await page.getByRole('button', { name: 'Join the community' }).focus();
+      await expect.poll(() => page.getByRole('tooltip').textContent()).toBe('Join our community on Fluxer');
+
+      await filter.focus();
+      await page.keyboard.press('Enter');
+      await page.getByRole('dialog').waitFor();
+      await page.keyboard.press('Escape');
+      await page.getByRole('dialog').waitFor({ state: 'detached' });
+      expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toMatch(/^Filter and sort/);
+
+      const row = page.locator('[data-list-row]').first();
+      await row.click({ button: 'right' });
+      await page.getByRole('menu').waitFor();
+      await page.keyboard.press('ArrowDown');
+      expect(await page.evaluate(() => document.activeElement?.getAttribute('role'))).toBe('menuitem');
+      await page.keyboard.press('Escape');
+      await page.getByRole('menu').waitFor({ state: 'detached' });
+    } finally {
+      await context.close();
+    }
+  });
+});

@@ -1,0 +1,85 @@
+import { useEffect, useLayoutEffect, useSyncExternalStore } from 'react';
+
+/**
+ * Where the focus was when a late part arrived: the element and its place among the page's
+ * elements. Drawing the part replaces the plain element that stood for it with one of the same
+ * shape in the same place; the focus goes on to that one.
+ */
+let keptFocus: { element: Element; path: number[] } | null = null;
+
+function placeOf(element: Element): number[] {
+  const path: number[] = [];
+  for (let node: Element = element; node.parentElement; node = node.parentElement) path.unshift([...node.parentElement.children].indexOf(node));
+  return path;
+}
+
+function keepFocus(): void {
+  const active = document.activeElement;
+  keptFocus = active && active !== document.body ? { element: active, path: placeOf(active) } : null;
+}
+
+/** Gives the focus to the element that took the focused one's place, if it was replaced; called as a part is first drawn. */
+function restoreFocus(): void {
+  const kept = keptFocus;
+  keptFocus = null;
+  if (!kept || kept.element.isConnected) return;
+  if (document.activeElement && document.activeElement !== document.body) return;
+  let node: Element | undefined = document.documentElement;
+  for (const index of kept.path) node = node?.children[index];
+  if (node instanceof HTMLElement || node instanceof SVGElement) node.focus({ preventScroll: true });
+}
+
+export type LatePart<T> = {
+  /** Starts loading (once); resolves with the part. */
+  load: () => Promise<T>;
+  /** The part once it has arrived; asks for it after the first frame that needs it. */
+  use: () => T | undefined;
+};
+
+/**
+ * Code the first screen can draw without: the elements that need it draw a plain stand-in of
+ * the same shape until it arrives, right after the first frame, then the real thing in place,
+ * with the focus kept where it was.
+ */
+export function latePart<T>(load: () => Promise<T>): LatePart<T> {
+  let part: T | undefined;
+  let loading: Promise<T> | undefined;
+  const listeners = new Set<() => void>();
+  const start = () => {
+    loading ??= load().then(
+      (loaded) => {
+        keepFocus();
+        part = loaded;
+        for (const listener of [...listeners]) listener();
+        // Kept only for the frame that draws the part: nothing later may send the focus back.
+        setTimeout(() => (keptFocus = null));
+        return loaded;
+      },
+      (error: unknown) => {
+        // The next element that needs it tries again.
+        loading = undefined;
+        throw error;
+      },
+    );
+    return loading;
+  };
+  const subscribe = (listener: () => void) => {
+    listeners.add(listener);
+    return () => listeners.delete(listener);
+  };
+  const current = () => part;
+  return {
+    load: start,
+    use() {
+      const loaded = useSyncExternalStore(subscribe, current, current);
+      const ready = loaded !== undefined;
+      useEffect(() => {
+        if (!ready) start().catch(() => undefined);
+      }, [ready]);
+      useLayoutEffect(() => {
+        if (ready) restoreFocus();
+      }, [ready]);
+      return loaded;
+    },
+  };
+}
