@@ -25,14 +25,8 @@ namespace kelvoranth::runner {
 // to log, or none to drop it. Empty: every line is logged as it is.
 using LineHandler = std::function<std::optional<std::string>(std::string line, bool is_stdout)>;
 
-// The job's log keeps at most this many reader lines: an append that finds
-// `log_limit` entries first drops the oldest `log_trim` (counted in
-// `dropped_lines`), so the front is moved once per thousand lines.
-inline constexpr std::size_t log_limit = 4000;
-inline constexpr std::size_t log_trim = 1000;
-
-// One reader line into the log by the rule above. Job lock held.
-void append_output_line(jobs::Job& job, std::string line);
+// The job's log keeps at most this many reader lines (`jobs::JobLog`).
+inline constexpr std::size_t log_limit = jobs::JobLog::limit;
 
 // Everything a reader thread owns or shares for one stream.
 struct ReaderContext {
