@@ -116,7 +116,8 @@ public:
         const std::string_view line = privacy::visible_text(bytes, scratch_);
         if (context_.handler && *context_.handler) {
             if (context_.console_run_log || context_.watch) as_read_.add(line);
-            if (std::optional<std::string> text = (*context_.handler)(std::string(line), context_.is_stdout))
+            if (const std::optional<std::string_view> text =
+                    (*context_.handler)(line, context_.is_stdout, handled_scratch_))
                 lines_.add(*text);
         } else {
             lines_.add(line);
@@ -152,6 +153,7 @@ private:
     ReaderContext& context_;
     LogStage* stage_;
     std::string scratch_;
+    std::string handled_scratch_;
     // With a handler, the console-run log and the watch get each line as it
     // was read; the job's log what the handler keeps.
     jobs::LogBlock as_read_;
@@ -194,7 +196,8 @@ void read_output(ReaderContext context) noexcept {
     context.stream.reset();
 }
 
-std::optional<std::string> cargo_line(const CargoArtifacts& artifacts, std::string line, bool is_stdout) {
+std::optional<std::string_view> cargo_line(const CargoArtifacts& artifacts, std::string_view line, bool is_stdout,
+                                           std::string& scratch) {
     if (!is_stdout) return line;
     json::ReadResult<json::Value> parsed = json::parse_text(line);
     if (!parsed) return line;
@@ -209,9 +212,9 @@ std::optional<std::string> cargo_line(const CargoArtifacts& artifacts, std::stri
     if (const json::Value* diagnostic = message.find("message"); diagnostic != nullptr)
         if (const json::Value* rendered = diagnostic->find("rendered"); rendered != nullptr && rendered->if_string()) {
             // Cargo's own colours and whatever the JSON escaped; its line breaks stay.
-            std::string text = *rendered->if_string();
-            privacy::make_visible(text);
-            return text;
+            scratch = *rendered->if_string();
+            privacy::make_visible(scratch);
+            return scratch;
         }
     return std::nullopt;
 }
