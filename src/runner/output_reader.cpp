@@ -145,6 +145,7 @@ public:
             stage_->add(std::exchange(lines_, {}));
         } else {
             log_lines(context_, lines_, views_);
+            lines_.clear();  // a job that takes no more lines leaves them here
         }
         lines_.reserve(count, bytes);
     }
