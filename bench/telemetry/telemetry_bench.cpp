@@ -122,12 +122,14 @@ BENCHMARK(record_and_scan)->Unit(benchmark::kMillisecond)->UseRealTime();
 void record_blocks(benchmark::State& state) {
     std::optional<telemetry::KnownProblems> manifest;
     if (auto loaded = kelvoranth::known_problems::load_known_problems()) manifest = std::move(loaded->entries);
-    std::vector<std::vector<std::string>> blocks(1);
+    std::vector<std::string> lines;
+    std::vector<std::vector<std::string_view>> blocks(1);
     std::size_t block_bytes = 0;
     std::ifstream in(game_log(), std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
+    for (const std::string& line : lines) {
         block_bytes += line.size() + 1;
-        blocks.back().push_back(std::move(line));
+        blocks.back().push_back(line);
         if (block_bytes >= 64 * 1024) {
             blocks.emplace_back();
             block_bytes = 0;
@@ -140,7 +142,7 @@ void record_blocks(benchmark::State& state) {
         session.telemetry =
             telemetry::fresh_scan("owner_game", "", "nvidia", manifest, kelvoranth::play::diagnosis_problem_finder());
         session.telemetry->launches.emplace_back();
-        for (const std::vector<std::string>& block : blocks) session.record_lines(block);
+        for (const std::vector<std::string_view>& block : blocks) session.record_lines(block);
         benchmark::DoNotOptimize(session.telemetry);
     }
     state.counters["lines_per_second"] = benchmark::Counter(line_count, benchmark::Counter::kIsIterationInvariantRate);

@@ -69,7 +69,7 @@ std::vector<std::string> build_redaction_set(const state::LauncherState& state) 
 JobTextAndLines clone_job_text_and_lines(const jobs::SharedJob& job) {
     auto held = job->lock();
     if (!held) return {};
-    return {(*held)->stage, (*held)->log};
+    return {(*held)->stage, (*held)->log.copy_from()};
 }
 
 namespace handlers {

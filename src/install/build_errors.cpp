@@ -145,9 +145,13 @@ std::string classify_build_lines(std::span<const std::string> log, std::string f
 }
 
 std::string classify_build_error(Guarded<jobs::Job>& job, std::string failure) {
-    auto held = job.lock();
-    if (!held) return failure;
-    return classify_build_lines((*held)->log, std::move(failure));
+    std::vector<std::string> log;
+    if (auto held = job.lock()) {
+        log = (*held)->log.copy_from();
+    } else {
+        return failure;
+    }
+    return classify_build_lines(log, std::move(failure));
 }
 
 }  // namespace kelvoranth::install

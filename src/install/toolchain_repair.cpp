@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -101,10 +103,10 @@ void log_line(const JobTools& tools, std::string_view line) {
 bool recent_log_shows_disk_full(const JobTools& tools) {
     auto held = tools.target.job->lock();
     if (!held) return false;
-    const std::vector<std::string>& log = (*held)->log;
+    const std::span<const std::string_view> log = (*held)->log.from(0);
     const std::size_t count = std::min(log.size(), log_lines_searched);
     return std::any_of(log.rbegin(), log.rbegin() + static_cast<std::ptrdiff_t>(count),
-                       [](const std::string& line) { return is_disk_full_message(line); });
+                       [](std::string_view line) { return is_disk_full_message(line); });
 }
 
 // rustup could not uninstall a half-gone toolchain: its folder goes by

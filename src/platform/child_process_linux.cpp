@@ -24,6 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a child's output pipe holds before the child waits for its reader.
+constexpr int output_pipe_bytes = 1 << 20;
+
 struct Pipe {
     UniqueFd read;
     UniqueFd write;
@@ -195,6 +198,12 @@ std::expected<StartedChild, std::string> start_child(const Command& command, Chi
         if (wanted)
             if (const int failed = make_pipe(*pipe); failed != 0)
                 return std::unexpected(start_failure(command, os_error_text(failed)));
+    // A program that writes fast fills the system's small default pipe
+    // whenever its reader is off the processor for a moment, and then waits;
+    // a larger pipe lets it write on meanwhile. Where the system allows less,
+    // the default stays.
+    for (Pipe* pipe : {&output, &error})
+        if (pipe->read) (void)::fcntl(pipe->read.get(), F_SETPIPE_SZ, output_pipe_bytes);
 
     std::vector<std::string> argument_texts;
     argument_texts.reserve(command.args.size() + 1);

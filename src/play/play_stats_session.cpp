@@ -18,7 +18,7 @@ void StatsPlaySession::scan_runtime_line(std::string_view line) {
     if (telemetry) telemetry::scan_runtime_line(*telemetry, line);
 }
 
-void StatsPlaySession::record_lines(std::span<const std::string> lines) {
+void StatsPlaySession::record_lines(std::span<const std::string_view> lines) {
     // Each line's marks and frame-rate reading read once, for the statistics
     // and the scan: one pass over a line looks for every text the scan
     // needs, and most lines carry no reading.
@@ -28,7 +28,7 @@ void StatsPlaySession::record_lines(std::span<const std::string> lines) {
     std::vector<std::optional<double>> readings;
     marks.reserve(lines.size());
     readings.reserve(lines.size());
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         marks.push_back(index ? index->marks(line) : telemetry::line_marks(line));
         readings.push_back(marks.back().may_have(telemetry::LineMark::fps_reading) ? play_stats::parse_fps_reading(line)
                                                                                    : std::nullopt);

@@ -21,7 +21,7 @@ public:
 
     void record_fps_line(std::string_view line) override;
     void scan_runtime_line(std::string_view line) override;
-    void record_lines(std::span<const std::string> lines) override;
+    void record_lines(std::span<const std::string_view> lines) override;
     void end_session() override;
     [[nodiscard]] std::string summary_lines() const override;
 

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/file_tests.h"
 #include "privacy/privacy.h"
 #include "privacy/text_impl.h"
@@ -175,13 +179,37 @@ bool no_identifier_starts_in_eight(const char* bytes) {
     return (account | bracketed | address) == 0;
 }
 
+#if defined(__SSE2__)
+// The same test for sixteen bytes from `bytes` (21 can be read), where the
+// processor compares sixteen at once: a build's whole log passes here.
+bool no_identifier_starts_in_sixteen(const char* bytes) {
+    const auto at = [bytes](std::size_t offset) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + offset));
+    };
+    const auto is = [](__m128i sixteen, char value) { return _mm_cmpeq_epi8(sixteen, _mm_set1_epi8(value)); };
+    const __m128i here = at(0);
+    const __m128i next = at(1);
+    const __m128i two_on = at(2);
+    const __m128i account = _mm_and_si128(is(here, '7'), is(next, '6'));
+    const __m128i bracketed = _mm_and_si128(is(here, '['), is(next, 'U'));
+    const __m128i address = _mm_and_si128(_mm_or_si128(is(two_on, ':'), is(two_on, '-')), _mm_cmpeq_epi8(two_on, at(5)));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(account, bracketed), address)) == 0;
+}
+#endif
+
 // `text` with each identifier that starts after a non-word byte (or at the
 // start) replaced by the marker, appended to `out`.
 void hide_identifiers(std::string_view text, std::string& out) {
     std::size_t copied = 0;
     bool after_word = false;
     for (std::size_t p = 0; p < text.size(); ++p) {
-        // Most of a log passes here eight bytes at a time.
+        // Most of a log passes here sixteen or eight bytes at a time.
+#if defined(__SSE2__)
+        while (p + 21 <= text.size() && no_identifier_starts_in_sixteen(text.data() + p)) {
+            after_word = (byte_kinds.of(text[p + 15]) & ByteKinds::word) != 0;
+            p += 16;
+        }
+#endif
         while (p + 13 <= text.size() && no_identifier_starts_in_eight(text.data() + p)) {
             after_word = (byte_kinds.of(text[p + 7]) & ByteKinds::word) != 0;
             p += 8;

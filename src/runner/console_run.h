@@ -30,7 +30,7 @@ public:
     // once a writer has failed while holding the lock, nothing more is written.
     void write_line(std::string_view line) noexcept override;
     // The lines in one write, under the same lock.
-    void write_lines(std::span<const std::string> lines) noexcept override;
+    void write_block(const jobs::LogBlock& lines) noexcept override;
 
 private:
     Guarded<platform::UniqueFd> file_;

@@ -46,17 +46,12 @@ void write_all(int fd, std::string_view text) noexcept {
 
 }  // namespace
 
-void DevRunLog::write_lines(std::span<const std::string> lines) noexcept {
+void DevRunLog::write_block(const jobs::LogBlock& lines) noexcept {
     if (lines.empty()) return;
     try {
-        std::string text;
-        std::size_t size = 0;
-        for (const std::string& line : lines) size += line.size() + 1;
-        text.reserve(size);
-        for (const std::string& line : lines) text.append(line).push_back('\n');
         auto file = file_.lock();
         if (!file) return;
-        write_all((*file)->get(), text);
+        write_all((*file)->get(), lines.text());
     } catch (...) {
         // Out of memory or the lock: the lines are lost, the reader goes on.
     }

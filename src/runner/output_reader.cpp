@@ -25,14 +25,19 @@ namespace {
 constexpr std::size_t read_buffer_bytes = 64 * 1024;
 
 // A block's lines under one hold of the job's lock into the play session
-// and the job's log; the change signal raised once after.
-void log_lines(ReaderContext& context, std::vector<std::string>& lines) {
+// and the job's log (which takes the block's text as it is); the change
+// signal raised once after. `views` is the caller's room for the session's
+// views of the lines.
+void log_lines(ReaderContext& context, jobs::LogBlock& lines, std::vector<std::string_view>& views) {
     {
         auto held = context.job->lock();
         if (!held) return;  // a job left half updated takes no more lines
         jobs::Job& job = **held;
-        if (job.session) job.session->record_lines(lines);
-        for (std::string& line : lines) append_output_line(job, std::move(line));
+        if (job.session) {
+            lines.views(views);
+            job.session->record_lines(views);
+        }
+        job.dropped_lines += job.log.append_output(lines);
     }
     context.changed.raise();
 }
@@ -58,7 +63,7 @@ public:
         thread_.join();
     }
 
-    void add(std::vector<std::string> lines) {
+    void add(jobs::LogBlock lines) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return waiting_.size() < most_waiting; });
         waiting_.push_back(std::move(lines));
@@ -71,7 +76,7 @@ private:
 
     void run() {
         while (true) {
-            std::vector<std::string> lines;
+            jobs::LogBlock lines;
             {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [this] { return !waiting_.empty() || done_; });
@@ -81,7 +86,7 @@ private:
             }
             changed_.notify_all();
             try {
-                log_lines(context_, lines);
+                log_lines(context_, lines, views_);
             } catch (...) {
                 // Out of memory: this block is lost to the log, the next is not.
             }
@@ -91,7 +96,8 @@ private:
     ReaderContext& context_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::vector<std::string>> waiting_;
+    std::deque<jobs::LogBlock> waiting_;
+    std::vector<std::string_view> views_;
     bool done_ = false;
     std::thread thread_;
 };
@@ -103,17 +109,18 @@ public:
 
     // Decoded and made plain text once, here, so that every place the line
     // goes (the console-run log, the job's log, the terminal, the page) gets
-    // text that cannot drive a terminal. A clean line is copied once, into
-    // the text the log keeps.
+    // text that cannot drive a terminal. A kept line is copied once, into
+    // the block the log keeps.
     void add(std::string_view bytes) {
         if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
-        std::string line(privacy::visible_text(bytes, scratch_));
+        const std::string_view line = privacy::visible_text(bytes, scratch_);
         if (context_.handler && *context_.handler) {
-            if (context_.console_run_log || context_.watch) as_read_.push_back(line);
-            if (std::optional<std::string> text = (*context_.handler)(std::move(line), context_.is_stdout))
-                lines_.push_back(std::move(*text));
+            if (context_.console_run_log || context_.watch) as_read_.add(line);
+            if (const std::optional<std::string_view> text =
+                    (*context_.handler)(line, context_.is_stdout, handled_scratch_))
+                lines_.add(*text);
         } else {
-            lines_.push_back(std::move(line));
+            lines_.add(line);
         }
     }
 
@@ -123,42 +130,39 @@ public:
     // one).
     void deliver() {
         const bool has_handler = context_.handler && *context_.handler;
-        const std::vector<std::string>& as_read = has_handler ? as_read_ : lines_;
-        if (context_.console_run_log) context_.console_run_log->write_lines(as_read);
+        const jobs::LogBlock& as_read = has_handler ? as_read_ : lines_;
+        if (context_.console_run_log) context_.console_run_log->write_block(as_read);
         if (context_.watch)
-            for (const std::string& line : as_read) context_.watch->scan_line(line);
+            for (std::size_t i = 0; i < as_read.size(); ++i) context_.watch->scan_line(as_read[i]);
         as_read_.clear();
         if (lines_.empty()) return;
-        if (context_.whole_log) context_.whole_log->write_lines(lines_);
+        if (context_.whole_log) context_.whole_log->write_block(lines_);
+        // The log takes the block's text; the next block holds about as
+        // much, so it starts with that room rather than growing line by line.
+        const std::size_t count = lines_.size();
+        const std::size_t bytes = lines_.text().size();
         if (stage_ != nullptr) {
-            const std::size_t count = lines_.size();
             stage_->add(std::exchange(lines_, {}));
-            lines_.reserve(count);  // the next block holds about as many: no growing line by line
-            return;
+        } else {
+            log_lines(context_, lines_, views_);
+            lines_.clear();  // a job that takes no more lines leaves them here
         }
-        log_lines(context_, lines_);
-        lines_.clear();
+        lines_.reserve(count, bytes);
     }
 
 private:
     ReaderContext& context_;
     LogStage* stage_;
     std::string scratch_;
+    std::string handled_scratch_;
     // With a handler, the console-run log and the watch get each line as it
     // was read; the job's log what the handler keeps.
-    std::vector<std::string> as_read_;
-    std::vector<std::string> lines_;
+    jobs::LogBlock as_read_;
+    jobs::LogBlock lines_;
+    std::vector<std::string_view> views_;
 };
 
 }  // namespace
-
-void append_output_line(jobs::Job& job, std::string line) {
-    if (job.log.size() >= log_limit) {
-        job.log.erase(job.log.begin(), job.log.begin() + static_cast<std::ptrdiff_t>(log_trim));
-        job.dropped_lines += log_trim;
-    }
-    job.log.push_back(std::move(line));
-}
 
 void read_output(ReaderContext context) noexcept {
     try {
@@ -193,7 +197,8 @@ void read_output(ReaderContext context) noexcept {
     context.stream.reset();
 }
 
-std::optional<std::string> cargo_line(const CargoArtifacts& artifacts, std::string line, bool is_stdout) {
+std::optional<std::string_view> cargo_line(const CargoArtifacts& artifacts, std::string_view line, bool is_stdout,
+                                           std::string& scratch) {
     if (!is_stdout) return line;
     json::ReadResult<json::Value> parsed = json::parse_text(line);
     if (!parsed) return line;
@@ -208,9 +213,9 @@ std::optional<std::string> cargo_line(const CargoArtifacts& artifacts, std::stri
     if (const json::Value* diagnostic = message.find("message"); diagnostic != nullptr)
         if (const json::Value* rendered = diagnostic->find("rendered"); rendered != nullptr && rendered->if_string()) {
             // Cargo's own colours and whatever the JSON escaped; its line breaks stay.
-            std::string text = *rendered->if_string();
-            privacy::make_visible(text);
-            return text;
+            scratch = *rendered->if_string();
+            privacy::make_visible(scratch);
+            return scratch;
         }
     return std::nullopt;
 }

@@ -22,17 +22,14 @@
 namespace kelvoranth::runner {
 
 // What an instance does with a decoded line before the job's log: the text
-// to log, or none to drop it. Empty: every line is logged as it is.
-using LineHandler = std::function<std::optional<std::string>(std::string line, bool is_stdout)>;
+// to log (the line itself, or a text the handler made in `scratch`, its
+// room for that, which lives until the next line), or none to drop it.
+// Empty: every line is logged as it is.
+using LineHandler =
+    std::function<std::optional<std::string_view>(std::string_view line, bool is_stdout, std::string& scratch)>;
 
-// The job's log keeps at most this many reader lines: an append that finds
-// `log_limit` entries first drops the oldest `log_trim` (counted in
-// `dropped_lines`), so the front is moved once per thousand lines.
-inline constexpr std::size_t log_limit = 4000;
-inline constexpr std::size_t log_trim = 1000;
-
-// One reader line into the log by the rule above. Job lock held.
-void append_output_line(jobs::Job& job, std::string line);
+// The job's log keeps at most this many reader lines (`jobs::JobLog`).
+inline constexpr std::size_t log_limit = jobs::JobLog::limit;
 
 // Everything a reader thread owns or shares for one stream.
 struct ReaderContext {
@@ -57,6 +54,7 @@ void read_output(ReaderContext context) noexcept;
 // diagnostic's "rendered" text is logged in place of its JSON, other JSON
 // is dropped, and a line that is no JSON is logged unchanged. Standard
 // error's lines are all logged.
-[[nodiscard]] std::optional<std::string> cargo_line(const CargoArtifacts& artifacts, std::string line, bool is_stdout);
+[[nodiscard]] std::optional<std::string_view> cargo_line(const CargoArtifacts& artifacts, std::string_view line,
+                                                         bool is_stdout, std::string& scratch);
 
 }  // namespace kelvoranth::runner

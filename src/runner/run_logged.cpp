@@ -235,9 +235,11 @@ RunOutcome run_logged(const RunTarget& target, const platform::Command& command)
 }
 
 RunOutcome run_logged_cargo(const RunTarget& target, const platform::Command& command, const CargoArtifacts& artifacts) {
-    return run_logged_with(
-        target, command,
-        [artifacts](std::string line, bool is_stdout) { return cargo_line(artifacts, std::move(line), is_stdout); }, {});
+    return run_logged_with(target, command,
+                           [artifacts](std::string_view line, bool is_stdout, std::string& scratch) {
+                               return cargo_line(artifacts, line, is_stdout, scratch);
+                           },
+                           {});
 }
 
 RunOutcome run_logged_stoppable(const RunTarget& target, const platform::Command& command) {

@@ -19,7 +19,7 @@ std::expected<LogReply, InternalError> job_log_since(const state::LauncherState&
     auto record = job->lock();
     if (!record) return std::unexpected(record.error());
     const std::uint64_t dropped = (*record)->dropped_lines;
-    const std::vector<std::string>& kept = (*record)->log;
+    const jobs::JobLog& kept = (*record)->log;
     LogReply reply{std::max(from, dropped), {}, dropped};
     const std::uint64_t first = reply.from - dropped;
     if (first < kept.size()) reply.lines.assign(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end());
@@ -33,7 +33,7 @@ std::expected<std::string, InternalError> job_log_text(const state::LauncherStat
     auto record = job->lock();
     if (!record) return std::unexpected(record.error());
     std::string text;
-    const std::vector<std::string>& lines = (*record)->log;
+    const jobs::JobLog& lines = (*record)->log;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) text += '\n';
         text += lines[i];

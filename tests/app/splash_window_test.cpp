@@ -269,7 +269,7 @@ protected:
                            (job.failed ? ", failed" : "") + ", stage \"" + job.stage + "\"" +
                            (job.pid ? ", pid " + std::to_string(*job.pid) : ", no pid");
         const std::size_t from = job.log.size() > 6 ? job.log.size() - 6 : 0;
-        for (std::size_t line = from; line < job.log.size(); ++line) text += "\n  " + job.log[line];
+        for (std::size_t line = from; line < job.log.size(); ++line) text.append("\n  ").append(job.log[line]);
         return text;
     }
 

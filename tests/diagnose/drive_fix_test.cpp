@@ -50,7 +50,7 @@ std::string text_of(const FixResult& result) { return result ? "succeeded: " + *
 
 Lines log_of(Guarded<jobs::Job>& job) {
     auto held = job.lock();
-    return held ? (*held)->log : Lines{};
+    return held ? (*held)->log.copy_from() : Lines{};
 }
 
 void make_cache(const fs::path& cache) {

@@ -48,7 +48,7 @@ struct FixBench {
 
     [[nodiscard]] std::vector<std::string> log() const {
         auto held = context.job->lock();
-        return held ? (*held)->log : std::vector<std::string>();
+        return held ? (*held)->log.copy_from() : std::vector<std::string>();
     }
     [[nodiscard]] jobs::Job job() const {
         auto held = context.job->lock();

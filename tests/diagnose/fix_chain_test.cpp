@@ -40,7 +40,7 @@ protected:
     }
     // The lines from the first that begins `first` on.
     static std::vector<std::string> log_from(const jobs::Job& job, std::string_view first) {
-        auto at = std::ranges::find_if(job.log, [&](const std::string& line) { return line.starts_with(first); });
+        auto at = std::ranges::find_if(job.log, [&](std::string_view line) { return line.starts_with(first); });
         return {at, job.log.end()};
     }
 };

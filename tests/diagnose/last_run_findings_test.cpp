@@ -23,13 +23,13 @@ protected:
                                          bool script_switches) {
         {
             auto held = *job->lock();
-            held->log = std::move(log);
+            held->log = jobs::JobLog(log);
             held->run_telemetry = telemetry::TelemetryScan{};
             held->run_telemetry->kept_lines = std::move(kept);
         }
         const std::size_t before = (*job->lock())->log.size();
         keep_last_run(job, workspace, project, script_switches);
-        const std::vector<std::string> after = (*job->lock())->log;
+        const std::vector<std::string> after = (*job->lock())->log.copy_from();
         return {after.begin() + static_cast<std::ptrdiff_t>(before), after.end()};
     }
 };

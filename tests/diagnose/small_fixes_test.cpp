@@ -96,7 +96,7 @@ protected:
     }
     [[nodiscard]] std::vector<std::string> job_log() {
         auto held = job.lock();
-        return held ? (*held)->log : std::vector<std::string>{};
+        return held ? (*held)->log.copy_from() : std::vector<std::string>{};
     }
     // A remover that reports the folder busy for its first `busy_calls`
     // calls, then removes for real.

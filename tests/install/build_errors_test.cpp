@@ -201,7 +201,7 @@ TEST(BuildErrorOfJob, ReadsTheJobsWholeLogAndLeavesItAlone) {
     const jobs::SharedJob job = jobs::make_job();
     const std::vector<std::string> lines{"== Building", "LINK : fatal error LNK1104: cannot open file 'msvcrt.lib'",
                                          "error: could not compile `demo`"};
-    (*job->lock())->log = lines;
+    (*job->lock())->log = jobs::JobLog(lines);
     EXPECT_EQ(classify_build_error(*job, own_failure), msvc_libs);
     EXPECT_EQ((*job->lock())->log, lines);
 }

@@ -88,7 +88,7 @@ inline JobTools job_tools(const fs::path& data, const std::optional<fs::path>& c
     return JobTools{std::move(target), std::move(state), false, std::move(build_lock), std::nullopt};
 }
 
-inline std::vector<std::string> log_of(const JobTools& tools) { return (*tools.target.job->lock())->log; }
+inline std::vector<std::string> log_of(const JobTools& tools) { return (*tools.target.job->lock())->log.copy_from(); }
 
 inline std::vector<std::string> lines_starting(const std::vector<std::string>& log, std::string_view prefix) {
     std::vector<std::string> found;

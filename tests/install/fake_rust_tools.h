@@ -135,6 +135,6 @@ private:
     platform::EnvOverride env_;
 };
 
-inline std::vector<std::string> log_of(const JobTools& tools) { return (*tools.target.job->lock())->log; }
+inline std::vector<std::string> log_of(const JobTools& tools) { return (*tools.target.job->lock())->log.copy_from(); }
 
 }  // namespace kelvoranth::install::fakes

@@ -144,7 +144,9 @@ protected:
     [[nodiscard]] fs::path work_of(const std::string& name) const { return root() / ("work-" + name); }
 
     static std::string file_url(const fs::path& path) { return "file://" + path.string(); }
-    static std::vector<std::string> log_of(const JobTools& tools) { return (*tools.target.job->lock())->log; }
+    static std::vector<std::string> log_of(const JobTools& tools) {
+        return (*tools.target.job->lock())->log.copy_from();
+    }
 
 private:
     testing::TempDir temp_;

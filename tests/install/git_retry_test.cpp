@@ -70,7 +70,7 @@ TEST_F(GitRetries, AttemptReadsItsOwnLinesThoughTheLogDroppedOlderOnes) {
     for (const std::size_t earlier : {std::size_t{1}, std::size_t{3999}}) {
         SCOPED_TRACE(earlier);
         const JobTools tools = job_tools(false);
-        (*tools.target.job->lock())->log.assign(earlier, "earlier line");
+        (*tools.target.job->lock())->log = jobs::JobLog(std::vector<std::string>(earlier, "earlier line"));
         platform::Command command;
         command.program = "/bin/sh";
         command.args = {"-c", "printf 'one\\ntwo\\nthree\\n'"};

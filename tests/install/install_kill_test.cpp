@@ -206,7 +206,7 @@ TEST_P(KilledAtAStep, LeavesACompleteBuildAndTheNextJobRecovers) {
     // The page offers Install or Update as the project shows: both recover.
     const jobs::Job next = install(repo);
     ASSERT_FALSE(next.failed) << log_text(next);
-    const auto recovery_lines = std::ranges::count_if(next.log, [](const std::string& line) {
+    const auto recovery_lines = std::ranges::count_if(next.log, [](std::string_view line) {
         return line.starts_with("The last ") && line.find(" was stopped ") != std::string::npos;
     });
     EXPECT_EQ(recovery_lines, 1) << log_text(next);

@@ -70,14 +70,14 @@ inline jobs::Job wait_for_end(const jobs::SharedJob& job) {
 }
 
 inline bool log_has(const jobs::Job& job, std::string_view text) {
-    for (const std::string& line : job.log)
+    for (const std::string_view line : job.log)
         if (line.find(text) != std::string::npos) return true;
     return false;
 }
 
 inline std::string log_text(const jobs::Job& job) {
     std::string text;
-    for (const std::string& line : job.log) text += line + "\n";
+    for (const std::string_view line : job.log) text.append(line) += "\n";
     return text;
 }
 

@@ -240,7 +240,7 @@ protected:
 
     std::vector<std::string> log() {
         auto guard = job->lock();
-        return guard ? (*guard)->log : std::vector<std::string>{};
+        return guard ? (*guard)->log.copy_from() : std::vector<std::string>{};
     }
 };
 

@@ -40,7 +40,7 @@ using kv_test::sha256_hex;
 
 std::string log_text(const jobs::Job& job) {
     std::string text;
-    for (const std::string& line : job.log) text += line + "\n";
+    for (const std::string_view line : job.log) text.append(line) += "\n";
     return text;
 }
 

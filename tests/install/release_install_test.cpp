@@ -35,7 +35,7 @@ protected:
     [[nodiscard]] fs::path build() const { return dir_.path() / "target" / "owner_game"; }
     [[nodiscard]] fs::path app() const { return release_folder_of(build()); }
     [[nodiscard]] fs::path file(std::string_view name) const { return dir_.path() / name; }
-    [[nodiscard]] std::vector<std::string> log() const { return (*job_->lock())->log; }
+    [[nodiscard]] std::vector<std::string> log() const { return (*job_->lock())->log.copy_from(); }
 
     testing::TempDir dir_;
     jobs::SharedJob job_ = jobs::make_job();

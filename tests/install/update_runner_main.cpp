@@ -45,6 +45,6 @@ int main(int argc, char** argv) {
 
     auto held = job->lock();
     if (!held) return 1;
-    for (const std::string& line : (*held)->log) std::printf("%s\n", line.c_str());
+    for (const std::string_view line : (*held)->log) std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
     return (*held)->failed ? 1 : 0;
 }

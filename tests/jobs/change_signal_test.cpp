@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ActivityState, StopButtonOnlyWhileRunningAndLinesCountDropped) {
     Job job;
     job.stoppable = true;
-    job.log.resize(3500);
+    job.log = JobLog(std::vector<std::string>(3500));
     job.dropped_lines = 1000;
     const JobView view = activity_state(job);
     EXPECT_FALSE(view.stoppable);

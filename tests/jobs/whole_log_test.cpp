@@ -35,11 +35,11 @@ TEST(WholeLog, TwoWritersLinesLandWholeInTheirOrderPastWhatMayWait) {
     // Each writer hands over more than the writer lets wait, in batches and single lines.
     const std::string padding(200, 'p');
     const auto write = [&](const std::string& name) {
-        std::vector<std::string> batch;
+        LogBlock batch;
         for (int i = 0; i < 60000; ++i) {
-            batch.push_back(name + " " + std::to_string(i) + " " + padding);
+            batch.add(name + " " + std::to_string(i) + " " + padding);
             if (batch.size() == 500) {
-                log->write_lines(batch);
+                log->write_block(batch);
                 batch.clear();
             }
         }
@@ -67,7 +67,9 @@ TEST(WholeLog, WhatWaitsIsWrittenWhenTheLogGoesAndANewOneStartsEmpty) {
     {
         auto log = WholeLog::open(file, {});
         ASSERT_TRUE(log);
-        log->write_lines(std::vector<std::string>{"one", "", "three"});
+        LogBlock block;
+        for (const char* line : {"one", "", "three"}) block.add(line);
+        log->write_block(block);
     }
     EXPECT_EQ(lines_of(file), (std::vector<std::string>{"one", "", "three"}));
     auto again = WholeLog::open(file, {});

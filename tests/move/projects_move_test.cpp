@@ -60,9 +60,10 @@ Moved move_now(const fs::path& from, const fs::path& to) {
     return {**job->lock(), (*checks->lock())->size()};
 }
 
-std::vector<std::string> lines_starting(const std::vector<std::string>& log, std::string_view start) {
+std::vector<std::string> lines_starting(const jobs::JobLog& log, std::string_view start) {
     std::vector<std::string> found;
-    std::ranges::copy_if(log, std::back_inserter(found), [&](const std::string& l) { return l.starts_with(start); });
+    for (const std::string_view line : log)
+        if (line.starts_with(start)) found.emplace_back(line);
     return found;
 }
 

@@ -131,7 +131,7 @@ protected:
     struct Ran {
         jobs::Job job;
         std::optional<jobs::UpdateCheck> check;
-        [[nodiscard]] std::string log() const { return joined(job.log); }
+        [[nodiscard]] std::string log() const { return joined(job.log.copy_from()); }
     };
     Ran run(const records::Choice& runner = {}) {
         auto services = std::make_shared<jobs::JobServices>();
@@ -354,7 +354,7 @@ TEST_F(OwnLauncherJob, AFailedListingFailsWithoutALauncherAndIsOnlyLoggedWithOne
     api_.script("/repos/owner/game/releases/latest", {kv_test::Reply{.status = 503, .body = "busy"}});
     const Ran failed = run();
     ASSERT_TRUE(failed.job.failed);
-    const std::string sentence = failed.job.log.back().substr(std::string("ERROR: ").size());
+    const std::string sentence(failed.job.log.back().substr(std::string("ERROR: ").size()));
     EXPECT_FALSE(sentence.empty());
     EXPECT_EQ(failed.log().find("Could not look at its release"), std::string::npos);
 

@@ -165,7 +165,7 @@ private:
 
 inline std::string log_text(const jobs::Job& job) {
     std::string text;
-    for (const std::string& line : job.log) text += line + "\n";
+    for (const std::string_view line : job.log) text.append(line) += "\n";
     return text;
 }
 inline bool log_has(const jobs::Job& job, std::string_view text) {

@@ -81,7 +81,7 @@ TEST_F(KeepLastRun, AFolderThatCannotBeMadeCostsTheRecordWithALogLine) {
     kv_test::write_text(workspace.project_data_dir(project.repo), "in the way");
     (*job->lock())->log = {"boom"};
     keep_last_run(job, workspace, project, false);
-    const std::vector<std::string> log = (*job->lock())->log;
+    const std::vector<std::string> log = (*job->lock())->log.copy_from();
     ASSERT_EQ(log.size(), 2U);
     EXPECT_TRUE(log[1].starts_with("Could not keep the last output: ")) << log[1];
 }

@@ -77,7 +77,7 @@ TEST(PlayScanMarks, ABatchFindsWhatEachLineAloneFinds) {
     play_stats::begin_session(store, "owner/game");
     StatsPlaySession session(store, "owner/game", 0);
     session.telemetry = fresh();
-    session.record_lines(game_lines);
+    session.record_lines(std::vector<std::string_view>(game_lines.begin(), game_lines.end()));
 
     EXPECT_EQ(*session.telemetry, alone);
     EXPECT_EQ(every, alone);
@@ -96,14 +96,14 @@ TEST(PlayScanMarks, AChangedManifestIsLookedForInTheNextBatch) {
     play_stats::begin_session(store, "owner/game");
     StatsPlaySession session(store, "owner/game", 0);
     session.telemetry = fresh();
-    session.record_lines(std::vector<std::string>{"the sky shows purple stripes"});
+    session.record_lines(std::vector<std::string_view>{"the sky shows purple stripes"});
     known_problems::Entry entry;
     entry.id = "stripes";
     entry.project = "quastel";
     entry.symptom = "Purple Stripes";
     entry.switch_text = "QUASTEL_SAFE=1";
     session.telemetry->known_problems->push_back(entry);
-    session.record_lines(std::vector<std::string>{"the sky shows purple stripes again"});
+    session.record_lines(std::vector<std::string_view>{"the sky shows purple stripes again"});
     EXPECT_TRUE(session.telemetry->seen_ids.contains("stripes"));
     ASSERT_FALSE(session.telemetry->kept_lines.empty());
     EXPECT_EQ(session.telemetry->kept_lines.back(), "the sky shows purple stripes again");

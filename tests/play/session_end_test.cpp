@@ -48,7 +48,7 @@ protected:
         held->session->exit_code = code;
     }
     [[nodiscard]] std::deque<records::SessionRecord> kept() const { return (*store.lock())->at("owner/game").sessions; }
-    [[nodiscard]] std::vector<std::string> log() const { return (*job->lock())->log; }
+    [[nodiscard]] std::vector<std::string> log() const { return (*job->lock())->log.copy_from(); }
 };
 
 TEST_F(FinishPlaySession, AGameThatNeverStartedLeavesNoTrace) {

@@ -152,9 +152,9 @@ TEST(PrivacyScrub, ABatchScrubsAsItsLines) {
     for (const std::string& line : lines) EXPECT_EQ(scrubber.scrub(line).find("ester"), std::string::npos) << line;
 }
 
-// The identifier search passes over eight bytes at a time where none can
-// start: an identifier, or a near miss, at every place against those steps
-// is found or kept as alone.
+// The identifier search passes over sixteen or eight bytes at a time where
+// none can start: an identifier, or a near miss, at every place against
+// those steps is found or kept as alone.
 TEST(PrivacyScrub, IdentifiersAtEveryPlace) {
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"76561197960287930", "<private>"},           {"[U:1:22202]", "<private>"},

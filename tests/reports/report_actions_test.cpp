@@ -139,7 +139,7 @@ void set_main_job(state::LauncherState& state, std::string repo, std::string sta
     ASSERT_TRUE(held);
     (*held)->repo = std::move(repo);
     (*held)->stage = std::move(stage);
-    (*held)->log = std::move(log);
+    (*held)->log = jobs::JobLog(log);
 }
 
 // Every text a leak would show, in the raw link too (lower-cased: the

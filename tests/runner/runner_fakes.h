@@ -117,6 +117,6 @@ inline RunTarget fresh_target() { return RunTarget{jobs::make_job(), jobs::Chang
 // The failure text, or "(success)", so a check never reads an absent error.
 inline std::string error_of(const RunOutcome& outcome) { return outcome ? "(success)" : outcome.error(); }
 
-inline std::vector<std::string> log_of(const RunTarget& target) { return (*target.job->lock())->log; }
+inline std::vector<std::string> log_of(const RunTarget& target) { return (*target.job->lock())->log.copy_from(); }
 
 }  // namespace kelvoranth::runner::testing_fakes

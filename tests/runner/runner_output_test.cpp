@@ -181,7 +181,8 @@ class CargoLines : public ::testing::TestWithParam<CargoCase> {};
 
 TEST_P(CargoLines, LogOnlyTextAndRenderedDiagnostics) {
     const CargoArtifacts artifacts = std::make_shared<Guarded<std::vector<json::Value>>>();
-    EXPECT_EQ(cargo_line(artifacts, GetParam().line, GetParam().is_stdout), GetParam().logged);
+    std::string scratch;
+    EXPECT_EQ(cargo_line(artifacts, GetParam().line, GetParam().is_stdout, scratch), GetParam().logged);
     EXPECT_EQ((*artifacts->lock())->size(), GetParam().is_artifact ? 1U : 0U);
 }
 

@@ -72,7 +72,7 @@ TEST_P(StoppableRun, TheJobsStopEndsEverythingItStarted) {
         auto job = *target.job->lock();
         child = job->child;
         if (!child || job->log.empty()) return false;
-        leftover = platform::HeldProcess::hold(static_cast<pid_t>(std::stol(job->log.front())));
+        leftover = platform::HeldProcess::hold(static_cast<pid_t>(std::stol(std::string(job->log.front()))));
         return true;
     }));
     ASSERT_TRUE(leftover);

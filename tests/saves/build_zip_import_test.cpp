@@ -58,7 +58,8 @@ protected:
         EXPECT_TRUE(changed.take()) << "the end is signalled";
         auto held = job->lock();
         jobs::Job& ended = **held;
-        return {ended.stage, ended.running, ended.failed, ended.import_error, ended.log, ended.added_project};
+        return {ended.stage,        ended.running,         ended.failed,
+                ended.import_error, ended.log.copy_from(), ended.added_project};
     }
 
     void expect_failed_cleanly(const JobEnd& end, std::string_view sentence) {

@@ -70,7 +70,7 @@ public:
     }
     std::vector<std::string> log() {
         auto held = job->lock();
-        return held ? (*held)->log : std::vector<std::string>{};
+        return held ? (*held)->log.copy_from() : std::vector<std::string>{};
     }
     std::vector<std::string> checkpoint_names() const {
         std::vector<std::string> names;

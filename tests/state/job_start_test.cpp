@@ -111,7 +111,7 @@ TEST(PreviousOutput, SameProjectKeepsTheLast800LinesOfItsLog) {
     write_file(state.workspace->project_data_dir("o/n") / "last-run.txt", "from the file\n");
     if (auto held = state.main_job->lock()) {
         (*held)->repo = "o/n";
-        (*held)->log = numbered(0, 1000);
+        (*held)->log = jobs::JobLog(numbered(0, 1000));
     }
     ASSERT_TRUE(start_job(state, bench.changed(), project_of("o/n"), kind_of(KindId::Play)));
     EXPECT_EQ((*state.main_job->lock())->previous_output, numbered(200, 1000));

@@ -37,11 +37,9 @@ TEST(ViewThreads, ViewsWhileJobsLogAndFillTheirSlots) {
                     auto held = *job->lock();
                     held->running = true;
                     held->stage = "Building";
-                    if (held->log.size() >= 4000) {
-                        held->log.erase(held->log.begin(), held->log.begin() + 1000);
-                        held->dropped_lines += 1000;
-                    }
-                    held->log.push_back("line " + std::to_string(i));
+                    jobs::LogBlock line;
+                    line.add("line " + std::to_string(i));
+                    held->dropped_lines += held->log.append_output(line);
                     if (!held->added_project) {
                         held->added_project = project_of("owner/added-" + std::to_string(w) + "-" + std::to_string(i));
                         held->switches_result =

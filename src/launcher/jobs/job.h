@@ -19,6 +19,7 @@
 #include "base/guarded.h"
 #include "launcher/jobs/change_signal.h"
 #include "launcher/jobs/harness_watch.h"
+#include "launcher/jobs/job_log.h"
 #include "launcher/jobs/line_sink.h"
 #include "launcher/jobs/play_session.h"
 #include "launcher/jobs/whole_log.h"
@@ -47,7 +48,7 @@ struct Job {
     std::optional<HarnessResult> harness_result;
     std::optional<records::Project> added_project;
     std::string stage;
-    std::vector<std::string> log;
+    JobLog log;
     std::vector<std::pair<std::string, std::string>> run_env;
     std::vector<std::string> run_args;
     std::vector<std::string> previous_output;

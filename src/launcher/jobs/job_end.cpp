@@ -142,7 +142,7 @@ void end_job(JobContext& context, const Outcome& outcome) {
     if (context.kind.id == KindId::Harness && safe_name) write_harness_verdict(context, data_dir, slug, private_values);
 
     std::vector<std::string> lines;
-    if (auto held = context.job->lock()) lines = (*held)->log;
+    if (auto held = context.job->lock()) lines = (*held)->log.copy_from();
     // Plain text whatever wrote its lines: `cli logs` and a player's own
     // look at the file print it again.
     std::string text = privacy::scrub_private_tokens(job_log_text(stage, lines), private_values);

@@ -17,7 +17,7 @@ std::expected<void, InternalError> set_job_step(Guarded<Job>& job, const ChangeS
 std::expected<void, InternalError> append_job_line(Guarded<Job>& job, std::string_view line) {
     auto held = job.lock();
     if (!held) return std::unexpected(held.error());
-    (*held)->log.emplace_back(line);
+    (*held)->log.push_back(std::string(line));
     return {};
 }
 
@@ -37,11 +37,10 @@ std::optional<std::uint64_t> log_position(Guarded<Job>& job) {
 std::vector<std::string> lines_since(Guarded<Job>& job, std::uint64_t position) {
     auto held = job.lock();
     if (!held) return {};
-    const std::vector<std::string>& log = (*held)->log;
+    const JobLog& log = (*held)->log;
     const std::uint64_t now = log.size() + (*held)->dropped_lines;
     const std::uint64_t added = now > position ? now - position : 0;
-    const auto count = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(added, log.size()));
-    return {log.end() - count, log.end()};
+    return log.copy_from(log.size() - static_cast<std::size_t>(std::min<std::uint64_t>(added, log.size())));
 }
 
 }  // namespace kelvoranth::jobs

@@ -29,8 +29,8 @@ public:
     // on under one hold of the job's lock: each line as the two calls above
     // take it, in that order. A session may do the batch's work at once
     // (take the play-statistics store's lock once for all its readings).
-    virtual void record_lines(std::span<const std::string> lines) {
-        for (const std::string& line : lines) {
+    virtual void record_lines(std::span<const std::string_view> lines) {
+        for (const std::string_view line : lines) {
             record_fps_line(line);
             if (telemetry) scan_runtime_line(line);
         }

@@ -44,22 +44,19 @@ WholeLog::~WholeLog() {
     writer_.join();
 }
 
-void WholeLog::write_line(std::string_view line) noexcept { append({}, line); }
+void WholeLog::write_line(std::string_view line) noexcept { append(line, true); }
 
-void WholeLog::write_lines(std::span<const std::string> lines) noexcept {
-    if (!lines.empty()) append(lines, {});
+void WholeLog::write_block(const LogBlock& lines) noexcept {
+    if (!lines.empty()) append(lines.text(), false);
 }
 
-void WholeLog::append(std::span<const std::string> lines, std::string_view single) noexcept {
+void WholeLog::append(std::string_view text, bool is_single_line) noexcept {
     try {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return waiting_.size() < most_waiting || failed_; });
         if (failed_) return;
-        if (lines.empty()) {
-            waiting_.append(single).push_back('\n');
-        } else {
-            for (const std::string& line : lines) waiting_.append(line).push_back('\n');
-        }
+        waiting_.append(text);
+        if (is_single_line) waiting_.push_back('\n');
         lock.unlock();
         changed_.notify_all();
     } catch (...) {

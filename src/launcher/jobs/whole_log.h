@@ -38,7 +38,7 @@ public:
     ~WholeLog() override;
 
     void write_line(std::string_view line) noexcept override;
-    void write_lines(std::span<const std::string> lines) noexcept override;
+    void write_block(const LogBlock& lines) noexcept override;
     // Returns once everything handed over so far is in the file (or lost
     // to a failed write).
     void flush() noexcept;
@@ -52,7 +52,8 @@ public:
     WholeLog(Private, std::filesystem::path file, platform::UniqueFd fd, std::span<const std::string> private_values);
 
 private:
-    void append(std::span<const std::string> lines, std::string_view single) noexcept;
+    // `text` and then, when it is a single line, a line feed.
+    void append(std::string_view text, bool is_single_line) noexcept;
     void write_out();
 
     std::filesystem::path file_;
