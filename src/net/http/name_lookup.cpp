@@ -44,17 +44,19 @@ bool ends_with_ascii_folded(std::string_view text, std::string_view suffix) {
     return true;
 }
 
-}  // namespace
-
-bool system_lookup_answers_for(std::string_view name) {
+bool is_localhost_name(std::string_view name) {
     while (name.ends_with('.')) name.remove_suffix(1);
-    return !(name.size() == 9 && ends_with_ascii_folded(name, "localhost")) &&
-           !ends_with_ascii_folded(name, ".localhost");
+    return (name.size() == 9 && ends_with_ascii_folded(name, "localhost")) || ends_with_ascii_folded(name, ".localhost");
 }
 
+}  // namespace
+
 LookupAnswer look_up_name(const std::string& name) {
+    const bool with_ipv6 = ipv6_works();
+    if (is_localhost_name(name))
+        return with_ipv6 ? std::vector<std::string>{"127.0.0.1", "::1"} : std::vector<std::string>{"127.0.0.1"};
     addrinfo hints{};
-    hints.ai_family = ipv6_works() ? AF_UNSPEC : AF_INET;
+    hints.ai_family = with_ipv6 ? AF_UNSPEC : AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* raw = nullptr;
     if (getaddrinfo(name.c_str(), nullptr, &hints, &raw) != 0) return std::unexpected(unresolved_sentence(name));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvoranth::net::http {
@@ -18,13 +19,10 @@ namespace kelvoranth::net::http {
 // for a name it cannot resolve.
 using LookupAnswer = std::expected<std::vector<std::string>, std::string>;
 
-// Whether the system's lookup answers for this name as the client would:
-// not for "localhost" and names under it, which the client maps to the
-// loopback addresses itself, whatever the system says.
-[[nodiscard]] bool system_lookup_answers_for(std::string_view name);
-
-// The system's lookup of `name`, on the caller's thread, with the address
-// families the client would ask for.
+// The addresses of `name` on the caller's thread, as the client would find
+// them: "localhost" and the names under it are the loopback addresses
+// whatever the system says, other names the system's lookup with the
+// address families the client asks for.
 [[nodiscard]] LookupAnswer look_up_name(const std::string& name);
 
 // One lookup running on a helper thread of its own. The thread keeps its

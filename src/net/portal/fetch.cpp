@@ -37,7 +37,6 @@ std::optional<std::string> name_to_look_up(const std::string& url, const http::A
     if (agent.resolver || http::proxy_from_environment()) return std::nullopt;
     const auto parsed = parse_url(url);
     if (!parsed || !parsed->host() || parsed->host()->kind != HostKind::domain) return std::nullopt;
-    if (!http::system_lookup_answers_for(parsed->host()->name)) return std::nullopt;
     return parsed->host()->name;
 }
 
