@@ -96,9 +96,13 @@ PendingLookup::PendingLookup(std::string name) : name_(std::move(name)), shared_
 std::optional<LookupAnswer> PendingLookup::wait_until(std::chrono::steady_clock::time_point deadline) const {
     if (!shared_->started) return look_up_name(name_);
     std::unique_lock held(shared_->mutex);
+    const auto has_answer = [&] { return shared_->answer.has_value(); };
+    if (deadline == std::chrono::steady_clock::time_point::max()) {
+        shared_->done.wait(held, has_answer);
+        return shared_->answer;
+    }
     const auto left = deadline - platform::clock().steady_now();
-    if (!shared_->done.wait_for(held, std::max(left, std::chrono::steady_clock::duration::zero()),
-                                [&] { return shared_->answer.has_value(); }))
+    if (!shared_->done.wait_for(held, std::max(left, std::chrono::steady_clock::duration::zero()), has_answer))
         return std::nullopt;
     return shared_->answer;
 }

@@ -34,7 +34,8 @@ public:
     explicit PendingLookup(std::string name);
 
     [[nodiscard]] const std::string& name() const noexcept { return name_; }
-    // The answer, or none when the deadline passes first.
+    // The answer, or none when the deadline passes first; the time point's
+    // maximum waits for the answer however long it takes.
     [[nodiscard]] std::optional<LookupAnswer> wait_until(std::chrono::steady_clock::time_point deadline) const;
 
 private:
