@@ -27,20 +27,20 @@ bool is_set_for_git(std::string_view name, std::span<const platform::EnvChange> 
     return platform::env_var(name).has_value();
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char folded_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool is_hex_digit(char c) {
-    const char lower = ascii_lower(c);
+bool is_ref_id_digit(char c) {
+    const char lower = folded_char(c);
     return (lower >= '0' && lower <= '9') || (lower >= 'a' && lower <= 'f');
 }
 
-bool is_git_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_ref_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 bool contains_folded(std::string_view text, std::string_view lower_word) {
     if (text.size() < lower_word.size()) return false;
     for (std::size_t at = 0; at + lower_word.size() <= text.size(); ++at)
         if (std::equal(lower_word.begin(), lower_word.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
-                       [](char word, char c) { return word == ascii_lower(c); }))
+                       [](char word, char c) { return word == folded_char(c); }))
             return true;
     return false;
 }
@@ -60,11 +60,11 @@ std::string_view without_line_end(std::string_view text) {
 // A commit id as git reads a ref file: 40 hex digits of either case, then
 // the end or white space.
 std::optional<std::string> leading_id(std::string_view text) {
-    if (text.size() < sha1_hex_digits || !std::all_of(text.begin(), text.begin() + sha1_hex_digits, is_hex_digit))
+    if (text.size() < sha1_hex_digits || !std::all_of(text.begin(), text.begin() + sha1_hex_digits, is_ref_id_digit))
         return std::nullopt;
-    if (text.size() > sha1_hex_digits && !is_git_space(text[sha1_hex_digits])) return std::nullopt;
+    if (text.size() > sha1_hex_digits && !is_ref_space(text[sha1_hex_digits])) return std::nullopt;
     std::string id(text.substr(0, sha1_hex_digits));
-    std::ranges::transform(id, id.begin(), ascii_lower);
+    std::ranges::transform(id, id.begin(), folded_char);
     return id;
 }
 
@@ -158,8 +158,8 @@ std::optional<std::string> head_commit_from_files(const fs::path& clone, std::sp
         const std::string_view content(*text);
         if (!content.starts_with(symbolic)) return leading_id(content);
         std::string_view name = content.substr(symbolic.size());
-        while (!name.empty() && is_git_space(name.front())) name.remove_prefix(1);
-        while (!name.empty() && is_git_space(name.back())) name.remove_suffix(1);
+        while (!name.empty() && is_ref_space(name.front())) name.remove_prefix(1);
+        while (!name.empty() && is_ref_space(name.back())) name.remove_suffix(1);
         if (!is_readable_ref_name(name)) return std::nullopt;
         // A loose ref outranks a packed one of the same name.
         const fs::path loose = repository->common_dir / fs::path(std::string(name));
