@@ -14,6 +14,7 @@
 #include "launcher/jobs/services.h"
 #include "launcher/settings/settings.h"
 #include "platform/clock.h"
+#include "platform/sha256.h"
 #include "privacy/privacy.h"
 #include "view/developer/view_parts.h"
 
@@ -33,6 +34,9 @@ std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& s
     if (row == nullptr)
         return report(FailureKind::error, "the command line has no runner for this command", json, streams);
     if (const Answer* answer = std::get_if<Answer>(&row->run)) return (*answer)(json, streams.out);
+    // The state names its folders by digest: the digest library's set-up
+    // runs beside the settings' reading instead of after it.
+    const platform::Sha256Warmup digest_warm_up;
 
     jobs::ChangeSignal changed;
     auto changes = std::make_shared<ChangeWaiter>();

@@ -22,6 +22,11 @@ bool list_is_ready(state::LauncherState& state) {
     return list && (*list)->status == state::ProjectList::Status::Loaded;
 }
 
+bool list_is_still_loading(state::LauncherState& state) {
+    auto list = state.project_list->lock();
+    return list && (*list)->status == state::ProjectList::Status::Loading;
+}
+
 bool list_is_loading(const json::Value& snapshot) {
     const json::Value* list = snapshot.find("list");
     const json::Value* status = list != nullptr ? list->find("status") : nullptr;
@@ -66,9 +71,15 @@ json::Value cli_snapshot(state::LauncherState& state, view::ViewMemory& memory, 
     };
     std::chrono::nanoseconds waited{0};
     for (;;) {
+        const bool out_of_time = waited >= list_patience;
+        // A snapshot of a list still loading would be built only to be
+        // dropped: the wait comes first, and the build follows the change.
+        if (!out_of_time && list_is_still_loading(state)) {
+            waited += wait();
+            continue;
+        }
         const bool ready = list_is_ready(state);
         json::Value value = snapshot_value(state, memory, hooks);
-        const bool out_of_time = waited >= list_patience;
         if (!wait_for_system && ready) return value;
         if (list_is_loading(value)) {
             if (out_of_time) return value;

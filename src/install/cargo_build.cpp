@@ -13,10 +13,12 @@
 #include <functional>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "install/build_errors.h"
 #include "install/build_writes.h"
 #include "install/cargo_home.h"
+#include "install/cargo_project.h"
 #include "install/toolchain_repair.h"
 #include "launcher/jobs/job_steps.h"
 #include "launcher/project_files/readme_scripts.h"
@@ -117,13 +119,15 @@ Outcome build_runtime_package(const JobTools& tools, const CargoBuildParams& par
     return {};
 }
 
-Outcome build_workspace(const JobTools& tools, const CargoBuildParams& params, const json::Value& metadata, bool locked) {
-    const runner::CargoArtifacts artifacts = std::make_shared<Guarded<std::vector<json::Value>>>();
-    if (auto built = build_retrying_unlocked(
-            tools, locked, [&](bool lock) { return read_cargo_diagnostics(tools, artifacts, params, lock); });
-        !built)
-        return built;
+Outcome build_all_members(const JobTools& tools, const CargoBuildParams& params,
+                          const runner::CargoArtifacts& artifacts, bool locked) {
+    return build_retrying_unlocked(tools, locked,
+                                   [&](bool lock) { return read_cargo_diagnostics(tools, artifacts, params, lock); });
+}
 
+// The program the workspace build made, recorded for the launcher to find.
+Outcome record_workspace_program(const CargoBuildParams& params, const json::Value& metadata,
+                                 const runner::CargoArtifacts& artifacts) {
     auto held = artifacts->lock();
     if (!held) return std::unexpected(held.error().message);
     const std::optional<BinaryCandidate> winner = best_workspace_program(metadata, **held);
@@ -132,6 +136,41 @@ Outcome build_workspace(const JobTools& tools, const CargoBuildParams& params, c
         owned_text_or_none(params.build_folder, platform::path_from_utf8(winner->executable));
     if (!inside) return std::unexpected(std::string("Cargo reported an executable outside the install folder"));
     return record_program(params.build_folder, *inside, false);
+}
+
+Outcome build_workspace(const JobTools& tools, const CargoBuildParams& params, const json::Value& metadata, bool locked) {
+    const runner::CargoArtifacts artifacts = std::make_shared<Guarded<std::vector<json::Value>>>();
+    if (auto built = build_all_members(tools, params, artifacts, locked); !built) return built;
+    return record_workspace_program(params, metadata, artifacts);
+}
+
+using Metadata = std::expected<json::Value, std::string>;
+
+// A workspace without the runtime builds with the release profile whatever
+// the metadata says, so cargo's metadata (the slowest of the questions
+// before a build) runs beside the build instead of before it; it is needed
+// only to choose the program afterwards. Its failure is still the job's
+// failure, in its own words.
+Outcome build_workspace_beside_metadata(const JobTools& tools, CargoBuildParams params, bool locked) {
+    params.profile = "release";
+    params.diagnostics = false;
+    Metadata metadata = std::unexpected(std::string());
+    const runner::CargoArtifacts artifacts = std::make_shared<Guarded<std::vector<json::Value>>>();
+    Outcome built;
+    {
+        // Joined before the metadata is read, on every path.
+        const std::jthread reader([&] {
+            try {
+                metadata = read_cargo_metadata(*tools.state, params.project_folder);
+            } catch (const std::exception& error) {
+                metadata = std::unexpected(std::string("Could not run Cargo metadata: ") + error.what());
+            }
+        });
+        built = build_all_members(tools, params, artifacts, locked);
+    }
+    if (!metadata) return std::unexpected(std::move(metadata.error()));
+    if (!built) return built;
+    return record_workspace_program(params, *metadata, artifacts);
 }
 
 }  // namespace
@@ -157,12 +196,15 @@ std::expected<void, std::string> cargo_build_project(const JobTools& tools, cons
     params.verbose = verbose;
     if (*repaired) params.toolchain = switch_to_msvc_toolchain(tools, *project_folder, **repaired);
 
+    const bool locked_build = platform::is_file(*project_folder / "Cargo.lock");
+    if (!may_hold_runtime_package(clone_folder)) return build_workspace_beside_metadata(tools, params, locked_build);
+
     const auto metadata = read_cargo_metadata(*tools.state, *project_folder);
     if (!metadata) return std::unexpected(metadata.error());
     const std::optional<std::string> runtime = runtime_package_for(project, *project_folder, *metadata);
     params.profile = detect_build_profile(diagnostics, runtime.has_value(), *project_folder, *metadata);
     params.diagnostics = params.profile == "diag";
-    const bool locked = platform::is_file(*project_folder / "Cargo.lock");
+    const bool locked = locked_build;
 
     if (params.diagnostics)
         if (auto noted =

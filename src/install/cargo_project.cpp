@@ -10,11 +10,14 @@
 #include "platform/child_process.h"
 #include "platform/file_tests.h"
 #include "platform/utf8_text.h"
+#include "records/replace_file.h"
 
 namespace kelvoranth::install {
 namespace {
 
 constexpr std::string_view runtime_name = "quastel";
+// Past this many entries the clone is not looked through: the metadata decides.
+constexpr std::size_t entries_looked_at = 20000;
 
 bool is_text(const json::Value* value, std::string_view text) {
     return value != nullptr && value->if_string() != nullptr && *value->if_string() == text;
@@ -47,6 +50,30 @@ bool has_hle_target(const json::Value& packages) {
         const json::Value* name = package.find("name");
         return is_text(name, "quastel-hle") || is_text(name, "quastel-loader");
     });
+}
+
+bool may_hold_runtime_package(const fs::path& clone) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(clone, fs::directory_options::none, ec);
+    if (ec) return true;
+    std::size_t seen = 0;
+    for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec || ++seen > entries_looked_at) return true;
+        const fs::path name = it->path().filename();
+        std::error_code kind_error;
+        if (it->is_directory(kind_error) && (name == ".git" || name == "target")) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (name != "Cargo.toml") continue;
+        const std::optional<std::string> text = records::read_whole_file(it->path());
+        if (!text) return true;
+        // A TOML string may spell the name with escapes.
+        if (text->find(runtime_name) != std::string::npos || text->find("\\u") != std::string::npos ||
+            text->find("\\U") != std::string::npos)
+            return true;
+    }
+    return ec.operator bool();
 }
 
 std::optional<std::string> find_runtime_package(const json::Value& metadata) {

@@ -30,6 +30,12 @@ using project_files::nested_cargo_projects;
 // "quastel" when the first "quastel" package has a binary of that name, else
 // that package's only binary when the workspace has a companion package.
 [[nodiscard]] std::optional<std::string> find_runtime_package(const json::Value& metadata);
+// Whether a package of the clone may be the runtime's: some Cargo.toml under
+// it (the .git and target folders aside) names it, writes a name with an
+// escape, or the clone is too big to look through. False means cargo's
+// metadata cannot name a runtime package, since a package's name is written
+// in its own manifest.
+[[nodiscard]] bool may_hold_runtime_package(const fs::path& clone);
 // The package list holds a package named "quastel-hle" or "quastel-loader".
 [[nodiscard]] bool has_hle_target(const json::Value& packages);
 

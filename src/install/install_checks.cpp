@@ -8,6 +8,7 @@
 #include "install/cargo_project.h"
 #include "install/download_install.h"
 #include "install/git_access.h"
+#include "install/git_head_files.h"
 #include "install/git_links.h"
 #include "install/git_quiet.h"
 #include "install/install_helpers.h"
@@ -42,6 +43,16 @@ bool is_empty_clone(const InstallRun& run) {
                        {"rev-parse", "--verify", "--quiet", "HEAD"});
 }
 
+// HEAD's commit, from the repository's files when they settle it, else from git.
+std::expected<std::string, std::string> head_commit(const InstallRun& run) {
+    platform::Command git = git_command(*run.tools.state, clone_access(run.tools, run.clone));
+    if (std::optional<std::string> read = head_commit_from_files(run.clone, git.env())) return std::move(*read);
+    git.args.emplace_back("rev-parse");
+    git.args.emplace_back("HEAD");
+    git.working_dir = run.clone;
+    return run_git_output(std::move(git));
+}
+
 }  // namespace
 
 std::expected<BuildCheck, std::string> check_buildable(const InstallRun& run) {
@@ -65,10 +76,7 @@ std::expected<BuildCheck, std::string> check_buildable(const InstallRun& run) {
             return std::unexpected(has_code_host_releases(run.project.repo, *run.net)
                                        ? fmt::format(nothing_to_install_template, *reason)
                                        : fmt::format(no_program_template, *reason));
-        const CommitReader commit = [&run] {
-            return run_git_in(*run.tools.state, clone_access(run.tools, run.clone), run.clone, {"rev-parse", "HEAD"})
-                .value_or(std::string());
-        };
+        const CommitReader commit = [&run] { return head_commit(run).value_or(std::string()); };
         if (auto installed = install_repo_program(*run.context.job, run.context.changed, run.project, run.context.update,
                                                   run.clone, run.build, *program, commit, *run.context.services->help);
             !installed)
@@ -91,7 +99,7 @@ std::expected<BuildCheck, std::string> check_buildable(const InstallRun& run) {
 std::optional<std::string> built_from_text(const InstallRun& run) {
     if (run.source_label) return *run.source_label;
     if (is_unbuilt_archive_import(run.project)) return "source";
-    auto head = run_git_in(*run.tools.state, clone_access(run.tools, run.clone), run.clone, {"rev-parse", "HEAD"});
+    auto head = head_commit(run);
     if (!head) return std::nullopt;
     return std::move(*head);
 }

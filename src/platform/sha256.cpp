@@ -35,6 +35,18 @@ std::optional<std::string> hex_of_digest(EVP_MD_CTX* context) {
 
 }  // namespace
 
+Sha256Warmup::Sha256Warmup() {
+    try {
+        thread_ = std::thread([] { (void)start_sha256(); });
+    } catch (const std::system_error&) {
+        // No thread: the first digest does the set-up itself.
+    }
+}
+
+Sha256Warmup::~Sha256Warmup() {
+    if (thread_.joinable()) thread_.join();
+}
+
 std::string hex_lower(std::span<const unsigned char> bytes) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string hex;

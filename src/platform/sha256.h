@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace kelvoranth::platform {
 
@@ -18,6 +19,22 @@ namespace kelvoranth::platform {
 // The 64 hex digits of the bytes' SHA-256; empty only when the digest could
 // not be computed at all, so it matches no published value.
 [[nodiscard]] std::string sha256_hex(std::string_view bytes);
+
+// Sets the digest library up on a thread of its own while it lives: the
+// first digest in a process reads the system's configuration and loads its
+// providers, which a quick command would otherwise wait for on its own
+// thread. Joined when it goes, so the process never ends in the middle of
+// that set-up. Without a thread, the first digest sets it up as before.
+class Sha256Warmup {
+public:
+    Sha256Warmup();
+    ~Sha256Warmup();
+    Sha256Warmup(const Sha256Warmup&) = delete;
+    Sha256Warmup& operator=(const Sha256Warmup&) = delete;
+
+private:
+    std::thread thread_;
+};
 
 // A digest fed piece by piece, for bytes that are never held whole (a
 // download streamed to disk). One thread at a time.

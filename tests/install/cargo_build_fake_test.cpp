@@ -75,6 +75,12 @@ protected:
         write_text(cargo_.clone() / "Cargo.toml", "[workspace]\n");
     }
 
+    // The runtime's workspace: its manifest names the member its metadata lists.
+    void runtime_workspace(std::string_view metadata) const {
+        write_text(cargo_.clone() / "Cargo.toml", "[workspace]\nmembers = [\"quastel\"]\n");
+        cargo_.set("metadata.json", metadata);
+    }
+
     std::expected<void, std::string> build(const JobTools& tools) const {
         records::Project project;
         project.repo = "maker/game";
@@ -93,7 +99,7 @@ protected:
 };
 
 TEST_F(FakeBuild, ARuntimeBinaryOfAnotherNameIsAskedForAndRecordedEvenForRelease) {
-    cargo_.set("metadata.json", named_runtime_metadata);
+    runtime_workspace(named_runtime_metadata);
     cargo_.set("program", (cargo_.build_folder() / "release" / "quastel-app").string());
     const JobTools tools = cargo_.job_tools();
     const auto built = build(tools);
@@ -110,7 +116,7 @@ TEST_F(FakeBuild, APlayScriptInTheReadmeAsksForTheRuntimeBinary) {
                "Then play:\n\n    pwsh ./scripts/play-3070.ps1\n");
     write_text(cargo_.clone() / "scripts" / "play-3070.ps1", "# play\n");
     write_text(cargo_.clone() / "Cargo.lock", "version = 4\n");
-    cargo_.set("metadata.json", runtime_metadata);
+    runtime_workspace(runtime_metadata);
     cargo_.set("program", (cargo_.build_folder() / "release" / "quastel").string());
     const JobTools tools = cargo_.job_tools();
     ASSERT_TRUE(build(tools));
@@ -119,7 +125,7 @@ TEST_F(FakeBuild, APlayScriptInTheReadmeAsksForTheRuntimeBinary) {
 }
 
 TEST_F(FakeBuild, AMissingProgramIsNamed) {
-    cargo_.set("metadata.json", runtime_metadata);
+    runtime_workspace(runtime_metadata);
     const auto built = build(cargo_.job_tools());
     ASSERT_FALSE(built);
     EXPECT_EQ(built.error(), "the build made no " + (cargo_.build_folder() / "release" / "quastel").string());
@@ -127,7 +133,7 @@ TEST_F(FakeBuild, AMissingProgramIsNamed) {
 
 TEST_F(FakeBuild, AStaleLockMessageLoggedBeforeTheBuildDoesNotMakeItRunAgain) {
     write_text(cargo_.clone() / "Cargo.lock", "version = 4\n");
-    cargo_.set("metadata.json", runtime_metadata);
+    runtime_workspace(runtime_metadata);
     cargo_.set("fail", "error[E0308]: mismatched types\n");
     const JobTools tools = cargo_.job_tools();
     ASSERT_TRUE(jobs::append_job_line(*tools.target.job,
@@ -141,7 +147,7 @@ TEST_F(FakeBuild, AStaleLockMessageLoggedBeforeTheBuildDoesNotMakeItRunAgain) {
 
 TEST_F(FakeBuild, AStaleLockRunsTheSameBuildOnceMoreWithoutLocked) {
     write_text(cargo_.clone() / "Cargo.lock", "version = 4\n");
-    cargo_.set("metadata.json", runtime_metadata);
+    runtime_workspace(runtime_metadata);
     cargo_.set("fail-locked",
                "error: cannot update the lock file /x/Cargo.lock because --locked was passed to "
                "prevent this\nhelp: remove the --locked flag\n");
@@ -156,6 +162,16 @@ TEST_F(FakeBuild, AStaleLockRunsTheSameBuildOnceMoreWithoutLocked) {
                                  "The project's Cargo.lock is out of date with its Cargo.toml (its maker did not "
                                  "update it), so the build runs again without --locked."),
               1);
+}
+
+// Without the runtime the metadata runs beside the build; its failure is
+// still the build's, in its own words.
+TEST_F(FakeBuild, AWorkspaceFailsWithTheMetadatasWordsWhenItCannotBeRead) {
+    cargo_.set("metadata.json", "warning: not json");
+    cargo_.set("program", (cargo_.build_folder() / "release" / "hello").string());
+    const auto built = build(cargo_.job_tools());
+    ASSERT_FALSE(built);
+    EXPECT_EQ(built.error(), "Could not read Cargo metadata: expected value at line 1 column 1");
 }
 
 struct ChoiceCase {

@@ -332,5 +332,44 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"then_by_path", candidate(true, true, true, "a", "/t/a"), candidate(true, true, true, "a", "/t/b")}),
     kv_test::RowName{});
 
+// Whether a clone may hold the runtime's package, from its manifests alone:
+// a manifest that names it anywhere (or may spell it with an escape) keeps
+// the metadata first; build output and git's own folder do not count.
+struct RuntimeManifestCase {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> files;
+    bool may_hold;
+};
+
+class RuntimeManifests : public ::testing::TestWithParam<RuntimeManifestCase> {};
+
+TEST_P(RuntimeManifests, AreFoundWhereverCargoCouldReadThem) {
+    testing::TempDir clone;
+    for (const auto& [name, text] : GetParam().files) write_text(clone.path() / name, text);
+    EXPECT_EQ(may_hold_runtime_package(clone.path()), GetParam().may_hold);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clones, RuntimeManifests,
+    ::testing::Values(
+        RuntimeManifestCase{"plain_package", {{"Cargo.toml", "[package]\nname = \"tiny\"\n"}}, false},
+        RuntimeManifestCase{"member_deep_down",
+                            {{"Cargo.toml", "[workspace]\nmembers = [\"crates/*\"]\n"},
+                             {"crates/engine/core/Cargo.toml", "[package]\nname = \"quastel\"\n"}},
+                            true},
+        RuntimeManifestCase{"named_only_as_a_dependency",
+                            {{"Cargo.toml", "[dependencies]\nquastel-loader = { path = \"loader\" }\n"}},
+                            true},
+        RuntimeManifestCase{"spelt_with_an_escape", {{"Cargo.toml", "[package]\nname = \"qu\\u0061stel\"\n"}}, true},
+        RuntimeManifestCase{"only_in_build_output_and_git",
+                            {{"Cargo.toml", "[package]\nname = \"tiny\"\n"},
+                             {"target/debug/build/quastel/Cargo.toml", "[package]\nname = \"quastel\"\n"},
+                             {".git/quastel/Cargo.toml", "[package]\nname = \"quastel\"\n"}},
+                            false},
+        RuntimeManifestCase{"in_another_file_only",
+                            {{"Cargo.toml", "[package]\nname = \"tiny\"\n"}, {"README.md", "Builds quastel."}},
+                            false}),
+    kv_test::RowName{});
+
 }  // namespace
 }  // namespace kelvoranth::install

@@ -144,6 +144,114 @@ TEST_F(PortalFeedTest, ABodyOfExactlyTheCapIsRead) {
     EXPECT_THAT(repos_of(result), ElementsAre("a/b")) << failure_of(result);
 }
 
+// Host names looked up before the sources are asked: a name that stands for
+// nothing fails with the words the HTTP client itself gives for it, a name
+// that resolves ("localhost", which the client maps to the loopback host) is
+// asked as before, and either source may be the one that resolves.
+constexpr std::string_view portal_nowhere = "brannimore.invalid";
+constexpr std::string_view tracker_nowhere = "wendrift.invalid";
+
+// The sentence the client gives when it is sent to `host` itself.
+std::string client_words_for(std::string_view host, std::string_view path) {
+    http::Request request;
+    request.url = "https://" + std::string(host) + std::string(path);
+    const auto answer = http::fetch(PortalFeed::feed_agent(), request);
+    return answer ? "(answered)" : answer.error();
+}
+
+struct NameCase {
+    std::string name;
+    bool portal_resolves;
+    bool tracker_resolves;
+    int portal_status;  // the portal's answer when its name resolves
+    std::vector<std::string> repos;
+    // The failure's first line: "lookup" for the portal's lookup failure,
+    // else the line itself; empty when not looked at.
+    std::string first_line;
+    bool failure_names_tracker;  // its last line is the tracker's lookup failure
+    bool tracker_asked;
+};
+
+class PortalNamesLookedUpFirst : public PortalFeedTest, public ::testing::WithParamInterface<NameCase> {
+protected:
+    platform::EnvOverride no_proxy{{{"ALL_PROXY", std::nullopt},
+                                    {"all_proxy", std::nullopt},
+                                    {"HTTPS_PROXY", std::nullopt},
+                                    {"https_proxy", std::nullopt},
+                                    {"HTTP_PROXY", std::nullopt},
+                                    {"http_proxy", std::nullopt}}};
+    std::unique_ptr<LoopbackHttp> named_portal = std::make_unique<LoopbackHttp>(kv_test::Tls{{"localhost"}});
+    LoopbackHttp named_tracker{kv_test::Tls{{"localhost"}}};
+
+    [[nodiscard]] std::shared_ptr<PortalFeed> named_feed(bool portal_resolves, bool tracker_resolves) const {
+        const std::filesystem::path both = temp.path() / "named-authorities.pem";
+        std::ofstream(both) << kv_test::read_text(named_portal->trusted_authorities())
+                            << kv_test::read_text(named_tracker.trusted_authorities());
+        auto made = std::make_shared<PortalFeed>();
+        made->hosts.portal =
+            portal_resolves ? "localhost:" + std::to_string(named_portal->port()) : std::string(portal_nowhere);
+        made->hosts.tracker =
+            tracker_resolves ? "localhost:" + std::to_string(named_tracker.port()) : std::string(tracker_nowhere);
+        made->agent.trusted_authorities = both;
+        return made;
+    }
+};
+
+TEST_P(PortalNamesLookedUpFirst, FailWithTheClientsWordsOrAskTheSourceThatResolves) {
+    const NameCase& row = GetParam();
+    named_portal->script(std::string(portal_path),
+                         {row.portal_status == 200 ? json_reply(R"({"efforts": [{"repo": "portal/only"}]})")
+                                                   : Reply{row.portal_status}});
+    named_tracker.script(std::string(tracker_path), {json_reply(std::string(tracker_feed))});
+    const PortalResult result = fetch_portal_list(*named_feed(row.portal_resolves, row.tracker_resolves));
+
+    EXPECT_THAT(repos_of(result), ::testing::ElementsAreArray(row.repos)) << failure_of(result);
+    const std::string text = failure_of(result);
+    if (row.first_line == "lookup")
+        EXPECT_THAT(text, StartsWith("Brannimore could not be reached: " + client_words_for(portal_nowhere, portal_path) +
+                                     ".\n"));
+    else if (!row.first_line.empty())
+        EXPECT_THAT(text, StartsWith(row.first_line + "\n"));
+    if (row.failure_names_tracker)
+        EXPECT_THAT(text, ::testing::EndsWith("\nWendrift could not be reached: " +
+                                              client_words_for(tracker_nowhere, tracker_path) + "."));
+    EXPECT_EQ(named_tracker.requests().size(), row.tracker_asked ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PortalNamesLookedUpFirst,
+    ::testing::Values(
+        NameCase{"neither_resolves", false, false, 200, {}, "lookup", true, false},
+        NameCase{"only_the_tracker_resolves", false, true, 200, {"beta/fast", "alpha/slow"}, "", false, true},
+        NameCase{"the_portal_resolves_and_answers", true, false, 200, {"portal/only"}, "", false, false},
+        NameCase{"the_portal_resolves_but_fails",
+                 true,
+                 false,
+                 503,
+                 {},
+                 "Brannimore could not be reached: the server answered with HTTP status 503.",
+                 true,
+                 false},
+        NameCase{"both_resolve_and_the_portal_fails", true, true, 503, {"beta/fast", "alpha/slow"}, "", false, true}),
+    kv_test::RowName{});
+
+// Behind a proxy the names are the proxy's to look up: nothing is looked up
+// ahead, so an unreachable proxy is what both sources fail on.
+TEST_F(PortalFeedTest, BehindAProxyNoNameIsLookedUpAhead) {
+    auto made = feed();
+    made->hosts.portal = std::string(portal_nowhere);
+    made->hosts.tracker = std::string(tracker_nowhere);
+    std::string proxy;
+    {
+        LoopbackHttp gone;  // its port is free again once it is destroyed
+        proxy = "http://" + gone.host();
+    }
+    const platform::EnvOverride env{{{"ALL_PROXY", proxy}}};
+    const std::string text = failure_of(fetch_portal_list(*made));
+    EXPECT_THAT(text, StartsWith("Brannimore could not be reached: ")) << text;
+    EXPECT_EQ(text.find("Could not resolve host"), std::string::npos) << text;
+}
+
 // The state as the window loads it, with the feed pointed at the test hosts.
 class PortalStateTest : public PortalFeedTest {
 protected:

@@ -121,9 +121,16 @@ std::string bracketed(const std::string& address) {
 std::expected<CurlListPtr, std::string> pinned_addresses(const Agent& agent, const Url& target,
                                                          const std::vector<std::uint16_t>& ports) {
     CurlListPtr list;
-    if (!agent.resolver || !target.host()) return list;
+    if (!target.host()) return list;
     const Host& host = *target.host();
-    auto addresses = agent.resolver(host.kind == HostKind::domain ? host.name : host.serialize());
+    std::expected<std::vector<std::string>, std::string> addresses;
+    if (agent.resolver) {
+        addresses = agent.resolver(host.kind == HostKind::domain ? host.name : host.serialize());
+    } else {
+        const auto known = std::ranges::find(agent.known_names, host.name, &KnownName::host);
+        if (host.kind != HostKind::domain || known == agent.known_names.end()) return list;
+        addresses = known->addresses;
+    }
     if (!addresses) return std::unexpected(std::move(addresses.error()));
     if (host.kind != HostKind::domain) return list;  // an address needs no lookup
     if (addresses->empty()) return std::unexpected("Could not resolve host: " + host.name);

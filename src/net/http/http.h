@@ -31,6 +31,13 @@ struct Header {
 // host when a proxy is in use; its answer is the only one the transfer uses.
 using Resolver = std::function<std::expected<std::vector<std::string>, std::string>(const std::string& host)>;
 
+// A host name already looked up for this request (`look_up_name`), lower
+// case as a URL holds it, and the addresses it stands for.
+struct KnownName {
+    std::string host;
+    std::vector<std::string> addresses;
+};
+
 struct Agent {
     std::string user_agent = std::string(product_user_agent);
     std::optional<std::chrono::milliseconds> connect_timeout;
@@ -42,6 +49,9 @@ struct Agent {
     unsigned max_redirects = 0;
     // Empty: the system resolves names.
     Resolver resolver;
+    // Without a resolver: a hop to one of these names connects to its
+    // addresses without a second lookup; other names are looked up as usual.
+    std::vector<KnownName> known_names;
     // A PEM file of the authorities to trust instead of the system's. Only
     // tests set it (their own authority); settings, the page and the command
     // line never do.

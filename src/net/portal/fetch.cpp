@@ -1,10 +1,16 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <optional>
 
+#include "net/http/name_lookup.h"
 #include "net/portal/game_names.h"
 #include "net/portal/portal.h"
 #include "net/portal/portal_project.h"
+#include "net/url.h"
+#include "platform/clock.h"
 
 namespace kelvoranth::net::portal {
 namespace {
@@ -22,12 +28,52 @@ const std::string too_long_text = fmt::format("the answer is longer than {} byte
 // A source either answers with its list or adds one failure sentence.
 using SourceAnswer = std::expected<std::vector<records::Project>, std::string>;
 
-SourceAnswer ask_source(const ProjectSource& source, const PortalFeed& feed) {
+using Clock = std::chrono::steady_clock;
+
+// The source's host name, when the system's lookup of it can be made ahead
+// of the request: not behind a proxy (which looks the name up itself), not
+// with a resolver of the agent's own, not for an address.
+std::optional<std::string> name_to_look_up(const std::string& url, const http::Agent& agent) {
+    if (agent.resolver || http::proxy_from_environment()) return std::nullopt;
+    const auto parsed = parse_url(url);
+    if (!parsed || !parsed->host() || parsed->host()->kind != HostKind::domain) return std::nullopt;
+    return parsed->host()->name;
+}
+
+// The agent for one source's request: the name already looked up is not
+// looked up again, and the time the lookup took counts against the whole
+// request's limit, so a source still takes at most that limit. Either the
+// agent or the sentence of a lookup that failed or ran out of time.
+std::expected<http::Agent, std::string> agent_after_lookup(const http::Agent& agent, const http::PendingLookup& lookup,
+                                                           Clock::time_point turn) {
+    const std::optional<Clock::time_point> deadline =
+        agent.whole_timeout ? std::optional(turn + *agent.whole_timeout) : std::nullopt;
+    std::optional<http::LookupAnswer> answer = lookup.wait_until(deadline.value_or(Clock::time_point::max()));
+    if (!answer) {
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().steady_now() - turn);
+        return std::unexpected(
+            fmt::format("Timeout was reached: Resolving timed out after {} milliseconds", waited.count()));
+    }
+    if (!*answer) return std::unexpected(std::move(answer->error()));
+    http::Agent pinned = agent;
+    pinned.known_names.push_back(http::KnownName{lookup.name(), std::move(**answer)});
+    if (deadline) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - platform::clock().steady_now());
+        pinned.whole_timeout = std::max(left, std::chrono::milliseconds(1));
+    }
+    return pinned;
+}
+
+SourceAnswer ask_source(const ProjectSource& source, const PortalFeed& feed, const http::PendingLookup* lookup) {
     http::Request request;
     request.url = source.url(feed.hosts);
     request.body_cap = feed_body_cap;
     request.error_body_cap = 0;
-    std::expected<http::Response, std::string> answer = http::fetch(feed.agent, request);
+    std::expected<http::Agent, std::string> agent = feed.agent;
+    if (lookup != nullptr) agent = agent_after_lookup(feed.agent, *lookup, platform::clock().steady_now());
+    std::expected<http::Response, std::string> answer =
+        agent ? http::fetch(*agent, request) : std::unexpected(std::move(agent.error()));
     if (answer && answer->status >= 400)
         answer = std::unexpected(fmt::format("the server answered with HTTP status {}", answer->status));
     if (!answer) return std::unexpected(fmt::format(unreachable_template, source.name, answer.error()));
@@ -78,9 +124,17 @@ std::vector<records::Project> read_portal_projects(std::span<const json::Value> 
 }
 
 PortalResult fetch_portal_list(const PortalFeed& feed) {
+    // Both names are looked up at once before the first source is asked: no
+    // source waits on another's lookup, and a list whose names all fail
+    // fails without the HTTP library being opened.
+    std::array<std::optional<http::PendingLookup>, PROJECT_SOURCES.size()> lookups;
+    for (std::size_t i = 0; i < PROJECT_SOURCES.size(); ++i)
+        if (auto name = name_to_look_up(PROJECT_SOURCES[i].url(feed.hosts), feed.agent))
+            lookups[i].emplace(std::move(*name));
+
     std::vector<std::string> failures;
-    for (const ProjectSource& source : PROJECT_SOURCES) {
-        SourceAnswer answer = ask_source(source, feed);
+    for (std::size_t i = 0; i < PROJECT_SOURCES.size(); ++i) {
+        SourceAnswer answer = ask_source(PROJECT_SOURCES[i], feed, lookups[i] ? &*lookups[i] : nullptr);
         if (answer) return PortalLoaded{std::move(*answer)};
         failures.push_back(std::move(answer.error()));
     }

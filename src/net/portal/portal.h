@@ -1,8 +1,10 @@
 #pragma once
 // net/portal/portal.h: the project list from the maker's portal, else the
-// community tracker (the sources' table below). `fetch_portal_list` asks
-// the sources in turn on the caller's thread, which it blocks for up to 20 s
-// per source; no lock is taken and nothing is shared. Any thread.
+// community tracker (the sources' table below). `fetch_portal_list` looks
+// both sources' host names up at once on helper threads, then asks the
+// sources in turn on the caller's thread, which it blocks for up to 20 s per
+// source, the lookup included; no lock is taken and nothing is shared. Any
+// thread.
 
 #include <array>
 #include <chrono>
