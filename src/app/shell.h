@@ -13,6 +13,7 @@
 
 #include "app/app_context.h"
 #include "app/command_sink.h"
+#include "app/page_rest.h"
 #include "app/page_restarts.h"
 
 namespace kelvoranth::app {
@@ -22,6 +23,10 @@ struct ShellOptions {
     std::shared_ptr<AgentEventSource> agent_events;  // null: no agent run yet
     // The shell's own files: the web view's storage and ".window-state.json".
     std::filesystem::path data_folder;
+    // The folder of the web process's extension (page_extensions_folder beside the program); empty: none, the page's
+    // garbage left to the engine's own timing.
+    std::filesystem::path page_extensions{};
+    PageRestRule page_rest{};
 };
 
 // What the web engine reads from the environment when it starts its
@@ -59,6 +64,9 @@ public:
     // For tests, main thread: how often each window loads its page again
     // after the page's process ended, counted afresh from now.
     void set_page_restart_rule(PageRestartRule rule);
+    // For tests, main thread: how many times that window's page process has
+    // collected its garbage at rest (the extension's reports).
+    [[nodiscard]] int page_collections(std::string_view label = "main") const;
     // For tests, main thread: writes that window's web view picture as PNG.
     void save_snapshot(std::filesystem::path png, std::function<void(bool)> done, std::string_view label = "main");
 

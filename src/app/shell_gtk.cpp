@@ -61,6 +61,13 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
+// The web process's extension reports each collection at rest.
+gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+    if (std::string_view(webkit_user_message_get_name(message)) != page_collected_message) return FALSE;
+    ++static_cast<WebWindow*>(data)->page_collections;
+    return TRUE;
+}
+
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* web = static_cast<WebWindow*>(data);
     if (event == WEBKIT_LOAD_STARTED) web->loaded = false;
@@ -306,6 +313,7 @@ std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowC
     g_signal_connect(web->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(web->view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(web->view, "load-changed", G_CALLBACK(on_load_changed), web.get());
+    g_signal_connect(web->view, "user-message-received", G_CALLBACK(on_user_message), web.get());
     watch_page_process(*web);
     g_signal_connect(web->view, "button-press-event", G_CALLBACK(on_button_press), web.get());
     g_signal_connect(web->view, "button-release-event", G_CALLBACK(on_button_release), web.get());
@@ -330,7 +338,7 @@ constexpr unsigned page_memory_limit_mib = 400;
 constexpr double page_memory_conservative = 0.4;
 constexpr double page_memory_strict = 0.6;
 
-WebKitWebContext* page_web_context(WebKitWebsiteDataManager* manager) {
+WebKitWebContext* page_web_context(WebKitWebsiteDataManager* manager, const ShellOptions& options) {
     std::unique_ptr<WebKitMemoryPressureSettings, FreeWith<webkit_memory_pressure_settings_free>> pressure(
         webkit_memory_pressure_settings_new());
     webkit_memory_pressure_settings_set_memory_limit(pressure.get(), page_memory_limit_mib);
@@ -342,6 +350,16 @@ WebKitWebContext* page_web_context(WebKitWebsiteDataManager* manager) {
     // cache of pages and decoded resources would only keep every picture once shown (the hero's,
     // the background picker's hundred and sixty-five) for a visit that never comes.
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // The engine collects as its heap grows, not as the page lets go: an hour of screens and
+    // pictures doubled the process. Our extension collects once the page rests.
+    if (!options.page_extensions.empty()) {
+        webkit_web_context_set_web_extensions_directory(context, options.page_extensions.c_str());
+        const auto ms = [](std::chrono::milliseconds span) {
+            return static_cast<guint32>(std::clamp<std::chrono::milliseconds::rep>(span.count(), 0, G_MAXUINT32));
+        };
+        webkit_web_context_set_web_extensions_initialization_user_data(
+            context, g_variant_new("(uu)", ms(options.page_rest.rest), ms(options.page_rest.spacing)));
+    }
     return context;
 }
 
@@ -370,7 +388,7 @@ std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext&
     const auto cache = (native->options.data_folder / "webview-cache").string();
     GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-    native->web_context.reset(page_web_context(manager.get()));
+    native->web_context.reset(page_web_context(manager.get(), native->options));
     register_schemes(native->web_context.get(), context);
     install_splash_host(native->web_context.get());  // the launch splash's windows share this web context
 
@@ -446,6 +464,11 @@ void Shell::quit() {
 bool Shell::page_loaded(std::string_view label) const {
     const WebWindow* web = native_->find_window(label);
     return web != nullptr && web->loaded;
+}
+
+int Shell::page_collections(std::string_view label) const {
+    const WebWindow* web = native_->find_window(label);
+    return web != nullptr ? web->page_collections : 0;
 }
 
 bool Shell::window_shown(std::string_view label) const {

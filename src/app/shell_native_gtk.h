@@ -36,6 +36,7 @@ struct WebWindow {
     gint press_x = 0;
     gint press_y = 0;
     guint32 press_time = 0;
+    int page_collections = 0;  // reported by the web process's extension
 
     void run_script(const std::string& script);
 };

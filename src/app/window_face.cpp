@@ -47,8 +47,17 @@ private:
     std::shared_ptr<agent_runner::RunSlot> slot_;
 };
 
-}  // namespace
+// The web process's extension lies beside the program, as the window module
+// does; without the folder the window runs without it.
+std::filesystem::path page_extensions_beside_program() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !program.is_absolute()) return {};
+    std::filesystem::path folder = program.parent_path() / page_extensions_folder;
+    return std::filesystem::is_directory(folder, error) ? folder : std::filesystem::path();
+}
 
+}  // namespace
 
 bool arms_autoplay(std::span<const std::string> args, bool play_on_open) {
     if (!play_on_open) return false;
@@ -104,8 +113,9 @@ int run_window(std::span<const std::string> args) {
         },
         std::move(view_hooks), net, dispatch.allow_file_links);
 
-    std::expected<std::unique_ptr<Shell>, std::string> shell =
-        Shell::open(*context, ShellOptions{sink, std::make_shared<AgentRunEvents>(dispatch.dev_mode.runs), data_folder});
+    ShellOptions options{sink, std::make_shared<AgentRunEvents>(dispatch.dev_mode.runs), data_folder};
+    options.page_extensions = page_extensions_beside_program();
+    std::expected<std::unique_ptr<Shell>, std::string> shell = Shell::open(*context, std::move(options));
     if (!shell) {
         std::fprintf(stderr, "Kelvoranth could not start: %s\n", shell.error().c_str());
         return 1;
