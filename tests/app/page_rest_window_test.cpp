@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class PageRestWindow : public testing::Test {
+class PageRestWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         const auto& display = test_support::shared_virtual_display();
