@@ -1,12 +1,12 @@
 #include "download/system_resolver.h"
 
-#include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
 
-#include <array>
 #include <atomic>
 #include <memory>
+
+#include "net/http/name_lookup.h"
 
 namespace kelvoranth::download {
 namespace {
@@ -26,17 +26,7 @@ std::expected<std::vector<std::string>, std::string> lookup(const std::string& n
     if (const int code = getaddrinfo(name.c_str(), nullptr, &hints, &raw); code != 0)
         return std::unexpected("Could not resolve host: " + name + " (" + gai_strerror(code) + ")");
     const AddrInfoPtr list(raw);
-    std::vector<std::string> addresses;
-    for (const addrinfo* entry = list.get(); entry != nullptr; entry = entry->ai_next) {
-        std::array<char, INET6_ADDRSTRLEN> text{};
-        const void* bytes = nullptr;
-        if (entry->ai_family == AF_INET)
-            bytes = &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
-        else if (entry->ai_family == AF_INET6)
-            bytes = &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr;
-        if (bytes == nullptr || inet_ntop(entry->ai_family, bytes, text.data(), text.size()) == nullptr) continue;
-        addresses.emplace_back(text.data());
-    }
+    std::vector<std::string> addresses = net::http::address_texts(list.get());
     if (addresses.empty()) return std::unexpected("Could not resolve host: " + name);
     return addresses;
 }

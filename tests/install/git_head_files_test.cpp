@@ -78,122 +78,121 @@ TEST_P(HeadFiles, GiveGitsAnswerOrLeaveItToGit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, HeadFiles,
-    ::testing::Values(HeadCase{"branch_with_a_loose_ref", [](const HeadFiles& t) { return t.committed("loose"); }, true},
-                      HeadCase{"detached_head",
-                               [](const HeadFiles& t) {
-                                   const fs::path folder = t.committed("detached");
-                                   t.git_in(folder, {"checkout", "-q", "--detach", "HEAD~1"});
-                                   return folder;
-                               },
-                               true},
-                      HeadCase{"packed_refs_only",
-                               [](const HeadFiles& t) {
-                                   const fs::path folder = t.committed("packed");
-                                   t.git_in(folder, {"pack-refs", "--all"});
-                                   return folder;
-                               },
-                               true},
-                      HeadCase{"a_loose_ref_newer_than_its_packed_one",
-                               [](const HeadFiles& t) {
-                                   const fs::path folder = t.committed("both");
-                                   t.git_in(folder, {"pack-refs", "--all"});
-                                   HeadFiles::write_files(folder, {{"file.txt", "three"}});
-                                   t.git_in(folder, {"commit", "-q", "-am", "three"});
-                                   return folder;
-                               },
-                               true},
-                      HeadCase{"a_symbolic_ref_to_a_symbolic_ref",
-                               [](const HeadFiles& t) {
-                                   const fs::path folder = t.committed("chain");
-                                   t.git_in(folder, {"symbolic-ref", "refs/heads/alias", "refs/heads/main"});
-                                   t.git_in(folder, {"symbolic-ref", "HEAD", "refs/heads/alias"});
-                                   return folder;
-                               },
-                               true},
-                      HeadCase{"upper_case_id_with_text_after_it",
-                               [](const HeadFiles& t) {
-                                   const fs::path folder = t.committed("odd");
-                                   std::string id = t.git_in(folder, {"rev-parse", "HEAD~1"});
-                                   for (char& c : id)
-                                       c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                                   HeadFiles::write_text(folder / ".git" / "refs" / "heads" / "main",
-                                                         id + " left by hand\n");
-                                   return folder;
-                               },
-                               true},
-                      HeadCase{"worktree_on_its_own_branch",
-                               [](const HeadFiles& t) {
-                                   const fs::path folder = t.committed("main-tree");
-                                   const fs::path tree = t.root() / "other-tree";
-                                   t.git_in(folder, {"worktree", "add", "-q", "-b", "other", tree.string(), "HEAD~1"});
-                                   return tree;
-                               },
-                               true},
-                      HeadCase{"worktree_detached_and_packed",
-                               [](const HeadFiles& t) {
-                                   const fs::path folder = t.committed("packed-tree");
-                                   const fs::path tree = t.root() / "detached-tree";
-                                   t.git_in(folder, {"worktree", "add", "-q", "--detach", tree.string(), "HEAD~1"});
-                                   t.git_in(folder, {"pack-refs", "--all"});
-                                   return tree;
-                               },
-                               true},
-                      HeadCase{"separate_git_folder",
-                               [](const HeadFiles& t) {
-                                   const fs::path folder = t.root() / "apart";
-                                   t.git({"init", "-q", "-b", "main", "--separate-git-dir",
-                                          (t.root() / "apart.git").string(), folder.string()});
-                                   HeadFiles::write_files(folder, {{"file.txt", "x"}});
-                                   t.git_in(folder, {"add", "-A"});
-                                   t.git_in(folder, {"commit", "-q", "-m", "x"});
-                                   return folder;
-                               },
-                               true},
-                      HeadCase{"shallow_clone",
-                               [](const HeadFiles& t) {
-                                   const fs::path remote = t.make_remote("served", {{"a.txt", "a"}});
-                                   t.commit_and_push("served", {{"a.txt", "b"}}, "second");
-                                   const fs::path clone = t.root() / "shallow";
-                                   t.git({"clone", "-q", "--depth", "1", HeadFiles::file_url(remote), clone.string()});
-                                   return clone;
-                               },
-                               true},
-                      HeadCase{"branch_with_no_commit_yet",
-                               [](const HeadFiles& t) {
-                                   const fs::path folder = t.root() / "unborn";
-                                   t.git({"init", "-q", "-b", "main", folder.string()});
-                                   return folder;
-                               },
-                               false},
-                      HeadCase{"head_naming_a_ref_that_is_gone",
-                               [](const HeadFiles& t) {
-                                   const fs::path folder = t.committed("gone");
-                                   t.git_in(folder, {"symbolic-ref", "HEAD", "refs/heads/nowhere"});
-                                   return folder;
-                               },
-                               false},
-                      HeadCase{"a_folder_inside_a_repository",
-                               [](const HeadFiles& t) {
-                                   const fs::path folder = t.committed("outer") / "inner";
-                                   fs::create_directories(folder);
-                                   return folder;
-                               },
-                               false},
-                      HeadCase{"git_pointed_elsewhere_by_its_environment",
-                               [](const HeadFiles& t) {
-                                   const fs::path elsewhere = t.committed("elsewhere");
-                                   t.git_in(elsewhere, {"commit", "-q", "--allow-empty", "-m", "only there"});
-                                   return t.committed("here");
-                               },
-                               false,
-                               {{"GIT_DIR", "../elsewhere/.git"}}},
-                      HeadCase{"a_ref_store_of_another_format",
-                               [](const HeadFiles& t) {
-                                   const fs::path folder = t.committed("format");
-                                   t.git_in(folder, {"config", "extensions.refStorage", "reftable"});
-                                   return folder;
-                               },
-                               false}),
+    ::testing::Values(
+        HeadCase{"branch_with_a_loose_ref", [](const HeadFiles& fixture) { return fixture.committed("loose"); }, true},
+        HeadCase{"detached_head",
+                 [](const HeadFiles& fixture) {
+                     const fs::path folder = fixture.committed("detached");
+                     fixture.git_in(folder, {"checkout", "-q", "--detach", "HEAD~1"});
+                     return folder;
+                 },
+                 true},
+        HeadCase{"packed_refs_only",
+                 [](const HeadFiles& fixture) {
+                     const fs::path folder = fixture.committed("packed");
+                     fixture.git_in(folder, {"pack-refs", "--all"});
+                     return folder;
+                 },
+                 true},
+        HeadCase{"a_loose_ref_newer_than_its_packed_one",
+                 [](const HeadFiles& fixture) {
+                     const fs::path folder = fixture.committed("both");
+                     fixture.git_in(folder, {"pack-refs", "--all"});
+                     HeadFiles::write_files(folder, {{"file.txt", "three"}});
+                     fixture.git_in(folder, {"commit", "-q", "-am", "three"});
+                     return folder;
+                 },
+                 true},
+        HeadCase{"a_symbolic_ref_to_a_symbolic_ref",
+                 [](const HeadFiles& fixture) {
+                     const fs::path folder = fixture.committed("chain");
+                     fixture.git_in(folder, {"symbolic-ref", "refs/heads/alias", "refs/heads/main"});
+                     fixture.git_in(folder, {"symbolic-ref", "HEAD", "refs/heads/alias"});
+                     return folder;
+                 },
+                 true},
+        HeadCase{"upper_case_id_with_text_after_it",
+                 [](const HeadFiles& fixture) {
+                     const fs::path folder = fixture.committed("odd");
+                     std::string id = fixture.git_in(folder, {"rev-parse", "HEAD~1"});
+                     for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                     HeadFiles::write_text(folder / ".git" / "refs" / "heads" / "main", id + " left by hand\n");
+                     return folder;
+                 },
+                 true},
+        HeadCase{"worktree_on_its_own_branch",
+                 [](const HeadFiles& fixture) {
+                     const fs::path folder = fixture.committed("main-tree");
+                     const fs::path tree = fixture.root() / "other-tree";
+                     fixture.git_in(folder, {"worktree", "add", "-q", "-b", "other", tree.string(), "HEAD~1"});
+                     return tree;
+                 },
+                 true},
+        HeadCase{"worktree_detached_and_packed",
+                 [](const HeadFiles& fixture) {
+                     const fs::path folder = fixture.committed("packed-tree");
+                     const fs::path tree = fixture.root() / "detached-tree";
+                     fixture.git_in(folder, {"worktree", "add", "-q", "--detach", tree.string(), "HEAD~1"});
+                     fixture.git_in(folder, {"pack-refs", "--all"});
+                     return tree;
+                 },
+                 true},
+        HeadCase{"separate_git_folder",
+                 [](const HeadFiles& fixture) {
+                     const fs::path folder = fixture.root() / "apart";
+                     fixture.git({"init", "-q", "-b", "main", "--separate-git-dir",
+                                  (fixture.root() / "apart.git").string(), folder.string()});
+                     HeadFiles::write_files(folder, {{"file.txt", "x"}});
+                     fixture.git_in(folder, {"add", "-A"});
+                     fixture.git_in(folder, {"commit", "-q", "-m", "x"});
+                     return folder;
+                 },
+                 true},
+        HeadCase{"shallow_clone",
+                 [](const HeadFiles& fixture) {
+                     const fs::path remote = fixture.make_remote("served", {{"a.txt", "a"}});
+                     fixture.commit_and_push("served", {{"a.txt", "b"}}, "second");
+                     const fs::path clone = fixture.root() / "shallow";
+                     fixture.git({"clone", "-q", "--depth", "1", HeadFiles::file_url(remote), clone.string()});
+                     return clone;
+                 },
+                 true},
+        HeadCase{"branch_with_no_commit_yet",
+                 [](const HeadFiles& fixture) {
+                     const fs::path folder = fixture.root() / "unborn";
+                     fixture.git({"init", "-q", "-b", "main", folder.string()});
+                     return folder;
+                 },
+                 false},
+        HeadCase{"head_naming_a_ref_that_is_gone",
+                 [](const HeadFiles& fixture) {
+                     const fs::path folder = fixture.committed("gone");
+                     fixture.git_in(folder, {"symbolic-ref", "HEAD", "refs/heads/nowhere"});
+                     return folder;
+                 },
+                 false},
+        HeadCase{"a_folder_inside_a_repository",
+                 [](const HeadFiles& fixture) {
+                     const fs::path folder = fixture.committed("outer") / "inner";
+                     fs::create_directories(folder);
+                     return folder;
+                 },
+                 false},
+        HeadCase{"git_pointed_elsewhere_by_its_environment",
+                 [](const HeadFiles& fixture) {
+                     const fs::path elsewhere = fixture.committed("elsewhere");
+                     fixture.git_in(elsewhere, {"commit", "-q", "--allow-empty", "-m", "only there"});
+                     return fixture.committed("here");
+                 },
+                 false,
+                 {{"GIT_DIR", "../elsewhere/.git"}}},
+        HeadCase{"a_ref_store_of_another_format",
+                 [](const HeadFiles& fixture) {
+                     const fs::path folder = fixture.committed("format");
+                     fixture.git_in(folder, {"config", "extensions.refStorage", "reftable"});
+                     return folder;
+                 },
+                 false}),
     kv_test::RowName{});
 
 }  // namespace

@@ -207,14 +207,16 @@ TEST_P(PortalNamesLookedUpFirst, FailWithTheClientsWordsOrAskTheSourceThatResolv
 
     EXPECT_THAT(repos_of(result), ::testing::ElementsAreArray(row.repos)) << failure_of(result);
     const std::string text = failure_of(result);
-    if (row.first_line == "lookup")
+    if (row.first_line == "lookup") {
         EXPECT_THAT(text, StartsWith("Brannimore could not be reached: " + client_words_for(portal_nowhere, portal_path) +
                                      ".\n"));
-    else if (!row.first_line.empty())
+    } else if (!row.first_line.empty()) {
         EXPECT_THAT(text, StartsWith(row.first_line + "\n"));
-    if (row.failure_names_tracker)
+    }
+    if (row.failure_names_tracker) {
         EXPECT_THAT(text, ::testing::EndsWith("\nWendrift could not be reached: " +
                                               client_words_for(tracker_nowhere, tracker_path) + "."));
+    }
     EXPECT_EQ(named_tracker.requests().size(), row.tracker_asked ? 1u : 0u);
 }
 

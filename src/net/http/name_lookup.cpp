@@ -61,8 +61,14 @@ LookupAnswer look_up_name(const std::string& name) {
     addrinfo* raw = nullptr;
     if (getaddrinfo(name.c_str(), nullptr, &hints, &raw) != 0) return std::unexpected(unresolved_sentence(name));
     const AddrInfoPtr list(raw);
+    std::vector<std::string> addresses = address_texts(list.get());
+    if (addresses.empty()) return std::unexpected(unresolved_sentence(name));
+    return addresses;
+}
+
+std::vector<std::string> address_texts(const addrinfo* list) {
     std::vector<std::string> addresses;
-    for (const addrinfo* entry = list.get(); entry != nullptr; entry = entry->ai_next) {
+    for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
         std::array<char, INET6_ADDRSTRLEN> text{};
         const void* bytes = nullptr;
         if (entry->ai_family == AF_INET)
@@ -72,7 +78,6 @@ LookupAnswer look_up_name(const std::string& name) {
         if (bytes == nullptr || inet_ntop(entry->ai_family, bytes, text.data(), text.size()) == nullptr) continue;
         addresses.emplace_back(text.data());
     }
-    if (addresses.empty()) return std::unexpected(unresolved_sentence(name));
     return addresses;
 }
 

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+struct addrinfo;
+
 namespace kelvoranth::net::http {
 
 // The addresses (numeric text) a name stands for, or the client's sentence
@@ -24,6 +26,9 @@ using LookupAnswer = std::expected<std::vector<std::string>, std::string>;
 // whatever the system says, other names the system's lookup with the
 // address families the client asks for.
 [[nodiscard]] LookupAnswer look_up_name(const std::string& name);
+
+// The numeric form of each IPv4 and IPv6 address of a `getaddrinfo` answer, in its order.
+[[nodiscard]] std::vector<std::string> address_texts(const addrinfo* list);
 
 // One lookup running on a helper thread of its own. The thread keeps its
 // own share of the answer, so a lookup given up on finishes alone.

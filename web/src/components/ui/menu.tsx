@@ -1,37 +1,11 @@
 import type { ReactElement, ReactNode } from 'react';
+import type { ContextMenuProps, DropdownContentProps, MenuItemProps } from './overlay-props';
 import { overlays } from './overlays';
+
+export type { ContextMenuProps, DropdownContentProps, MenuItemProps } from './overlay-props';
 
 // Until the menus' code arrives (just after the first frame), a trigger is drawn alone, as it
 // looks; nothing can open a menu before then, so no panel or item is drawn.
-
-export type DropdownContentProps = {
-  children: ReactNode;
-  side?: 'top' | 'right' | 'bottom' | 'left';
-  align?: 'start' | 'center' | 'end';
-  sideOffset?: number;
-  className?: string;
-};
-
-export type ContextMenuProps = {
-  /** The area that opens the menu on a secondary click: one element that takes a ref. */
-  children: ReactElement;
-  /** The menu's items. */
-  menu: ReactNode;
-  onOpenChange?: (open: boolean) => void;
-  /** A disabled area keeps the browser's own behaviour. */
-  disabled?: boolean;
-  className?: string;
-};
-
-export type MenuItemProps = {
-  children: ReactNode;
-  /** An icon element, such as a lucide icon; it is sized by the item. */
-  icon?: ReactNode;
-  onSelect?: (event: Event) => void;
-  disabled?: boolean;
-  tone?: 'default' | 'danger';
-  className?: string;
-};
 
 export type DropdownProps = { children: ReactNode; modal?: boolean; open?: boolean; onOpenChange?: (open: boolean) => void };
 

@@ -5,8 +5,7 @@ import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
 import * as RadixTooltip from '@radix-ui/react-tooltip';
 import { createContext, useContext } from 'react';
 import { cn } from '@/lib/utils/cn';
-import type { ContextMenuProps, DropdownContentProps, MenuItemProps } from './menu';
-import { TOOLTIP_DELAY_MS, type TooltipProps } from './tooltip';
+import { TOOLTIP_DELAY_MS, type ContextMenuProps, type DropdownContentProps, type MenuItemProps, type TooltipProps } from './overlay-props';
 
 export * as RadixPopover from '@radix-ui/react-popover';
 

@@ -1,18 +1,7 @@
-import type { ReactElement, ReactNode } from 'react';
+import type { TooltipProps } from './overlay-props';
 import { overlays } from './overlays';
 
-export const TOOLTIP_DELAY_MS = 350;
-
-export type TooltipProps = {
-  label: ReactNode;
-  /** One element that takes a ref and pointer handlers (a button, a link). */
-  children: ReactElement;
-  side?: 'top' | 'right' | 'bottom' | 'left';
-  align?: 'start' | 'center' | 'end';
-  /** A disabled tooltip never opens; the child is left as it is. */
-  disabled?: boolean;
-  className?: string;
-};
+export { TOOLTIP_DELAY_MS, type TooltipProps } from './overlay-props';
 
 /** A short name shown beside its child on hover and keyboard focus. Until its code arrives, the child alone. */
 export function Tooltip({ disabled = false, ...props }: TooltipProps) {
