@@ -71,12 +71,17 @@ describe('the page in an ordinary browser', () => {
   it('asks for the restart once, only after the download is complete and its pause has passed', async () => {
     // A fake clock the test moves by hand, so the simulated download takes no real time.
     const { page, errors } = await openPage('?view=updater&update=1', (context) => context.clock.install());
-    await page.clock.runFor(500);
-    await page.waitForFunction(() =>
-      ((window as unknown as { __kelvoranthMockSent?: SentCommand[] }).__kelvoranthMockSent ?? []).some(
-        (entry) => entry.type === 'update_now',
-      ),
-    );
+    // Paused, the clock moves only by hand. Left flowing, it follows real time between the steps,
+    // and a timer set then counts from a moment a little before the one the page's time reads.
+    await page.clock.pauseAt(Date.now() + 1_000);
+    const sentUpdate = () =>
+      page.evaluate(() =>
+        ((window as unknown as { __kelvoranthMockSent?: SentCommand[] }).__kelvoranthMockSent ?? []).some(
+          (entry) => entry.type === 'update_now',
+        ),
+      );
+    for (let step = 0; step < 100 && !(await sentUpdate()); step += 1) await page.clock.runFor(100);
+    expect(await sentUpdate()).toBe(true);
     // The page's clock stamps each headline it shows and each command it sends, so the order and
     // the pause are read from the page's own time, not from when this test happened to look:
     // on a busy machine the page may draw a step later than the clock moved.
