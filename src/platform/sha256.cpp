@@ -13,12 +13,14 @@
 #include "platform/handles.h"
 
 namespace kelvoranth::platform {
-namespace {
 
+// Outside the unnamed namespace: the stream's context, a type of the header, holds one.
 struct DigestFree {
     void operator()(EVP_MD_CTX* context) const noexcept { EVP_MD_CTX_free(context); }
 };
 using DigestPtr = std::unique_ptr<EVP_MD_CTX, DigestFree>;
+
+namespace {
 
 DigestPtr start_sha256() {
     DigestPtr context(EVP_MD_CTX_new());

@@ -46,8 +46,8 @@ GpuVendorKind vendor_of(std::string_view key) {
 // than their nominal size), else one decimal, never below 0.1.
 std::optional<double> vram_gib(double bytes) noexcept {
     if (!std::isfinite(bytes) || bytes <= 0) return std::nullopt;
-    constexpr double gib_bytes = 1024.0 * 1024.0 * 1024.0;
-    const double gib = bytes / gib_bytes;
+    constexpr double bytes_per_gib = 1024.0 * 1024.0 * 1024.0;
+    const double gib = bytes / bytes_per_gib;
     const double whole = round_half_away(gib);
     if (whole >= 1.0 && std::abs(gib - whole) < 0.1) return whole;
     return std::max(0.1, round_half_away(gib * 10.0) / 10.0);

@@ -16,10 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-const RunPaths paths{"/k/agent/kelvoranth-mcp.mjs", "/k/agent/approvals/r1", "/t/kelvoranth-agent-r1", "/w/repos/o_n"};
+const RunPaths run_paths{"/k/agent/kelvoranth-mcp.mjs", "/k/agent/approvals/r1", "/t/kelvoranth-agent-r1",
+                         "/w/repos/o_n"};
 
 TEST(AgentLaunch, CodexGetsItsNineteenArgumentsAndTheCombinedInput) {
-    const AgentLaunch launch = build_launch("codex", paths, "PROMPT", "fix it");
+    const AgentLaunch launch = build_launch("codex", run_paths, "PROMPT", "fix it");
     EXPECT_EQ(launch.args, (Strings{"exec", "--json", "--color", "never", "-C", "/w/repos/o_n", "-s", "workspace-write",
                                     "-c", "approval_policy=\"never\"", "-c", "mcp_servers.kelvoranth.command=\"node\"",
                                     "-c", "mcp_servers.kelvoranth.args=[\"/k/agent/kelvoranth-mcp.mjs\"]", "-c",
@@ -31,14 +32,14 @@ TEST(AgentLaunch, CodexGetsItsNineteenArgumentsAndTheCombinedInput) {
 }
 
 TEST(AgentLaunch, CodexPathsAreJsonStringsWithTheirEscapes) {
-    RunPaths odd = paths;
+    RunPaths odd = run_paths;
     odd.mcp_script = "/k/a\"b\\c.mjs";
     const AgentLaunch launch = build_launch("codex", odd, "P", "r");
     EXPECT_EQ(launch.args[13], "mcp_servers.kelvoranth.args=[\"/k/a\\\"b\\\\c.mjs\"]");
 }
 
 TEST(AgentLaunch, ClaudeGetsThirteenArgumentsTwoFilesAndTheRequestAlone) {
-    const AgentLaunch launch = build_launch("claude", paths, "PROMPT", "fix it");
+    const AgentLaunch launch = build_launch("claude", run_paths, "PROMPT", "fix it");
     EXPECT_EQ(launch.args,
               (Strings{"-p", "--output-format", "stream-json", "--verbose", "--mcp-config",
                        "/t/kelvoranth-agent-r1/mcp.json", "--strict-mcp-config", "--append-system-prompt-file",
@@ -59,7 +60,7 @@ TEST(AgentLaunch, ClaudeGetsThirteenArgumentsTwoFilesAndTheRequestAlone) {
 TEST(AgentLaunch, GeminiAndAnyOtherIdGetEightArgumentsAndTheTrustedEntry) {
     for (std::string_view id : {"gemini", "other"}) {
         SCOPED_TRACE(id);
-        const AgentLaunch launch = build_launch(id, paths, "PROMPT", "fix it");
+        const AgentLaunch launch = build_launch(id, run_paths, "PROMPT", "fix it");
         EXPECT_EQ(launch.args, (Strings{"-p", "Do the task given on standard input.", "--output-format", "stream-json",
                                         "--approval-mode", "auto_edit", "--allowed-mcp-server-names", "kelvoranth"}));
         EXPECT_EQ(launch.env, (std::vector<std::pair<std::string, std::string>>{

@@ -35,7 +35,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
-constexpr std::string_view version = "1.614.1";
+constexpr std::string_view fetched_version = "1.614.1";
 const std::string package_route =
     "/v3-flatcontainer/microsoft.direct3d.d3d12/1.614.1/microsoft.direct3d.d3d12.1.614.1.nupkg";
 const std::string index_path = "/v3-flatcontainer/microsoft.direct3d.d3d12/index.json";
@@ -88,7 +88,7 @@ TEST_F(AgilityFetch, WritesTheFilesOverAnOlderCoreAndRecordsThePackage) {
     kv_test::write_text(d3d12 / "D3D12Core.dll", "an older D3D12Core.dll");
     host.script(package_route, {bytes_reply(package())});
 
-    const FetchOutcome outcome = fetch_agility_sdk(context(release_set()), version);
+    const FetchOutcome outcome = fetch_agility_sdk(context(release_set()), fetched_version);
 
     const auto* fetched = std::get_if<FetchedAgility>(&outcome);
     ASSERT_NE(fetched, nullptr);
@@ -118,7 +118,7 @@ TEST_F(AgilityFetch, TakesAnyAcceptedDigestAndRecordsTheOneWritten) {
         context({AgilityFile{"D3D12Core.dll", {other, sha256_hex(core)}}, AgilityFile{"d3d12SDKLayers.dll", {}}});
     fetch.core_digests = {other, sha256_hex(core)};
 
-    const FetchOutcome outcome = fetch_agility_sdk(fetch, version);
+    const FetchOutcome outcome = fetch_agility_sdk(fetch, fetched_version);
 
     const auto* fetched = std::get_if<FetchedAgility>(&outcome);
     ASSERT_NE(fetched, nullptr);
@@ -156,7 +156,7 @@ TEST_F(AgilityFetch, GoesOnToTheNextVersionWhenThePackageIsNotTheProjects) {
         AgilityFetchContext fetch = context(release_set());
         fetch.core_digests = row.core_digests;
 
-        const FetchOutcome outcome = fetch_agility_sdk(fetch, version);
+        const FetchOutcome outcome = fetch_agility_sdk(fetch, fetched_version);
 
         EXPECT_TRUE(std::holds_alternative<NotThisVersion>(outcome));
         std::vector<std::string> logged{"Trying Microsoft's 1.614.1 package."};
@@ -193,7 +193,7 @@ TEST_F(AgilityFetch, RefusesThePackageBeforeWritingAnyFile) {
         lines.clear();
         kv_test::write_text(d3d12 / "D3D12Core.dll", "an older D3D12Core.dll");
 
-        const FetchOutcome outcome = fetch_agility_sdk(context(row.expected), version);
+        const FetchOutcome outcome = fetch_agility_sdk(context(row.expected), fetched_version);
 
         const auto* failed = std::get_if<FetchFailed>(&outcome);
         ASSERT_NE(failed, nullptr);
@@ -215,7 +215,7 @@ TEST_F(AgilityFetch, TakesAnotherFileOfAnotherDigestAndSaysSo) {
     const AgilityFileSet expected{AgilityFile{"D3D12Core.dll", {sha256_hex(core)}},
                                   AgilityFile{"d3d12SDKLayers.dll", {wanted_a, wanted_b}}};
 
-    const FetchOutcome outcome = fetch_agility_sdk(context(expected), version);
+    const FetchOutcome outcome = fetch_agility_sdk(context(expected), fetched_version);
 
     const auto* fetched = std::get_if<FetchedAgility>(&outcome);
     ASSERT_NE(fetched, nullptr);
@@ -259,7 +259,7 @@ TEST_F(AgilityFetch, FailsWhenTheCheckedFilesCannotBeKept) {
         AgilityFetchContext fetch = context(release_set());
         row.arrange(fetch);
 
-        const FetchOutcome outcome = fetch_agility_sdk(fetch, version);
+        const FetchOutcome outcome = fetch_agility_sdk(fetch, fetched_version);
 
         const auto* failed = std::get_if<FetchFailed>(&outcome);
         ASSERT_NE(failed, nullptr);

@@ -10,7 +10,7 @@ namespace {
 
 using release::InstallKind;
 
-struct Row {
+struct AssetRow {
     const char* name;
     std::optional<AssetRating> rating;  // none: refused
 };
@@ -19,8 +19,8 @@ AssetRating rated(InstallKind kind, unsigned version, unsigned arch, unsigned ki
     return {kind, version, arch, kind_rank};
 }
 
-void expect_rows(const AssetTarget& target, std::initializer_list<Row> rows) {
-    for (const Row& row : rows) {
+void expect_rows(const AssetTarget& target, std::initializer_list<AssetRow> rows) {
+    for (const AssetRow& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(choose_release_asset(row.name, target), row.rating);
     }

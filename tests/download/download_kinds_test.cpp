@@ -9,7 +9,7 @@ namespace {
 
 using namespace std::string_literals;
 
-struct Row {
+struct KindRow {
     const char* label;
     std::string name, content_type, head;
     std::expected<DownloadKind, std::string> kind;
@@ -19,7 +19,7 @@ TEST(ClassifyDownload, FirstBytesThenTextThenExtension) {
     const std::string zip = "PK\x03\x04rest"s;
     const std::string exe = "MZ\x90\x00"s;
     const std::string bom = "\xEF\xBB\xBF\xEF\xBB\xBF \n\t["s;
-    const Row rows[] = {
+    const KindRow rows[] = {
         {"html page", "index.html", "text/html; charset=utf-8", "", DownloadKind::web_page},
         {"doctype served as json", "x", "application/json", "<!DOCTYPE html>", DownloadKind::manifest},
         {"byte order marks then [", "build.zip", "text/plain", bom, DownloadKind::manifest},
@@ -44,7 +44,7 @@ TEST(ClassifyDownload, FirstBytesThenTextThenExtension) {
         {"no dot", "latest", "", "", std::unexpected(std::string(not_a_file_sentence))},
         {"one byte M", "a.bin", "", "M", std::unexpected(std::string(not_a_file_sentence))},
     };
-    for (const Row& row : rows) {
+    for (const KindRow& row : rows) {
         SCOPED_TRACE(row.label);
         EXPECT_EQ(classify_download(row.name, row.content_type, row.head), row.kind);
     }

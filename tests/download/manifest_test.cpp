@@ -7,7 +7,7 @@
 namespace kelvoranth::download {
 namespace {
 
-const net::Url base = net::parse_url("https://files.example.test/p/manifest.json").value();
+const net::Url manifest_url = net::parse_url("https://files.example.test/p/manifest.json").value();
 
 std::vector<Clue> maker_words(std::string_view text, ClueKind kind) {
     std::vector<Clue> clues;
@@ -16,7 +16,9 @@ std::vector<Clue> maker_words(std::string_view text, ClueKind kind) {
     return clues;
 }
 
-std::optional<DownloadManifest> read(std::string_view body) { return read_download_manifest(body, base, maker_words); }
+std::optional<DownloadManifest> read(std::string_view body) {
+    return read_download_manifest(body, manifest_url, maker_words);
+}
 
 TEST(ReadDownloadManifest, ChoosesTheNewestVersion) {
     const std::pair<const char*, std::optional<std::string>> rows[] = {

@@ -18,7 +18,7 @@ FileEntry file(std::string name, std::vector<Clue> clues = {}, bool extra = fals
 }
 Clue clue(CardMaker maker, ClueKind kind) { return {maker, kind, "d"}; }
 
-struct Row {
+struct OfferRow {
     const char* label;
     std::vector<FileEntry> files;
     std::optional<CardMaker> card_maker;
@@ -34,7 +34,7 @@ TEST(DecideOffer, ChoiceAndDecision) {
         return std::vector{file("Game-a.zip", {clue(CardMaker::nvidia, ClueKind::dll)}),
                            file("Game-b.zip", {clue(CardMaker::nvidia, ClueKind::dll), clue(CardMaker::nvidia, second)})};
     };
-    const Row rows[] = {
+    const OfferRow rows[] = {
         {"amd card", three, CardMaker::amd, {}, 1, ChoiceDecision::matched},
         {"nobody leans to intel", three, CardMaker::intel, {}, 2, ChoiceDecision::neutral},
         {"no card maker", three, {}, {}, 2, ChoiceDecision::neutral},
@@ -69,7 +69,7 @@ TEST(DecideOffer, ChoiceAndDecision) {
          std::nullopt,
          ChoiceDecision::unsure},
     };
-    for (const Row& row : rows) {
+    for (const OfferRow& row : rows) {
         SCOPED_TRACE(row.label);
         const DownloadOffer offer =
             decide_offer(row.files, {.card_maker = row.card_maker, .windows_build = row.windows_build});

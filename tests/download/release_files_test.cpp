@@ -13,7 +13,7 @@
 namespace kelvoranth::download {
 namespace {
 
-const fs::path base = "/data/repos/game";
+const fs::path repo_folder = "/data/repos/game";
 
 struct PlaceCase {
     const char* name;
@@ -26,30 +26,30 @@ class ResolveInsideFolder : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(ResolveInsideFolder, PlacesThePathOrRefusesIt) {
     const PlaceCase& c = GetParam();
-    EXPECT_EQ(resolve_inside_folder(base, c.start, c.relative), c.expected);
+    EXPECT_EQ(resolve_inside_folder(repo_folder, c.start, c.relative), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ResolveInsideFolder,
-    ::testing::Values(
-        PlaceCase{"backslashes_and_a_climb", base, "a\\..\\b", base / "b"},
-        PlaceCase{"dots_skipped", base, "./a/./b", base / "a" / "b"},
-        PlaceCase{"repeated_slashes", base, "a//b/", base / "a" / "b"},
-        PlaceCase{"nothing_to_walk_is_the_start", base, "", base},
-        PlaceCase{"climb_above_the_base", base, "../x", std::nullopt},
-        PlaceCase{"climb_out_and_back_in", base, "../game/x", base / "x"},
-        PlaceCase{"climb_to_a_sibling_with_the_base_as_prefix", base, "../game2/x", std::nullopt},
-        PlaceCase{"climb_from_a_sub_folder_stays_inside", base / "app", "../icons/a.png", base / "icons" / "a.png"},
-        PlaceCase{"climb_from_a_sub_folder_to_the_base", base / "app", "..", base},
-        PlaceCase{"climb_past_the_root", "/", "..", std::nullopt},
-        PlaceCase{"climb_past_a_relative_start", "game", "../..", std::nullopt},
-        PlaceCase{"leading_slash", base, "/etc/passwd", std::nullopt},
-        PlaceCase{"leading_backslash", base, "\\x", std::nullopt},
-        PlaceCase{"network_share", base, "\\\\host\\share\\x", std::nullopt},
-        PlaceCase{"drive_letter", base, "C:\\game\\x", std::nullopt},
-        PlaceCase{"drive_relative", base, "c:x", std::nullopt},
-        PlaceCase{"colon_inside_a_name_is_a_name", base, "a/C:", base / "a" / "C:"},
-        PlaceCase{"start_outside_the_base", "/data/repos/other", "x", std::nullopt}),
+    ::testing::Values(PlaceCase{"backslashes_and_a_climb", repo_folder, "a\\..\\b", repo_folder / "b"},
+                      PlaceCase{"dots_skipped", repo_folder, "./a/./b", repo_folder / "a" / "b"},
+                      PlaceCase{"repeated_slashes", repo_folder, "a//b/", repo_folder / "a" / "b"},
+                      PlaceCase{"nothing_to_walk_is_the_start", repo_folder, "", repo_folder},
+                      PlaceCase{"climb_above_the_base", repo_folder, "../x", std::nullopt},
+                      PlaceCase{"climb_out_and_back_in", repo_folder, "../game/x", repo_folder / "x"},
+                      PlaceCase{"climb_to_a_sibling_with_the_base_as_prefix", repo_folder, "../game2/x", std::nullopt},
+                      PlaceCase{"climb_from_a_sub_folder_stays_inside", repo_folder / "app", "../icons/a.png",
+                                repo_folder / "icons" / "a.png"},
+                      PlaceCase{"climb_from_a_sub_folder_to_the_base", repo_folder / "app", "..", repo_folder},
+                      PlaceCase{"climb_past_the_root", "/", "..", std::nullopt},
+                      PlaceCase{"climb_past_a_relative_start", "game", "../..", std::nullopt},
+                      PlaceCase{"leading_slash", repo_folder, "/etc/passwd", std::nullopt},
+                      PlaceCase{"leading_backslash", repo_folder, "\\x", std::nullopt},
+                      PlaceCase{"network_share", repo_folder, "\\\\host\\share\\x", std::nullopt},
+                      PlaceCase{"drive_letter", repo_folder, "C:\\game\\x", std::nullopt},
+                      PlaceCase{"drive_relative", repo_folder, "c:x", std::nullopt},
+                      PlaceCase{"colon_inside_a_name_is_a_name", repo_folder, "a/C:", repo_folder / "a" / "C:"},
+                      PlaceCase{"start_outside_the_base", "/data/repos/other", "x", std::nullopt}),
     kv_test::RowName{});
 
 struct LogCase {

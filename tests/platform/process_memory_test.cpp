@@ -144,7 +144,7 @@ TEST(TreeVideoMemory, SumsEveryAdapterOfTheTreeAndSkipsWhatIsNotUsable) {
 // Ids above the largest the kernel ever gives (2^22), so no real process
 // can be held in a fixture process's place.
 constexpr pid_t starter = 5'000'001;
-constexpr pid_t game = 5'000'002;
+constexpr pid_t game_pid = 5'000'002;
 
 class FixtureProc : public ::testing::Test {
 protected:
@@ -171,10 +171,10 @@ protected:
 
 TEST_F(FixtureProc, RamIsTheLargestPeakOfAnyOneProcessOfTheTree) {
     process(starter, "a) b (c", 1, 100 * 1024);
-    process(game, "game (x)", starter, 600 * 1024);
-    process(5'000'003, "helper", game, 50 * 1024);
+    process(game_pid, "game (x)", starter, 600 * 1024);
+    process(5'000'003, "helper", game_pid, 50 * 1024);
     process(5'000'004, "elsewhere", 1, 4 * 1024 * 1024);  // larger, but not of the tree
-    process(5'000'005, "gone", game, std::nullopt);       // ended between listing and reading
+    process(5'000'005, "gone", game_pid, std::nullopt);   // ended between listing and reading
     tree_.folder("5000006");                              // vanished before its stat was read
     tree_.file("uptime", "1.0 2.0\n");
     tree_.folder("sys");
@@ -186,21 +186,21 @@ TEST_F(FixtureProc, RamIsTheLargestPeakOfAnyOneProcessOfTheTree) {
 
 TEST_F(FixtureProc, PeaksOnlyRiseAndARoundWithoutASampleLeavesThem) {
     process(starter, "starter", 1, 100 * 1024);
-    process(game, "game", starter, 600 * 1024);
+    process(game_pid, "game", starter, 600 * 1024);
     ProcessTreeSampler sampler(starter, root());
     sampler.sample();
     ASSERT_EQ(sampler.peaks().ram, 600 * mib);
 
-    process(game, "game", starter, 300 * 1024);
+    process(game_pid, "game", starter, 300 * 1024);
     sampler.sample();
     EXPECT_EQ(sampler.peaks().ram, 600 * mib) << "a smaller sample";
 
-    process(5'000'003, "late child", game, 700 * 1024);
+    process(5'000'003, "late child", game_pid, 700 * 1024);
     sampler.sample();
     EXPECT_EQ(sampler.peaks().ram, 700 * mib) << "a grandchild that came later";
 
     tree_.remove(std::to_string(starter));
-    tree_.remove(std::to_string(game));
+    tree_.remove(std::to_string(game_pid));
     tree_.remove("5000003");
     sampler.sample();
     EXPECT_EQ(sampler.peaks().ram, 700 * mib) << "nothing left to read";
@@ -214,11 +214,11 @@ protected:
     void SetUp() override {
         process(starter, "starter", 1, 100 * 1024);
         descriptor(starter, 4, "amdgpu.fdinfo");  // client 17: 1 GiB
-        process(game, "game", starter, 600 * 1024);
-        descriptor(game, 0, "plain_file.fdinfo");
-        descriptor(game, 4, "amdgpu.fdinfo");            // inherited: the same client
-        descriptor(game, 5, "amdgpu_both_keys.fdinfo");  // client 18: 2 GiB
-        process(5'000'003, "helper", game, 50 * 1024);
+        process(game_pid, "game", starter, 600 * 1024);
+        descriptor(game_pid, 0, "plain_file.fdinfo");
+        descriptor(game_pid, 4, "amdgpu.fdinfo");            // inherited: the same client
+        descriptor(game_pid, 5, "amdgpu_both_keys.fdinfo");  // client 18: 2 GiB
+        process(5'000'003, "helper", game_pid, 50 * 1024);
         descriptor(5'000'003, 7, "i915.fdinfo");  // client 8: 1.5 GiB
         descriptor(5'000'003, 8, "i915.fdinfo");
         descriptor(5'000'003, 9, "i915_integrated.fdinfo");  // no memory of its own
@@ -233,7 +233,7 @@ TEST_F(FixtureVideoMemory, VramIsWhatTheTreesDrmClientsHoldEachCountedOnce) {
     sampler.sample();
     EXPECT_EQ(sampler.peaks(), (MemoryPeaks{.ram = 600 * mib, .vram = 4 * gib + gib / 2}));
 
-    tree_.remove(std::to_string(game));  // the game ended: only the starter's client is left
+    tree_.remove(std::to_string(game_pid));  // the game ended: only the starter's client is left
     sampler.sample();
     EXPECT_EQ(sampler.peaks().vram, 4 * gib + gib / 2) << "a peak never falls";
 }
@@ -280,7 +280,7 @@ TEST_F(FixtureVideoMemory, AnEndedRootsReusedIdIsNotReadInItsPlace) {
 }
 
 TEST_F(FixtureProc, ARootThatIsGoneGivesNoPeak) {
-    process(game, "orphan", starter, 600 * 1024);  // its parent's entry is missing
+    process(game_pid, "orphan", starter, 600 * 1024);  // its parent's entry is missing
     ProcessTreeSampler sampler(starter, root());
     sampler.sample();
     // The orphan still counts: a child is found by its parent field even
