@@ -296,7 +296,9 @@ TEST(CargoLines, EachMessageComesToWhatItsWholeTreeSays) {
         EXPECT_EQ(logged, expected.logged) << line;
         const std::vector<json::Value> list = **artifacts->lock();
         ASSERT_EQ(list.size(), expected.artifact ? 1U : 0U) << line;
-        if (expected.artifact) EXPECT_EQ(list.front(), *expected.artifact) << line;
+        if (expected.artifact) {
+            EXPECT_EQ(list.front(), *expected.artifact) << line;
+        }
     }
 }
 
