@@ -14,8 +14,10 @@
 //   into `cat`, as cargo alone writes into a terminal or a pipe.
 // The time is the launcher's whole run (until the last line is logged and
 // the whole log written); the counter program_s is how long the program ran
-// itself, which is what the launcher holding it back costs it. The other
-// counters say how many lines the follower showed and had to leave out.
+// itself, which is what the launcher holding it back costs it; for the
+// build, whole_log_wait_s is how long the job's end still waited for the
+// whole log once the run was over. The other counters say how many lines
+// the follower showed and had to leave out.
 // Prints; never asserts. KV_BENCH_GAME_MB and KV_BENCH_BUILD_LINES change
 // the sizes.
 #include <benchmark/benchmark.h>
@@ -275,8 +277,11 @@ void build_output(benchmark::State& state) {
         const auto artifacts = std::make_shared<kelvoranth::Guarded<std::vector<kelvoranth::json::Value>>>();
         if (!runner::run_logged_cargo(target, writer("build", build_lines, time), artifacts))
             state.SkipWithError("the build failed");
+        const auto ran = std::chrono::steady_clock::now();
         if (auto held = target.job->lock())
             if ((*held)->whole_log) (*held)->whole_log->flush();
+        state.counters["whole_log_wait_s"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count();
         follower.stop();
         count(state, follower);
         state.counters["program_s"] = time.seconds();

@@ -82,8 +82,27 @@ struct Machine {
 // that scrub many texts with one list (every string of a JSON value).
 class Scrubber {
 public:
+    // The buffers of one caller that scrubs text after text (a whole log's
+    // batches): they keep their room from one scrub to the next, so a long
+    // log does not pay for fresh memory each time.
+    class Room {
+        friend class Scrubber;
+        struct Piece {
+            std::size_t begin = 0;
+            std::size_t end = 0;
+            bool hidden = false;
+        };
+        std::string lower_;
+        std::string joined_;
+        std::vector<Piece> pieces_;
+        std::vector<Piece> next_;
+        std::vector<std::size_t> hits_;
+    };
+
     explicit Scrubber(std::span<const std::string> private_values);
     [[nodiscard]] std::string scrub(std::string_view text) const;
+    // `scrub(text)` appended to `out`, in `room`'s buffers.
+    void scrub_into(std::string_view text, std::string& out, Room& room) const;
 
 private:
     struct SearchForm {

@@ -56,20 +56,12 @@ std::vector<std::size_t> borders_of(std::string_view form) {
     return border;
 }
 
-// A stretch of the text: original bytes, or a hidden span that becomes one
-// marker. Later forms search only the original stretches: a short value such
-// as "iva" must not match inside a "<private>" that an earlier form wrote.
-struct Piece {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    bool hidden = false;
-};
-
 // The start of each occurrence of `form` in `lower`, left to right, without
-// overlaps.
-std::vector<std::size_t> hits_of(std::string_view lower, std::string_view form, std::span<const std::size_t> fallback) {
-    std::vector<std::size_t> hits;
-    if (form.empty()) return hits;
+// overlaps, into `hits`.
+void hits_of(std::string_view lower, std::string_view form, std::span<const std::size_t> fallback,
+             std::vector<std::size_t>& hits) {
+    hits.clear();
+    if (form.empty()) return;
     std::size_t matched = 0;
     for (std::size_t i = 0; i < lower.size(); ++i) {
         // Outside a partial match only the form's first byte can start one:
@@ -87,7 +79,6 @@ std::vector<std::size_t> hits_of(std::string_view lower, std::string_view form, 
             matched = 0;
         }
     }
-    return hits;
 }
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -241,47 +232,61 @@ Scrubber::Scrubber(std::span<const std::string> private_values) {
 }
 
 std::string Scrubber::scrub(std::string_view text) const {
-    // ASCII lower-casing keeps every byte in place, so hits in the copy are
-    // hits in the text.
-    const std::string lower = detail::ascii_lower(text);
-    std::vector<Piece> pieces{{0, text.size(), false}};
-    for (const SearchForm& form : forms_) {
-        std::vector<Piece> next;
-        next.reserve(pieces.size());
-        for (const Piece& piece : pieces) {
-            std::size_t from = piece.begin;
-            if (!piece.hidden) {
-                const std::string_view stretch = std::string_view(lower).substr(piece.begin, piece.end - piece.begin);
-                for (const std::size_t hit : hits_of(stretch, form.lower, form.fallback)) {
-                    const std::size_t at = piece.begin + hit;
-                    if (at > from) next.push_back({from, at, false});
-                    next.push_back({at, at + form.lower.size(), true});
-                    from = at + form.lower.size();
-                }
-            }
-            if (from == piece.begin) {
-                next.push_back(piece);
-            } else if (from < piece.end) {
-                next.push_back({from, piece.end, false});
-            }
-        }
-        pieces = std::move(next);
-    }
+    Room room;
     std::string out;
     out.reserve(text.size());
+    scrub_into(text, out, room);
+    return out;
+}
+
+// A stretch of the text is original bytes, or a hidden span that becomes
+// one marker. Later forms search only the original stretches: a short value
+// such as "iva" must not match inside a "<private>" that an earlier form
+// wrote.
+void Scrubber::scrub_into(std::string_view text, std::string& out, Room& room) const {
+    using Piece = Room::Piece;
+    std::vector<Piece>& pieces = room.pieces_;
+    pieces.assign(1, Piece{0, text.size(), false});
+    if (!forms_.empty()) {
+        // ASCII lower-casing keeps every byte in place, so hits in the copy
+        // are hits in the text.
+        detail::ascii_lower_into(text, room.lower_);
+        const std::string_view lower = room.lower_;
+        for (const SearchForm& form : forms_) {
+            std::vector<Piece>& next = room.next_;
+            next.clear();
+            for (const Piece& piece : pieces) {
+                std::size_t from = piece.begin;
+                if (!piece.hidden) {
+                    hits_of(lower.substr(piece.begin, piece.end - piece.begin), form.lower, form.fallback, room.hits_);
+                    for (const std::size_t hit : room.hits_) {
+                        const std::size_t at = piece.begin + hit;
+                        if (at > from) next.push_back({from, at, false});
+                        next.push_back({at, at + form.lower.size(), true});
+                        from = at + form.lower.size();
+                    }
+                }
+                if (from == piece.begin) {
+                    next.push_back(piece);
+                } else if (from < piece.end) {
+                    next.push_back({from, piece.end, false});
+                }
+            }
+            pieces.swap(next);
+        }
+    }
     // Text in which no value was found goes to the identifier search as it
     // is, without a copy first.
     if (pieces.size() == 1 && !pieces.front().hidden) {
         hide_identifiers(text, out);
-        return out;
+        return;
     }
-    std::string joined;
-    joined.reserve(text.size());
+    std::string& joined = room.joined_;
+    joined.clear();
     for (const Piece& piece : pieces) {
         joined += piece.hidden ? private_marker : text.substr(piece.begin, piece.end - piece.begin);
     }
     hide_identifiers(joined, out);
-    return out;
 }
 
 std::string scrub_private_tokens(std::string_view text, std::span<const std::string> private_values) {

@@ -12,6 +12,8 @@ namespace kelvoranth::privacy::detail {
 // Without leading and trailing Unicode White_Space.
 [[nodiscard]] std::string_view trim_white_space(std::string_view text);
 [[nodiscard]] std::string ascii_lower(std::string_view text);
+// The same into `out`, which keeps its room.
+void ascii_lower_into(std::string_view text, std::string& out);
 [[nodiscard]] std::string ascii_upper(std::string_view text);
 
 }  // namespace kelvoranth::privacy::detail

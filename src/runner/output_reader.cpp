@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "json/cursor.h"
 #include "json/document.h"
 #include "privacy/visible_text.h"
 #include "runner/line_splitter.h"
@@ -197,9 +198,91 @@ void read_output(ReaderContext context) noexcept {
     context.stream.reset();
 }
 
-std::optional<std::string_view> cargo_line(const CargoArtifacts& artifacts, std::string_view line, bool is_stdout,
-                                           std::string& scratch) {
-    if (!is_stdout) return line;
+namespace {
+
+// What decides a cargo message's line.
+enum class CargoKind : unsigned char {
+    artifact_with_program,  // the whole message goes to the artifacts
+    rendered,               // a diagnostic's rendered text is logged
+    other,                  // dropped
+};
+
+// The last value of a member that is a string (a repeated key keeps its last
+// value, as in a parsed tree); false when it is another value, which is
+// skipped.
+json::Status read_if_string(json::Cursor& cursor, std::string& into, bool& is_string) {
+    is_string = cursor.skip_whitespace() == '"';
+    if (!is_string) return cursor.skip_value();
+    std::string scratch;
+    auto text = cursor.read_string(scratch);
+    if (!text) return std::unexpected(text.error());
+    into.assign(*text);
+    return {};
+}
+
+// The one member of a diagnostic that matters: its last "rendered".
+json::Status read_diagnostic(json::Cursor& cursor, std::string& rendered, bool& has_rendered) {
+    has_rendered = false;
+    if (cursor.skip_whitespace() != '{') return cursor.skip_value();
+    if (auto ok = cursor.begin_object(); !ok) return ok;
+    bool first = true;
+    std::string key_scratch;
+    while (true) {
+        auto key = cursor.next_key(first, key_scratch);
+        if (!key) return std::unexpected(key.error());
+        if (!*key) break;
+        if (**key == "rendered") {
+            if (auto ok = read_if_string(cursor, rendered, has_rendered); !ok) return ok;
+        } else if (auto ok = cursor.skip_value(); !ok) {
+            return ok;
+        }
+    }
+    cursor.leave();
+    return {};
+}
+
+// A message's kind read as its whole tree would tell it, but without
+// building the tree: cargo prints thousands of messages whose rest the
+// build never looks at. The skipping reader checks a \u escape's
+// surrogates less strictly than a parse, and a line that is no object or no
+// JSON goes by other rules: for those none, and the caller parses.
+std::optional<CargoKind> glance_at_cargo_message(std::string_view line, std::string& rendered) {
+    if (line.find("\\u") != std::string_view::npos) return std::nullopt;
+    // Skipped values count against the nesting allowance, as a parse's do.
+    json::Cursor cursor(line, json::InputForm::text, json::ReadOptions{.skipped_values_use_allowance = true});
+    if (cursor.skip_whitespace() != '{' || !cursor.begin_object()) return std::nullopt;
+    bool first = true;
+    std::string key_scratch;
+    std::string reason;
+    bool has_reason = false;
+    bool has_program = false;
+    bool has_rendered = false;
+    while (true) {
+        auto key = cursor.next_key(first, key_scratch);
+        if (!key) return std::nullopt;
+        if (!*key) break;
+        json::Status read;
+        if (**key == "reason") {
+            read = read_if_string(cursor, reason, has_reason);
+        } else if (**key == "executable") {
+            has_program = cursor.skip_whitespace() == '"';
+            read = cursor.skip_value();
+        } else if (**key == "message") {
+            read = read_diagnostic(cursor, rendered, has_rendered);
+        } else {
+            read = cursor.skip_value();
+        }
+        if (!read) return std::nullopt;
+    }
+    cursor.leave();
+    if (cursor.skip_whitespace() >= 0) return std::nullopt;  // more after the object
+    if (has_reason && has_program && reason == "compiler-artifact") return CargoKind::artifact_with_program;
+    return has_rendered ? CargoKind::rendered : CargoKind::other;
+}
+
+// The message read whole, as its tree.
+std::optional<std::string_view> parsed_cargo_line(const CargoArtifacts& artifacts, std::string_view line,
+                                                  std::string& scratch) {
     json::ReadResult<json::Value> parsed = json::parse_text(line);
     if (!parsed) return line;
     const json::Value& message = *parsed;
@@ -212,12 +295,24 @@ std::optional<std::string_view> cargo_line(const CargoArtifacts& artifacts, std:
     }
     if (const json::Value* diagnostic = message.find("message"); diagnostic != nullptr)
         if (const json::Value* rendered = diagnostic->find("rendered"); rendered != nullptr && rendered->if_string()) {
-            // Cargo's own colours and whatever the JSON escaped; its line breaks stay.
             scratch = *rendered->if_string();
-            privacy::make_visible(scratch);
+            privacy::make_visible(scratch);  // as below
             return scratch;
         }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string_view> cargo_line(const CargoArtifacts& artifacts, std::string_view line, bool is_stdout,
+                                           std::string& scratch) {
+    if (!is_stdout) return line;
+    const std::optional<CargoKind> kind = glance_at_cargo_message(line, scratch);
+    if (!kind || *kind == CargoKind::artifact_with_program) return parsed_cargo_line(artifacts, line, scratch);
+    if (*kind == CargoKind::other) return std::nullopt;
+    // Cargo's own colours and whatever the JSON escaped; its line breaks stay.
+    privacy::make_visible(scratch);
+    return scratch;
 }
 
 }  // namespace kelvoranth::runner

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "privacy/privacy.h"
 #include "support/temp_dir.h"
 
 namespace kelvoranth::jobs {
@@ -77,6 +80,77 @@ TEST(WholeLog, WhatWaitsIsWrittenWhenTheLogGoesAndANewOneStartsEmpty) {
     again->flush();
     EXPECT_EQ(fs::file_size(file), 0U);
 }
+
+std::string file_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Lines whose ends fall at every place around the 256 KiB pieces the writer
+// scrubs a batch in, each ending with private text or an identifier.
+std::vector<std::string> lines_around_pieces(std::size_t line_bytes) {
+    const std::vector<std::string> endings{"/home/Someone", "76561197960287930", "00:1a:2b:3c:4d:5e", "[U:1:22202]"};
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < (std::size_t{700} << 10U) / line_bytes; ++i) {
+        const std::string& ending = endings[i % endings.size()];
+        lines.push_back(std::string(line_bytes - ending.size() - 1, 'a' + static_cast<char>(i % 26)) + " " + ending);
+    }
+    return lines;
+}
+
+struct WholeLogCase {
+    const char* name;
+    std::vector<std::vector<std::string>> blocks;  // handed over in turn, as a reader's blocks
+};
+
+class WholeLogBytes : public ::testing::TestWithParam<WholeLogCase> {};
+
+// However the lines come (many small blocks, one block past a piece, a line
+// longer than a piece, none at all), the file holds each line scrubbed on
+// its own with its line feed, in order, once flush returns.
+TEST_P(WholeLogBytes, AreEachLineScrubbedAlone) {
+    const testing::TempDir dir;
+    const fs::path file = dir.path() / "whole.log";
+    const std::vector<std::string> hidden{"/home/someone"};
+    const privacy::Scrubber scrubber(hidden);
+    auto log = WholeLog::open(file, hidden);
+    ASSERT_TRUE(log);
+    std::string expected;
+    for (const std::vector<std::string>& lines : GetParam().blocks) {
+        LogBlock block;
+        for (const std::string& line : lines) {
+            block.add(line);
+            expected.append(scrubber.scrub(line)).push_back('\n');
+        }
+        log->write_block(block);
+    }
+    log->flush();
+    const std::string written = file_text(file);
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+}
+
+std::vector<std::vector<std::string>> in_blocks_of(const std::vector<std::string>& lines, std::size_t size) {
+    std::vector<std::vector<std::string>> blocks;
+    for (std::size_t at = 0; at < lines.size(); at += size)
+        blocks.emplace_back(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                            lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), at + size)));
+    return blocks;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, WholeLogBytes,
+    ::testing::Values(
+        WholeLogCase{"nothing", {}}, WholeLogCase{"empty_lines", {{"", ""}, {""}}},
+        WholeLogCase{"one_large_block_of_63_byte_lines", {lines_around_pieces(63)}},
+        WholeLogCase{"one_large_block_of_97_byte_lines", {lines_around_pieces(97)}},
+        WholeLogCase{"small_blocks", in_blocks_of(lines_around_pieces(61), 37)},
+        WholeLogCase{"a_line_longer_than_a_piece",
+                     {{"before",
+                       std::string(300 << 10, 'x') + " /HOME/SOMEONE " + std::string(70000, 'y') + " 76561197960287930",
+                       "after /home/someone"}}},
+        WholeLogCase{"only_a_line_longer_than_a_piece", {{std::string((256 << 10) + 5, 'z') + " /home/someone"}}}),
+    [](const ::testing::TestParamInfo<WholeLogCase>& row) { return std::string(row.param.name); });
 
 TEST(WholeLog, NoLogWhereItsFolderCannotBeMade) {
     const testing::TempDir dir;

@@ -132,7 +132,7 @@ TEST(PrivacyScrub, ABatchScrubsAsItsLines) {
     const kelvoranth::privacy::Scrubber scrubber(values);
     std::vector<std::string> lines;
     for (const std::string_view name : {"tester", "TESTER", "tEsTeR"})
-        for (std::size_t pad = 0; pad < 10; ++pad)
+        for (std::size_t pad = 0; pad < 34; ++pad)
             lines.push_back(std::string(pad, 'x') + " " + std::string(name) + (pad % 2 == 0 ? "\xC3\xA9 ok" : ""));
     lines.insert(lines.end(), {"76561197960287930 at the start", "/HOME/TESTER 00:1a:2b:3c:4d:5e",
                                "[U:1:22202] joined /home/tester/[U:1:5]", "\xE2\x80\xA6 00-1A-2B-3C-4D-5E",
@@ -150,6 +150,44 @@ TEST(PrivacyScrub, ABatchScrubsAsItsLines) {
     EXPECT_EQ(scrubber.scrub("[00000123] INFO quastel_gpu::host::frame: 40.0 fps, 16.6 ms/frame"),
               "[00000123] INFO quastel_gpu::host::frame: 40.0 fps, 16.6 ms/frame");
     for (const std::string& line : lines) EXPECT_EQ(scrubber.scrub(line).find("ester"), std::string::npos) << line;
+}
+
+// One room serves text after text, as the whole log's batches use it: what
+// an earlier text left in it (a longer text, hidden values, a joined copy)
+// never shows in a later one, and the scrub goes after what `out` holds.
+TEST(PrivacyScrub, ARoomKeptBetweenScrubsChangesNothing) {
+    const std::vector<std::string> values = {"/home/Tester", "Tester"};
+    const std::vector<std::string> texts = {
+        std::string(5000, 'y') + " /home/tester/a TESTER 76561197960287930\n",
+        "short\n",
+        "",
+        "tester\n",
+        "no value here but [U:1:5]\n",
+        std::string(3000, 'Q') + "\n",
+        "TeStEr/HOME/TESTER\n",
+    };
+    for (const std::vector<std::string>& hidden : {values, std::vector<std::string>{}}) {
+        const kelvoranth::privacy::Scrubber scrubber(hidden);
+        kelvoranth::privacy::Scrubber::Room room;
+        for (const std::string& text : texts) {
+            std::string out = "kept|";
+            scrubber.scrub_into(text, out, room);
+            EXPECT_EQ(out, "kept|" + scrubber.scrub(text)) << text.substr(0, 40);
+        }
+    }
+}
+
+// Letters are matched in any ASCII case only: a byte outside ASCII whose
+// low seven bits spell a capital stays as it is, at every place against the
+// sixteen- and eight-byte steps of the lowering.
+TEST(PrivacyScrub, OnlyAsciiCapitalsFoldToTheirSmallForm) {
+    const std::vector<std::string> values = {"/srv/\xC3\xA3Xy"};
+    for (std::size_t pad = 0; pad < 34; ++pad) {
+        const std::string before(pad, 'w');
+        EXPECT_EQ(scrub_private_tokens(before + "/SRV/\xC3\xA3xY.", values), before + "<private>.") << pad;
+        for (const char* other : {"/srv/\xE3\xA3xy.", "/srv/\xC3\x83xy.", "/srv/\xC3\xA3\xF8\xF9."})
+            EXPECT_EQ(scrub_private_tokens(before + other, values), before + other) << pad;
+    }
 }
 
 // The identifier search passes over sixteen or eight bytes at a time where

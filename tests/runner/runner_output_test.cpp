@@ -7,7 +7,9 @@
 #include <map>
 #include <string>
 
+#include "json/document.h"
 #include "launcher/jobs/whole_log.h"
+#include "privacy/visible_text.h"
 #include "runner/output_reader.h"
 #include "runner/runner.h"
 #include "runner_fakes.h"
@@ -204,6 +206,101 @@ INSTANTIATE_TEST_SUITE_P(
         CargoCase{"json_on_standard_error", R"({"reason":"compiler-artifact","executable":"/t/tiny"})", false,
                   R"({"reason":"compiler-artifact","executable":"/t/tiny"})", false}),
     [](const ::testing::TestParamInfo<CargoCase>& row) { return std::string(row.param.name); });
+
+// What a cargo message's line comes to, told from the message's whole tree:
+// the rule the handler keeps however it reads the line.
+struct TreeVerdict {
+    std::optional<std::string> logged;
+    std::optional<json::Value> artifact;
+};
+
+TreeVerdict verdict_from_tree(const std::string& line) {
+    json::ReadResult<json::Value> parsed = json::parse_text(line);
+    if (!parsed) return {line, std::nullopt};
+    const json::Value* reason = parsed->find("reason");
+    const json::Value* executable = parsed->find("executable");
+    if (reason != nullptr && reason->if_string() != nullptr && *reason->if_string() == "compiler-artifact" &&
+        executable != nullptr && executable->if_string() != nullptr)
+        return {std::nullopt, std::move(*parsed)};
+    if (const json::Value* diagnostic = parsed->find("message"))
+        if (const json::Value* rendered = diagnostic->find("rendered"); rendered != nullptr && rendered->if_string()) {
+            std::string text = *rendered->if_string();
+            privacy::make_visible(text);
+            return {text, std::nullopt};
+        }
+    return {};
+}
+
+std::string nested(std::string_view open, std::string_view close, int depth, std::string_view inside) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    text += inside;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
+// Lines where a reader that looks only at the members it needs could part
+// from the whole tree: repeated keys, escapes, nesting at the limit, errors
+// after the members that matter, JSON that is no object.
+TEST(CargoLines, EachMessageComesToWhatItsWholeTreeSays) {
+    const std::vector<std::string> lines{
+        R"({"reason":"compiler-artifact","package_id":"a 0.1.0","target":{"name":"a","kind":["bin"]},"executable":null,"fresh":false})",
+        R"({"reason":"compiler-artifact","executable":"/t/a","filenames":["/t/a"],"profile":{"opt_level":"0"}})",
+        R"({"executable":"/t/a","reason":"compiler-artifact"})",
+        R"({"reason":"compiler-artifact","executable":"/t/a","executable":null})",
+        R"({"reason":"compiler-artifact","executable":null,"executable":"/t/b"})",
+        R"({"reason":"compiler-artifact","reason":"build-finished","executable":"/t/a"})",
+        R"({"reason":7,"executable":"/t/a"})",
+        R"({"re\u0061son":"compiler-artifact","executable":"/t/a"})",
+        R"({"reason":"compiler-artifact","executable":"/t/\u00e9"})",
+        R"({"reason":"compiler-message","message":{"rendered":"warning: x\n --> src/lib.rs:1:9\n","level":"warning"}})",
+        R"({"message":{"rendered":"first"},"message":{"level":"warning"}})",
+        R"({"message":{"rendered":"first","rendered":null}})",
+        R"({"message":{"rendered":null,"rendered":"last"}})",
+        R"({"message":"rendered"})",
+        R"({"message":["rendered","x"]})",
+        R"({"message":{"rendered":"a \"quoted\" \\ path\ttab"}})",
+        R"({"message":{"rendered":"\u001b[33mwarning\u001b[0m: \ud83d\ude00"}})",
+        R"({"message":{"rendered":"lone \ud800 surrogate"}})",
+        R"({"message":{"rendered":"ok"},"other":"lone \udc00 trailing"})",
+        R"({"message":{"rendered":"ok"},"n":1e400})",
+        R"({"message":{"rendered":"ok"},"n":-0.5e-3,"big":18446744073709551615,"neg":-9223372036854775808})",
+        R"({"message":{"rendered":"ok"},"n":01})",
+        R"({"message":{"rendered":"ok"},})",
+        R"({"message":{"rendered":"ok"}} trailing)",
+        R"({"message":{"rendered":"ok"}}   )",
+        "  \t{\"message\" : { \"rendered\" : \"spaced\" } }\r",
+        R"({"message":{"rendered":"ok"},"bad":"\x"})",
+        R"({"message":{"rendered":"ok"},"bad":tru})",
+        R"({"message":{"rendered":"ok"})",
+        "{\"message\":{\"rendered\":\"control \x01 byte\"}}",
+        R"({"reason":"build-script-executed","linked_libs":[],"env":[["A","1"]],"out_dir":"/t/out"})",
+        R"({"reason":"build-finished","success":true})",
+        R"({})",
+        R"([{"reason":"compiler-artifact","executable":"/t/a"}])",
+        R"("compiler-artifact")",
+        R"(null)",
+        "{",
+        "",
+        "   Compiling a v0.1.0",
+        "{\"message\":{\"rendered\":\"ok\"},\"deep\":" + nested("[", "]", 125, "1") + "}",
+        "{\"message\":{\"rendered\":\"ok\"},\"deep\":" + nested("[", "]", 126, "1") + "}",
+        "{\"message\":{\"rendered\":\"ok\"},\"deep\":" + nested("{\"k\":", "}", 126, "1") + "}",
+        "{\"message\":{\"rendered\":\"ok\",\"deep\":" + nested("[", "]", 125, "1") + "}}",
+    };
+    for (const std::string& line : lines) {
+        const CargoArtifacts artifacts = std::make_shared<Guarded<std::vector<json::Value>>>();
+        std::string scratch;
+        const std::optional<std::string_view> logged = cargo_line(artifacts, line, true, scratch);
+        const TreeVerdict expected = verdict_from_tree(line);
+        EXPECT_EQ(logged, expected.logged) << line;
+        const std::vector<json::Value> list = **artifacts->lock();
+        ASSERT_EQ(list.size(), expected.artifact ? 1U : 0U) << line;
+        if (expected.artifact) {
+            EXPECT_EQ(list.front(), *expected.artifact) << line;
+        }
+    }
+}
 
 // A tiny cargo project of one file, built offline into its own folder.
 // "json-render-diagnostics" has cargo print diagnostics as text on standard

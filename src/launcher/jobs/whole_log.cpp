@@ -73,8 +73,39 @@ void WholeLog::flush() noexcept {
     }
 }
 
+namespace {
+
+// A batch is scrubbed and written a piece at a time, so that the piece, its
+// lowered copy and its scrubbed form stay in the processor's cache.
+constexpr std::size_t piece_bytes = std::size_t{256} << 10U;
+
+// The batch's first lines up to about `piece_bytes`, cut after a line feed
+// (a line longer than that goes whole).
+std::string_view next_piece(std::string_view rest) {
+    if (rest.size() <= piece_bytes) return rest;
+    std::size_t cut = rest.rfind('\n', piece_bytes - 1);
+    if (cut == std::string_view::npos) cut = rest.find('\n', piece_bytes);
+    return cut == std::string_view::npos ? rest : rest.substr(0, cut + 1);
+}
+
+// False when the disk takes no more.
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
 void WholeLog::write_out() {
+    // Kept from batch to batch: a long log reuses their room.
     std::string batch;
+    std::string scrubbed;
+    privacy::Scrubber::Room room;
     std::unique_lock lock(mutex_);
     while (true) {
         changed_.wait(lock, [this] { return !waiting_.empty() || done_; });
@@ -84,23 +115,19 @@ void WholeLog::write_out() {
         lock.unlock();
         changed_.notify_all();  // room for the readers again
         bool failed = false;
-        std::string scrubbed;
-        try {
-            // Whole lines only, and no private value holds a line feed: the
-            // batch scrubs as its lines would one by one.
-            scrubbed = scrubber_.scrub(batch);
-        } catch (...) {
-            failed = true;  // out of memory: nothing unscrubbed is written
-        }
-        std::string_view rest = failed ? std::string_view() : std::string_view(scrubbed);
-        while (!rest.empty()) {
-            const ssize_t written = ::write(fd_.get(), rest.data(), rest.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) {
-                failed = true;  // a full disk: the whole log stops here
+        // Whole lines only, and no private value holds a line feed: each
+        // piece scrubs as its lines would one by one.
+        for (std::string_view rest = batch; !rest.empty() && !failed;) {
+            const std::string_view piece = next_piece(rest);
+            rest.remove_prefix(piece.size());
+            scrubbed.clear();
+            try {
+                scrubber_.scrub_into(piece, scrubbed, room);
+            } catch (...) {
+                failed = true;  // out of memory: nothing unscrubbed is written
                 break;
             }
-            rest.remove_prefix(static_cast<std::size_t>(written));
+            failed = !write_all(fd_.get(), scrubbed);  // a full disk: the whole log stops here
         }
         batch.clear();
         lock.lock();
