@@ -47,7 +47,10 @@ export function wordPartModules(): Plugin {
       if (!building) return;
       // Nothing imports a part's chunk by name, so its export is kept by hand.
       for (const key of loadedParts())
-        references.set(this.emitFile({ type: 'chunk', id: `${ID}/${key}`, preserveSignature: 'strict' }), key);
+        references.set(
+          this.emitFile({ type: 'chunk', id: `${ID}/${key}`, name: `messages-${key.replace('/', '-')}`, preserveSignature: 'strict' }),
+          key,
+        );
     },
     resolveId: (id) => (id === ID || id.startsWith(`${ID}/`) ? `\0${id}` : undefined),
     resolveFileUrl({ referenceId, fileName }) {

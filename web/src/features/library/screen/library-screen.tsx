@@ -8,6 +8,7 @@ import { useSelectedProject, useStore } from '@/lib/store';
 import type { ProjectRow, View } from '@/lib/types/view';
 import { useAutoplay } from '../hero/autoplay';
 import { Hero } from '../hero/hero';
+import { projectMenus } from '../hero/late-menus';
 import { COMMUNITY_INVITE } from './page-settings';
 import { HeroBackdrop } from './hero-backdrop';
 import { HeroPlaceholder, ListErrorPanel } from './screen-states';
@@ -28,6 +29,9 @@ export function LibraryScreen() {
   const run = useStore((s) => s.run);
   const updateAsked = useStore((s) => s.dialog?.kind === 'update');
   useAutoplay();
+  // Asked for with the first frame, beside the menus' own code, not only once a hero or a row
+  // is drawn: a menu then opens as soon as the menus can.
+  projectMenus.use();
   const pick = snap ? defaultPick(snap) : null;
   useEffect(() => {
     if (pick) void run({ type: 'select', repo: pick });
