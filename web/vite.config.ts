@@ -3,13 +3,14 @@ import { fileURLToPath } from 'node:url';
 import tailwindcss from '@tailwindcss/vite';
 import { defineConfig } from 'vitest/config';
 import { backdropPictures } from './build-plugins/backdrop-pictures';
+import { classGroups } from './build-plugins/class-groups';
 import { renderBlockingEntry } from './build-plugins/render-blocking-entry';
 import { wordChunkName, wordPartModules } from './build-plugins/word-parts';
 
 export default defineConfig({
   // The program serves dist from its own origin, keyed by absolute paths.
   base: '/',
-  plugins: [tailwindcss(), renderBlockingEntry(), backdropPictures(), wordPartModules()],
+  plugins: [tailwindcss(), renderBlockingEntry(), backdropPictures(), wordPartModules(), classGroups()],
   resolve: {
     alias: { '@': fileURLToPath(new URL('./src', import.meta.url)) },
   },

@@ -7,6 +7,7 @@ import tailwindcss from '@tailwindcss/vite';
 import { type Browser, type BrowserContext, chromium } from 'playwright-core';
 import { build } from 'vite';
 import { afterAll, beforeAll } from 'vitest';
+import { classGroups } from '../build-plugins/class-groups';
 import { renderBlockingEntry } from '../build-plugins/render-blocking-entry';
 import { wordPartModules } from '../build-plugins/word-parts';
 import { type StaticServer, startStaticServer } from './static-server';
@@ -95,7 +96,7 @@ export async function buildTestPage(pageFolder: string): Promise<string> {
     root: path.join(WEB_DIR, 'e2e', pageFolder),
     base: '/',
     logLevel: 'warn',
-    plugins: [tailwindcss(), renderBlockingEntry(), wordPartModules()],
+    plugins: [tailwindcss(), renderBlockingEntry(), wordPartModules(), classGroups()],
     resolve: { alias: { '@': path.join(WEB_DIR, 'src') } },
     esbuild: { jsx: 'automatic' },
     build: {

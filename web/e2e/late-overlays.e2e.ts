@@ -2,14 +2,15 @@ import path from 'node:path';
 import type { Page, Route } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
+import { changedPixels } from './pixels';
 
-// The tooltips', menus' and filter popover's code comes just after the first screen is drawn.
-// Held back here, so the screen is seen with its plain triggers first and then as that code
-// arrives: the screen must look the same, a focused trigger must keep its focus, and the menus
-// must then work by keyboard.
+// The tooltips', menus' and filter popover's code, and the project menus' entries, come just
+// after the first screen is drawn. Held back here, so the screen is seen with its plain
+// triggers first and then as that code arrives: the screen must look the same, a focused
+// trigger must keep its focus, and the menus must then work by keyboard.
 const served = serveBuiltPage();
 
-const OVERLAY_CODE = /\/assets\/overlay-parts-[\w-]+\.js$/;
+const OVERLAY_CODE = /\/assets\/(?:overlay-parts|menu-parts)-[\w-]{8}\.js$/;
 
 async function openWithOverlaysHeld() {
   const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
@@ -32,35 +33,6 @@ async function openWithOverlaysHeld() {
 
 /** The screen as a player sees it, without the pointer's or the focus ring's own marks. */
 const sidebarShot = (page: Page) => page.getByTestId('sidebar').screenshot({ animations: 'disabled', caret: 'hide' });
-
-/**
- * How many pixels of two pictures of the same size differ by more than the rasteriser's own
- * rounding: an anti-aliased edge drawn again on another layer can come out a few steps apart.
- */
-function changedPixels(page: Page, before: Buffer, after: Buffer): Promise<number> {
-  return page.evaluate(
-    async ([first, second]) => {
-      const pixels = async (base64: string) => {
-        // The page's policy admits data: pictures, not data: fetches.
-        const bitmap = new Image();
-        bitmap.src = `data:image/png;base64,${base64}`;
-        await bitmap.decode();
-        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-        const context = canvas.getContext('2d')!;
-        context.drawImage(bitmap, 0, 0);
-        return context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-      };
-      const [a, b] = await Promise.all([pixels(first!), pixels(second!)]);
-      if (a.length !== b.length) return Number.POSITIVE_INFINITY;
-      let changed = 0;
-      for (let at = 0; at < a.length; at += 4) {
-        if ([0, 1, 2].some((channel) => Math.abs(a[at + channel]! - b[at + channel]!) > 16)) changed += 1;
-      }
-      return changed;
-    },
-    [before.toString('base64'), after.toString('base64')],
-  );
-}
 
 describe('the overlays arriving after the first screen', () => {
   it('leave the screen as it was and the focus on the trigger the player reached', async () => {

@@ -2,7 +2,8 @@
 // The script the first screen loads before it is usable, from the built page: the entry named in
 // index.html, every chunk it imports statically (fetched before its first line runs), and the
 // chunks the start itself asks for: the start language's words (for a language other than
-// English) and, on the first start only, the legal notice with its words. Each is counted raw
+// English) and, on the first start only, the legal notice with its words and the dialogs' host
+// that opens it. Each is counted raw
 // and gzipped (zlib's default level). Run from web/ after `npm run build`:
 //   npm run size:first-screen [-- --lang de] [-- --dist path/to/dist]
 import { readFileSync, readdirSync } from 'node:fs';
@@ -61,7 +62,9 @@ const start = staticClosure(entry);
 if (language !== 'en') start.add(chunkNamed(`messages-${language}-start`));
 report(`The library, started in ${language}:`, start);
 
+// The notice opens through the dialogs' host, which comes with the frame's late parts.
 const firstStart = new Set(start);
+for (const chunk of staticClosure(chunkNamed('late-frame-parts'))) firstStart.add(chunk);
 for (const chunk of staticClosure(chunkNamed('legal-notice'))) firstStart.add(chunk);
 firstStart.add(chunkNamed('messages-en-legal'));
 if (language !== 'en') firstStart.add(chunkNamed(`messages-${language}-legal`));

@@ -72,7 +72,13 @@ export const DIALOGS: View[] = [
   {
     name: 'uninstall',
     query: '?select=example-two/bravo',
-    steps: [{ click: { css: 'button:has(svg.lucide-ellipsis)' } }, { click: { css: '[role=menuitem]', nth: -1 } }, { wait: DIALOG }],
+    // The menu's code comes just after the first frame: the button opens it once it has arrived.
+    steps: [
+      { wait: 'button:has(svg.lucide-ellipsis)[aria-haspopup=menu]' },
+      { click: { css: 'button:has(svg.lucide-ellipsis)' } },
+      { click: { css: '[role=menuitem]', nth: -1 } },
+      { wait: DIALOG },
+    ],
     main: `${DIALOG} footer button:last-child`,
   },
   {

@@ -4,12 +4,7 @@ import { isRtlLocale, useLocale, useT } from '@/i18n';
 import { detectPlatform, installDragRegions } from '@/lib/bridge';
 import { cn } from '@/lib/utils/cn';
 import { useBackendConnection, useStore } from '@/lib/store';
-import { DialogHost } from '@/features/dialogs';
-import { ShareHost } from '@/features/library/insights/share/share-host';
-import { SharePrompt } from '@/features/library/insights/share/share-prompt';
-import { JobEndToasts } from '@/features/library/list/job-end-toasts';
-import { CommandNotice, UnsavedNotice } from './command-notice';
-import { OfflineNotice } from './offline-notice';
+import { lateFrame } from './late-frame';
 import { SkipLink } from './skip-link';
 import { SidebarFrame } from './sidebar-frame';
 import { TopNav } from './top-nav';
@@ -41,6 +36,7 @@ export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: Re
   const update = useCallback(() => void run({ type: 'update_now' }), [run]);
   useReleaseAnnouncement(snap?.updater, update);
   const drawsControls = useDrawsControls();
+  const late = lateFrame.use();
   const dir = isRtlLocale(locale) ? 'rtl' : 'ltr';
   const side = (
     <div key="sidebar" dir={dir} className="contents">
@@ -62,9 +58,9 @@ export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: Re
       ) : (
         <div className="relative mt-20 min-h-0 flex-1 border-t border-line">{snap && screen}</div>
       )}
-      {snap && <CommandNotice command={snap.command} />}
-      {snap && <UnsavedNotice reason={snap.settings_unsaved} />}
-      {snap && <OfflineNotice entries={snap.offline} />}
+      {snap && late && <late.CommandNotice command={snap.command} />}
+      {snap && late && <late.UnsavedNotice reason={snap.settings_unsaved} />}
+      {snap && late && <late.OfflineNotice entries={snap.offline} />}
     </main>
   );
   return (
@@ -78,10 +74,14 @@ export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: Re
       <div dir="ltr" className={cn('flex h-dvh w-full overflow-hidden bg-ground text-fg', dir === 'rtl' && 'flex-row-reverse')}>
         {dir === 'rtl' ? [main, side] : [side, main]}
       </div>
-      <DialogHost />
-      {snap && <ShareHost />}
-      <SharePrompt />
-      <JobEndToasts />
+      {late && (
+        <>
+          <late.DialogHost />
+          {snap && <late.ShareHost />}
+          <late.SharePrompt />
+          <late.JobEndToasts />
+        </>
+      )}
       {/* Under the page names, clear of the hero's buttons at the bottom of a small window; each
           toast closes from the keyboard with its own button. */}
       <Toaster

@@ -3,7 +3,7 @@ import { loadWords } from '@/i18n';
 import { useStore } from '@/lib/store';
 import { cn } from '@/lib/utils/cn';
 import { BrandLogo, BrandMark } from './brand-mark';
-import { UpdateBanner } from './update-banner';
+import { lateFrame } from './late-frame';
 
 // The settings navigation comes with the settings screen's words, the first time it is shown.
 const SettingsNav = lazy(() =>
@@ -26,6 +26,7 @@ export function SidebarFrame({ update, children }: Props) {
   const updater = useStore((s) => s.snap?.updater);
   const settings = view === 'settings';
   const folded = collapsed && !settings;
+  const late = lateFrame.use();
   return (
     // The divider is on the physical right: the main area stays there in every language.
     <aside
@@ -54,7 +55,7 @@ export function SidebarFrame({ update, children }: Props) {
           </div>
         )}
       </div>
-      <footer className="shrink-0 pb-3">{!folded && <UpdateBanner updater={updater} update={update} />}</footer>
+      <footer className="shrink-0 pb-3">{!folded && late && <late.UpdateBanner updater={updater} update={update} />}</footer>
     </aside>
   );
 }

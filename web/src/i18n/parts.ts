@@ -3,11 +3,11 @@
  * `messages/<language>/<family>.ts` or `<family>.<area>.ts`; each file belongs to one part, and a
  * part loads with the code that shows its words: the start part with the page, the others
  * with the screen or dialog that needs them. The family files that only gather their areas
- * (`library.ts`, `settings.ts`) and the whole-table `index.ts` belong to no part.
+ * (`library.ts`, `settings.ts`, `bench.ts`) and the whole-table `index.ts` belong to no part.
  */
 export const wordParts = {
-  // The frame, the library's list and hero, the figures' units and the language picker the
-  // first-start notice shows.
+  // The frame, the library's list and hero, the figures' units, the offer to share a session
+  // and the language picker the first-start notice shows.
   start: [
     'common',
     'format',
@@ -15,16 +15,25 @@ export const wordParts = {
     'shell.list',
     'library.hero',
     'library.report',
-    'bench',
+    'bench.units',
+    'bench.prompt',
     'settings.language',
   ],
   // The settings screen and its navigation.
-  settings: ['settings.general', 'settings.appearance', 'settings.developer', 'settings.graphics', 'settings.launch', 'settings.updates'],
-  // The library's detail tabs and its activity.
-  tabs: ['library.tabs', 'library.activity'],
+  settings: [
+    'settings.general',
+    'settings.appearance',
+    'settings.developer',
+    'settings.graphics',
+    'settings.launch',
+    'settings.updates',
+    'bench.settings',
+  ],
+  // The library's detail tabs, with the play report, and its activity.
+  tabs: ['library.tabs', 'library.activity', 'bench.report'],
   mods: ['library.mods'],
-  // The dialogs of the first run, import, saves, presets, uninstall, bulk work and moves.
-  dialogs: ['dialogs'],
+  // The dialogs of the first run, import, saves, presets, uninstall, bulk work, moves and sharing.
+  dialogs: ['dialogs', 'bench.share'],
   // The first-start notice and the responsibility dialog.
   legal: ['legal'],
 } as const satisfies Record<string, readonly string[]>;

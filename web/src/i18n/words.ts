@@ -1,5 +1,5 @@
 import englishStartFiles from 'virtual:kelvoranth-words/en/start';
-import { loaders } from 'virtual:kelvoranth-words';
+import { partLoader } from 'virtual:kelvoranth-words';
 import type { Locale } from './locales';
 import type { WordPart } from './parts';
 
@@ -28,7 +28,7 @@ export function englishStart(): TableFragment {
 /** Loads one part of a language's table (one chunk); rejects when it cannot load. */
 export async function loadPart(locale: Locale, part: WordPart): Promise<TableFragment> {
   if (locale === 'en' && part === 'start') return englishStart();
-  const loader = loaders[`${locale}/${part}`];
+  const loader = partLoader(`${locale}/${part}`);
   if (!loader) throw new Error(`no ${part} words for ${locale}`);
   return assemble((await loader()).default);
 }

@@ -20,7 +20,7 @@ afterEach(() => {
 
 describe('the words in parts', () => {
   it('puts every area file of every language in exactly one part, and no gathering file in any', () => {
-    const gathering = new Set(['index', 'library', 'settings']);
+    const gathering = new Set(['index', 'library', 'settings', 'bench']);
     const stems = [...new Set(areaFiles.map((file) => file.slice(file.lastIndexOf('/') + 1, -3)))];
     const unplaced = stems.filter((stem) => !gathering.has(stem) && partOfFile(stem) === undefined);
     const listed = Object.values(wordParts).flat() as string[];
@@ -44,6 +44,7 @@ describe('the words in parts', () => {
     expect(Object.keys(start).sort()).toEqual(['bench', 'common', 'format', 'library', 'settings', 'shell']);
     expect(start.library).not.toHaveProperty('mods');
     expect(start.settings).not.toHaveProperty('developer');
+    expect(Object.keys(start.bench ?? {}).sort()).toEqual(['prompt', 'unit']);
   });
 });
 

@@ -1,13 +1,9 @@
 import { type ClassValue, clsx } from 'clsx';
-import { extendTailwindMerge } from 'tailwind-merge';
+import { createTailwindMerge } from 'tailwind-merge';
+import { classConfig } from 'virtual:kelvoranth-class-groups';
 
-/**
- * The style sheet's own type scale: without it `text-caption` reads as a colour and a later
- * `text-fg-3` would drop the size.
- */
-const twMerge = extendTailwindMerge({
-  extend: { theme: { text: ['caption', 'secondary', 'body', 'lead', 'section', 'title', 'hero'] } },
-});
+/** tailwind-merge with the class groups the page's code writes (build-plugins/class-groups.ts). */
+const twMerge = createTailwindMerge(classConfig);
 
 /**
  * Joins class names and lets later Tailwind utilities override earlier ones,

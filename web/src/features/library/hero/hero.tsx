@@ -12,8 +12,8 @@ import { ProjectAvatar } from '../list/project-avatar';
 import { ActionButton } from './action-button';
 import { firstSentence } from './first-sentence';
 import { buildName, heroStats } from './hero-facts';
+import { projectMenus } from './late-menus';
 import { openDialog } from './operations';
-import { ProjectMenuItems } from './project-menu';
 
 const SCREENSHOT_FOLDER = 'C:\\Games\\Kelvoranth';
 
@@ -32,6 +32,16 @@ export function Hero({ row, snap, onViewLog, fastFade }: Props) {
   const names = useScreenshotNames()(row);
   const sentence = screenshot ? null : firstSentence(row.summary);
   const stats = heroStats(row);
+  const menus = projectMenus.use();
+  const more = (
+    <button
+      type="button"
+      aria-label={t('library.hero.more')}
+      className="grid size-[54px] place-items-center rounded-lg bg-white/15 text-white backdrop-blur hover:bg-white/25"
+    >
+      <MoreHorizontal size={20} aria-hidden />
+    </button>
+  );
   return (
     <div className="flex flex-col gap-4">
       <div className="flex items-center gap-3">
@@ -55,20 +65,16 @@ export function Hero({ row, snap, onViewLog, fastFade }: Props) {
         snap={snap}
         onViewLog={onViewLog}
         beside={
-          <Dropdown modal={false}>
-            <DropdownTrigger asChild>
-              <button
-                type="button"
-                aria-label={t('library.hero.more')}
-                className="grid size-[54px] place-items-center rounded-lg bg-white/15 text-white backdrop-blur hover:bg-white/25"
-              >
-                <MoreHorizontal size={20} aria-hidden />
-              </button>
-            </DropdownTrigger>
-            <DropdownContent align="start">
-              <ProjectMenuItems row={row} place="hero" />
-            </DropdownContent>
-          </Dropdown>
+          menus ? (
+            <Dropdown modal={false}>
+              <DropdownTrigger asChild>{more}</DropdownTrigger>
+              <DropdownContent align="start">
+                <menus.ProjectMenuItems row={row} place="hero" />
+              </DropdownContent>
+            </Dropdown>
+          ) : (
+            more
+          )
         }
       />
       {stats.length > 0 && (

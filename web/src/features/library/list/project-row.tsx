@@ -6,8 +6,8 @@ import { Tooltip } from '@/components/ui/tooltip';
 import { useT } from '@/i18n';
 import type { BuildJobView, ProjectRow } from '@/lib/types/view';
 import { cn } from '@/lib/utils/cn';
+import { projectMenus } from '../hero/late-menus';
 import { ProjectAvatar } from './project-avatar';
-import { RowMenu } from './row-menu';
 import { personalFpsText, rowSubtitle } from './row-subtitle';
 import { isTakenDown } from './rows';
 
@@ -37,6 +37,7 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
   const running = job?.running === true;
   const subtitle = rowSubtitle(row, job);
   const badge = running ? null : isTakenDown(row) ? 'down' : row.update ? 'update' : null;
+  const menus = projectMenus.use();
   const button = (
     <button
       type="button"
@@ -102,16 +103,13 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
       )}
     </button>
   );
-  // The menu wraps the row inside the memo: its trigger hands the row fresh handlers on every render.
-  return (
-    <ContextMenu menu={<RowMenu row={row} />}>
-      {folded ? (
-        <Tooltip label={name} side="right">
-          {button}
-        </Tooltip>
-      ) : (
-        button
-      )}
-    </ContextMenu>
+  const shown = folded ? (
+    <Tooltip label={name} side="right">
+      {button}
+    </Tooltip>
+  ) : (
+    button
   );
+  // The menu wraps the row inside the memo: its trigger hands the row fresh handlers on every render.
+  return menus ? <ContextMenu menu={<menus.RowMenu row={row} />}>{shown}</ContextMenu> : shown;
 });

@@ -5,10 +5,9 @@ import { useT } from '@/i18n';
 import { useStore } from '@/lib/store';
 import { cn } from '@/lib/utils/cn';
 import { openDialog } from '../hero/operations';
-import { BulkToolbar } from './bulk-toolbar';
 import { JobBar } from './job-bar';
 import { ProjectList } from './project-list';
-import { QueueCard } from './queue-card';
+import { sidebarCards } from './sidebar-cards';
 
 /** The sidebar's library content: the list, and at its foot the bulk and job cards, fold and Add a build. */
 export function SidebarList() {
@@ -18,6 +17,7 @@ export function SidebarList() {
   const screenshot = useStore((s) => s.screenshot);
   const folded = collapsed && view !== 'settings';
   const foldLabel = t(folded ? 'shell.list.unfold' : 'shell.list.fold');
+  const cards = sidebarCards.use();
   return (
     <div className="flex h-full flex-col">
       <div className="min-h-0 flex-1">
@@ -25,8 +25,8 @@ export function SidebarList() {
       </div>
       {!folded && (
         <>
-          <BulkToolbar />
-          <QueueCard />
+          {cards && <cards.BulkToolbar />}
+          {cards && <cards.QueueCard />}
           <JobBar />
         </>
       )}

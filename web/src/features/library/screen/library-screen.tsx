@@ -8,17 +8,16 @@ import { useSelectedProject, useStore } from '@/lib/store';
 import type { ProjectRow, View } from '@/lib/types/view';
 import { useAutoplay } from '../hero/autoplay';
 import { Hero } from '../hero/hero';
+import { projectMenus } from '../hero/late-menus';
 import { COMMUNITY_INVITE } from './page-settings';
 import { HeroBackdrop } from './hero-backdrop';
 import { HeroPlaceholder, ListErrorPanel } from './screen-states';
 import { heroScale, scrollValues, snapTarget } from './scroll';
-import { TAB_BODIES, preloadTabBodies, type TabId } from './tab-bodies';
-import { TabStrip, asTab } from './tab-strip';
+import { detailsPanel } from './late-details';
 
 // Opened from the hero's button only when a project's update needs a warning.
 const UpdateDialog = lazy(() => import('../hero/update-dialog').then((module) => ({ default: module.UpdateDialog })));
 
-const HIDDEN_IN_SCREENSHOTS = new Set<TabId>(['launch', 'notes', 'activity', 'changes']);
 const SNAP_DELAY_MS = 140;
 const PANEL_OFFSET = 80;
 const HINT_RANGE = 160;
@@ -30,6 +29,9 @@ export function LibraryScreen() {
   const run = useStore((s) => s.run);
   const updateAsked = useStore((s) => s.dialog?.kind === 'update');
   useAutoplay();
+  // Asked for with the first frame, beside the menus' own code, not only once a hero or a row
+  // is drawn: a menu then opens as soon as the menus can.
+  projectMenus.use();
   const pick = snap ? defaultPick(snap) : null;
   useEffect(() => {
     if (pick) void run({ type: 'select', repo: pick });
@@ -112,12 +114,7 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
   }, []);
   const revealDetails = useStore((s) => s.revealDetails);
   const hasPanel = row !== null && snap !== null;
-  useEffect(() => {
-    if (!hasPanel) return;
-    // After the first screen's frame, not before it.
-    const timer = setTimeout(preloadTabBodies, 0);
-    return () => clearTimeout(timer);
-  }, [hasPanel]);
+  const details = detailsPanel.use();
   useEffect(() => {
     if (!revealDetails || !hasPanel) return;
     showDetails();
@@ -225,35 +222,10 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
       </section>
       {row && snap && (
         <section ref={panel} className="relative min-h-dvh bg-page px-14 pt-6 pb-20" onFocus={bringDetailsIn}>
-          <TabStrip busy={busy} />
-          <TabPanel row={row} screenshot={screenshot} />
+          {details && <details.DetailsPanel row={row} screenshot={screenshot} busy={busy} />}
         </section>
       )}
       </div>
-    </div>
-  );
-}
-
-function TabPanel({ row, screenshot }: { row: ProjectRow; screenshot: boolean }) {
-  const t = useT();
-  const tab = asTab(useStore((s) => s.tab));
-  const Body = TAB_BODIES[tab];
-  return (
-    // A new key for each project and tab, so the panel rises in again on every change.
-    <div
-      key={`${row.repo}:${tab}`}
-      id="library-tab-panel"
-      role="tabpanel"
-      aria-labelledby={`library-tab-${tab}`}
-      className="animate-rise-in pt-6"
-    >
-      {screenshot && HIDDEN_IN_SCREENSHOTS.has(tab) ? (
-        <p className="text-fg-3">{t('library.tabs.hidden')}</p>
-      ) : Body ? (
-        <Suspense fallback={null}>
-          <Body row={row} />
-        </Suspense>
-      ) : null}
     </div>
   );
 }

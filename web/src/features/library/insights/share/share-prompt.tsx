@@ -22,7 +22,7 @@ export function SharePrompt() {
       toast(t('bench.prompt.title'), {
         description: t('bench.prompt.body', { name: target.name }),
         duration: PROMPT_MS,
-        action: { label: t('bench.report.share'), onClick: () => shareDialog.getState().open({ repo: target.repo, at: target.at }) },
+        action: { label: t('bench.prompt.share'), onClick: () => shareDialog.getState().open({ repo: target.repo, at: target.at }) },
         cancel: {
           label: t('bench.prompt.never'),
           onClick: () => void run({ type: 'set_never_ask_share', value: true }, t('bench.prompt.neverDone')),

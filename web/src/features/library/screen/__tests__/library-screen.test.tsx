@@ -1,8 +1,9 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useStore } from '@/lib/store';
 import type { View } from '@/lib/types/view';
 import { row, snapshotWith } from '../../list/__tests__/fixtures';
+import { detailsPanel } from '../late-details';
 import { LibraryScreen } from '../library-screen';
 import { heroScale, snapTarget } from '../scroll';
 import { tabForKey } from '../tab-strip';
@@ -14,6 +15,9 @@ vi.mock('@/components/backgrounds', async (load) => ({
 }));
 
 const run = vi.fn(async () => undefined);
+
+// The details panel arrives just after the first frame; here it starts there (the browser tests see it arrive).
+beforeAll(() => detailsPanel.load());
 
 beforeEach(() => {
   run.mockClear();

@@ -1,0 +1,105 @@
+import path from 'node:path';
+import type { Page, Route } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
+import { changedPixels } from './pixels';
+
+// The frame's parts that a normal start draws nothing of (the dialogs' host, the notices, the
+// update banner, the share offer, the job-end toasts, the pick's toolbar and the bulk run's
+// card) come just after the first screen is drawn. Held back here: the screen must look the
+// same as they arrive, and what they then show must appear and work by keyboard.
+const served = serveBuiltPage();
+
+const LATE_CODE = /\/assets\/(late-frame-parts|bulk-toolbar|queue-card)-[\w-]{8}\.js$/;
+
+async function openWithLateCodeHeld(query: string) {
+  const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
+  await context.addInitScript(() => localStorage.setItem('kelvoranth.theme', 'dark'));
+  let release = () => {};
+  const released = new Promise<void>((resolve) => (release = resolve));
+  const asked = new Set<string>();
+  await context.route(LATE_CODE, async (route: Route) => {
+    asked.add(LATE_CODE.exec(route.request().url())?.[1] ?? route.request().url());
+    await released;
+    await route.continue();
+  });
+  const page = await context.newPage();
+  await page.goto(`${served.server.origin}/${query}`);
+  await page.locator('[data-list-row]').first().waitFor();
+  await page.getByRole('button', { name: 'More' }).waitFor();
+  await expect
+    .poll(() => [...asked].sort(), { message: 'the page asks for the late parts once its first screen is drawn' })
+    .toEqual(['bulk-toolbar', 'late-frame-parts', 'queue-card']);
+  return { context, page, release };
+}
+
+/**
+ * The project list as a player sees it, without the pointer's or the focus ring's own marks
+ * (found by its role in the page: under a modal it is hidden from the accessibility tree).
+ */
+const listShot = (page: Page) => page.locator('[role=navigation][aria-label=Projects]').screenshot({ animations: 'disabled', caret: 'hide' });
+
+/** Where the list's rows are drawn. */
+const rowBoxes = (page: Page) =>
+  page.evaluate(() => [...document.querySelectorAll('[data-list-row]')].map((row) => JSON.stringify(row.getBoundingClientRect())));
+
+const focusedName = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.textContent?.trim());
+const focusInDialog = (page: Page) => page.evaluate(() => document.activeElement?.closest('[role=dialog], [role=alertdialog]') !== null);
+
+describe('the frame’s late parts', () => {
+  it('bring the first start’s notice over an unchanged screen, with the focus in it', async () => {
+    const { context, page, release } = await openWithLateCodeHeld('?lang=en&notice=0&select=example-one/alpha');
+    try {
+      // Nothing of the notice before its code: the library is usable as it is.
+      expect(await page.getByRole('dialog').count()).toBe(0);
+      const before = await rowBoxes(page);
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'late-frame-before.png') });
+
+      release();
+      const notice = page.getByRole('dialog');
+      await notice.waitFor();
+      await expect.poll(() => focusInDialog(page), { message: 'the notice takes the focus as it opens' }).toBe(true);
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'late-frame-notice.png') });
+      // The keyboard stays inside the modal notice.
+      for (let step = 0; step < 6; step += 1) {
+        await page.keyboard.press('Tab');
+        expect(await focusInDialog(page)).toBe(true);
+      }
+      // The list under the notice's shade kept its rows where they were.
+      expect(await rowBoxes(page)).toEqual(before);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('show the pick’s toolbar at the first pick, and its buttons open their dialog by keyboard', async () => {
+    const { context, page, release } = await openWithLateCodeHeld('?lang=en&select=example-one/alpha');
+    try {
+      const before = await listShot(page);
+      release();
+      const toolbar = page.getByRole('toolbar', { name: 'Selected projects' });
+      // Arrived, the cards draw nothing until a pick or a bulk run: the list is as it was.
+      const arrived = () =>
+        page.evaluate((code) => performance.getEntriesByType('resource').filter((entry) => new RegExp(code).test(entry.name)).length, LATE_CODE.source);
+      await expect.poll(arrived).toBe(3);
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      expect(await toolbar.count()).toBe(0);
+      expect(await changedPixels(page, before, await listShot(page))).toBe(0);
+
+      await page.locator('[data-list-row][data-repo="example-one/alpha"]').click({ modifiers: ['Control'] });
+      await expect.poll(() => toolbar.textContent()).toContain('1 selected');
+      const install = toolbar.getByRole('button', { name: 'Install', exact: true });
+      await install.focus();
+      await page.keyboard.press('Enter');
+      const dialog = page.getByRole('dialog');
+      await dialog.waitFor();
+      await expect.poll(() => focusInDialog(page)).toBe(true);
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'late-frame-bulk.png') });
+      await page.keyboard.press('Escape');
+      await dialog.waitFor({ state: 'detached' });
+      expect(await focusedName(page)).toBe('Install');
+    } finally {
+      await context.close();
+    }
+  });
+});

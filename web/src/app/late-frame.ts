@@ -1,0 +1,8 @@
+import { latePart } from '@/components/ui/late-part';
+
+/**
+ * The frame's parts that the first screen draws without (late-frame-parts.ts), loaded just
+ * after its first frame. A notice or banner the snapshot raises before they arrive shows as
+ * they do.
+ */
+export const lateFrame = latePart(() => import('./late-frame-parts'));

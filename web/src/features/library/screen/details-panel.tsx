@@ -1,0 +1,47 @@
+import { Suspense, useEffect } from 'react';
+import { useT } from '@/i18n';
+import { useStore } from '@/lib/store';
+import type { ProjectRow } from '@/lib/types/view';
+import { TAB_BODIES, preloadTabBodies, type TabId } from './tab-bodies';
+import { TabStrip, asTab } from './tab-strip';
+
+const HIDDEN_IN_SCREENSHOTS = new Set<TabId>(['launch', 'notes', 'activity', 'changes']);
+
+/** The details panel's tab strip and the picked tab's body, below the hero (late-details.ts). */
+export function DetailsPanel({ row, screenshot, busy }: { row: ProjectRow; screenshot: boolean; busy: boolean }) {
+  useEffect(() => {
+    // After the first screen's frame, not before it.
+    const timer = setTimeout(preloadTabBodies, 0);
+    return () => clearTimeout(timer);
+  }, []);
+  return (
+    <>
+      <TabStrip busy={busy} />
+      <TabPanel row={row} screenshot={screenshot} />
+    </>
+  );
+}
+
+function TabPanel({ row, screenshot }: { row: ProjectRow; screenshot: boolean }) {
+  const t = useT();
+  const tab = asTab(useStore((s) => s.tab));
+  const Body = TAB_BODIES[tab];
+  return (
+    // A new key for each project and tab, so the panel rises in again on every change.
+    <div
+      key={`${row.repo}:${tab}`}
+      id="library-tab-panel"
+      role="tabpanel"
+      aria-labelledby={`library-tab-${tab}`}
+      className="animate-rise-in pt-6"
+    >
+      {screenshot && HIDDEN_IN_SCREENSHOTS.has(tab) ? (
+        <p className="text-fg-3">{t('library.tabs.hidden')}</p>
+      ) : Body ? (
+        <Suspense fallback={null}>
+          <Body row={row} />
+        </Suspense>
+      ) : null}
+    </div>
+  );
+}

@@ -1,0 +1,17 @@
+import type { TableShape } from '../../catalog';
+import type { benchUnits as english } from '../en/bench.units';
+
+export const benchUnits: TableShape<typeof english> = {
+  unit: {
+    fps: '{value} FPS',
+    gb: '{value} Go',
+    mb: '{value} Mo',
+    percent: '{value} %',
+    seconds: '{value} s',
+    minutes: '{value} min',
+    hoursMinutes: '{hours} h {minutes} min',
+    yes: 'Oui',
+    no: 'Non',
+    unknown: 'Inconnu',
+  },
+};
