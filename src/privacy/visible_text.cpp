@@ -30,12 +30,12 @@ unsigned char byte_at(std::string_view text, std::size_t i) { return static_cast
 // program's output, passed over a word at a time.
 bool is_printable_word(const char* bytes) noexcept {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+    constexpr std::uint64_t top_bits = 0x8080808080808080ULL;
     std::uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
     // A byte below 0x20 borrows into its high bit; 0x7F carries into it;
     // a byte from 0x80 has it already.
-    return ((((word - ones * 0x20) & ~word) | word | (word + ones)) & high_bits) == 0;
+    return ((((word - ones * 0x20) & ~word) | word | (word + ones)) & top_bits) == 0;
 }
 
 bool needs_cleaning(std::string_view text) noexcept {
