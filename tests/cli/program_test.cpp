@@ -359,6 +359,29 @@ TEST(RealProgram, VersionLoadsNoWindowLibraries) {
     EXPECT_THAT(run.err, Not(HasSubstr("libwebkit2gtk")));
 }
 
+// The display, archive and digest libraries are opened only by the code that
+// calls them: a quick answer loads none of them, and status, which names the
+// project's folder by its digest, only the digest library.
+TEST(RealProgram, QuickAnswersLoadNoDisplayOrArchiveLibrary) {
+    ProgramHome home;
+    home.write_settings(agent_settings);
+    struct Loads {
+        std::vector<std::string> args;
+        bool digest;
+    };
+    for (const Loads& loads : {Loads{cli({"version", "--json"}), false}, Loads{cli({"status", "--json"}), true}}) {
+        const Outcome run = home.run(program, loads.args, {{"LD_DEBUG", "files"}});
+        EXPECT_EQ(run.code, 0) << loads.args[1];
+        EXPECT_THAT(run.err, HasSubstr("file=")) << loads.args[1];  // the loader did report
+        for (const std::string_view library : {"libxcb", "libzip", "libbz2"})
+            EXPECT_THAT(run.err, Not(HasSubstr(library))) << loads.args[1];
+        if (loads.digest)
+            EXPECT_THAT(run.err, HasSubstr("libcrypto.so.3")) << loads.args[1];
+        else
+            EXPECT_THAT(run.err, Not(HasSubstr("libcrypto"))) << loads.args[1];
+    }
+}
+
 struct ParseFailure {
     std::vector<std::string> args;
     std::string err;
