@@ -113,8 +113,14 @@ constexpr CommandRow answered(Section section, Usage usage) {
 }
 
 template <class T, ParseAs<T> parse, RunAs<T> run>
-constexpr CommandRow runs(Section section, Usage usage, bool harness = false) {
-    return {usage, section, harness, parse_as<T, parse>, Runner(run_as<T, run>), holds<T>, alternative_of<T>};
+constexpr CommandRow runs(Section section, Usage usage, bool harness = false, Reads reads = Reads::everything) {
+    return {usage, section, harness, parse_as<T, parse>, Runner(run_as<T, run>), holds<T>, alternative_of<T>, reads};
+}
+
+// A read-only command that shows only project rows or the status line.
+template <class T, ParseAs<T> parse, RunAs<T> run>
+constexpr CommandRow runs_on_rows(Usage usage) {
+    return runs<T, parse, run>(Section::read_only, usage, false, Reads::rows);
 }
 
 // The job commands share one command kind and runner; the job kind tells
@@ -137,13 +143,12 @@ constexpr auto rows = std::to_array<CommandRow>({
     answered<Help, bare<Help>, answer_help>(read_only, {"help", none, {}, "help", "this list"}),
     answered<Version, bare<Version>, answer_version>(read_only,
                                                      {"version", none, {}, "version", "the launcher's version"}),
-    runs<Status, bare<Status>, run_status>(
-        read_only, {"status", none, {}, "status", "version, Developer mode, agent access, workspace kind, job, projects"}),
-    runs<Projects, parse_projects, run_projects>(
-        read_only,
+    runs_on_rows<Status, bare<Status>, run_status>(
+        {"status", none, {}, "status", "version, Developer mode, agent access, workspace kind, job, projects"}),
+    runs_on_rows<Projects, parse_projects, run_projects>(
         {"projects", none, {.installed = true}, "projects [--installed]", "repo, name, installed, version, kind"}),
-    runs<Project, parse_project, run_project>(
-        read_only, {"project", one, {}, "project <repo>", "one project as the window sees it"}),
+    runs_on_rows<Project, parse_project, run_project>(
+        {"project", one, {}, "project <repo>", "one project as the window sees it"}),
     runs<Logs, parse_logs, run_logs>(
         read_only, {"logs", one, {.tail = true}, "logs <repo> [--tail N]", "the last job's log (logs/<slug>.log)"}),
     runs<Deps, parse_deps, run_deps>(

@@ -51,6 +51,13 @@ struct Takes {
 // The section of `help` a command is listed under.
 enum class Section { read_only, changing };
 
+// What of the launcher a runner looks at: the whole of it, or only the
+// project rows and what the status line says. A runner of the rows needs no
+// look for the build tools and none of the Developer pane's live parts (its
+// tool rows search PATH for every program they name, and its kit folder is
+// written to disk), so the dispatcher starts neither for it.
+enum class Reads { everything, rows };
+
 // How a command reads on the command line and in `help`.
 struct Usage {
     std::string_view word;
@@ -78,6 +85,7 @@ struct CommandRow {
     // row again.
     bool (*makes)(const CommandKind&) = nullptr;
     std::size_t alternative = 0;  // the CommandKind alternative `parse` makes
+    Reads reads = Reads::everything;
 };
 
 // Every row, in the order `help` lists them.

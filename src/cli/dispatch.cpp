@@ -52,6 +52,8 @@ std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& s
     // A job followed on a terminal keeps its whole output: the stream may
     // have to leave lines out, and says where they all are.
     start.jobs.whole_logs = true;
+    const bool rows_only = row->reads == Reads::rows;
+    if (rows_only) start.start_tool_discovery = nullptr;
     Shared shared(state::LauncherState::load(changed, settings::load_settings(), std::move(start)));
     std::vector<std::string> personal;
     {
@@ -63,7 +65,7 @@ std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& s
 
     view::ViewMemory memory;
     view::ViewHooks hooks;
-    view::add_developer_hooks(hooks, devmode::DevMode{});
+    if (!rows_only) view::add_developer_hooks(hooks, devmode::DevMode{});
     // The waits between snapshots end at the state's next change, counted by
     // the clock so a wait cut short counts only its own time.
     const ChangePause pause = [changes](std::chrono::milliseconds limit) -> std::chrono::nanoseconds {

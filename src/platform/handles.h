@@ -1,7 +1,9 @@
 #pragma once
 // platform/handles.h: owners of system handles. `UniqueFd` closes its file
-// descriptor once; empty is -1. `UniqueFile` closes a C stream. Any thread.
+// descriptor once; empty is -1. `UniqueFile` closes a C stream, `UniqueDir`
+// a folder listing (and the descriptor it was opened from). Any thread.
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +43,11 @@ struct FileClose {
     void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileClose>;
+
+struct DirClose {
+    void operator()(DIR* listing) const noexcept { ::closedir(listing); }
+};
+using UniqueDir = std::unique_ptr<DIR, DirClose>;
 
 // The message of a C library error number; a missing one (0) reads as an I/O error.
 inline std::string errno_text(int code) { return std::generic_category().message(code != 0 ? code : EIO); }

@@ -24,10 +24,9 @@ int hex_digit(char c) noexcept {
 
 }  // namespace
 
-std::optional<std::string> read_file(const std::filesystem::path& path, std::size_t limit) {
-    // Non-blocking, so that a pipe standing where a file should be cannot
-    // hold the probe; anything but a regular file is refused right after.
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+namespace {
+
+std::optional<std::string> read_opened(const UniqueFd& fd, std::size_t limit) {
     if (!fd) return std::nullopt;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
@@ -44,6 +43,20 @@ std::optional<std::string> read_file(const std::filesystem::path& path, std::siz
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     return bytes;
+}
+
+// Non-blocking, so that a pipe standing where a file should be cannot hold
+// the probe; anything but a regular file is refused right after.
+constexpr int read_flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+}  // namespace
+
+std::optional<std::string> read_file(const std::filesystem::path& path, std::size_t limit) {
+    return read_opened(UniqueFd(::open(path.c_str(), read_flags)), limit);
+}
+
+std::optional<std::string> read_file_at(int folder, const char* relative, std::size_t limit) {
+    return read_opened(UniqueFd(::openat(folder, relative, read_flags)), limit);
 }
 
 std::optional<std::string> read_value(const std::filesystem::path& path) {

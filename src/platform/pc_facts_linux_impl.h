@@ -26,6 +26,9 @@ inline constexpr std::size_t table_file_limit = 16 * 1024 * 1024;
 // is no regular file, or is longer than `limit` (no huge value is read).
 [[nodiscard]] std::optional<std::string> read_file(const std::filesystem::path& path,
                                                    std::size_t limit = value_file_limit);
+// The same for a path relative to an open folder.
+[[nodiscard]] std::optional<std::string> read_file_at(int folder, const char* relative,
+                                                      std::size_t limit = value_file_limit);
 // A one-value file (sysfs) with ASCII white space trimmed; none when empty.
 [[nodiscard]] std::optional<std::string> read_value(const std::filesystem::path& path);
 

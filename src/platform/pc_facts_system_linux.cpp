@@ -1,7 +1,11 @@
+#include <dirent.h>
+
 #include <array>
+#include <cerrno>
 #include <limits>
 #include <system_error>
 
+#include "platform/handles.h"
 #include "platform/pc_facts_linux_impl.h"
 #include "platform/utf8_text.h"
 
@@ -26,16 +30,24 @@ std::optional<std::uint64_t> installed_memory_bytes(const fs::path& root) {
     if (!block_text) return std::nullopt;
     const std::optional<std::uint64_t> block_bytes = parse_hex(*block_text);
     if (!block_bytes || *block_bytes == 0) return std::nullopt;
+    // A machine has a block for every 128 MiB or so, a few hundred in all:
+    // each state is opened beside the listed folder, not from the root.
+    const UniqueDir listing(::opendir(folder.c_str()));
+    if (!listing) return std::nullopt;
+    const int folder_fd = ::dirfd(listing.get());
     std::uint64_t online_blocks = 0;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) return std::nullopt;
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        if (!is_memory_block_name(it->path().filename().native())) continue;
-        if (read_value(it->path() / "state") == "online") ++online_blocks;
+    std::string state;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(listing.get());
+        if (entry == nullptr) break;
+        if (!is_memory_block_name(entry->d_name)) continue;
+        state.assign(entry->d_name).append("/state");
+        const std::optional<std::string> text = read_file_at(folder_fd, state.c_str());
+        if (text && trim_ascii(*text) == "online") ++online_blocks;
     }
     // A walk cut short would give too small a sum: better none than wrong.
-    if (ec || online_blocks == 0 || online_blocks > u64_max / *block_bytes) return std::nullopt;
+    if (errno != 0 || online_blocks == 0 || online_blocks > u64_max / *block_bytes) return std::nullopt;
     return online_blocks * *block_bytes;
 }
 

@@ -76,9 +76,8 @@ struct RemoteArchive::State {
                 return static_cast<zip_int64_t>(
                     std::min<std::uint64_t>(file.position(), std::numeric_limits<zip_int64_t>::max()));
             case ZIP_SOURCE_SUPPORTS:
-                return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                      ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                                                      ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, -1);
+                // Open, read, close, stat, error and free; seek, tell and this question.
+                return ZIP_SOURCE_SUPPORTS_SEEKABLE;
             default: zip_error_set(&error, ZIP_ER_OPNOTSUPP, 0); return -1;
         }
     }

@@ -10,6 +10,7 @@
 
 #include "cli/data_folder_claims.h"
 #include "cli/report.h"
+#include "json/json.h"
 #include "platform/child_process.h"
 #include "program_home.h"
 #include "support/row_name.h"
@@ -230,6 +231,49 @@ TEST(RealProgram, ProjectFoundWithoutRegardToCaseIsPrintedAsItsRow) {
     EXPECT_THAT(json.out, HasSubstr("\n    \"repo\": \"Owner/Game\",\n"));
 }
 
+// Status, projects and project leave out the snapshot's Developer parts (the
+// tool rows, the kit written to disk) and the look for the build tools: with
+// Developer mode on, each still answers what the whole snapshot shows, and
+// only the snapshot writes the agent kit.
+TEST(RealProgram, RowCommandsAnswerAsTheWholeSnapshotShowsWithoutWritingTheKit) {
+    ProgramHome home;
+    home.write_settings(agent_settings);
+    const auto answer = [&](std::initializer_list<std::string> words) {
+        const Outcome run = home.run(program, cli(words));
+        EXPECT_EQ(run.code, 0) << run.err;
+        auto value = kelvoranth::json::parse_text(run.out);
+        EXPECT_TRUE(value.has_value()) << run.out;
+        return value ? std::move(*value) : kelvoranth::json::Value();
+    };
+    const auto member = [](const kelvoranth::json::Value& value, std::string_view key) {
+        const kelvoranth::json::Value* found = value.find(key);
+        return found != nullptr ? *found : kelvoranth::json::Value();
+    };
+    const kelvoranth::json::Value status = answer({"status", "--json"});
+    const kelvoranth::json::Value projects = answer({"projects", "--json"});
+    const kelvoranth::json::Value project = answer({"project", "Owner/Game", "--json"});
+    EXPECT_FALSE(fs::exists(home.folder() / "agent"));
+
+    const kelvoranth::json::Value snapshot = answer({"snapshot", "--json"});
+    EXPECT_TRUE(fs::is_directory(home.folder() / "agent"));
+    const kelvoranth::json::Value rows = member(snapshot, "custom");
+    ASSERT_NE(rows.if_array(), nullptr);
+    ASSERT_EQ(rows.if_array()->size(), 1U);
+    const kelvoranth::json::Value& row = rows.if_array()->front();
+
+    EXPECT_EQ(member(project, "project"), row);
+    const kelvoranth::json::Value listed = member(projects, "projects");
+    ASSERT_NE(listed.if_array(), nullptr);
+    ASSERT_EQ(listed.if_array()->size(), 1U);
+    for (const std::string_view key : {"installed", "kind", "name", "repo"})
+        EXPECT_EQ(member(listed.if_array()->front(), key), member(row, key)) << key;
+    EXPECT_EQ(member(status, "projects"), kelvoranth::json::Value(std::uint64_t{1}));
+    EXPECT_EQ(member(status, "installed"), kelvoranth::json::Value(std::uint64_t{0}));
+    EXPECT_EQ(member(status, "list"), member(member(snapshot, "list"), "status"));
+    EXPECT_EQ(member(status, "developer_mode"), kelvoranth::json::Value(true));
+    EXPECT_EQ(member(member(status, "job"), "active_builds"), member(snapshot, "active_builds"));
+}
+
 // A log name built from the typed text stays one file inside logs/.
 TEST(RealProgram, LogsOfAPathLikeNameReadOnlyInsideTheLogsFolder) {
     ProgramHome home;
@@ -313,6 +357,29 @@ TEST(RealProgram, VersionLoadsNoWindowLibraries) {
     EXPECT_THAT(run.err, HasSubstr("file="));  // the loader did report
     EXPECT_THAT(run.err, Not(HasSubstr("libgtk-3")));
     EXPECT_THAT(run.err, Not(HasSubstr("libwebkit2gtk")));
+}
+
+// The display, archive and digest libraries are opened only by the code that
+// calls them: a quick answer loads none of them, and status, which names the
+// project's folder by its digest, only the digest library.
+TEST(RealProgram, QuickAnswersLoadNoDisplayOrArchiveLibrary) {
+    ProgramHome home;
+    home.write_settings(agent_settings);
+    struct Loads {
+        std::vector<std::string> args;
+        bool digest;
+    };
+    for (const Loads& loads : {Loads{cli({"version", "--json"}), false}, Loads{cli({"status", "--json"}), true}}) {
+        const Outcome run = home.run(program, loads.args, {{"LD_DEBUG", "files"}});
+        EXPECT_EQ(run.code, 0) << loads.args[1];
+        EXPECT_THAT(run.err, HasSubstr("file=")) << loads.args[1];  // the loader did report
+        for (const std::string_view library : {"libxcb", "libzip", "libbz2"})
+            EXPECT_THAT(run.err, Not(HasSubstr(library))) << loads.args[1];
+        if (loads.digest)
+            EXPECT_THAT(run.err, HasSubstr("libcrypto.so.3")) << loads.args[1];
+        else
+            EXPECT_THAT(run.err, Not(HasSubstr("libcrypto"))) << loads.args[1];
+    }
 }
 
 struct ParseFailure {

@@ -385,8 +385,10 @@ INSTANTIATE_TEST_SUITE_P(
                          pc.folder("sys/devices/system/memory/memory2/state");
                          pc.file("sys/devices/system/memory/memoryx/state", "online\n");
                          pc.file("sys/devices/system/memory/memory33/state", "online\n");
+                         pc.file("sys/devices/system/memory/memory40/state", "\tonline \n");
+                         pc.file("sys/devices/system/memory/memory41/state", "online-movable\n");
                      },
-                     system_facts(R"("installed":268435456,)")},
+                     system_facts(R"("installed":402653184,)")},
         BadInputCase{"NoBlockOnline",
                      [](const PcTree& pc) {
                          pc.file("sys/devices/system/memory/block_size_bytes", "8000000\n");

@@ -112,7 +112,11 @@ bool drive_reachable(const fs::path& path, const DriveFacts& facts) {
     return !contains(facts.fstab, root->root) || contains(facts.mounted, root->root);
 }
 
-bool drive_reachable(const fs::path& path) { return drive_reachable(path, system_drive_facts()); }
+// A path on no drive of its own is reachable whatever the tables say: they
+// are read only for one that is.
+bool drive_reachable(const fs::path& path) {
+    return !mount_root_of(path) || drive_reachable(path, system_drive_facts());
+}
 
 std::string drive_label(const fs::path& path) {
     if (const auto root = mount_root_of(path)) return root->label;

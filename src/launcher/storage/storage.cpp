@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -94,8 +95,14 @@ std::vector<OfflineDrive> offline_drives(const FolderChoices& choices, const Dri
 }
 
 std::vector<OfflineDrive> offline_drives(const FolderChoices& choices) {
-    const drives::DriveFacts facts = drives::system_drive_facts();
-    return offline_drives(choices, [&](const fs::path& path) { return drives::drive_reachable(path, facts); });
+    // The mount tables are read once, and only when a chosen folder lies on a
+    // drive of its own: the others are reachable whatever the tables say.
+    std::optional<drives::DriveFacts> facts;
+    return offline_drives(choices, [&](const fs::path& path) {
+        if (!drives::mount_root_of(path)) return true;
+        if (!facts) facts = drives::system_drive_facts();
+        return drives::drive_reachable(path, *facts);
+    });
 }
 
 }  // namespace kelvoranth::storage
