@@ -99,7 +99,7 @@ Fixture& fixture() {
 
 install::JobTools fresh_tools(const std::shared_ptr<kelvoranth::records::ToolState>& state) {
     return install::JobTools{kelvoranth::runner::RunTarget{jobs::make_job(), jobs::ChangeSignal{}, nullptr, {}}, state,
-                             true, std::make_shared<std::mutex>()};
+                             true, std::make_shared<std::mutex>(), std::nullopt};
 }
 
 void remove_clone(const Fixture& f) {

@@ -253,27 +253,27 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      true},
         FolderChange{"FolderMovedAway",
-                     [](const fs::path& t, const fs::path& b) {
-                         fs::rename(b, t / "kept_elsewhere");
+                     [](const fs::path& target, const fs::path& b) {
+                         fs::rename(b, target / "kept_elsewhere");
                          write_record(b, R"({"quastel":true})");
                      },
                      true},
         // The watch follows the old folders; the path now leads to new ones.
         FolderChange{"ParentMovedAway",
-                     [](const fs::path& t, const fs::path& b) {
-                         fs::rename(t, t.parent_path() / "target.old");
+                     [](const fs::path& target, const fs::path& b) {
+                         fs::rename(target, target.parent_path() / "target.old");
                          write_record(b, R"({"quastel":true})");
                      },
                      true},
         FolderChange{"GrandparentMovedAway",
-                     [](const fs::path& t, const fs::path& b) {
-                         fs::rename(t.parent_path(), t.parent_path().parent_path() / "ws.old");
+                     [](const fs::path& target, const fs::path& b) {
+                         fs::rename(target.parent_path(), target.parent_path().parent_path() / "ws.old");
                          write_record(b, R"({"quastel":true})");
                      },
                      true},
         FolderChange{"GrandparentMovedAwayNothingInItsPlace",
-                     [](const fs::path& t, const fs::path&) {
-                         fs::rename(t.parent_path(), t.parent_path().parent_path() / "ws.old");
+                     [](const fs::path& target, const fs::path&) {
+                         fs::rename(target.parent_path(), target.parent_path().parent_path() / "ws.old");
                      },
                      std::nullopt}),
     [](const ::testing::TestParamInfo<FolderChange>& row) { return std::string(row.param.name); });
