@@ -1,17 +1,20 @@
 // Start-up without a window: the proxy export rule, the adoption of an
 // earlier settings folder, the headless answer, autoplay arming, and the
-// state commands `act` and `log` over a real launcher state.
+// state commands `act`, `log` and `snapshot` over a real launcher state.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
+#include "actions/dispatch.h"
+#include "app/command_call.h"
 #include "app/job_bodies.h"
 #include "app/launcher_sink.h"
 #include "app/start_up.h"
 #include "app/window_face.h"
 #include "cli/gates.h"
+#include "i18n/i18n.h"
 #include "json/json.h"
 #include "launcher/workspace/slug.h"
 #include "platform/env.h"
@@ -276,6 +279,38 @@ TEST_F(StateCommands, SnapshotAnswersTheViewAndSavesTheSettings) {
     ASSERT_TRUE(view) << view.error();
     EXPECT_TRUE(view->starts_with(R"({"version":"2.2.1","locale":)"));
     EXPECT_TRUE(fs::exists(settings_file()));
+}
+
+// The page's first call: the languages it carries set the state's languages
+// through the real dispatcher before the snapshot is built, so that snapshot
+// already speaks the first one; a later snapshot without languages keeps them.
+TEST_F(StateCommands, TheFirstSnapshotSpeaksTheLanguagesItCarries) {
+    // The current language is the process's: the tests after this one read it as it was.
+    struct KeepLanguage {
+        i18n::Language before = i18n::current_language();
+        ~KeepLanguage() { (void)i18n::resolve_language(std::string(before.tag()), {}); }
+    } keep;
+    const actions::DispatchServices dispatch;
+    WorkerPool workers;
+    CommandServices services{std::make_shared<LauncherSink>(
+                                 shared,
+                                 [&dispatch](state::LauncherState& state, const actions::Action& action) {
+                                     return actions::run_action(state, action, dispatch);
+                                 }),
+                             nullptr, &workers, WindowLookTarget{}, WindowRequests{}};
+    const auto locale_of = [&](std::string_view args) {
+        const auto [handled, answer] = call_command(services, "snapshot", args);
+        EXPECT_TRUE(handled);
+        if (!answer.starts_with("ok:")) return answer;
+        const json::Value view = parsed(std::string_view(answer).substr(3));
+        const json::Value* locale = view.find("locale");
+        return locale != nullptr && locale->if_string() != nullptr ? *locale->if_string() : std::string("<none>");
+    };
+    EXPECT_EQ(locale_of(R"({"languages":["fa-IR","en-US"]})"), "fa");
+    EXPECT_EQ(locale_of("{}"), "fa");
+    EXPECT_EQ(locale_of(R"({"languages":["de-AT"]})"), "de");
+    // A list the action refuses changes nothing, and the snapshot still comes.
+    EXPECT_EQ(locale_of(R"({"languages":"pl"})"), "de");
 }
 
 }  // namespace

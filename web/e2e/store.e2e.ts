@@ -8,6 +8,7 @@ import { type StaticServer, startStaticServer } from './static-server';
 interface SentCommand {
   command: 'snapshot' | 'act';
   type?: string;
+  languages?: string[];
   updater: string;
 }
 
@@ -48,7 +49,7 @@ const sentBy = (page: Page) =>
 const RESTART_PAUSE_MS = 900;
 
 describe('the page in an ordinary browser', () => {
-  it('loads the mock as a chunk of its own and sends the system languages before the first snapshot', async () => {
+  it('loads the mock as a chunk of its own and sends the system languages with the first snapshot', async () => {
     const { page, scripts, errors } = await openPage('?lang=fa');
     await page.waitForFunction(() => document.documentElement.dir === 'rtl');
     expect(await page.evaluate(() => document.documentElement.lang)).toBe('fa');
@@ -59,12 +60,12 @@ describe('the page in an ordinary browser', () => {
     const entryText = await readFile(path.join(DIST_DIR, 'assets', entry!), 'utf8');
     expect(entryText).not.toContain('Example Alpha');
 
+    // The first call of all is the snapshot, and it carries the languages the back end sets
+    // before building it; no snapshot after it carries them again, nor does any action.
     const sent = await sentBy(page);
-    const firstSnapshot = sent.findIndex((entry) => entry.command === 'snapshot');
-    const languages = sent.findIndex((entry) => entry.type === 'set_system_languages');
-    expect(languages).toBeGreaterThanOrEqual(0);
-    expect(languages).toBeLessThan(firstSnapshot);
-    expect(sent.filter((entry) => entry.type === 'set_system_languages')).toHaveLength(1);
+    expect(sent[0]).toMatchObject({ command: 'snapshot', languages: await page.evaluate(() => [...navigator.languages]) });
+    expect(sent.filter((entry) => entry.languages)).toHaveLength(1);
+    expect(sent.filter((entry) => entry.type === 'set_system_languages')).toEqual([]);
     expect(errors).toEqual([]);
   });
 

@@ -4,36 +4,54 @@ import { useStore } from './use-store';
 
 // The system languages go out once per start of the page, however often a root mounts.
 let languagesSent = false;
+// The main window's connection opened before its root mounted, waiting for the root to take it.
+let openedEarly: (() => void) | null = null;
 
 /**
- * Connects a root to the back end while it is mounted: every change event schedules a
- * refresh; the main window first sends the system languages (once per start of the page)
- * and only then asks for the first snapshot, so its locale already reflects them.
+ * Subscribes to the change events, each of which schedules a refresh, then asks for the
+ * first snapshot at once; the main window's first one carries the system languages (once
+ * per start of the page), so the back end has them before it builds that snapshot and its
+ * locale already reflects them. Answers the operation that closes the connection.
+ */
+function openConnection(sendLanguages: boolean): () => void {
+  let unsubscribe: (() => void) | null = null;
+  let gone = false;
+  const { scheduleRefresh } = useStore.getState();
+  void (async () => {
+    const back = await backend();
+    if (gone) return;
+    // Before the first snapshot is asked: a change made after it was built is never missed.
+    unsubscribe = back.onChange(() => scheduleRefresh());
+    const languages = sendLanguages && !languagesSent ? [...navigator.languages] : undefined;
+    if (languages) languagesSent = true;
+    // At once: the first frame the page draws is then already the library, not a frame later.
+    scheduleRefresh({ now: true, languages });
+  })();
+  return () => {
+    gone = true;
+    unsubscribe?.();
+  };
+}
+
+/**
+ * Opens the main window's connection before its first frame, so the first snapshot comes
+ * while the page's words and code are still loading; the main root takes it over when it
+ * mounts instead of opening its own. Once per start of the page.
+ */
+export function connectMainWindowEarly(): void {
+  if (openedEarly || languagesSent) return;
+  openedEarly = openConnection(true);
+}
+
+/**
+ * Connects a root to the back end while it is mounted (see openConnection), taking over the
+ * connection the page opened early when there is one.
  */
 export function useBackendConnection(options: { sendLanguages: boolean }): void {
   const { sendLanguages } = options;
   useEffect(() => {
-    let unsubscribe: (() => void) | null = null;
-    let gone = false;
-    const { scheduleRefresh } = useStore.getState();
-    void (async () => {
-      const back = await backend();
-      if (gone) return;
-      unsubscribe = back.onChange(() => scheduleRefresh());
-      if (sendLanguages && !languagesSent) {
-        languagesSent = true;
-        try {
-          await back.act({ type: 'set_system_languages', languages: [...navigator.languages] });
-        } catch {
-          // The page still starts; the back end keeps the languages it had.
-        }
-      }
-      // At once: the first frame the page draws is then already the library, not a frame later.
-      if (!gone) scheduleRefresh({ now: true });
-    })();
-    return () => {
-      gone = true;
-      unsubscribe?.();
-    };
+    const close = (sendLanguages ? openedEarly : null) ?? openConnection(sendLanguages);
+    if (sendLanguages) openedEarly = null;
+    return close;
   }, [sendLanguages]);
 }
