@@ -1,6 +1,11 @@
 import { useEffect } from 'react';
+import { whenLocaleStartLoaded } from '@/i18n';
 import { backend } from '@/lib/bridge/backend';
 import { useStore } from './use-store';
+
+// How long the main window's first frame waits for its first snapshot: a back end that answers
+// later finds the library drawn without it and filled in when it comes.
+export const FIRST_SNAPSHOT_PATIENCE_MS = 250;
 
 // The system languages go out once per start of the page, however often a root mounts.
 let languagesSent = false;
@@ -36,11 +41,22 @@ function openConnection(sendLanguages: boolean): () => void {
 /**
  * Opens the main window's connection before its first frame, so the first snapshot comes
  * while the page's words and code are still loading; the main root takes it over when it
- * mounts instead of opening its own. Once per start of the page.
+ * mounts instead of opening its own. Once per start of the page. Settles once the first
+ * snapshot is in the store with the start words of the language it chose, or after
+ * FIRST_SNAPSHOT_PATIENCE_MS: the first frame waits for it and is then already the library.
  */
-export function connectMainWindowEarly(): void {
-  if (openedEarly || languagesSent) return;
-  openedEarly = openConnection(true);
+export function connectMainWindowEarly(): Promise<void> {
+  if (!openedEarly && !languagesSent) openedEarly = openConnection(true);
+  let stop = () => {};
+  const arrived = new Promise<void>((resolve) => {
+    if (useStore.getState().snap) return resolve();
+    stop = useStore.subscribe((state) => {
+      if (state.snap) resolve();
+    });
+  });
+  const patience = new Promise<void>((resolve) => setTimeout(resolve, FIRST_SNAPSHOT_PATIENCE_MS));
+  // The snapshot may have switched the language: its words come before the first frame too.
+  return Promise.race([arrived.then(whenLocaleStartLoaded), patience]).finally(() => stop());
 }
 
 /**
