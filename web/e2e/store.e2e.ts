@@ -69,6 +69,30 @@ describe('the page in an ordinary browser', () => {
     expect(errors).toEqual([]);
   });
 
+  it('draws the library with its list in the first frame it draws at all', async () => {
+    const { page, errors } = await openPage('', async (context) => {
+      // Held still, the page's clock never lets the first frame's patience for the snapshot run
+      // out, however slowly a busy machine loads the mock: the frame waits for the snapshot.
+      await context.clock.install();
+      await context.clock.pauseAt(Date.now() + 1_000);
+      // What the root holds the moment the page first puts anything into it.
+      await context.addInitScript(() => {
+        const seen = window as unknown as { firstRoot?: { rows: number; text: number } };
+        new MutationObserver((_, watch) => {
+          const root = document.getElementById('root');
+          if (!root?.firstChild) return;
+          seen.firstRoot = { rows: root.querySelectorAll('[data-list-row]').length, text: root.textContent?.length ?? 0 };
+          watch.disconnect();
+        }).observe(document, { subtree: true, childList: true });
+      });
+    });
+    await page.waitForFunction(() => (window as unknown as { firstRoot?: unknown }).firstRoot !== undefined);
+    const first = await page.evaluate(() => (window as unknown as { firstRoot: { rows: number; text: number } }).firstRoot);
+    expect(first.rows).toBeGreaterThan(0);
+    expect(first.rows).toBe(await page.locator('[data-list-row]').count());
+    expect(errors).toEqual([]);
+  });
+
   it('asks for the restart once, only after the download is complete and its pause has passed', async () => {
     // A fake clock the test moves by hand, so the simulated download takes no real time.
     const { page, errors } = await openPage('?view=updater&update=1', (context) => context.clock.install());
