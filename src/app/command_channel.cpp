@@ -35,18 +35,6 @@ void run_agent_events(CommandServices& services, CommandCall& call, Responder& r
     responder.answer(page ? std::move(*page) : std::string(no_agent_run_events));
 }
 
-// The page's first snapshot may carry the system languages: they reach the
-// state first, as the action that sets them would, and the snapshot built
-// after them already speaks the language they choose, one call instead of an
-// action and a snapshot after its answer. A list the action refuses leaves
-// the languages as they were: the page still gets its snapshot.
-void set_languages_before_snapshot(CommandSink& sink, const CommandArgs& args, const WindowRequests& windows) {
-    if (args.is_bytes_payload) return;
-    const json::Value* languages = args.object.find("languages");
-    if (languages == nullptr || languages->is_null()) return;
-    (void)sink.act(json::Value(json::Object{{"type", "set_system_languages"}, {"languages", *languages}}), windows);
-}
-
 // The asynchronous commands read their arguments on the worker too: the call
 // is handed over whole, and the GTK thread returns at once.
 void post(CommandServices& services, CommandCall& call, Responder& responder,
@@ -98,10 +86,7 @@ bool invoke_handler(CommandServices& services, CommandCall& call, Responder& res
              });
     } else if (call.name == "snapshot") {
         post(services, call, responder,
-             [sink, windows = services.window_requests](const CommandArgs& args, const std::string&) -> CommandResult {
-                 set_languages_before_snapshot(*sink, args, windows);
-                 return sink->snapshot();
-             });
+             [sink](const CommandArgs&, const std::string&) -> CommandResult { return sink->snapshot(); });
     } else if (call.name == "log") {
         post(services, call, responder, [sink](const CommandArgs& args, const std::string& name) -> CommandResult {
             auto from = read_unsigned_arg(args, name, "from");

@@ -11,18 +11,11 @@ namespace {
 class FakeSink final : public CommandSink {
 public:
     std::optional<json::Value> last_action;
-    std::vector<std::string> calls;  // "act:<action>" and "snapshot", in the order they came
-    bool refuse_actions = false;
     CommandResult act(const json::Value& action, const WindowRequests&) override {
         last_action = action;
-        calls.push_back("act:" + json::write_compact(action));
-        if (refuse_actions) return std::unexpected(std::string("refused"));
         return std::string("true");
     }
-    CommandResult snapshot() override {
-        calls.emplace_back("snapshot");
-        return std::string("{}");
-    }
+    CommandResult snapshot() override { return std::string("{}"); }
     CommandResult log(std::uint64_t from, const std::optional<std::string>& repo) override {
         return "[" + std::to_string(from) + "," + (repo ? "\"" + *repo + "\"" : "null") + "]";
     }
@@ -110,38 +103,6 @@ TEST_F(Channel, BytesPayloadIsRefusedByEveryArgument) {
     // A command without arguments does not read the payload.
     EXPECT_EQ(call("snapshot", "{}", "main", true).second, "ok:{}");
 }
-
-struct FirstSnapshotCase {
-    std::string name, args;
-    bool refuse_actions;
-    std::vector<std::string> calls;
-};
-
-class FirstSnapshot : public Channel, public ::testing::WithParamInterface<FirstSnapshotCase> {};
-
-// The page's first snapshot carries the system languages: the state has them
-// before the snapshot is built, and the answer is the snapshot whatever the
-// action made of the list.
-TEST_P(FirstSnapshot, SetsTheLanguagesThenAnswersTheSnapshot) {
-    sink->refuse_actions = GetParam().refuse_actions;
-    EXPECT_EQ(call("snapshot", GetParam().args).second, "ok:{}");
-    EXPECT_EQ(sink->calls, GetParam().calls);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Languages, FirstSnapshot,
-    ::testing::Values(
-        FirstSnapshotCase{"with_languages",
-                          R"({"languages":["fa-IR","en-US"]})",
-                          false,
-                          {R"(act:{"languages":["fa-IR","en-US"],"type":"set_system_languages"})", "snapshot"}},
-        FirstSnapshotCase{"refused_list",
-                          R"({"languages":[5]})",
-                          true,
-                          {R"(act:{"languages":[5],"type":"set_system_languages"})", "snapshot"}},
-        FirstSnapshotCase{"without", R"({})", false, {"snapshot"}},
-        FirstSnapshotCase{"null", R"({"languages":null})", false, {"snapshot"}}),
-    kv_test::row_name_by(&FirstSnapshotCase::name));
 
 TEST_F(Channel, WindowLookPacksTheTintAndChangesNothingWhenRefused) {
     EXPECT_EQ(call("window_look", R"({"dark":true,"glass":true,"tint":[12,10,18]})").second, "ok:null");

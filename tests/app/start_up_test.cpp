@@ -281,10 +281,11 @@ TEST_F(StateCommands, SnapshotAnswersTheViewAndSavesTheSettings) {
     EXPECT_TRUE(fs::exists(settings_file()));
 }
 
-// The page's first call: the languages it carries set the state's languages
-// through the real dispatcher before the snapshot is built, so that snapshot
-// already speaks the first one; a later snapshot without languages keeps them.
-TEST_F(StateCommands, TheFirstSnapshotSpeaksTheLanguagesItCarries) {
+// The page's start over the real dispatcher: it reports the system languages
+// with the action, then asks for its first snapshot, which already speaks the
+// first of them; a later snapshot keeps them, and a list the action refuses
+// changes nothing.
+TEST_F(StateCommands, TheSnapshotAfterTheSystemLanguagesSpeaksThem) {
     // The current language is the process's: the tests after this one read it as it was.
     struct KeepLanguage {
         i18n::Language before = i18n::current_language();
@@ -298,19 +299,27 @@ TEST_F(StateCommands, TheFirstSnapshotSpeaksTheLanguagesItCarries) {
                                      return actions::run_action(state, action, dispatch);
                                  }),
                              nullptr, &workers, WindowLookTarget{}, WindowRequests{}};
-    const auto locale_of = [&](std::string_view args) {
-        const auto [handled, answer] = call_command(services, "snapshot", args);
+    const auto report = [&](std::string_view languages) {
+        const auto [handled, answer] = call_command(
+            services, "act", R"({"action":{"type":"set_system_languages","languages":)" + std::string(languages) + "}}");
+        EXPECT_TRUE(handled);
+        return answer;
+    };
+    const auto locale = [&] {
+        const auto [handled, answer] = call_command(services, "snapshot", "{}");
         EXPECT_TRUE(handled);
         if (!answer.starts_with("ok:")) return answer;
         const json::Value view = parsed(std::string_view(answer).substr(3));
-        const json::Value* locale = view.find("locale");
-        return locale != nullptr && locale->if_string() != nullptr ? *locale->if_string() : std::string("<none>");
+        const json::Value* tag = view.find("locale");
+        return tag != nullptr && tag->if_string() != nullptr ? *tag->if_string() : std::string("<none>");
     };
-    EXPECT_EQ(locale_of(R"({"languages":["fa-IR","en-US"]})"), "fa");
-    EXPECT_EQ(locale_of("{}"), "fa");
-    EXPECT_EQ(locale_of(R"({"languages":["de-AT"]})"), "de");
-    // A list the action refuses changes nothing, and the snapshot still comes.
-    EXPECT_EQ(locale_of(R"({"languages":"pl"})"), "de");
+    EXPECT_EQ(report(R"(["fa-IR","en-US"])"), "ok:null");
+    EXPECT_EQ(locale(), "fa");
+    EXPECT_EQ(locale(), "fa");
+    EXPECT_EQ(report(R"(["de-AT"])"), "ok:null");
+    EXPECT_EQ(locale(), "de");
+    EXPECT_TRUE(report(R"("pl")").starts_with("error:"));
+    EXPECT_EQ(locale(), "de");
 }
 
 }  // namespace

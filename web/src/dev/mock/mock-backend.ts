@@ -18,8 +18,6 @@ const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, 
 export interface SentCommand {
   command: 'snapshot' | 'act';
   type?: string;
-  /** The system languages a snapshot carried. */
-  languages?: string[];
   updater: string;
 }
 
@@ -44,15 +42,13 @@ export function createMockBackend(params: MockParams): MockBackend & { sent: rea
   };
   const agent = new AgentRun(rt);
 
-  const record = (command: SentCommand['command'], type?: string, languages?: readonly string[]) =>
-    sent.push({ command, ...(type ? { type } : {}), ...(languages ? { languages: [...languages] } : {}), updater: rt.state.updater.state });
+  const record = (command: SentCommand['command'], type?: string) =>
+    sent.push({ command, ...(type ? { type } : {}), updater: rt.state.updater.state });
 
   return {
     sent,
-    snapshot: async (options) => {
-      record('snapshot', undefined, options?.languages);
-      // Set first, as the shell does, so this snapshot already reflects them.
-      if (options?.languages) applyAction(rt, { type: 'set_system_languages', languages: [...options.languages] }, agent);
+    snapshot: async () => {
+      record('snapshot');
       return buildSnapshot(rt.state);
     },
     act: async (action: Action) => {

@@ -15,18 +15,9 @@ export interface AgentEventsReply {
   omitted: number;
 }
 
-/** What a snapshot request may carry besides. */
-export interface SnapshotOptions {
-  /**
-   * The system languages, set before the snapshot is built, so it already speaks them: the
-   * main window's first snapshot carries them.
-   */
-  languages?: readonly string[];
-}
-
 /** The back end as the store sees it: the same in the shell and in the browser mock. */
 export interface Backend {
-  snapshot(options?: SnapshotOptions): Promise<View>;
+  snapshot(): Promise<View>;
   act(action: Action): Promise<unknown>;
   log(from: number, repo: string | null): Promise<LogReply>;
   /** Calls back on every change event; answers the unsubscribe operation. */

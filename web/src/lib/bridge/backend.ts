@@ -2,12 +2,12 @@ import type { LogReply, View } from '@/lib/types/view';
 import type { Backend, MockBackend } from './backend-types';
 import { inShell, invoke, listen } from './shell';
 
-export type { AgentEvent, AgentEventsReply, Backend, MockBackend, SnapshotOptions } from './backend-types';
+export type { AgentEvent, AgentEventsReply, Backend, MockBackend } from './backend-types';
 
 export const CHANGE_EVENT = 'launcher://changed';
 
 export const shellBackend: Backend = {
-  snapshot: (options) => invoke<View>('snapshot', options?.languages ? { languages: [...options.languages] } : undefined),
+  snapshot: () => invoke<View>('snapshot'),
   act: (action) => invoke('act', { action }),
   log: (from, repo) => invoke<LogReply>('log', { from, repo }),
   onChange: (callback) => listen(CHANGE_EVENT, () => callback()),

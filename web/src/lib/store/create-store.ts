@@ -1,7 +1,7 @@
 import { toast } from '@/lib/toast';
 import { create } from 'zustand';
 import { setLocale } from '@/i18n';
-import { type Backend, type SnapshotOptions, backend } from '@/lib/bridge/backend';
+import { type Backend, backend } from '@/lib/bridge/backend';
 import { asError } from '@/lib/bridge/shell';
 import type { View } from '@/lib/types/view';
 import { type LogCounts, allRows, mergeSnapshot, takeLogCounts } from './merge';
@@ -42,16 +42,14 @@ export const pageDeps: StoreDeps = {
 };
 
 export function createLauncherStore(deps: StoreDeps = pageDeps) {
-  // The refresh cycle's three flags belong to this store alone, with the languages the next
-  // snapshot is to carry.
+  // The refresh cycle's three flags belong to this store alone.
   let frameQueued = false;
   let inFlight = false;
   let pending = false;
-  let languagesToSend: readonly string[] | undefined;
 
   return create<LauncherStore>()((set, get) => {
-    const refresh = async (options?: SnapshotOptions): Promise<void> => {
-      const fresh: View = await (await deps.backend()).snapshot(options);
+    const refresh = async (): Promise<void> => {
+      const fresh: View = await (await deps.backend()).snapshot();
       deps.setLocale(fresh.locale);
       const counts = takeLogCounts(fresh);
       const { snap, logs, picked } = get();
@@ -65,9 +63,7 @@ export function createLauncherStore(deps: StoreDeps = pageDeps) {
 
     const startRefresh = (): void => {
       inFlight = true;
-      const languages = languagesToSend;
-      languagesToSend = undefined;
-      refresh(languages ? { languages } : undefined)
+      refresh()
         .catch(() => {
           // The store keeps its last snapshot; the next change or action asks again.
         })
@@ -80,8 +76,7 @@ export function createLauncherStore(deps: StoreDeps = pageDeps) {
         });
     };
 
-    const scheduleRefresh = (options: { now?: boolean; languages?: readonly string[] } = {}): void => {
-      if (options.languages) languagesToSend = options.languages;
+    const scheduleRefresh = (options: { now?: boolean } = {}): void => {
       if (inFlight) {
         pending = true;
         return;

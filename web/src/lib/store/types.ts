@@ -1,4 +1,3 @@
-import type { SnapshotOptions } from '@/lib/bridge/backend-types';
 import type { Action, BulkKind } from '@/lib/types/action';
 import type { View } from '@/lib/types/view';
 import type { LogCounts } from './merge';
@@ -44,15 +43,14 @@ export interface StoreOperations {
   setScreenshot(on: boolean): void;
   open(dialog: DialogRequest | null): void;
   setCollapsed(collapsed: boolean): void;
-  /** Asks for a snapshot (carrying the given system languages) and merges it in; rejects when the snapshot fails. */
-  refresh(options?: SnapshotOptions): Promise<void>;
+  /** Asks for a snapshot and merges it in; rejects when the snapshot fails. */
+  refresh(): Promise<void>;
   /**
    * Coalesces refreshes: one per animation frame, one in flight, at most one pending. `now`
    * asks at once instead of at the next frame (the first snapshot, which the page's first
-   * frame of the library waits for). `languages` go with the next snapshot asked, even when
-   * it has to wait for the one in flight.
+   * frame of the library waits for).
    */
-  scheduleRefresh(options?: { now?: boolean; languages?: readonly string[] }): void;
+  scheduleRefresh(options?: { now?: boolean }): void;
   /**
    * Sends an action: on success an optional success toast and the answer; on failure an
    * error toast with the back end's sentence and no answer (undefined). Both refresh.

@@ -13,16 +13,11 @@ import { readSidebarCollapsed, SIDEBAR_COLLAPSED_KEY } from '../sidebar-storage'
  */
 function harness(options: { snapshot?: () => View; act?: (action: Action) => Promise<unknown> } = {}) {
   const waiting: { resolve: (view: View) => void; reject: (error: Error) => void }[] = [];
-  // What each snapshot asked so far carried, in order.
-  const carried: (readonly string[] | undefined)[] = [];
   let frames: (() => void)[] = [];
   const notify = { success: vi.fn(), error: vi.fn() };
   const snapshot = options.snapshot ?? (() => scenarioSnapshot(''));
   const back: Backend = {
-    snapshot: (options) => {
-      carried.push(options?.languages);
-      return new Promise<View>((resolve, reject) => waiting.push({ resolve, reject }));
-    },
+    snapshot: () => new Promise<View>((resolve, reject) => waiting.push({ resolve, reject })),
     act: options.act ?? (async () => null),
     log: async (from) => ({ from, lines: [], omitted: 0 }),
     onChange: () => () => {},
@@ -39,7 +34,6 @@ function harness(options: { snapshot?: () => View; act?: (action: Action) => Pro
     store,
     notify,
     asked: () => waiting.length,
-    carried,
     runFrames: async () => {
       const due = frames;
       frames = [];
@@ -120,30 +114,6 @@ describe('scheduleRefresh', () => {
 
 // The page's own frame wait: a window that shows no frames (hidden, or its drawing stalled
 // under load) must still take the snapshot a change asks for, and only once.
-describe('the languages a snapshot carries', () => {
-  it('go with the snapshot asked at once, and only with it', async () => {
-    const h = harness();
-    h.store.getState().scheduleRefresh({ now: true, languages: ['fa-IR', 'en'] });
-    await h.runFrames();
-    await h.answer();
-    h.store.getState().scheduleRefresh();
-    await h.runFrames();
-    await h.answer();
-    expect(h.carried).toEqual([['fa-IR', 'en'], undefined]);
-  });
-
-  it('wait for the snapshot in flight and go with the one after it', async () => {
-    const h = harness();
-    h.store.getState().scheduleRefresh({ now: true });
-    h.store.getState().scheduleRefresh({ now: true, languages: ['de'] });
-    await h.runFrames();
-    await h.answer();
-    await h.runFrames();
-    await h.answer();
-    expect(h.carried).toEqual([undefined, ['de']]);
-  });
-});
-
 describe('nextFrameOrSoon', () => {
   afterEach(() => vi.useRealTimers());
 
