@@ -8,7 +8,6 @@ import { type StaticServer, startStaticServer } from './static-server';
 interface SentCommand {
   command: 'snapshot' | 'act';
   type?: string;
-  languages?: string[];
   updater: string;
 }
 
@@ -47,9 +46,12 @@ const sentBy = (page: Page) =>
 // How long the updater shows "Installing update…" before it asks for the restart (the page's
 // RESTART_DELAY_MS).
 const RESTART_PAUSE_MS = 900;
+// How long the mock takes to answer an action (its ACT_DELAY_MS), less than the first frame's
+// patience for the snapshot (FIRST_SNAPSHOT_PATIENCE_MS).
+const MOCK_ACT_DELAY_MS = 120;
 
 describe('the page in an ordinary browser', () => {
-  it('loads the mock as a chunk of its own and sends the system languages with the first snapshot', async () => {
+  it('loads the mock as a chunk of its own and sends the system languages before the first snapshot', async () => {
     const { page, scripts, errors } = await openPage('?lang=fa');
     await page.waitForFunction(() => document.documentElement.dir === 'rtl');
     expect(await page.evaluate(() => document.documentElement.lang)).toBe('fa');
@@ -60,12 +62,12 @@ describe('the page in an ordinary browser', () => {
     const entryText = await readFile(path.join(DIST_DIR, 'assets', entry!), 'utf8');
     expect(entryText).not.toContain('Example Alpha');
 
-    // The first call of all is the snapshot, and it carries the languages the back end sets
-    // before building it; no snapshot after it carries them again, nor does any action.
     const sent = await sentBy(page);
-    expect(sent[0]).toMatchObject({ command: 'snapshot', languages: await page.evaluate(() => [...navigator.languages]) });
-    expect(sent.filter((entry) => entry.languages)).toHaveLength(1);
-    expect(sent.filter((entry) => entry.type === 'set_system_languages')).toEqual([]);
+    const firstSnapshot = sent.findIndex((entry) => entry.command === 'snapshot');
+    const languages = sent.findIndex((entry) => entry.type === 'set_system_languages');
+    expect(languages).toBeGreaterThanOrEqual(0);
+    expect(languages).toBeLessThan(firstSnapshot);
+    expect(sent.filter((entry) => entry.type === 'set_system_languages')).toHaveLength(1);
     expect(errors).toEqual([]);
   });
 
@@ -86,6 +88,15 @@ describe('the page in an ordinary browser', () => {
         }).observe(document, { subtree: true, childList: true });
       });
     });
+    // The page sends the system languages before it asks for the snapshot; the mock answers
+    // them on the page's clock, which moves that far and no further, short of the patience.
+    await page.waitForFunction(
+      () =>
+        (window as unknown as { __kelvoranthMockSent?: SentCommand[] }).__kelvoranthMockSent?.some(
+          (entry) => entry.type === 'set_system_languages',
+        ) ?? false,
+    );
+    await page.clock.runFor(MOCK_ACT_DELAY_MS);
     await page.waitForFunction(() => (window as unknown as { firstRoot?: unknown }).firstRoot !== undefined);
     const first = await page.evaluate(() => (window as unknown as { firstRoot: { rows: number; text: number } }).firstRoot);
     expect(first.rows).toBeGreaterThan(0);

@@ -30,10 +30,11 @@ document.addEventListener('contextmenu', (event) => {
 const root = document.getElementById('root');
 if (!root) throw new Error('index.html is missing #root');
 
-// The main window asks for its first snapshot (carrying the system languages) now, while
-// its words load, and its root takes that connection over; the updater's root connects when
-// it mounts. The first frame waits for the start language's table, so it is never drawn in
-// English first, and in the main window for the first snapshot, so it is already the library.
+// The main window sends the system languages and then asks for its first snapshot now,
+// while its words load, and its root takes that connection over; the updater's root
+// connects when it mounts. The first frame waits for the start language's table, so it is
+// never drawn in English first, and in the main window for the first snapshot, so it is
+// already the library.
 const firstSnapshot = isUpdater ? undefined : connectMainWindowEarly();
 void Promise.all([whenStartTableLoaded(), firstSnapshot]).then(() =>
   createRoot(root).render(

@@ -13,10 +13,10 @@ let languagesSent = false;
 let openedEarly: (() => void) | null = null;
 
 /**
- * Subscribes to the change events, each of which schedules a refresh, then asks for the
- * first snapshot at once; the main window's first one carries the system languages (once
- * per start of the page), so the back end has them before it builds that snapshot and its
- * locale already reflects them. Answers the operation that closes the connection.
+ * Subscribes to the change events, each of which schedules a refresh; the main window then
+ * sends the system languages (once per start of the page, a failure ignored) and only after
+ * their answer asks for the first snapshot, so its locale already reflects them. Answers the
+ * operation that closes the connection.
  */
 function openConnection(sendLanguages: boolean): () => void {
   let unsubscribe: (() => void) | null = null;
@@ -27,10 +27,16 @@ function openConnection(sendLanguages: boolean): () => void {
     if (gone) return;
     // Before the first snapshot is asked: a change made after it was built is never missed.
     unsubscribe = back.onChange(() => scheduleRefresh());
-    const languages = sendLanguages && !languagesSent ? [...navigator.languages] : undefined;
-    if (languages) languagesSent = true;
+    if (sendLanguages && !languagesSent) {
+      languagesSent = true;
+      try {
+        await back.act({ type: 'set_system_languages', languages: [...navigator.languages] });
+      } catch {
+        // The page still starts; the back end keeps the languages it had.
+      }
+    }
     // At once: the first frame the page draws is then already the library, not a frame later.
-    scheduleRefresh({ now: true, languages });
+    if (!gone) scheduleRefresh({ now: true });
   })();
   return () => {
     gone = true;
@@ -39,11 +45,12 @@ function openConnection(sendLanguages: boolean): () => void {
 }
 
 /**
- * Opens the main window's connection before its first frame, so the first snapshot comes
- * while the page's words and code are still loading; the main root takes it over when it
- * mounts instead of opening its own. Once per start of the page. Settles once the first
- * snapshot is in the store with the start words of the language it chose, or after
- * FIRST_SNAPSHOT_PATIENCE_MS: the first frame waits for it and is then already the library.
+ * Opens the main window's connection before its first frame, so the languages' answer and
+ * the first snapshot come while the page's words and code are still loading; the main root
+ * takes it over when it mounts instead of opening its own. Once per start of the page.
+ * Settles once the first snapshot is in the store with the start words of the language it
+ * chose, or after FIRST_SNAPSHOT_PATIENCE_MS: the first frame waits for it and is then
+ * already the library.
  */
 export function connectMainWindowEarly(): Promise<void> {
   if (!openedEarly && !languagesSent) openedEarly = openConnection(true);

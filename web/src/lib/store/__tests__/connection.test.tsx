@@ -1,17 +1,29 @@
 import { render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { scenarioSnapshot } from '@/dev/mock/__tests__/fixtures';
+import type { Action } from '@/lib/types/action';
 import type { View } from '@/lib/types/view';
 
-/** Every snapshot the page asked, with the languages it carried; each answers when the test says. */
-const asked: { languages?: readonly string[]; answer: (view: View) => void }[] = [];
+/**
+ * Every call the page made, in order: each action and snapshot answers (or fails) when the
+ * test says.
+ */
+type Call =
+  | { command: 'act'; action: Action; answer: () => void; fail: () => void }
+  | { command: 'snapshot'; answer: (view: View) => void };
+const calls: Call[] = [];
 const changeListeners = new Set<() => void>();
+const snapshots = () => calls.filter((call) => call.command === 'snapshot');
+const actions = () => calls.flatMap((call) => (call.command === 'act' ? [call] : []));
+const order = () => calls.map((call) => (call.command === 'act' ? call.action.type : 'snapshot'));
 
 vi.mock('@/lib/bridge/backend', () => ({
   backend: async () => ({
-    snapshot: (options?: { languages?: readonly string[] }) =>
-      new Promise<View>((answer) => asked.push({ languages: options?.languages, answer })),
-    act: async () => null,
+    snapshot: () => new Promise<View>((answer) => calls.push({ command: 'snapshot', answer })),
+    act: (action: Action) =>
+      new Promise<unknown>((resolve, reject) =>
+        calls.push({ command: 'act', action, answer: () => resolve(null), fail: () => reject(new Error('refused')) }),
+      ),
     log: async (from: number) => ({ from, lines: [], omitted: 0 }),
     onChange: (callback: () => void) => {
       changeListeners.add(callback);
@@ -39,44 +51,71 @@ function watch(promise: Promise<void>) {
 }
 
 beforeEach(() => {
-  asked.length = 0;
+  calls.length = 0;
   changeListeners.clear();
 });
 afterEach(() => vi.useRealTimers());
 
 describe('the main window connecting before its first frame', () => {
-  it('listens, asks one snapshot carrying the languages, and the root it mounts takes that connection over', async () => {
+  it.each(['answers', 'fails'] as const)(
+    'listens, sends the languages, asks the snapshot only once their action %s, and the root takes the connection over',
+    async (outcome) => {
+      const page = await freshPage();
+      const first = watch(page.connectMainWindowEarly());
+      await settle();
+      expect(changeListeners.size).toBe(1);
+      expect(actions().map((call) => call.action)).toEqual([
+        { type: 'set_system_languages', languages: [...navigator.languages] },
+      ]);
+      // The snapshot waits for the languages' answer, so it is built in the language they choose.
+      expect(snapshots()).toHaveLength(0);
+
+      const languages = actions()[0]!;
+      if (outcome === 'answers') languages.answer();
+      else languages.fail();
+      await settle();
+      expect(order()).toEqual(['set_system_languages', 'snapshot']);
+      expect(first.settled).toBe(false);
+
+      snapshots()[0]!.answer(scenarioSnapshot(''));
+      await settle();
+      expect(page.useStore.getState().snap).not.toBeNull();
+      expect(first.settled).toBe(true);
+
+      function Root() {
+        page.useBackendConnection({ sendLanguages: true });
+        return null;
+      }
+      const mounted = render(<Root />);
+      await settle();
+      // No second connection, no second languages and no second snapshot: the root took over.
+      expect(changeListeners.size).toBe(1);
+      expect(order()).toEqual(['set_system_languages', 'snapshot']);
+      mounted.unmount();
+      expect(changeListeners.size).toBe(0);
+    },
+  );
+
+  it('lets the first frame go after its patience when the languages are not answered', async () => {
+    vi.useFakeTimers();
     const page = await freshPage();
     const first = watch(page.connectMainWindowEarly());
-    await settle();
-    expect(changeListeners.size).toBe(1);
-    expect(asked.map((entry) => entry.languages)).toEqual([[...navigator.languages]]);
+    await vi.advanceTimersByTimeAsync(page.FIRST_SNAPSHOT_PATIENCE_MS - 1);
+    expect(order()).toEqual(['set_system_languages']);
     expect(first.settled).toBe(false);
-
-    asked[0]!.answer(scenarioSnapshot(''));
-    await settle();
-    expect(page.useStore.getState().snap).not.toBeNull();
+    await vi.advanceTimersByTimeAsync(1);
     expect(first.settled).toBe(true);
-
-    function Root() {
-      page.useBackendConnection({ sendLanguages: true });
-      return null;
-    }
-    const mounted = render(<Root />);
-    await settle();
-    // No second connection and no second snapshot: the root took over the early one.
-    expect(changeListeners.size).toBe(1);
-    expect(asked).toHaveLength(1);
-    mounted.unmount();
-    expect(changeListeners.size).toBe(0);
+    expect(page.useStore.getState().snap).toBeNull();
   });
 
   it('lets the first frame go after its patience when the snapshot does not come', async () => {
     vi.useFakeTimers();
     const page = await freshPage();
     const first = watch(page.connectMainWindowEarly());
+    await vi.advanceTimersByTimeAsync(0);
+    actions()[0]!.answer();
     await vi.advanceTimersByTimeAsync(page.FIRST_SNAPSHOT_PATIENCE_MS - 1);
-    expect(asked).toHaveLength(1);
+    expect(order()).toEqual(['set_system_languages', 'snapshot']);
     expect(first.settled).toBe(false);
     await vi.advanceTimersByTimeAsync(1);
     expect(first.settled).toBe(true);
@@ -91,11 +130,13 @@ describe('the main window connecting before its first frame', () => {
     }
     const first = render(<Root />);
     await settle();
-    asked[0]!.answer(scenarioSnapshot(''));
+    actions()[0]!.answer();
+    await settle();
+    snapshots()[0]!.answer(scenarioSnapshot(''));
     await settle();
     first.unmount();
     render(<Root />);
     await settle();
-    expect(asked.map((entry) => entry.languages)).toEqual([[...navigator.languages], undefined]);
+    expect(order()).toEqual(['set_system_languages', 'snapshot', 'snapshot']);
   });
 });
