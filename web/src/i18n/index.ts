@@ -19,7 +19,6 @@ export {
   setLocale,
   subscribeLocale,
   t,
-  whenLocaleStartLoaded,
   whenStartTableLoaded,
   wordsReady,
   type MessageValues,
