@@ -13,12 +13,14 @@
 #include <vector>
 
 namespace kelvoranth::app::testing {
-namespace {
 
+// Outside the unnamed namespace: the answerer's state, a type of its header, holds these.
 struct Geometry {
     std::int16_t x = 0, y = 0;
     std::uint16_t width = 0, height = 0;
 };
+
+namespace {
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(

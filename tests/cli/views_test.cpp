@@ -45,13 +45,13 @@ private:
     std::unique_ptr<std::FILE, Close> file_{std::tmpfile()};
 };
 
-const std::vector<std::string> personal{"/home/kvtester", "kvtester", "S3cret"};
+const std::vector<std::string> tester_values{"/home/kvtester", "kvtester", "S3cret"};
 
 TEST(PrintOutput, JsonIsPrettyScrubbedAndEndsWithOneLineBreak) {
     const json::Value value =
         parse(R"({"ok":true,"path":"/home/kvtester/x","list":[],"deep":{"a":["kvtester é"]},"n":1.5,"e":{}})");
     Captured out;
-    print_output(true, value, std::vector<std::string>{"never printed"}, personal, out.stream());
+    print_output(true, value, std::vector<std::string>{"never printed"}, tester_values, out.stream());
     EXPECT_EQ(out.text(),
               "{\n"
               "  \"deep\": {\n"
@@ -70,22 +70,22 @@ TEST(PrintOutput, JsonIsPrettyScrubbedAndEndsWithOneLineBreak) {
 TEST(PrintOutput, TextPrintsEachLineScrubbedAndNeverTheValue) {
     Captured out;
     print_output(false, parse(R"({"ok":true})"), std::vector<std::string>{"first KVTESTER", "", "pass S3cret!"},
-                 personal, out.stream());
+                 tester_values, out.stream());
     EXPECT_EQ(out.text(), "first <private>\n\npass <private>!\n");
 
     Captured nothing;
-    print_output(false, parse(R"({"ok":true})"), {}, personal, nothing.stream());
+    print_output(false, parse(R"({"ok":true})"), {}, tester_values, nothing.stream());
     EXPECT_EQ(nothing.text(), "");
 }
 
 TEST(ScrubJsonValue, ReplacesStringsAtEveryDepthButNeverNamesOrOtherKinds) {
     json::Value value = parse(R"({"kvtester":{"list":[["/home/kvtester"],{"x":"S3cret"}],"n":7,"b":false,"z":null}})");
-    scrub_json_value(value, personal);
+    scrub_json_value(value, tester_values);
     EXPECT_EQ(json::to_text(value),
               R"({"kvtester":{"b":false,"list":[["<private>"],{"x":"<private>"}],"n":7,"z":null}})");
 
     json::Value alone("kvtester");
-    scrub_json_value(alone, personal);
+    scrub_json_value(alone, tester_values);
     EXPECT_EQ(alone, json::Value("<private>"));
 }
 
@@ -96,7 +96,7 @@ TEST(ScrubJsonValue, WalksNestingDeeperThanTheStack) {
         wrapper.push_back(std::move(value));
         value = json::Value(std::move(wrapper));
     }
-    scrub_json_value(value, personal);
+    scrub_json_value(value, tester_values);
     const json::Value* inner = &value;
     while (const json::Array* array = inner->if_array()) inner = &array->front();
     EXPECT_EQ(*inner, json::Value("<private>"));
