@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest';
 import { clickOn, shown } from '../engine/actions';
 import type { EnginePage } from '../engine/engine';
 import { serveInEngine } from '../engine/served';
-import { drawn, until } from '../engine/wait';
+import { drawn, settled, until } from '../engine/wait';
 import { storageFor } from './views';
 
 // An install as a player watches it: the big button stays drawn from its first step on, the
@@ -57,7 +57,12 @@ describe('an install from its first step to its end', () => {
       // The build holds until the checks of the running install are done, however loaded the machine.
       await page.goto(`${served.origin}/?select=example-one/alpha&platform=linux&holdbuild`);
       await clickOn(page, { css: '[data-testid=hero-action]' });
+      // As a player would: once the dialog has opened. A press while it is still opening can
+      // fall before it takes presses, on a busy machine.
+      await shown(page, '[role=dialog] input[type=checkbox]');
+      await settled(page);
       await clickOn(page, { css: '[role=dialog] input[type=checkbox]' });
+      await until(page, 'the trust box to be ticked', () => (document.querySelector('[role=dialog] input[type=checkbox]') as HTMLInputElement | null)?.checked === true);
       const more = (await boxOf(page, 'button[aria-label=More]')) as Box;
       await clickOn(page, { css: '[role=dialog] button', name: 'Install' });
 
