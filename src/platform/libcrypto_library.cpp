@@ -3,54 +3,26 @@
 // libcrypto would load and relocate its four megabytes at every start of the
 // program, the command line's quick answers included, though only some
 // commands ever take a digest.
-#include <dlfcn.h>
 #include <openssl/evp.h>
 
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
+
+#include "platform/required_library.h"
 
 namespace {
 
 // The library's name by its ABI version, as Linux distributions ship it.
 constexpr const char* library_name = "libcrypto.so.3";
 
-// The library, opened once from any thread and never closed. The program
-// was built against it: without it no digest could be taken at all, so the
-// process ends with the loader's reason, as it would have at its start had
-// the library been linked.
+// Opened once, from whichever thread calls first, and never closed.
 void* libcrypto() {
-    static void* const library = [] {
-        void* opened = dlopen(library_name, RTLD_NOW | RTLD_LOCAL);
-        if (opened == nullptr) {
-            const char* reason = dlerror();
-            std::fprintf(stderr, "kelvoranth: the digest library could not be loaded: %s\n",
-                         reason != nullptr ? reason : library_name);
-            std::abort();
-        }
-        return opened;
-    }();
+    static void* const library = kelvoranth::platform::open_required_library(library_name, "the digest library");
     return library;
-}
-
-template <typename Function>
-Function bound(const char* name) {
-    void* const found = dlsym(libcrypto(), name);
-    if (found == nullptr) {
-        std::fprintf(stderr, "kelvoranth: %s lacks %s, which this program needs\n", library_name, name);
-        std::abort();
-    }
-    return reinterpret_cast<Function>(found);
 }
 
 }  // namespace
 
-// The function, looked up on the first call and kept.
-#define KV_LIBCRYPTO_BOUND(name)                                      \
-    ([] {                                                             \
-        static const auto function = bound<decltype(&::name)>(#name); \
-        return function;                                              \
-    }())
+#define KV_LIBCRYPTO_BOUND(name) KV_REQUIRED_FUNCTION(libcrypto, library_name, name)
 
 extern "C" {
 EVP_MD_CTX* EVP_MD_CTX_new() { return KV_LIBCRYPTO_BOUND(EVP_MD_CTX_new)(); }

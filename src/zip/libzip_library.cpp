@@ -3,53 +3,24 @@
 // and the compression and crypto libraries it needs, at every start of the
 // program, the command line's quick answers included, though most starts never
 // read or write an archive.
-#include <dlfcn.h>
 #include <zip.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/required_library.h"
 
 namespace {
 
 // The library's name by its ABI version, as Linux distributions ship it.
 constexpr const char* library_name = "libzip.so.4";
 
-// The library, opened once from any thread and never closed. The program
-// was built against it: without it no archive could be read or written at
-// all, so the process ends with the loader's reason, as it would have at its
-// start had the library been linked.
+// Opened once, from whichever thread calls first, and never closed.
 void* libzip() {
-    static void* const library = [] {
-        void* opened = dlopen(library_name, RTLD_NOW | RTLD_LOCAL);
-        if (opened == nullptr) {
-            const char* reason = dlerror();
-            std::fprintf(stderr, "kelvoranth: the ZIP library could not be loaded: %s\n",
-                         reason != nullptr ? reason : library_name);
-            std::abort();
-        }
-        return opened;
-    }();
+    static void* const library = kelvoranth::platform::open_required_library(library_name, "the ZIP library");
     return library;
-}
-
-template <typename Function>
-Function bound(const char* name) {
-    void* const found = dlsym(libzip(), name);
-    if (found == nullptr) {
-        std::fprintf(stderr, "kelvoranth: %s lacks %s, which this program needs\n", library_name, name);
-        std::abort();
-    }
-    return reinterpret_cast<Function>(found);
 }
 
 }  // namespace
 
-// The function, looked up on the first call and kept.
-#define KV_LIBZIP_BOUND(name)                                         \
-    ([] {                                                             \
-        static const auto function = bound<decltype(&::name)>(#name); \
-        return function;                                              \
-    }())
+#define KV_LIBZIP_BOUND(name) KV_REQUIRED_FUNCTION(libzip, library_name, name)
 
 extern "C" {
 int zip_close(zip_t* a0) { return KV_LIBZIP_BOUND(zip_close)(a0); }
