@@ -11,7 +11,10 @@
 //   (JSON messages on standard output, the rest on standard error) through
 //   run_logged_cargo and the same follower; build_alone: the program with
 //   its output thrown away; build_into_cat: the program with both streams
-//   into `cat`, as cargo alone writes into a terminal or a pipe.
+//   into `cat`, as cargo alone writes into a terminal or a pipe;
+//   build_into_drain: the program with both streams into the launcher's
+//   pipes, read in large blocks and thrown away, the least any reader of
+//   them costs it.
 // The time is the launcher's whole run (until the last line is logged and
 // the whole log written); the counter program_s is how long the program ran
 // itself, which is what the launcher holding it back costs it; for the
@@ -33,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include "launcher/jobs/services.h"
@@ -307,5 +311,36 @@ void build_into_cat(benchmark::State& state) {
              "the build failed");
 }
 BENCHMARK(build_into_cat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Reads both pipes of a started child until both end, keeping nothing.
+void drain(platform::StartedChild& child) {
+    std::vector<char> buffer(1 << 20);
+    std::vector<pollfd> open{{child.output.get(), POLLIN, 0}, {child.error.get(), POLLIN, 0}};
+    while (!open.empty()) {
+        if (::poll(open.data(), open.size(), -1) < 0) continue;
+        for (std::size_t i = open.size(); i-- > 0;) {
+            if (open[i].revents == 0) continue;
+            if (::read(open[i].fd, buffer.data(), buffer.size()) <= 0)
+                open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+void build_into_drain(benchmark::State& state) {
+    const ProgramTime time;
+    for (auto _ : state) {
+        auto child = platform::start_child(writer("build", build_lines, time));
+        if (!child) {
+            state.SkipWithError(child.error().c_str());
+            break;
+        }
+        drain(*child);
+        if (const auto exit = platform::wait_for_exit(child->pid); !exit || exit->code != 0)
+            state.SkipWithError("the build failed");
+        platform::reap_child(child->pid);
+        state.counters["program_s"] = time.seconds();
+    }
+}
+BENCHMARK(build_into_drain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace bench
