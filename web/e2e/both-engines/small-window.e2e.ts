@@ -91,6 +91,42 @@ describe('the library at 200 % zoom in German', () => {
   });
 });
 
+describe('a pick in the narrow list at 200 % zoom in German', () => {
+  it('shows the count on one line and every button of its toolbar whole and reachable', async () => {
+    const page = await served.newPage({ ...SMALL, storage: storageFor('dark', 'de') });
+    try {
+      await openView(
+        page,
+        served.origin,
+        { name: 'pick', query: '', steps: [{ click: { css: '[data-repo="example-one/alpha"]' }, modifier: 'Control' }], main: '[role=toolbar]' },
+        'de',
+      );
+      await settled(page);
+      await picture(page, 'small-window-de-pick');
+      const toolbar = await page.evaluate(() => {
+        const bar = document.querySelector<HTMLElement>('[role=toolbar]')!;
+        const box = bar.getBoundingClientRect();
+        const count = bar.querySelector('span')!;
+        const buttons = [...bar.querySelectorAll('button')].map((button) => {
+          const own = button.getBoundingClientRect();
+          const top = document.elementFromPoint(own.left + own.width / 2, own.top + own.height / 2);
+          const whole = own.left >= box.left && own.right <= box.right && own.top >= box.top && own.bottom <= box.bottom;
+          // A disabled button lets the pointer through to the toolbar under it.
+          const reached = top !== null && (button.contains(top) || (button.disabled && bar.contains(top)));
+          return { name: button.getAttribute('aria-label'), whole, onTop: reached };
+        });
+        return { countLines: count.getClientRects().length, buttons };
+      });
+      expect(toolbar.countLines).toBe(1);
+      expect(toolbar.buttons).toHaveLength(5);
+      for (const button of toolbar.buttons) expect(button, `${button.name}`).toMatchObject({ whole: true, onTop: true });
+      expect(await page.errors()).toEqual([]);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
 // Persian: a sentence's full stop at its own end (the left of a Persian line, the right of an
 // English one the back end had no Persian for), and the session table's values under their headers.
 
