@@ -1,17 +1,20 @@
 // Start-up without a window: the proxy export rule, the adoption of an
 // earlier settings folder, the headless answer, autoplay arming, and the
-// state commands `act` and `log` over a real launcher state.
+// state commands `act`, `log` and `snapshot` over a real launcher state.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
+#include "actions/dispatch.h"
+#include "app/command_call.h"
 #include "app/job_bodies.h"
 #include "app/launcher_sink.h"
 #include "app/start_up.h"
 #include "app/window_face.h"
 #include "cli/gates.h"
+#include "i18n/i18n.h"
 #include "json/json.h"
 #include "launcher/workspace/slug.h"
 #include "platform/env.h"
@@ -276,6 +279,47 @@ TEST_F(StateCommands, SnapshotAnswersTheViewAndSavesTheSettings) {
     ASSERT_TRUE(view) << view.error();
     EXPECT_TRUE(view->starts_with(R"({"version":"2.2.1","locale":)"));
     EXPECT_TRUE(fs::exists(settings_file()));
+}
+
+// The page's start over the real dispatcher: it reports the system languages
+// with the action, then asks for its first snapshot, which already speaks the
+// first of them; a later snapshot keeps them, and a list the action refuses
+// changes nothing.
+TEST_F(StateCommands, TheSnapshotAfterTheSystemLanguagesSpeaksThem) {
+    // The current language is the process's: the tests after this one read it as it was.
+    struct KeepLanguage {
+        i18n::Language before = i18n::current_language();
+        ~KeepLanguage() { (void)i18n::resolve_language(std::string(before.tag()), {}); }
+    } keep;
+    const actions::DispatchServices dispatch;
+    WorkerPool workers;
+    CommandServices services{std::make_shared<LauncherSink>(
+                                 shared,
+                                 [&dispatch](state::LauncherState& state, const actions::Action& action) {
+                                     return actions::run_action(state, action, dispatch);
+                                 }),
+                             nullptr, &workers, WindowLookTarget{}, WindowRequests{}};
+    const auto report = [&](std::string_view languages) {
+        const auto [handled, answer] = call_command(
+            services, "act", R"({"action":{"type":"set_system_languages","languages":)" + std::string(languages) + "}}");
+        EXPECT_TRUE(handled);
+        return answer;
+    };
+    const auto locale = [&] {
+        const auto [handled, answer] = call_command(services, "snapshot", "{}");
+        EXPECT_TRUE(handled);
+        if (!answer.starts_with("ok:")) return answer;
+        const json::Value view = parsed(std::string_view(answer).substr(3));
+        const json::Value* tag = view.find("locale");
+        return tag != nullptr && tag->if_string() != nullptr ? *tag->if_string() : std::string("<none>");
+    };
+    EXPECT_EQ(report(R"(["fa-IR","en-US"])"), "ok:null");
+    EXPECT_EQ(locale(), "fa");
+    EXPECT_EQ(locale(), "fa");
+    EXPECT_EQ(report(R"(["de-AT"])"), "ok:null");
+    EXPECT_EQ(locale(), "de");
+    EXPECT_TRUE(report(R"("pl")").starts_with("error:"));
+    EXPECT_EQ(locale(), "de");
 }
 
 }  // namespace

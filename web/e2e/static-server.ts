@@ -23,6 +23,11 @@ const CONTENT_TYPES: Record<string, string> = {
 
 export interface StaticServer {
   origin: string;
+  /**
+   * Holds back every request for a path that starts with the prefix until the answer is
+   * called: a test sets what the page may do before the file comes.
+   */
+  hold(prefix: string): () => void;
   close(): Promise<void>;
 }
 
@@ -53,9 +58,12 @@ function resolveInside(root: string, rawPath: string): string | null {
 export async function startStaticServer(dir: string): Promise<StaticServer> {
   const root = path.resolve(dir);
   const index = path.join(root, 'index.html');
+  const holds = new Map<string, Promise<void>>();
 
   const server = http.createServer((req, res) => {
     void (async () => {
+      const pathname = new URL(req.url ?? '/', 'http://localhost').pathname;
+      for (const [prefix, held] of holds) if (pathname.startsWith(prefix)) await held;
       if (req.method !== 'GET' && req.method !== 'HEAD') {
         res.writeHead(405, { Allow: 'GET, HEAD' }).end();
         return;
@@ -89,6 +97,14 @@ export async function startStaticServer(dir: string): Promise<StaticServer> {
 
   return {
     origin: `http://127.0.0.1:${port}`,
+    hold: (prefix) => {
+      let release = () => {};
+      holds.set(prefix, new Promise<void>((resolve) => (release = resolve)));
+      return () => {
+        holds.delete(prefix);
+        release();
+      };
+    },
     close: () =>
       new Promise<void>((resolve, reject) => {
         server.closeAllConnections();

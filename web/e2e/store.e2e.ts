@@ -46,6 +46,9 @@ const sentBy = (page: Page) =>
 // How long the updater shows "Installing update…" before it asks for the restart (the page's
 // RESTART_DELAY_MS).
 const RESTART_PAUSE_MS = 900;
+// How long the mock takes to answer an action (its ACT_DELAY_MS), less than the first frame's
+// patience for the snapshot (FIRST_SNAPSHOT_PATIENCE_MS).
+const MOCK_ACT_DELAY_MS = 120;
 
 describe('the page in an ordinary browser', () => {
   it('loads the mock as a chunk of its own and sends the system languages before the first snapshot', async () => {
@@ -65,6 +68,39 @@ describe('the page in an ordinary browser', () => {
     expect(languages).toBeGreaterThanOrEqual(0);
     expect(languages).toBeLessThan(firstSnapshot);
     expect(sent.filter((entry) => entry.type === 'set_system_languages')).toHaveLength(1);
+    expect(errors).toEqual([]);
+  });
+
+  it('draws the library with its list in the first frame it draws at all', async () => {
+    const { page, errors } = await openPage('', async (context) => {
+      // Held still, the page's clock never lets the first frame's patience for the snapshot run
+      // out, however slowly a busy machine loads the mock: the frame waits for the snapshot.
+      await context.clock.install();
+      await context.clock.pauseAt(Date.now() + 1_000);
+      // What the root holds the moment the page first puts anything into it.
+      await context.addInitScript(() => {
+        const seen = window as unknown as { firstRoot?: { rows: number; text: number } };
+        new MutationObserver((_, watch) => {
+          const root = document.getElementById('root');
+          if (!root?.firstChild) return;
+          seen.firstRoot = { rows: root.querySelectorAll('[data-list-row]').length, text: root.textContent?.length ?? 0 };
+          watch.disconnect();
+        }).observe(document, { subtree: true, childList: true });
+      });
+    });
+    // The page sends the system languages before it asks for the snapshot; the mock answers
+    // them on the page's clock, which moves that far and no further, short of the patience.
+    await page.waitForFunction(
+      () =>
+        (window as unknown as { __kelvoranthMockSent?: SentCommand[] }).__kelvoranthMockSent?.some(
+          (entry) => entry.type === 'set_system_languages',
+        ) ?? false,
+    );
+    await page.clock.runFor(MOCK_ACT_DELAY_MS);
+    await page.waitForFunction(() => (window as unknown as { firstRoot?: unknown }).firstRoot !== undefined);
+    const first = await page.evaluate(() => (window as unknown as { firstRoot: { rows: number; text: number } }).firstRoot);
+    expect(first.rows).toBeGreaterThan(0);
+    expect(first.rows).toBe(await page.locator('[data-list-row]').count());
     expect(errors).toEqual([]);
   });
 

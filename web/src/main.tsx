@@ -7,6 +7,7 @@ import { createRoot } from 'react-dom/client';
 import { App } from '@/app/app';
 import { detectPlatform, inShell, windowLabel } from '@/lib/bridge';
 import { markRestOnRoot } from '@/lib/rest';
+import { connectMainWindowEarly } from '@/lib/store';
 import '@/styles/index.css';
 
 const label = windowLabel();
@@ -29,10 +30,13 @@ document.addEventListener('contextmenu', (event) => {
 const root = document.getElementById('root');
 if (!root) throw new Error('index.html is missing #root');
 
-// The app connects its root to the back end when it mounts (the main window sends the
-// system languages first; the updater does not) and picks the page by the window's label.
-// The first frame waits for the start language's table, so it is never drawn in English first.
-void whenStartTableLoaded().then(() =>
+// The main window sends the system languages and then asks for its first snapshot now,
+// while its words load, and its root takes that connection over; the updater's root
+// connects when it mounts. The first frame waits for the start language's table, so it is
+// never drawn in English first, and in the main window for the first snapshot, so it is
+// already the library.
+const firstSnapshot = isUpdater ? undefined : connectMainWindowEarly();
+void Promise.all([whenStartTableLoaded(), firstSnapshot]).then(() =>
   createRoot(root).render(
     <StrictMode>
       <App />

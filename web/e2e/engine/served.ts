@@ -6,6 +6,8 @@ import { launchWebKitGtkEngine } from './webkitgtk';
 export interface ServedApp {
   readonly engine: EngineName;
   readonly origin: string;
+  /** Holds back the served files whose path starts with the prefix until the answer is called. */
+  hold(prefix: string): () => void;
   newPage(options?: PageOptions): Promise<EnginePage>;
 }
 
@@ -26,6 +28,7 @@ export function serveInEngine(): ServedApp {
     get origin() {
       return served.server.origin;
     },
+    hold: (prefix) => served.server.hold(prefix),
     newPage: (options) => served.browser.newPage(options),
   };
 }

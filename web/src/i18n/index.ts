@@ -19,6 +19,7 @@ export {
   setLocale,
   subscribeLocale,
   t,
+  whenLocaleStartLoaded,
   whenStartTableLoaded,
   wordsReady,
   type MessageValues,

@@ -110,6 +110,11 @@ export function whenStartTableLoaded(): Promise<void> {
   return startTableLoaded;
 }
 
+/** Settles once the current language's start part has loaded (or failed to), after a switch too. */
+export function whenLocaleStartLoaded(): Promise<void> {
+  return loadPart(current, 'start');
+}
+
 export function getLocale(): Locale {
   return current;
 }

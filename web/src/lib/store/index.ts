@@ -15,5 +15,5 @@ export {
 export { SIDEBAR_COLLAPSED_KEY } from './sidebar-storage';
 export type { DialogRequest, LauncherStore, ScreenView, StoreFields, StoreOperations } from './types';
 export { useStore } from './use-store';
-export { useBackendConnection } from './connection';
+export { connectMainWindowEarly, useBackendConnection } from './connection';
 export { closeDialog, openDialog } from './dialogs';

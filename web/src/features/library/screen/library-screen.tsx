@@ -1,5 +1,5 @@
 import { ChevronDown } from 'lucide-react';
-import { lazy, Suspense, useCallback, useEffect, useRef, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { LiquidLogo } from '@/components/backgrounds';
 import { Tooltip } from '@/components/ui/tooltip';
 import { useT } from '@/i18n';
@@ -70,7 +70,10 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
     const element = scroller.current;
     if (element) setScroll({ top: element.scrollTop, height: element.clientHeight, width: element.clientWidth });
   }, []);
-  useEffect(() => {
+  // Measured before the screen is first painted: the hero's scale and height follow the window,
+  // and drawn once at the guess above they would shrink a frame later, moving the big button
+  // from under a pointer already on its way to it.
+  useLayoutEffect(() => {
     measure();
     window.addEventListener('resize', measure);
     return () => window.removeEventListener('resize', measure);
