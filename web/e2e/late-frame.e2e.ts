@@ -5,12 +5,12 @@ import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
 import { changedPixels } from './pixels';
 
 // The frame's parts that a normal start draws nothing of (the dialogs' host, the notices, the
-// update banner, the share offer, the job-end toasts, the pick's toolbar and the bulk run's
-// card) come just after the first screen is drawn. Held back here: the screen must look the
+// update banner, the share offer, the job-end toasts, the pick's toolbar, the bulk run's card,
+// the job's bar and the empty list's note) come just after the first screen is drawn. Held back here: the screen must look the
 // same as they arrive, and what they then show must appear and work by keyboard.
 const served = serveBuiltPage();
 
-const LATE_CODE = /\/assets\/(late-frame-parts|bulk-toolbar|queue-card)-[\w-]{8}\.js$/;
+const LATE_CODE = /\/assets\/(late-frame-parts|bulk-toolbar|queue-card|job-bar|list-empty)-[\w-]{8}\.js$/;
 
 async function openWithLateCodeHeld(query: string) {
   const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
@@ -29,7 +29,7 @@ async function openWithLateCodeHeld(query: string) {
   await page.getByRole('button', { name: 'More' }).waitFor();
   await expect
     .poll(() => [...asked].sort(), { message: 'the page asks for the late parts once its first screen is drawn' })
-    .toEqual(['bulk-toolbar', 'late-frame-parts', 'queue-card']);
+    .toEqual(['bulk-toolbar', 'job-bar', 'late-frame-parts', 'list-empty', 'queue-card']);
   return { context, page, release };
 }
 
@@ -81,7 +81,7 @@ describe('the frame’s late parts', () => {
       // Arrived, the cards draw nothing until a pick or a bulk run: the list is as it was.
       const arrived = () =>
         page.evaluate((code) => performance.getEntriesByType('resource').filter((entry) => new RegExp(code).test(entry.name)).length, LATE_CODE.source);
-      await expect.poll(arrived).toBe(3);
+      await expect.poll(arrived).toBe(5);
       await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
       expect(await toolbar.count()).toBe(0);
       expect(await changedPixels(page, before, await listShot(page))).toBe(0);
@@ -98,6 +98,53 @@ describe('the frame’s late parts', () => {
       await page.keyboard.press('Escape');
       await dialog.waitFor({ state: 'detached' });
       expect(await focusedName(page)).toBe('Install');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('bring a running job’s bar below an unchanged list, and its log button works by keyboard', async () => {
+    const { context, page, release } = await openWithLateCodeHeld('?lang=en&state=job&select=example-one/alpha');
+    try {
+      const bar = page.getByTestId('job-bar');
+      expect(await bar.count()).toBe(0);
+      const before = await rowBoxes(page);
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'late-frame-job-before.png') });
+
+      release();
+      await bar.waitFor();
+      // The list above the bar ends higher; none of its rows moved.
+      expect(await rowBoxes(page)).toEqual(before);
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'late-frame-job.png') });
+      const log = bar.getByRole('button', { name: 'Build log' });
+      await log.focus();
+      await page.keyboard.press('Enter');
+      await expect
+        .poll(() => page.evaluate(() => document.querySelector('[role=tab][aria-selected=true]')?.id), { message: 'Enter on the log button opens the activity tab' })
+        .toBe('library-tab-activity');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('bring the empty list’s note in place, and its button clears the search by keyboard', async () => {
+    const { context, page, release } = await openWithLateCodeHeld('?lang=en&select=example-one/alpha');
+    try {
+      const search = page.getByRole('searchbox', { name: 'Search library' });
+      await search.fill('nothing at all');
+      expect(await page.locator('[data-list-row]').count()).toBe(0);
+      const note = page.getByText('No project matches “nothing at all”.');
+      expect(await note.count()).toBe(0);
+
+      release();
+      await note.waitFor();
+      await expect.poll(() => focusedName(page), { message: 'the search box keeps the focus as the note arrives' }).toBe('Search library');
+      // Past the filter button, the note's button is the next stop.
+      for (let step = 0; step < 3 && (await focusedName(page)) !== 'Clear search'; step += 1) await page.keyboard.press('Tab');
+      expect(await focusedName(page)).toBe('Clear search');
+      await page.keyboard.press('Enter');
+      await page.locator('[data-list-row]').first().waitFor();
+      expect(await search.inputValue()).toBe('');
     } finally {
       await context.close();
     }
