@@ -12,25 +12,28 @@ const served = serveBuiltPage();
 
 const LATE_CODE = /\/assets\/(late-frame-parts|bulk-toolbar|queue-card|job-bar|list-empty)-[\w-]{8}\.js$/;
 
-async function openWithLateCodeHeld(query: string) {
+async function openWithHeld(query: string, held: RegExp, expected: string[]) {
   const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
   await context.addInitScript(() => localStorage.setItem('kelvoranth.theme', 'dark'));
   let release = () => {};
   const released = new Promise<void>((resolve) => (release = resolve));
   const asked = new Set<string>();
-  await context.route(LATE_CODE, async (route: Route) => {
-    asked.add(LATE_CODE.exec(route.request().url())?.[1] ?? route.request().url());
+  await context.route(held, async (route: Route) => {
+    asked.add(held.exec(route.request().url())?.[1] ?? route.request().url());
     await released;
     await route.continue();
   });
   const page = await context.newPage();
   await page.goto(`${served.server.origin}/${query}`);
   await page.locator('[data-list-row]').first().waitFor();
-  await page.getByRole('button', { name: 'More' }).waitFor();
-  await expect
-    .poll(() => [...asked].sort(), { message: 'the page asks for the late parts once its first screen is drawn' })
-    .toEqual(['bulk-toolbar', 'job-bar', 'late-frame-parts', 'list-empty', 'queue-card']);
+  await expect.poll(() => [...asked].sort(), { message: 'the page asks for the held parts once its first screen is drawn' }).toEqual(expected);
   return { context, page, release };
+}
+
+async function openWithLateCodeHeld(query: string) {
+  const opened = await openWithHeld(query, LATE_CODE, ['bulk-toolbar', 'job-bar', 'late-frame-parts', 'list-empty', 'queue-card']);
+  await opened.page.getByRole('button', { name: 'More' }).waitFor();
+  return opened;
 }
 
 /**
@@ -145,6 +148,39 @@ describe('the frame’s late parts', () => {
       await page.keyboard.press('Enter');
       await page.locator('[data-list-row]').first().waitFor();
       expect(await search.inputValue()).toBe('');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('wait for their words: with the late words held back, the menu and the pick’s toolbar draw no key, and show German once they arrive', async () => {
+    const { context, page, release } = await openWithHeld('?lang=de&select=example-one/alpha', /\/assets\/(messages-(?:de|en)-late)-[\w-]{8}\.js$/, [
+      'messages-de-late',
+      'messages-en-late',
+    ]);
+    try {
+      const keys = () => page.evaluate(() => /\b(?:shell|library)\.(?:bulk|menu)\./.test(document.body.innerText));
+      // The menus' own code and the overlays' have arrived; only the words are missing.
+      const loaded = (name: string) =>
+        page.evaluate((prefix) => performance.getEntriesByType('resource').some((entry) => entry.name.includes(`/assets/${prefix}-`)), name);
+      await expect.poll(() => loaded('menu-parts')).toBe(true);
+      await page.locator('button[aria-haspopup=dialog][aria-label^="Filtern"]').waitFor();
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      const more = page.getByRole('button', { name: 'Mehr' });
+      await more.click();
+      expect(await page.getByRole('menuitem').count()).toBe(0);
+      expect(await keys()).toBe(false);
+      await page.keyboard.press('Escape');
+      await page.locator('[data-list-row][data-repo="example-one/alpha"]').click({ modifiers: ['Control'] });
+      expect(await page.getByRole('toolbar').count()).toBe(0);
+      expect(await keys()).toBe(false);
+
+      release();
+      const toolbar = page.getByRole('toolbar', { name: 'Ausgewählte Projekte' });
+      await toolbar.waitFor();
+      await more.click();
+      await page.getByRole('menuitem', { name: /Favoriten/ }).waitFor();
+      expect(await keys()).toBe(false);
     } finally {
       await context.close();
     }

@@ -68,7 +68,7 @@ function Farsi() {
 const root = document.getElementById('root');
 if (!root) throw new Error('the test page is missing #root');
 // The panes are the settings screen's, so they come with its words, as on the page.
-void Promise.all([loadWords('settings'), loadWords('tabs'), loadWords('legal')]).then(() =>
+void Promise.all([loadWords('settings'), loadWords('tabs'), loadWords('legal'), loadWords('late')]).then(() =>
   createRoot(root).render(
     <LocaleDirection>
       <MotionFeatures>
