@@ -185,4 +185,19 @@ describe('the frame’s late parts', () => {
       await context.close();
     }
   });
+
+  it('announce a new release once they arrive, and its Update button starts it by keyboard', async () => {
+    const { context, page, release } = await openWithLateCodeHeld('?lang=en&update=available&select=example-one/alpha');
+    try {
+      const toast = page.locator('[data-sonner-toast]').filter({ hasText: 'is out' });
+      expect(await toast.count()).toBe(0);
+      release();
+      await toast.waitFor();
+      await toast.getByRole('button', { name: 'Update' }).focus();
+      await page.keyboard.press('Enter');
+      await page.getByText(/^Downloading v\d/).waitFor();
+    } finally {
+      await context.close();
+    }
+  });
 });
