@@ -5,32 +5,35 @@ import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
 import { changedPixels } from './pixels';
 
 // The frame's parts that a normal start draws nothing of (the dialogs' host, the notices, the
-// update banner, the share offer, the job-end toasts, the pick's toolbar and the bulk run's
-// card) come just after the first screen is drawn. Held back here: the screen must look the
+// update banner, the share offer, the job-end toasts, the pick's toolbar, the bulk run's card,
+// the job's bar and the empty list's note) come just after the first screen is drawn. Held back here: the screen must look the
 // same as they arrive, and what they then show must appear and work by keyboard.
 const served = serveBuiltPage();
 
-const LATE_CODE = /\/assets\/(late-frame-parts|bulk-toolbar|queue-card)-[\w-]{8}\.js$/;
+const LATE_CODE = /\/assets\/(late-frame-parts|bulk-toolbar|queue-card|job-bar|list-empty)-[\w-]{8}\.js$/;
 
-async function openWithLateCodeHeld(query: string) {
+async function openWithHeld(query: string, held: RegExp, expected: string[]) {
   const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
   await context.addInitScript(() => localStorage.setItem('kelvoranth.theme', 'dark'));
   let release = () => {};
   const released = new Promise<void>((resolve) => (release = resolve));
   const asked = new Set<string>();
-  await context.route(LATE_CODE, async (route: Route) => {
-    asked.add(LATE_CODE.exec(route.request().url())?.[1] ?? route.request().url());
+  await context.route(held, async (route: Route) => {
+    asked.add(held.exec(route.request().url())?.[1] ?? route.request().url());
     await released;
     await route.continue();
   });
   const page = await context.newPage();
   await page.goto(`${served.server.origin}/${query}`);
   await page.locator('[data-list-row]').first().waitFor();
-  await page.getByRole('button', { name: 'More' }).waitFor();
-  await expect
-    .poll(() => [...asked].sort(), { message: 'the page asks for the late parts once its first screen is drawn' })
-    .toEqual(['bulk-toolbar', 'late-frame-parts', 'queue-card']);
+  await expect.poll(() => [...asked].sort(), { message: 'the page asks for the held parts once its first screen is drawn' }).toEqual(expected);
   return { context, page, release };
+}
+
+async function openWithLateCodeHeld(query: string) {
+  const opened = await openWithHeld(query, LATE_CODE, ['bulk-toolbar', 'job-bar', 'late-frame-parts', 'list-empty', 'queue-card']);
+  await opened.page.getByRole('button', { name: 'More' }).waitFor();
+  return opened;
 }
 
 /**
@@ -81,7 +84,7 @@ describe('the frame’s late parts', () => {
       // Arrived, the cards draw nothing until a pick or a bulk run: the list is as it was.
       const arrived = () =>
         page.evaluate((code) => performance.getEntriesByType('resource').filter((entry) => new RegExp(code).test(entry.name)).length, LATE_CODE.source);
-      await expect.poll(arrived).toBe(3);
+      await expect.poll(arrived).toBe(5);
       await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
       expect(await toolbar.count()).toBe(0);
       expect(await changedPixels(page, before, await listShot(page))).toBe(0);
@@ -98,6 +101,101 @@ describe('the frame’s late parts', () => {
       await page.keyboard.press('Escape');
       await dialog.waitFor({ state: 'detached' });
       expect(await focusedName(page)).toBe('Install');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('bring a running job’s bar below an unchanged list, and its log button works by keyboard', async () => {
+    const { context, page, release } = await openWithLateCodeHeld('?lang=en&state=job&select=example-one/alpha');
+    try {
+      const bar = page.getByTestId('job-bar');
+      expect(await bar.count()).toBe(0);
+      const before = await rowBoxes(page);
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'late-frame-job-before.png') });
+
+      release();
+      await bar.waitFor();
+      // The list above the bar ends higher; none of its rows moved.
+      expect(await rowBoxes(page)).toEqual(before);
+      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'late-frame-job.png') });
+      const log = bar.getByRole('button', { name: 'Build log' });
+      await log.focus();
+      await page.keyboard.press('Enter');
+      await expect
+        .poll(() => page.evaluate(() => document.querySelector('[role=tab][aria-selected=true]')?.id), { message: 'Enter on the log button opens the activity tab' })
+        .toBe('library-tab-activity');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('bring the empty list’s note in place, and its button clears the search by keyboard', async () => {
+    const { context, page, release } = await openWithLateCodeHeld('?lang=en&select=example-one/alpha');
+    try {
+      const search = page.getByRole('searchbox', { name: 'Search library' });
+      await search.fill('nothing at all');
+      expect(await page.locator('[data-list-row]').count()).toBe(0);
+      const note = page.getByText('No project matches “nothing at all”.');
+      expect(await note.count()).toBe(0);
+
+      release();
+      await note.waitFor();
+      await expect.poll(() => focusedName(page), { message: 'the search box keeps the focus as the note arrives' }).toBe('Search library');
+      // Past the filter button, the note's button is the next stop.
+      for (let step = 0; step < 3 && (await focusedName(page)) !== 'Clear search'; step += 1) await page.keyboard.press('Tab');
+      expect(await focusedName(page)).toBe('Clear search');
+      await page.keyboard.press('Enter');
+      await page.locator('[data-list-row]').first().waitFor();
+      expect(await search.inputValue()).toBe('');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('wait for their words: with the late words held back, the menu and the pick’s toolbar draw no key, and show German once they arrive', async () => {
+    const { context, page, release } = await openWithHeld('?lang=de&select=example-one/alpha', /\/assets\/(messages-(?:de|en)-late)-[\w-]{8}\.js$/, [
+      'messages-de-late',
+      'messages-en-late',
+    ]);
+    try {
+      const keys = () => page.evaluate(() => /\b(?:shell|library)\.(?:bulk|menu)\./.test(document.body.innerText));
+      // The menus' own code and the overlays' have arrived; only the words are missing.
+      const loaded = (name: string) =>
+        page.evaluate((prefix) => performance.getEntriesByType('resource').some((entry) => entry.name.includes(`/assets/${prefix}-`)), name);
+      await expect.poll(() => loaded('menu-parts')).toBe(true);
+      await page.locator('button[aria-haspopup=dialog][aria-label^="Filtern"]').waitFor();
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      const more = page.getByRole('button', { name: 'Mehr' });
+      await more.click();
+      expect(await page.getByRole('menuitem').count()).toBe(0);
+      expect(await keys()).toBe(false);
+      await page.keyboard.press('Escape');
+      await page.locator('[data-list-row][data-repo="example-one/alpha"]').click({ modifiers: ['Control'] });
+      expect(await page.getByRole('toolbar').count()).toBe(0);
+      expect(await keys()).toBe(false);
+
+      release();
+      const toolbar = page.getByRole('toolbar', { name: 'Ausgewählte Projekte' });
+      await toolbar.waitFor();
+      await more.click();
+      await page.getByRole('menuitem', { name: /Favoriten/ }).waitFor();
+      expect(await keys()).toBe(false);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('announce a new release once they arrive, and its Update button starts it by keyboard', async () => {
+    const { context, page, release } = await openWithLateCodeHeld('?lang=en&update=available&select=example-one/alpha');
+    try {
+      const toast = page.locator('[data-sonner-toast]').filter({ hasText: 'is out' });
+      expect(await toast.count()).toBe(0);
+      release();
+      await toast.waitFor();
+      await toast.getByRole('button', { name: 'Update' }).focus();
+      await page.keyboard.press('Enter');
+      await page.getByText(/^Downloading v\d/).waitFor();
     } finally {
       await context.close();
     }

@@ -369,7 +369,8 @@ describe('the animated mark', () => {
     const mark = page.getByTestId('mark');
     await expect.poll(() => mark.locator('[data-liquid]').getAttribute('data-liquid')).toBe('still');
     expect(await mark.locator('canvas').count()).toBe(0);
-    expect(await mark.locator('svg').count()).toBe(1);
+    // The drawing's code comes once the renderer has failed to start.
+    await expect.poll(() => mark.locator('svg').count()).toBe(1);
     await mark.screenshot({ path: path.join(ARTIFACTS_DIR, 'look-gloss.png') });
     expect(errors).toEqual([]);
     await close();

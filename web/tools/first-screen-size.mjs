@@ -2,8 +2,8 @@
 // The script the first screen loads before it is usable, from the built page: the entry named in
 // index.html, every chunk it imports statically (fetched before its first line runs), and the
 // chunks the start itself asks for: the start language's words (for a language other than
-// English) and, on the first start only, the legal notice with its words and the dialogs' host
-// that opens it. Each is counted raw
+// English) and, on the first start only, the legal notice with its words (and the late part's,
+// for its language picker) and the dialogs' host that opens it. Each is counted raw
 // and gzipped (zlib's default level). Run from web/ after `npm run build`:
 //   npm run size:first-screen [-- --lang de] [-- --dist path/to/dist]
 import { readFileSync, readdirSync } from 'node:fs';
@@ -66,6 +66,9 @@ report(`The library, started in ${language}:`, start);
 const firstStart = new Set(start);
 for (const chunk of staticClosure(chunkNamed('late-frame-parts'))) firstStart.add(chunk);
 for (const chunk of staticClosure(chunkNamed('legal-notice'))) firstStart.add(chunk);
-firstStart.add(chunkNamed('messages-en-legal'));
-if (language !== 'en') firstStart.add(chunkNamed(`messages-${language}-legal`));
+// The notice's words, with the late part's (its language picker's, which the frame's late parts share).
+for (const part of ['legal', 'late']) {
+  firstStart.add(chunkNamed(`messages-en-${part}`));
+  if (language !== 'en') firstStart.add(chunkNamed(`messages-${language}-${part}`));
+}
 report(`The first start (the library and the legal notice), in ${language}:`, firstStart);

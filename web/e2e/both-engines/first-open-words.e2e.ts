@@ -6,12 +6,15 @@ import de from '../../src/i18n/messages/de';
 import fa from '../../src/i18n/messages/fa';
 import { ARTIFACTS_DIR } from '../browser';
 import { clickOn, shown } from '../engine/actions';
+import type { EnginePage } from '../engine/engine';
 import { serveInEngine } from '../engine/served';
 import { settled, until } from '../engine/wait';
 import { storageFor } from './views';
 
 // A screen's words load with its code: the first time a screen opens in another language,
-// none of its frames shows a key or the English text of a message of its own language.
+// none of its frames shows a key or the English text of a message of its own language. So do
+// the words of the parts that come just after the first frame (the project menu, the pick's
+// toolbar), opened as soon as the list is drawn.
 const served = serveInEngine();
 const NAV = '[data-testid=main-area] nav button';
 const KEY = /\b(?:common|format|shell|library|settings|dialogs|legal|bench)\.[a-z][A-Za-z0-9]*(?:\.[A-Za-z0-9]+)*\b/;
@@ -26,10 +29,28 @@ function englishOnly(english: unknown, own: unknown, into: string[] = []): strin
   return into;
 }
 
-const SCREENS = [
-  { name: 'settings', nav: -1, wait: '#settings-pane', family: (table: Table) => table.settings },
-  { name: 'mods', nav: 1, wait: '[data-testid=mod-card]', family: (table: Table) => (table.library as Table).mods },
-] as const;
+/** Each part: how it opens, what shows it is open, the fewest texts it draws, and its words' family. */
+const SCREENS: readonly { name: string; open: (page: EnginePage) => Promise<void>; wait: string; least: number; family: (table: Table) => unknown }[] = [
+  {
+    name: 'project menu',
+    open: (page) => clickOn(page, { css: '[data-testid=library-screen] button[aria-haspopup=menu]' }),
+    wait: '[role=menuitem]',
+    least: 3,
+    family: (table) => (table.library as Table).menu,
+  },
+  {
+    name: 'pick toolbar',
+    open: async (page) => {
+      await page.press('Escape');
+      await clickOn(page, { css: '[data-list-row]', nth: 1 }, 'Control');
+    },
+    wait: '[role=toolbar]',
+    least: 3,
+    family: (table) => (table.shell as Table).bulk,
+  },
+  { name: 'settings', open: (page) => clickOn(page, { css: NAV, nth: -1 }), wait: '#settings-pane', least: 6, family: (table) => table.settings },
+  { name: 'mods', open: (page) => clickOn(page, { css: NAV, nth: 1 }), wait: '[data-testid=mod-card]', least: 6, family: (table) => (table.library as Table).mods },
+];
 
 describe('a screen opened the first time in another language', () => {
   it.each([
@@ -60,11 +81,11 @@ describe('a screen opened the first time in another language', () => {
             }
           }).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['aria-label', 'title', 'placeholder'] });
         });
-        await clickOn(page, { css: NAV, nth: screen.nav });
+        await screen.open(page);
         await shown(page, screen.wait);
         await settled(page);
         const seen = await page.evaluate(() => (window as unknown as { seenTexts: string[] }).seenTexts.map((text) => text.trim()).filter(Boolean));
-        expect(seen.length, screen.name).toBeGreaterThan(5);
+        expect(seen.length, screen.name).toBeGreaterThanOrEqual(screen.least);
         expect(seen.filter((text) => KEY.test(text)), screen.name).toEqual([]);
         const english = new Set(englishOnly(screen.family(en), screen.family(table as unknown as Table)));
         expect(seen.filter((text) => english.has(text)), screen.name).toEqual([]);

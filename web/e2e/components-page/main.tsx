@@ -11,6 +11,7 @@ import {
   Dropdown,
   DropdownContent,
   DropdownTrigger,
+  LentButton,
   MenuItem,
   MenuSeparator,
   MotionFeatures,
@@ -91,11 +92,11 @@ function Showcase() {
             <RefreshCw aria-hidden />
           </Button>
         ))}
-        <Button asChild variant="primary">
+        <LentButton variant="primary">
           <a href="#lent" data-testid="lent" onClick={count('lent')}>
             Lent to a link
           </a>
-        </Button>
+        </LentButton>
       </Row>
       <Row title="Disabled">
         <div className="relative" data-testid="under-disabled" onClick={count('under')}>

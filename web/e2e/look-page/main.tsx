@@ -7,7 +7,8 @@ import { Toaster } from 'sonner';
 import { unlockPaws } from '@/lib/appearance';
 import { AppearancePane } from '@/features/settings/panes/appearance/appearance-pane';
 import { BackgroundPane } from '@/features/settings/panes/appearance/background-pane';
-import { GlossMark, LiquidLogo } from '@/components/backgrounds';
+import { LiquidLogo } from '@/components/backgrounds';
+import { GlossMark } from '@/components/backgrounds/gloss-mark';
 import { MotionFeatures } from '@/components/ui/motion-features';
 import { SettingsStyleContext } from '@/components/settings';
 import { LocaleDirection, loadWords, setLocale } from '@/i18n';
@@ -68,7 +69,7 @@ function Farsi() {
 const root = document.getElementById('root');
 if (!root) throw new Error('the test page is missing #root');
 // The panes are the settings screen's, so they come with its words, as on the page.
-void Promise.all([loadWords('settings'), loadWords('tabs'), loadWords('legal')]).then(() =>
+void Promise.all([loadWords('settings'), loadWords('tabs'), loadWords('legal'), loadWords('late')]).then(() =>
   createRoot(root).render(
     <LocaleDirection>
       <MotionFeatures>

@@ -20,6 +20,8 @@ const SettingsScreen = lazy(() =>
     // The graphics pane shares the graphics tab's choices; the developer pane asks for consent.
     loadWords('tabs'),
     loadWords('legal'),
+    // The language picker.
+    loadWords('late'),
   ]).then(([module]) => ({ default: module.SettingsScreen })),
 );
 const UpdaterRoot = lazy(() =>

@@ -8,7 +8,6 @@ import { lateFrame } from './late-frame';
 import { SkipLink } from './skip-link';
 import { SidebarFrame } from './sidebar-frame';
 import { TopNav } from './top-nav';
-import { useReleaseAnnouncement } from './use-release-announcement';
 import { WindowControls } from './window-controls';
 
 /** Toasts start below the window controls and the page names (28 + 52 px) with a small gap. */
@@ -34,7 +33,6 @@ export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: Re
   const view = useStore((s) => s.view);
   const run = useStore((s) => s.run);
   const update = useCallback(() => void run({ type: 'update_now' }), [run]);
-  useReleaseAnnouncement(snap?.updater, update);
   const drawsControls = useDrawsControls();
   const late = lateFrame.use();
   const dir = isRtlLocale(locale) ? 'rtl' : 'ltr';
@@ -80,6 +78,7 @@ export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: Re
           {snap && <late.ShareHost />}
           <late.SharePrompt />
           <late.JobEndToasts />
+          <late.ReleaseAnnouncement updater={snap?.updater} update={update} />
         </>
       )}
       {/* Under the page names, clear of the hero's buttons at the bottom of a small window; each

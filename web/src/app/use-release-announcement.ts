@@ -24,3 +24,9 @@ export function useReleaseAnnouncement(updater: UpdaterView | null | undefined, 
     // eslint-disable-next-line react-hooks/exhaustive-deps -- `update` is left out on purpose (above)
   }, [state, tag]);
 }
+
+/** The announcement as one of the frame's late parts: it draws nothing, its toast comes later anyway. */
+export function ReleaseAnnouncement({ updater, update }: { updater: UpdaterView | null | undefined; update: () => void }): null {
+  useReleaseAnnouncement(updater, update);
+  return null;
+}

@@ -6,19 +6,12 @@
  * (`library.ts`, `settings.ts`, `bench.ts`) and the whole-table `index.ts` belong to no part.
  */
 export const wordParts = {
-  // The frame, the library's list and hero, the figures' units, the offer to share a session
-  // and the language picker the first-start notice shows.
-  start: [
-    'common',
-    'format',
-    'shell',
-    'shell.list',
-    'library.hero',
-    'library.report',
-    'bench.units',
-    'bench.prompt',
-    'settings.language',
-  ],
+  // The frame, the library's list and hero, and the figures' units.
+  start: ['common', 'format', 'shell', 'shell.list', 'library.hero', 'bench.units'],
+  // What the parts drawn just after the first frame show: the frame's notices, the pick's
+  // toolbar and the bulk run's card, the project menus, the update question, the offer to
+  // share a session and the language picker (the first-start notice's and the settings').
+  late: ['shell.late', 'library.late', 'bench.prompt', 'settings.language'],
   // The settings screen and its navigation.
   settings: [
     'settings.general',
@@ -29,8 +22,8 @@ export const wordParts = {
     'settings.updates',
     'bench.settings',
   ],
-  // The library's detail tabs, with the play report, and its activity.
-  tabs: ['library.tabs', 'library.activity', 'bench.report'],
+  // The library's detail tabs, with the play report, and its activity with its report box.
+  tabs: ['library.tabs', 'library.activity', 'library.report', 'bench.report'],
   mods: ['library.mods'],
   // The dialogs of the first run, import, saves, presets, uninstall, bulk work, moves and sharing.
   dialogs: ['dialogs', 'bench.share'],

@@ -1,6 +1,15 @@
 import { useEffect, useRef, useState } from 'react';
+import { latePart } from '@/components/ui/late-part';
 import { cn } from '@/lib/utils/cn';
-import { GlossMark } from './gloss-mark';
+
+// The still drawing is needed only where the renderer has already failed to start, which a
+// first frame never shows: it loads then, and the lens's ground colour holds its place.
+const glossMark = latePart(() => import('./gloss-mark').then((module) => module.GlossMark));
+
+function StillMark() {
+  const GlossMark = glossMark.use();
+  return GlossMark ? <GlossMark className="size-full" /> : null;
+}
 
 export type LiquidLogoProps = {
   /** Pixels; default 128. */
@@ -70,7 +79,7 @@ export function LiquidLogo({ size = 128, speed = 1, stirred = false, className }
       className={cn('relative shrink-0 overflow-hidden rounded-full', className)}
       style={{ width: size, height: size, background: '#10133F' }}
     >
-      {still && <GlossMark className="size-full" />}
+      {still && <StillMark />}
     </div>
   );
 }

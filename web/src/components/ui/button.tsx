@@ -1,5 +1,4 @@
-import { Slot } from '@radix-ui/react-slot';
-import type { ComponentPropsWithRef, MouseEvent } from 'react';
+import type { ComponentPropsWithRef } from 'react';
 import { cn } from '@/lib/utils/cn';
 
 export type ButtonVariant = 'primary' | 'secondary' | 'ghost' | 'danger' | 'danger-solid';
@@ -46,47 +45,9 @@ export function buttonClasses({
 export type ButtonProps = ComponentPropsWithRef<'button'> & {
   variant?: ButtonVariant;
   size?: ButtonSize;
-  /** Lends the button's look and behaviour to its only child (a link, a menu trigger). */
-  asChild?: boolean;
 };
 
-function swallow(event: MouseEvent) {
-  event.preventDefault();
-  event.stopPropagation();
-}
-
-export function Button({
-  variant,
-  size,
-  asChild = false,
-  className,
-  type,
-  disabled,
-  onClickCapture,
-  ...props
-}: ButtonProps) {
-  const classes = buttonClasses({ variant, size, className });
-  if (asChild) {
-    // A lent element has no native disabled state: it is marked, leaves the Tab order, and a
-    // click (even a scripted one) never reaches its own handler or follows its link.
-    return (
-      <Slot
-        className={classes}
-        aria-disabled={disabled || undefined}
-        data-disabled={disabled ? '' : undefined}
-        tabIndex={disabled ? -1 : undefined}
-        onClickCapture={disabled ? swallow : onClickCapture}
-        {...props}
-      />
-    );
-  }
-  return (
-    <button
-      type={type ?? 'button'}
-      className={classes}
-      disabled={disabled}
-      onClickCapture={onClickCapture}
-      {...props}
-    />
-  );
+/** A button with the page's look. `LentButton` (lent-button.tsx) lends the same look to a link. */
+export function Button({ variant, size, className, type, ...props }: ButtonProps) {
+  return <button type={type ?? 'button'} className={buttonClasses({ variant, size, className })} {...props} />;
 }

@@ -1,5 +1,6 @@
 export { CheckBox, type CheckBoxProps } from './check-box';
 export { Button, buttonClasses, type ButtonProps, type ButtonSize, type ButtonVariant } from './button';
+export { LentButton, type LentButtonProps } from './lent-button';
 export { DialogFrame, type DialogFrameProps } from './dialog-frame';
 export {
   ContextMenu,

@@ -12,7 +12,7 @@ const loadTrust = () => import('./first-run/trust-dialog');
 const SetupDialog = lazy(() => loadSetup().then((module) => ({ default: module.SetupDialog })));
 const TrustDialog = lazy(() => loadTrust().then((module) => ({ default: module.TrustDialog })));
 const LegalNotice = lazy(() =>
-  Promise.all([import('./notice/legal-notice'), loadWords('legal')]).then(([module]) => ({ default: module.LegalNotice })),
+  Promise.all([import('./notice/legal-notice'), loadWords('legal'), loadWords('late')]).then(([module]) => ({ default: module.LegalNotice })),
 );
 const BulkDialog = lazy(() => import('./confirm/bulk-dialog').then((module) => ({ default: module.BulkDialog })));
 const UninstallDialog = lazy(() =>

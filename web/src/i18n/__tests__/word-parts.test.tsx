@@ -41,10 +41,14 @@ describe('the words in parts', () => {
   it('gives English its start part without loading anything', async () => {
     const { englishStart } = await import('../words');
     const start = englishStart();
-    expect(Object.keys(start).sort()).toEqual(['bench', 'common', 'format', 'library', 'settings', 'shell']);
+    expect(Object.keys(start).sort()).toEqual(['bench', 'common', 'format', 'library', 'shell']);
     expect(start.library).not.toHaveProperty('mods');
-    expect(start.settings).not.toHaveProperty('developer');
-    expect(Object.keys(start.bench ?? {}).sort()).toEqual(['prompt', 'unit']);
+    // The words of the parts after the first frame stay out of it: the menus, the pick's
+    // toolbar, the notices and the share offer.
+    expect(start.library).not.toHaveProperty('menu');
+    expect(start.shell).not.toHaveProperty('bulk');
+    expect(start.shell).not.toHaveProperty('offline');
+    expect(Object.keys(start.bench ?? {})).toEqual(['unit']);
   });
 });
 

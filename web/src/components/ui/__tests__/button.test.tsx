@@ -2,6 +2,7 @@ import { fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import { Button } from '../button';
+import { LentButton } from '../lent-button';
 
 describe('Button', () => {
   it('ignores the pointer when disabled', async () => {
@@ -35,11 +36,11 @@ describe('Button', () => {
     const user = userEvent.setup();
     const onClick = vi.fn((event: { preventDefault: () => void }) => event.preventDefault());
     render(
-      <Button asChild variant="primary" size="lg" className="w-full">
+      <LentButton variant="primary" size="lg" className="w-full">
         <a href="https://example.org/" onClick={onClick}>
           Open
         </a>
-      </Button>,
+      </LentButton>,
     );
     const link = screen.getByRole('link', { name: 'Open' });
     expect(link).toHaveClass('bg-accent', 'h-12', 'w-full', 'active:translate-y-px');
@@ -52,11 +53,11 @@ describe('Button', () => {
     const onClick = vi.fn();
     render(
       <>
-        <Button asChild disabled>
+        <LentButton disabled>
           <a href="https://example.org/" onClick={onClick}>
             Open
           </a>
-        </Button>
+        </LentButton>
         <button type="button">Next</button>
       </>,
     );

@@ -2,7 +2,7 @@ import { MenuItem, MenuSeparator } from '@/components/ui/menu';
 import { useStore } from '@/lib/store';
 import type { ProjectRow } from '@/lib/types/view';
 import { menuEntries, type MenuContext } from './menu-entries';
-import { menuIntent } from './operations';
+import { menuIntent } from './menu-intent';
 
 /** A project's menu entries, for the hero's "More" menu and the list's context menu. */
 export function ProjectMenuItems({ row, place }: { row: ProjectRow; place: MenuContext['place'] }) {

@@ -32,30 +32,3 @@ export function ListError({ error }: { error: string | null }) {
     </div>
   );
 }
-
-export function ListEmpty({ query, cardFilter }: { query: string; cardFilter: number }) {
-  const t = useT();
-  const setSearch = useStore((s) => s.setSearch);
-  const run = useStore((s) => s.run);
-  return (
-    <div className="px-5 py-3 text-secondary text-fg-3">
-      {query ? (
-        <>
-          <p>{t('shell.list.noMatch', { query })}</p>
-          <Button size="sm" variant="ghost" className="mt-1" onClick={() => setSearch('')}>
-            {t('shell.list.clearSearch')}
-          </Button>
-        </>
-      ) : (
-        <>
-          <p>{t('shell.list.noneForCard')}</p>
-          {cardFilter !== 0 && (
-            <Button size="sm" variant="ghost" className="mt-1" onClick={() => void run({ type: 'set_gpu_filter', value: 0 })}>
-              {t('shell.list.showAllCards')}
-            </Button>
-          )}
-        </>
-      )}
-    </div>
-  );
-}

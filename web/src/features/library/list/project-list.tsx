@@ -10,8 +10,9 @@ import { cn } from '@/lib/utils/cn';
 import { FilterPopover } from './filter-popover';
 import { useEdgeFade } from './edge-fade';
 import { EdgeShades } from './edge-shades';
-import { ListEmpty, ListError, ListSkeleton } from './list-states';
+import { ListError, ListSkeleton } from './list-states';
 import { ProjectRowItem } from './project-row';
+import { sidebarCards } from './sidebar-cards';
 import { filtersOf, groupRows, listQuery, rowClick } from './rows';
 import { UpdateAllButton } from './update-all';
 import { tabStopRepo, useListKeys } from './use-list-keys';
@@ -28,6 +29,7 @@ export function ProjectList() {
   const listRef = useRef<HTMLDivElement>(null);
   const searchRef = useRef<HTMLInputElement>(null);
   const keys = useListKeys(listRef, searchRef);
+  const late = sidebarCards.use();
   useEdgeFade(listRef);
   const searching = !screenshot && !folded;
   const query = snap ? listQuery(filtersOf(snap, search, searching)) : '';
@@ -53,7 +55,7 @@ export function ProjectList() {
       </>
     );
   }
-  else if (groups.length === 0) body = folded ? null : <ListEmpty query={search.trim()} cardFilter={snap.settings.gpu_filter} />;
+  else if (groups.length === 0) body = folded || !late ? null : <late.ListEmpty query={search.trim()} cardFilter={snap.settings.gpu_filter} />;
   else body = <Groups snap={snap} groups={groups} folded={folded} keys={keys} />;
 
   return (

@@ -5,7 +5,6 @@ import { useT } from '@/i18n';
 import { useStore } from '@/lib/store';
 import { cn } from '@/lib/utils/cn';
 import { openDialog } from '../hero/operations';
-import { JobBar } from './job-bar';
 import { ProjectList } from './project-list';
 import { sidebarCards } from './sidebar-cards';
 
@@ -27,7 +26,7 @@ export function SidebarList() {
         <>
           {cards && <cards.BulkToolbar />}
           {cards && <cards.QueueCard />}
-          <JobBar />
+          {cards && <cards.JobBar />}
         </>
       )}
       <div className={cn('flex shrink-0 items-center gap-1.5 pt-1', folded ? 'justify-center' : 'px-3')}>

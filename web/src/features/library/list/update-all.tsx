@@ -21,7 +21,7 @@ export function UpdateAllButton() {
         onClick={() => openDialog({ kind: 'bulk', action: 'update', repos: targets.map((row) => row.repo) })}
       >
         <RefreshCw size={14} aria-hidden />
-        {t('shell.bulk.updateAll', { count: targets.length })}
+        {t('shell.list.updateAll', { count: targets.length })}
       </Button>
     </div>
   );

@@ -2,7 +2,7 @@ import { ChevronDown } from 'lucide-react';
 import { lazy, Suspense, useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { LiquidLogo } from '@/components/backgrounds';
 import { Tooltip } from '@/components/ui/tooltip';
-import { useT } from '@/i18n';
+import { loadWords, useT } from '@/i18n';
 import { openExternal } from '@/lib/bridge';
 import { useSelectedProject, useStore } from '@/lib/store';
 import type { ProjectRow, View } from '@/lib/types/view';
@@ -16,7 +16,9 @@ import { heroScale, scrollValues, snapTarget } from './scroll';
 import { detailsPanel } from './late-details';
 
 // Opened from the hero's button only when a project's update needs a warning.
-const UpdateDialog = lazy(() => import('../hero/update-dialog').then((module) => ({ default: module.UpdateDialog })));
+const UpdateDialog = lazy(() =>
+  Promise.all([import('../hero/update-dialog'), loadWords('late')]).then(([module]) => ({ default: module.UpdateDialog })),
+);
 
 const SNAP_DELAY_MS = 140;
 const PANEL_OFFSET = 80;

@@ -13,7 +13,8 @@ export interface TabBodyProps {
 export type TabBody = ComponentType<TabBodyProps>;
 
 // Each body's module, loaded the first time it is needed, with the tabs' words.
-const withWords = (body: Promise<TabBody>): Promise<TabBody> => Promise.all([body, loadWords('tabs')]).then(([loaded]) => loaded);
+// The changes tab offers the project menu's check for updates and restore, in the late words.
+const withWords = (body: Promise<TabBody>): Promise<TabBody> => Promise.all([body, loadWords('tabs'), loadWords('late')]).then(([loaded]) => loaded);
 const LOADERS: Record<TabId, () => Promise<TabBody>> = {
   overview: () => withWords(import('../tabs/overview/overview-tab').then((module) => module.OverviewTab)),
   graphics: () => withWords(import('../tabs/graphics/graphics-tab').then((module) => module.GraphicsTab)),

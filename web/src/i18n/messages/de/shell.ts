@@ -25,21 +25,6 @@ export const shell: TableShape<typeof english> = {
     log: 'Die letzten Zeilen des Befehls',
     wait: 'Wartet, bis der Befehl im Terminal fertig ist',
   },
-  unsaved: {
-    title: 'Deine Einstellungen wurden nicht gespeichert',
-    body: 'Deine Änderungen gelten nur in diesem Fenster; bei deiner nächsten Änderung wird erneut gespeichert.',
-  },
-  offline: {
-    title: '{drives} ist nicht verbunden.',
-    body: 'Dort gespeichert: {folders}. Installationen, Updates, Spielen und Spielstände, die darauf zugreifen, funktionieren erst wieder, wenn du das Laufwerk anschließt oder andere Ordner wählst.',
-    change: 'Ordner ändern',
-    folders: {
-      install: 'Installationsordner',
-      cache: 'Shader-Cache-Ordner',
-      saves: 'Spielstandordner',
-      game: 'Spieldateien',
-    },
-  },
   update: {
     out: 'Kelvoranth {tag} ist da',
     outHint: 'Jetzt aktualisieren oder später über die Seitenleiste.',

@@ -6,6 +6,7 @@ import { legal } from './legal';
 import { library } from './library';
 import { settings } from './settings';
 import { shell } from './shell';
+import { shellLate } from './shell.late';
 
 /**
  * The English table: the source every other language's table follows. One module per
@@ -19,5 +20,5 @@ export const en = {
   legal,
   library,
   settings,
-  shell,
+  shell: { ...shell, ...shellLate },
 };

@@ -1,5 +1,6 @@
 import { libraryActivity } from './library.activity';
 import { libraryHero } from './library.hero';
+import { libraryLate } from './library.late';
 import { libraryMods } from './library.mods';
 import { libraryReport } from './library.report';
 import { libraryTabs } from './library.tabs';
@@ -10,6 +11,7 @@ import { libraryTabs } from './library.tabs';
  */
 export const library = {
   ...libraryHero,
+  ...libraryLate,
   ...libraryTabs,
   ...libraryActivity,
   ...libraryMods,

@@ -1,4 +1,4 @@
-/** The project list, its foot, the queue card and the job bar. */
+/** The project list, its foot and the job bar. */
 export const shellList = {
   search: 'Search library',
   fps: '{value} fps',
@@ -10,6 +10,7 @@ export const shellList = {
     clearSearch: 'Clear search',
     showAllCards: 'Show all cards',
     import: 'Add a build',
+    updateAll: 'Update all ({count})',
     fold: 'Fold the library',
     unfold: 'Show the library',
     sections: {
@@ -47,31 +48,6 @@ export const shellList = {
     notMeasured: 'Not measured yet',
     verified: 'Verified',
     mirror: 'Mirror',
-  },
-  bulk: {
-    updateAll: 'Update all ({count})',
-    toolbar: 'Selected projects',
-    picked: { one: '{count} selected', other: '{count} selected' },
-    clear: 'Clear selection',
-    favoriteAll: 'Add all to favourites',
-    unfavoriteAll: 'Remove all from favourites',
-    watchAll: 'Watch all',
-    unwatchAll: 'Stop watching all',
-    finished: 'Finished: {done} of {total}',
-    failed: '{name}: failed, see its log',
-    notStarted: '{name}: {reason}',
-    stopRest: 'Stop the ones still waiting',
-    moveUp: 'Move up',
-    moveDown: 'Move down',
-    remove: 'Remove from the queue',
-    pick: 'Select',
-    unpick: 'Unselect',
-    kinds: {
-      install: { label: 'Install', menu: 'Install selected ({count})', running: 'Installing {at} of {total}' },
-      update: { label: 'Update', menu: 'Update selected ({count})', running: 'Updating {at} of {total}' },
-      warm: { label: 'Warm up shaders', menu: 'Warm up shaders ({count})', running: 'Warming up {at} of {total}' },
-      uninstall: { label: 'Uninstall', menu: 'Uninstall selected ({count})', running: 'Uninstalling {at} of {total}' },
-    },
   },
   job: {
     log: 'Build log',

@@ -1,6 +1,6 @@
 import { shellList } from './shell.list';
 
-/** The `shell` family: the frame around the screens, the offline notice and the launcher's own updates. */
+/** The `shell` family: the frame around the screens and the launcher's own updates (its late parts' words are in shell.late.ts). */
 export const shell = {
   ...shellList,
   notifications: 'Notifications',
@@ -24,21 +24,6 @@ export const shell = {
       'This window changes nothing until it ends: installs, updates, Play and folder changes wait. What you change in the settings is kept.',
     log: "The command's last lines",
     wait: 'Waiting for the command in the terminal to end',
-  },
-  unsaved: {
-    title: 'Your settings were not saved',
-    body: 'Your changes hold in this window only; saving is tried again with your next change.',
-  },
-  offline: {
-    title: '{drives} is not connected.',
-    body: 'Your {folders} are on it. Installs, updates, Play and saves that use them stop working until you plug it back in or choose other folders.',
-    change: 'Change folders',
-    folders: {
-      install: 'install folder',
-      cache: 'shader cache folder',
-      saves: 'saves folder',
-      game: 'game files',
-    },
   },
   update: {
     out: 'Kelvoranth {tag} is out',

@@ -25,21 +25,6 @@ export const shell: TableShape<typeof english> = {
     log: 'Las últimas líneas del comando',
     wait: 'Esperando a que termine el comando de la terminal',
   },
-  unsaved: {
-    title: 'Tus ajustes no se guardaron',
-    body: 'Tus cambios solo valen en esta ventana; se intentará guardar de nuevo con tu próximo cambio.',
-  },
-  offline: {
-    title: '{drives} no está conectado.',
-    body: 'Ahí están: {folders}. Las instalaciones, las actualizaciones, Jugar y las partidas guardadas que los usan dejarán de funcionar hasta que vuelvas a conectarlo o elijas otras carpetas.',
-    change: 'Cambiar carpetas',
-    folders: {
-      install: 'carpeta de instalación',
-      cache: 'carpeta de la caché de shaders',
-      saves: 'carpeta de partidas guardadas',
-      game: 'archivos del juego',
-    },
-  },
   update: {
     out: 'Ya está disponible Kelvoranth {tag}',
     outHint: 'Actualiza ahora, o más tarde desde la barra lateral.',

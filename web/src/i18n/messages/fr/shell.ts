@@ -25,21 +25,6 @@ export const shell: TableShape<typeof english> = {
     log: 'Les dernières lignes de la commande',
     wait: 'En attente de la fin de la commande dans le terminal',
   },
-  unsaved: {
-    title: "Vos paramètres n'ont pas été enregistrés",
-    body: "Vos modifications ne valent que dans cette fenêtre ; l'enregistrement sera retenté à votre prochaine modification.",
-  },
-  offline: {
-    title: "{drives} n'est pas connecté.",
-    body: "Il contient : {folders}. Les installations, les mises à jour, Jouer et les sauvegardes qui s'en servent ne fonctionnent plus tant que vous ne l'avez pas rebranché ou choisi d'autres dossiers.",
-    change: 'Changer de dossiers',
-    folders: {
-      install: "dossier d'installation",
-      cache: 'dossier du cache de shaders',
-      saves: 'dossier des sauvegardes',
-      game: 'fichiers du jeu',
-    },
-  },
   update: {
     out: 'Kelvoranth {tag} est disponible',
     outHint: 'Mettez à jour maintenant, ou plus tard depuis la barre latérale.',

@@ -25,21 +25,6 @@ export const shell: TableShape<typeof english> = {
     log: 'A parancs utolsó sorai',
     wait: 'Várakozás a terminálban futó parancs végére',
   },
-  unsaved: {
-    title: 'A beállításaid nem lettek mentve',
-    body: 'A módosításaid csak ebben az ablakban élnek; a következő módosításodnál újra megpróbáljuk a mentést.',
-  },
-  offline: {
-    title: '{drives} nincs csatlakoztatva.',
-    body: 'Ezen található: {folders}. Az ezeket használó telepítések, frissítések, a Játék és a mentések addig nem működnek, amíg vissza nem csatlakoztatod, vagy más mappákat nem választasz.',
-    change: 'Mappák módosítása',
-    folders: {
-      install: 'telepítési mappa',
-      cache: 'shader-gyorsítótár mappája',
-      saves: 'mentések mappája',
-      game: 'játékfájlok',
-    },
-  },
   update: {
     out: 'Megjelent a Kelvoranth {tag}',
     outHint: 'Frissíts most, vagy később az oldalsávról.',

@@ -25,21 +25,6 @@ export const shell: TableShape<typeof english> = {
     log: 'Ostatnie wiersze polecenia',
     wait: 'Czekam na zakończenie polecenia w terminalu',
   },
-  unsaved: {
-    title: 'Twoje ustawienia nie zostały zapisane',
-    body: 'Twoje zmiany obowiązują tylko w tym oknie; zapis zostanie ponowiony przy następnej zmianie.',
-  },
-  offline: {
-    title: 'Dysk {drives} nie jest podłączony.',
-    body: 'Znajdują się na nim: {folders}. Instalacje, aktualizacje, granie i zapisy, które z nich korzystają, nie będą działać, dopóki nie podłączysz go ponownie lub nie wybierzesz innych folderów.',
-    change: 'Zmień foldery',
-    folders: {
-      install: 'folder instalacji',
-      cache: 'folder pamięci podręcznej shaderów',
-      saves: 'folder zapisów',
-      game: 'pliki gry',
-    },
-  },
   update: {
     out: 'Dostępny jest Kelvoranth {tag}',
     outHint: 'Zaktualizuj teraz lub później z paska bocznego.',

@@ -7,7 +7,8 @@ import { legal } from './legal';
 import { library } from './library';
 import { settings } from './settings';
 import { shell } from './shell';
+import { shellLate } from './shell.late';
 
 /** The pt-BR table, loaded when the page first shows this language. */
-const table: Translation = { common, bench, dialogs, format, legal, library, settings, shell };
+const table: Translation = { common, bench, dialogs, format, legal, library, settings, shell: { ...shell, ...shellLate } };
 export default table;

@@ -25,21 +25,6 @@ export const shell: TableShape<typeof english> = {
     log: 'As últimas linhas do comando',
     wait: 'Aguardando o comando no terminal terminar',
   },
-  unsaved: {
-    title: 'Suas configurações não foram salvas',
-    body: 'Suas alterações valem só nesta janela; o salvamento será tentado de novo na sua próxima alteração.',
-  },
-  offline: {
-    title: '{drives} não está conectado.',
-    body: 'Nele estão: {folders}. Instalações, atualizações, Jogar e jogos salvos que os usam param de funcionar até você conectá-lo de novo ou escolher outras pastas.',
-    change: 'Alterar pastas',
-    folders: {
-      install: 'pasta de instalação',
-      cache: 'pasta do cache de shaders',
-      saves: 'pasta de jogos salvos',
-      game: 'arquivos do jogo',
-    },
-  },
   update: {
     out: 'Kelvoranth {tag} foi lançado',
     outHint: 'Atualize agora ou mais tarde pela barra lateral.',

@@ -25,21 +25,6 @@ export const shell: TableShape<typeof english> = {
     log: 'Komutun son satırları',
     wait: 'Terminaldeki komutun bitmesi bekleniyor',
   },
-  unsaved: {
-    title: 'Ayarlarınız kaydedilmedi',
-    body: 'Değişiklikleriniz yalnızca bu pencerede geçerli; bir sonraki değişikliğinizde yeniden kaydetmeye çalışılacak.',
-  },
-  offline: {
-    title: '{drives} bağlı değil.',
-    body: 'Şunlar bu sürücüde: {folders}. Bunları kullanan yüklemeler, güncellemeler, Oyna ve kayıtlar, sürücüyü yeniden takana veya başka klasörler seçene kadar çalışmaz.',
-    change: 'Klasörleri değiştir',
-    folders: {
-      install: 'yükleme klasörü',
-      cache: 'shader önbelleği klasörü',
-      saves: 'kayıt klasörü',
-      game: 'oyun dosyaları',
-    },
-  },
   update: {
     out: 'Kelvoranth {tag} çıktı',
     outHint: 'Şimdi güncelleyin ya da daha sonra kenar çubuğundan.',

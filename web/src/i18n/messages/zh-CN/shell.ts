@@ -25,21 +25,6 @@ export const shell: TableShape<typeof english> = {
     log: '命令的最后几行',
     wait: '正在等待终端中的命令结束',
   },
-  unsaved: {
-    title: '你的设置未保存',
-    body: '你的更改仅在此窗口中有效；下次更改时会再次尝试保存。',
-  },
-  offline: {
-    title: '{drives} 未连接。',
-    body: '你的{folders}在该驱动器上。使用它们的安装、更新、开始游戏和存档将无法工作，直到你重新插入驱动器或选择其他文件夹。',
-    change: '更改文件夹',
-    folders: {
-      install: '安装文件夹',
-      cache: '着色器缓存文件夹',
-      saves: '存档文件夹',
-      game: '游戏文件',
-    },
-  },
   update: {
     out: 'Kelvoranth {tag} 已发布',
     outHint: '立即更新，或稍后从侧边栏更新。',

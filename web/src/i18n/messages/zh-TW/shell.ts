@@ -25,21 +25,6 @@ export const shell: TableShape<typeof english> = {
     log: '命令的最後幾行',
     wait: '正在等待終端機中的命令結束',
   },
-  unsaved: {
-    title: '你的設定未儲存',
-    body: '你的變更僅在此視窗中有效；下次變更時會再次嘗試儲存。',
-  },
-  offline: {
-    title: '{drives} 未連接。',
-    body: '你的{folders}在這個磁碟機上。使用它們的安裝、更新、開始遊戲和存檔將無法運作，直到你重新接上磁碟機或選擇其他資料夾。',
-    change: '變更資料夾',
-    folders: {
-      install: '安裝資料夾',
-      cache: '著色器快取資料夾',
-      saves: '存檔資料夾',
-      game: '遊戲檔案',
-    },
-  },
   update: {
     out: 'Kelvoranth {tag} 已推出',
     outHint: '立即更新，或稍後從側邊欄更新。',

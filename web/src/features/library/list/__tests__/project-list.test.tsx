@@ -78,11 +78,12 @@ describe('row clicks and the search box', () => {
     expect(run).toHaveBeenCalledWith({ type: 'select', repo: 'a/local' });
   });
 
-  it('says which query matched nothing and clears it', () => {
+  it('says which query matched nothing and clears it', async () => {
     show(snap);
     render(<ProjectList />);
     fireEvent.change(screen.getByRole('searchbox'), { target: { value: '  nothing ' } });
-    expect(screen.getByText('No project matches “nothing”.')).toBeInTheDocument();
+    // The note's code comes just after the list's first frame.
+    expect(await screen.findByText('No project matches “nothing”.')).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Clear search' }));
     expect(useStore.getState().search).toBe('');
   });
