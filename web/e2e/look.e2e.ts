@@ -364,6 +364,45 @@ describe('the animated mark', () => {
     await close();
   });
 
+  it('makes its drawing context once, however often the library is left and shown again', async () => {
+    const launcher = await startStaticServer(DIST_DIR);
+    const context = await browser.newContext({ locale: 'en-US' });
+    try {
+      await context.addInitScript(() => {
+        const counted = window as unknown as { contexts: number };
+        counted.contexts = 0;
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (this: HTMLCanvasElement, kind: string, ...rest: unknown[]) {
+          if (kind === 'webgl') counted.contexts += 1;
+          return (get as (...args: unknown[]) => unknown).call(this, kind, ...rest);
+        } as typeof get;
+      });
+      const page = await context.newPage();
+      const errors: string[] = [];
+      page.on('pageerror', (error) => errors.push(error.message));
+      await page.goto(`${launcher.origin}/?select=example-two/bravo`, { waitUntil: 'networkidle' });
+      const live = page.locator('[data-testid=library-screen] [data-liquid=live] canvas');
+      await expect.poll(() => live.count()).toBe(1);
+      const nav = page.locator('[data-testid=main-area] nav button');
+      for (let visit = 0; visit < 3; visit += 1) {
+        await nav.last().click();
+        await expect.poll(() => page.locator('[data-testid=library-screen]').count()).toBe(0);
+        await nav.first().click();
+        await expect.poll(() => live.count()).toBe(1);
+      }
+      expect(await page.evaluate(() => (window as unknown as { contexts: number }).contexts)).toBe(1);
+      // The kept canvas draws the mark again, not a blank square.
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const shot = await live.screenshot();
+      await writeFile(path.join(ARTIFACTS_DIR, 'look-mark-again.png'), shot);
+      expect(await distinctColours(shot)).toBeGreaterThan(50);
+      expect(errors).toEqual([]);
+    } finally {
+      await context.close();
+      await launcher.close();
+    }
+  });
+
   it('shows the still drawing without WebGL', async () => {
     const { page, errors, close } = await open('?view=mark', {}, noWebgl);
     const mark = page.getByTestId('mark');

@@ -19,15 +19,23 @@ function compile(gl: WebGLRenderingContext, type: number, source: string): WebGL
   return null;
 }
 
-/**
- * Draws the animated mark into a canvas placed in `holder`. Returns its stop function, or none
- * when WebGL (or what it needs) is missing; `onLost` is called when the context goes later.
- */
-export function startLiquid(
-  holder: HTMLElement,
-  inputs: () => LiquidInputs,
-  onLost: () => void,
-): (() => void) | null {
+/** A canvas with its context and the mark's program, texture and triangle on it. */
+type Surface = {
+  canvas: HTMLCanvasElement;
+  gl: WebGLRenderingContext;
+  release: () => void;
+  uDetail: WebGLUniformLocation | null;
+  uPx: WebGLUniformLocation | null;
+  uPhase: WebGLUniformLocation | null;
+  uLight: WebGLUniformLocation | null;
+};
+
+// The surface of the last mark that went away, kept for the next one. Each new context compiles
+// the shader anew, and the engine keeps every compiled copy for as long as the page lives: the
+// library's mark, made again on every visit, would grow the page by a copy each time.
+let spare: Surface | null = null;
+
+function makeSurface(): Surface | null {
   const field = markField();
   if (!field) return null;
   const canvas = document.createElement('canvas');
@@ -52,12 +60,18 @@ export function startLiquid(
   const vertex = compile(gl, gl.VERTEX_SHADER, VERTEX_SHADER);
   const fragment = compile(gl, gl.FRAGMENT_SHADER, FRAGMENT_SHADER);
   const program = gl.createProgram();
+  let buffer: WebGLBuffer | null = null;
+  let texture: WebGLTexture | null = null;
+  const context = gl;
   const release = () => {
-    if (!gl) return;
-    if (vertex) gl.deleteShader(vertex);
-    if (fragment) gl.deleteShader(fragment);
-    if (program) gl.deleteProgram(program);
-    gl.getExtension('WEBGL_lose_context')?.loseContext();
+    if (!context.isContextLost()) {
+      if (texture) context.deleteTexture(texture);
+      if (buffer) context.deleteBuffer(buffer);
+      if (vertex) context.deleteShader(vertex);
+      if (fragment) context.deleteShader(fragment);
+      if (program) context.deleteProgram(program);
+    }
+    context.getExtension('WEBGL_lose_context')?.loseContext();
   };
   if (!vertex || !fragment || !program) {
     release();
@@ -73,14 +87,14 @@ export function startLiquid(
   }
   gl.useProgram(program);
 
-  const buffer = gl.createBuffer();
+  buffer = gl.createBuffer();
   gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
   gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 3, -1, -1, 3]), gl.STATIC_DRAW);
   const aPos = gl.getAttribLocation(program, 'aPos');
   gl.enableVertexAttribArray(aPos);
   gl.vertexAttribPointer(aPos, 2, gl.FLOAT, false, 0, 0);
 
-  const texture = gl.createTexture();
+  texture = gl.createTexture();
   gl.activeTexture(gl.TEXTURE0);
   gl.bindTexture(gl.TEXTURE_2D, texture);
   gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, FIELD_SIZE, FIELD_SIZE, 0, gl.RGBA, gl.UNSIGNED_BYTE, field);
@@ -89,13 +103,40 @@ export function startLiquid(
   gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
   gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
 
-  const uniform = (name: string) => (gl as WebGLRenderingContext).getUniformLocation(program, name);
-  const uField = uniform('uField');
-  const uPhase = uniform('uPhase');
-  const uLight = uniform('uLight');
-  const uDetail = uniform('uDetail');
-  const uPx = uniform('uPx');
-  gl.uniform1i(uField, 0);
+  const uniform = (name: string) => context.getUniformLocation(program, name);
+  gl.uniform1i(uniform('uField'), 0);
+  return { canvas, gl, release, uDetail: uniform('uDetail'), uPx: uniform('uPx'), uPhase: uniform('uPhase'), uLight: uniform('uLight') };
+}
+
+/** The spare surface while its context still holds, or a new one. */
+function takeSurface(): Surface | null {
+  const kept = spare;
+  spare = null;
+  if (kept && !kept.gl.isContextLost()) return kept;
+  return makeSurface();
+}
+
+/** Kept for the next mark; a surface already kept is let go, so at most one waits. */
+function putBack(surface: Surface): void {
+  surface.canvas.remove();
+  if (surface.gl.isContextLost()) return;
+  spare?.release();
+  spare = surface;
+}
+
+/**
+ * Draws the animated mark into a canvas placed in `holder`. Returns its stop function, or none
+ * when WebGL (or what it needs) is missing; `onLost` is called when the context goes later.
+ */
+export function startLiquid(
+  holder: HTMLElement,
+  inputs: () => LiquidInputs,
+  onLost: () => void,
+): (() => void) | null {
+  const surface = takeSurface();
+  if (!surface) return null;
+  const { canvas, uPhase, uLight, uDetail, uPx } = surface;
+  let gl: WebGLRenderingContext | null = surface.gl;
 
   const fixedTime = fixedLiquidTime(window.location.search);
   const clock = new LiquidClock(inputs().speed);
@@ -225,12 +266,7 @@ export function startLiquid(
     canvas.removeEventListener('webglcontextlost', onContextLost);
     stopWatchingRest();
     stopWatchingCover();
-    if (gl && !gl.isContextLost()) {
-      gl.deleteTexture(texture);
-      gl.deleteBuffer(buffer);
-    }
-    release();
     gl = null;
-    canvas.remove();
+    putBack(surface);
   };
 }
