@@ -311,8 +311,12 @@ int main(int argc, char** argv) {
     std::optional<double> first_ms;
     int before_frames = 0, white = 0;
     while (Clock::now() - start < std::chrono::seconds(60)) {
+        // The server copies the screen when it takes the request, so a frame it
+        // shows was there at this moment, not once the copy has come back and
+        // been counted (tens of milliseconds for the whole screen).
+        const auto asked = Clock::now();
         const FrameLook look = look_of(screen.grab(), empty);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double ms = std::chrono::duration<double, std::milli>(asked - start).count();
         if (look.painted) {
             first_ms = ms;
             if (look.white) ++white;
