@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
+import { clickOn, shown } from '../engine/actions';
 import { serveInEngine } from '../engine/served';
+import { until } from '../engine/wait';
 import { DIALOGS, openView, storageFor } from './views';
 
 // The dim over the window and the dialog's panel are composited again for every frame; a
@@ -31,4 +33,58 @@ describe('a dialog frame', () => {
       }
     },
   );
+});
+
+// motion hands an animation to the browser unless the element has a frame callback. WebKitGTK
+// kept part of every such animation for good: a few hundred openings grew the window's web
+// process by more than 100 MiB. A dialog's panel still slides in, moved from script.
+describe('a dialog opening', () => {
+  it('animates its panel from script, never through the browser', async () => {
+    const page = await served.newPage({ storage: storageFor('dark', 'en') });
+    try {
+      await page.goto(`${served.origin}/?select=example-one/alpha`);
+      await shown(page, '[data-testid=sidebar] button:has(svg.lucide-folder-plus)');
+      // The animation engine comes just after the first frame; a panel opened before it
+      // stands at its place at once.
+      await until(page, 'the animation engine to arrive', () =>
+        performance.getEntriesByType('resource').some((entry) => entry.name.includes('/motion-bundle-')),
+      );
+      await page.evaluate(() => {
+        const watched = window as Window & { handedToBrowser?: number; panelOpacities?: number[] };
+        watched.handedToBrowser = 0;
+        watched.panelOpacities = [];
+        const animate = Element.prototype.animate;
+        // motion tries what the browser can on a detached element once; only the page's own count.
+        Element.prototype.animate = function (this: Element, ...args: Parameters<Element['animate']>) {
+          if (this.isConnected) watched.handedToBrowser! += 1;
+          return animate.apply(this, args);
+        };
+        new MutationObserver((changes) => {
+          for (const change of changes) {
+            const target = change.target as HTMLElement;
+            if (target.getAttribute('role') === 'dialog' && target.style.opacity !== '')
+              watched.panelOpacities!.push(Number(target.style.opacity));
+          }
+        }).observe(document.body, { subtree: true, attributes: true, attributeFilter: ['style'] });
+      });
+      for (let opening = 0; opening < 2; opening += 1) {
+        await clickOn(page, { css: '[data-testid=sidebar] button:has(svg.lucide-folder-plus)' });
+        await shown(page, '[role=dialog] input');
+        await until(page, 'the panel to stand fully shown', () => {
+          const panel = document.querySelector<HTMLElement>('[role=dialog]');
+          return panel !== null && getComputedStyle(panel).opacity === '1';
+        });
+        await page.press('Escape');
+        await until(page, 'the dialog to close', () => document.querySelector('[role=dialog]') === null);
+      }
+      const seen = await page.evaluate(() => {
+        const watched = window as Window & { handedToBrowser?: number; panelOpacities?: number[] };
+        return { handedToBrowser: watched.handedToBrowser, slid: watched.panelOpacities!.some((value) => value > 0 && value < 1) };
+      });
+      expect(seen).toEqual({ handedToBrowser: 0, slid: true });
+      expect(await page.errors()).toEqual([]);
+    } finally {
+      await page.close();
+    }
+  });
 });

@@ -115,6 +115,8 @@ function watchFocus(panel: HTMLElement): () => void {
   };
 }
 
+const stepsInScript = (): void => undefined;
+
 /** The dialog itself, with Radix's dialog; `DialogFrame` loads it the first time a dialog opens. */
 export function DialogPanel({
   open,
@@ -194,6 +196,11 @@ export function DialogPanel({
               initial={!animates ? false : reduceMotion ? { opacity: 0 } : { opacity: 0, y: 16 }}
               animate={{ opacity: 1, y: 0 }}
               transition={{ duration: 0.2, ease: [0.22, 1, 0.36, 1] }}
+              // With a frame callback, motion moves the panel from script instead of handing the
+              // animation to the browser. WebKitGTK kept about a third of a MiB of the web process
+              // for every browser animation of an opening and never gave it back: a few hundred
+              // openings grew the window by more than 100 MiB.
+              onUpdate={stepsInScript}
               className={cn(
                 'fixed inset-0 z-50 m-auto flex h-fit max-h-[86vh] w-[min(520px,calc(100vw-48px))] flex-col',
                 'border border-line bg-glass shadow-float',
