@@ -37,7 +37,7 @@ describe('a dialog frame', () => {
 
 // motion hands an animation to the browser unless the element has a frame callback. WebKitGTK
 // kept part of every such animation for good: a few hundred openings grew the window's web
-// process by more than 100 MiB. A dialog's panel still slides in, moved from script.
+// process by more than 100 MiB. A dialog's panel still comes in from unseen, moved from script.
 describe('a dialog opening', () => {
   it('animates its panel from script, never through the browser', async () => {
     const page = await served.newPage({ storage: storageFor('dark', 'en') });
@@ -59,13 +59,18 @@ describe('a dialog opening', () => {
           if (this.isConnected) watched.handedToBrowser! += 1;
           return animate.apply(this, args);
         };
+        // The panel's own opacity, as it comes in and at each step after.
+        const note = (element: Element) => {
+          if (element instanceof HTMLElement && element.getAttribute('role') === 'dialog' && element.style.opacity !== '')
+            watched.panelOpacities!.push(Number(element.style.opacity));
+        };
         new MutationObserver((changes) => {
           for (const change of changes) {
-            const target = change.target as HTMLElement;
-            if (target.getAttribute('role') === 'dialog' && target.style.opacity !== '')
-              watched.panelOpacities!.push(Number(target.style.opacity));
+            if (change.type === 'attributes') note(change.target as Element);
+            for (const added of change.addedNodes)
+              if (added instanceof Element) [added, ...added.querySelectorAll('[role=dialog]')].forEach(note);
           }
-        }).observe(document.body, { subtree: true, attributes: true, attributeFilter: ['style'] });
+        }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['style'] });
       });
       for (let opening = 0; opening < 2; opening += 1) {
         await clickOn(page, { css: '[data-testid=sidebar] button:has(svg.lucide-folder-plus)' });
@@ -79,7 +84,9 @@ describe('a dialog opening', () => {
       }
       const seen = await page.evaluate(() => {
         const watched = window as Window & { handedToBrowser?: number; panelOpacities?: number[] };
-        return { handedToBrowser: watched.handedToBrowser, slid: watched.panelOpacities!.some((value) => value > 0 && value < 1) };
+        // The first step is taken where the slide starts, however late its frame comes.
+        const opacities = watched.panelOpacities!;
+        return { handedToBrowser: watched.handedToBrowser, slid: opacities[0]! < 0.5 && opacities.at(-1) === 1 };
       });
       expect(seen).toEqual({ handedToBrowser: 0, slid: true });
       expect(await page.errors()).toEqual([]);
