@@ -35,16 +35,10 @@ type Surface = {
 // library's mark, made again on every visit, would grow the page by a copy each time.
 let spare: Surface | null = null;
 
-function makeSurface(): Surface | null {
-  const field = markField();
-  if (!field) return null;
-  const canvas = document.createElement('canvas');
-  canvas.style.display = 'block';
-  canvas.style.width = '100%';
-  canvas.style.height = '100%';
-  let gl: WebGLRenderingContext | null = null;
+/** A WebGL context on the canvas with what the mark's shader needs, or none. */
+function openContext(canvas: HTMLCanvasElement): WebGLRenderingContext | null {
   try {
-    gl = canvas.getContext('webgl', {
+    const gl = canvas.getContext('webgl', {
       alpha: false,
       antialias: false,
       depth: false,
@@ -52,26 +46,36 @@ function makeSurface(): Surface | null {
       preserveDrawingBuffer: false,
       powerPreference: 'low-power',
     });
+    return gl?.getExtension('OES_standard_derivatives') ? gl : null;
   } catch {
-    gl = null;
+    return null;
   }
-  if (!gl || !gl.getExtension('OES_standard_derivatives')) return null;
+}
+
+function makeSurface(): Surface | null {
+  const field = markField();
+  if (!field) return null;
+  const canvas = document.createElement('canvas');
+  canvas.style.display = 'block';
+  canvas.style.width = '100%';
+  canvas.style.height = '100%';
+  const gl = openContext(canvas);
+  if (!gl) return null;
 
   const vertex = compile(gl, gl.VERTEX_SHADER, VERTEX_SHADER);
   const fragment = compile(gl, gl.FRAGMENT_SHADER, FRAGMENT_SHADER);
   const program = gl.createProgram();
-  let buffer: WebGLBuffer | null = null;
-  let texture: WebGLTexture | null = null;
-  const context = gl;
+  const buffer = gl.createBuffer();
+  const texture = gl.createTexture();
   const release = () => {
-    if (!context.isContextLost()) {
-      if (texture) context.deleteTexture(texture);
-      if (buffer) context.deleteBuffer(buffer);
-      if (vertex) context.deleteShader(vertex);
-      if (fragment) context.deleteShader(fragment);
-      if (program) context.deleteProgram(program);
+    if (!gl.isContextLost()) {
+      if (texture) gl.deleteTexture(texture);
+      if (buffer) gl.deleteBuffer(buffer);
+      if (vertex) gl.deleteShader(vertex);
+      if (fragment) gl.deleteShader(fragment);
+      if (program) gl.deleteProgram(program);
     }
-    context.getExtension('WEBGL_lose_context')?.loseContext();
+    gl.getExtension('WEBGL_lose_context')?.loseContext();
   };
   if (!vertex || !fragment || !program) {
     release();
@@ -87,14 +91,12 @@ function makeSurface(): Surface | null {
   }
   gl.useProgram(program);
 
-  buffer = gl.createBuffer();
   gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
   gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 3, -1, -1, 3]), gl.STATIC_DRAW);
   const aPos = gl.getAttribLocation(program, 'aPos');
   gl.enableVertexAttribArray(aPos);
   gl.vertexAttribPointer(aPos, 2, gl.FLOAT, false, 0, 0);
 
-  texture = gl.createTexture();
   gl.activeTexture(gl.TEXTURE0);
   gl.bindTexture(gl.TEXTURE_2D, texture);
   gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, FIELD_SIZE, FIELD_SIZE, 0, gl.RGBA, gl.UNSIGNED_BYTE, field);
@@ -103,7 +105,7 @@ function makeSurface(): Surface | null {
   gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
   gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
 
-  const uniform = (name: string) => context.getUniformLocation(program, name);
+  const uniform = (name: string) => gl.getUniformLocation(program, name);
   gl.uniform1i(uniform('uField'), 0);
   return { canvas, gl, release, uDetail: uniform('uDetail'), uPx: uniform('uPx'), uPhase: uniform('uPhase'), uLight: uniform('uLight') };
 }
