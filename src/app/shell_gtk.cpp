@@ -309,7 +309,7 @@ std::unique_ptr<WebWindow> build_web_window(Shell::Native& native, const WindowC
                       Ground{((rgba >> 24) & 0xFF) | (((rgba >> 16) & 0xFF) << 8) | (((rgba >> 8) & 0xFF) << 16)});
     WebKitSettings* settings = webkit_web_view_get_settings(web->view);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    composite_only_damage(settings);
+    draw_without_layers(settings);
     g_signal_connect(web->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(web->view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(web->view, "load-changed", G_CALLBACK(on_load_changed), web.get());

@@ -2,19 +2,13 @@
 
 #include <fmt/format.h>
 
-#include <memory>
 #include <string>
-#include <string_view>
-
-#include "app/gtk_handles.h"
 
 namespace kelvoranth::app {
 namespace {
 
 // The window's own style provider, kept on it so a later look replaces it.
 constexpr const char* ground_provider_key = "kelvoranth-ground";
-
-constexpr std::string_view damage_feature = "UseDamagingInformationForCompositing";
 
 }  // namespace
 
@@ -35,13 +29,8 @@ void set_window_ground(GtkWidget* window, WebKitWebView* view, Ground ground) {
     g_object_set_data_full(G_OBJECT(window), ground_provider_key, provider, g_object_unref);
 }
 
-void composite_only_damage(WebKitSettings* settings) {
-    std::unique_ptr<WebKitFeatureList, FreeWith<webkit_feature_list_unref>> features(webkit_settings_get_all_features());
-    for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
-        WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
-        if (webkit_feature_get_identifier(feature) == damage_feature)
-            webkit_settings_set_feature_enabled(settings, feature, TRUE);
-    }
+void draw_without_layers(WebKitSettings* settings) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 }  // namespace kelvoranth::app

@@ -25,9 +25,11 @@ inline constexpr Ground setup_ground{0x120A0C};
 // look changes it).
 void set_window_ground(GtkWidget* window, WebKitWebView* view, Ground ground);
 
-// Without a GPU each frame the page draws (the animated mark's) made WebKit
-// composite the whole window again; with the damage it tracks it composites
-// only what changed. Ignored by a WebKit that lacks the switch.
-void composite_only_damage(WebKitSettings* settings);
+// The page draws straight into the window, without WebKit's layers. On the
+// CPU, putting the layers together into the window took about two thirds of
+// the window's processor time while it was used, and the layers' tiles held
+// some 40 MiB of the web process. The page's blurs, its animations and the
+// mark's WebGL drawing look the same and keep their frame rate.
+void draw_without_layers(WebKitSettings* settings);
 
 }  // namespace kelvoranth::app
