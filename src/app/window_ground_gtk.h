@@ -1,7 +1,7 @@
 // app/window_ground_gtk.h: what a page window shows where its page paints
 // nothing yet: the window and its web view both in one ground colour, so the
-// first frames are never the toolkit's white; and the view's compositing,
-// kept to what changed. Main thread only.
+// first frames are never the toolkit's white; and how the view draws, straight
+// into the window. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
