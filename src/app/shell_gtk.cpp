@@ -330,10 +330,11 @@ void load_page(WebWindow& web, const std::string& page) {
 
 namespace {
 
-// The web process of a fresh window holds about 130 MiB of its own (private, dirty) memory. It
-// counts as under pressure above 40 % of this limit, about 1.25 times that, and then lets go
-// of its caches and collects its garbage; above 60 % it lets go of all it can. It is never
-// ended for its size.
+// The web process of a fresh window holds about 85 MiB of its own (private, dirty) memory. It
+// counts as under pressure above 40 % of this limit, and then lets go of its caches and
+// collects its garbage; above 60 % it lets go of all it can. It is never ended for its size.
+// What it gains in use is the engine's own and does not come back when it collects, so the
+// limit stays where a window drawn through layers needed it.
 constexpr unsigned page_memory_limit_mib = 400;
 constexpr double page_memory_conservative = 0.4;
 constexpr double page_memory_strict = 0.6;
