@@ -8,6 +8,7 @@
 
 #include "launcher/jobs/job.h"
 #include "launcher/jobs/job_steps.h"
+#include "launcher/jobs/services.h"
 #include "launcher/workspace/folder_removal.h"
 #include "launcher/workspace/slug.h"
 #include "launcher/workspace/text.h"
@@ -67,6 +68,11 @@ std::vector<std::string> other_cache_folders(const fs::path& cache_root, std::st
         names.push_back(std::move(name));
     }
     return names;
+}
+
+FreeBytes free_bytes_measure(const jobs::JobServices& services) {
+    if (services.drive_free_bytes) return services.drive_free_bytes;
+    return platform::drive_free_bytes;
 }
 
 FixResult free_install_drive(std::string_view repo, Guarded<jobs::Job>& job, const workspace::Workspace& workspace,

@@ -21,7 +21,8 @@
 
 namespace kelvoranth::jobs {
 struct Job;
-}
+struct JobServices;
+}  // namespace kelvoranth::jobs
 namespace kelvoranth::workspace {
 class Workspace;
 }
@@ -42,6 +43,9 @@ inline constexpr std::uint64_t install_drive_free_minimum = std::uint64_t{6} << 
 using ProgramCount = std::function<std::expected<std::uint32_t, std::string>(const std::filesystem::path&)>;
 // The free bytes of the drive holding a folder; none when unknown.
 using FreeBytes = std::function<std::optional<std::uint64_t>(const std::filesystem::path&)>;
+
+// The services' own measure of free space, the system's when they give none.
+[[nodiscard]] FreeBytes free_bytes_measure(const jobs::JobServices& services);
 
 // Deletes the other projects' caches whose clone and build folders run no
 // program, logs each cache it keeps, and succeeds when at least

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "diagnose/agility/checked_files.h"
+#include "diagnose/drive_fix.h"
 #include "diagnose/fix_engine.h"
 #include "diagnose/fix_skips.h"
 #include "diagnose/known_problem_diagnosis.h"
@@ -20,7 +21,6 @@
 #include "launcher/jobs/services.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/workspace/workspace.h"
-#include "platform/free_space.h"
 #include "records/rust_install.h"
 #include "telemetry/telemetry_scan.h"
 
@@ -35,7 +35,7 @@ DiagnoseInput diagnosis_input(const jobs::JobContext& context, const fs::path& p
     const jobs::JobSettings& plan = context.settings;
     const std::string& repo = context.project.repo;
     DiagnoseInput input;
-    if (full_check) input.free_bytes = platform::drive_free_bytes(workspace.data_dir());
+    if (full_check) input.free_bytes = free_bytes_measure(*context.services)(workspace.data_dir());
     input.program = program;
     input.game_dir = plan.game_dir;
     input.repo_dir = workspace.repo_dir(repo);

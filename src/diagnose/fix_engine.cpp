@@ -79,7 +79,11 @@ constexpr std::array<std::pair<std::string_view, FixBody>, 15> fix_table{{
     {fix::cache, [](const FixCall& c) { return clear_cache_folder(c.repo(), c.job(), c.plan().game_dir, c.workspace()); }},
     {fix::exec_bit, [](const FixCall&) { return FixResult("The system has no execute bit."); }},
     {fix::game_files, find_game},
-    {fix::disk_space, [](const FixCall& c) { return free_install_drive(c.repo(), c.job(), c.workspace()); }},
+    {fix::disk_space,
+     [](const FixCall& c) {
+         return free_install_drive(c.repo(), c.job(), c.workspace(), platform::count_programs_in_folder,
+                                   free_bytes_measure(*c.context.services));
+     }},
     {fix::quarantine,
      [](const FixCall& c) { return FixResult(fmt::format("{} is no longer in quarantine.", c.program.string())); }},
     {fix::build_tools, tools},

@@ -71,6 +71,32 @@ TEST_F(FixAndVerifyTest, TheLightCheckLeavesHeavyFixesAndCountsTheRest) {
     EXPECT_EQ(bench.log().back(), "Verified: 2 problem(s) fixed or checked; every check passed.");
 }
 
+// The drive's free space is the services' answer, for the finding and for
+// its fix alike: the drive the tests run on never decides a verdict.
+TEST_F(FixAndVerifyTest, ANearlyFullDriveIsFoundAndMeasuredByTheFullCheckAlone) {
+    bench.install_program("quastel", true);
+    bench.free_bytes = std::uint64_t{1} << 30;
+    ASSERT_TRUE(run(false));
+    EXPECT_EQ(bench.log(), std::vector<std::string>{"No known problem was found."});
+
+    bench.context.job = jobs::make_job();
+    const jobs::Outcome outcome = run(true);
+    ASSERT_FALSE(outcome);
+    const std::string still_full =
+        "The install drive is nearly full. removed 0 old shader cache(s), but the install drive still has only 1.0 GB "
+        "free. Free space on it, then run Fix and verify again.";
+    EXPECT_EQ(outcome.error(), still_full);
+    EXPECT_EQ(bench.log(), (std::vector<std::string>{"Fix and verify: The install drive is nearly full. Fix and verify "
+                                                     "removes the shader caches of other projects and checks the free "
+                                                     "space again.",
+                                                     "Could not fix: " + still_full}));
+
+    bench.context.job = jobs::make_job();
+    bench.free_bytes = std::uint64_t{7} << 30;
+    ASSERT_TRUE(run(true));
+    EXPECT_EQ(bench.log(), std::vector<std::string>{"No known problem was found."});
+}
+
 TEST_F(FixAndVerifyTest, EveryFailureIsCollectedInOrder) {
     bench.install_program("quastel", true);
     bench.plan().game_dir.clear();

@@ -3,9 +3,11 @@
 // sees it: the job record, its signal, the launch plan and the services,
 // with the opened links recorded instead of opened.
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,7 @@ struct FixBench {
         // The game-files search walks this folder alone.
         made->drive_roots = [drives = root / "drives"] { return std::vector<fs::path>{drives}; };
         fs::create_directories(root / "drives");
+        made->drive_free_bytes = [this](const fs::path&) { return free_bytes; };
         services = made;
         context.project.repo = "owner/game";
         context.project.name = "Game";
@@ -75,6 +78,9 @@ struct FixBench {
     std::shared_ptr<jobs::JobServices> services;
     jobs::JobContext context;
     std::vector<std::string> opened;
+    // What the services answer for the free space of any drive: roomy
+    // unless a test says otherwise.
+    std::optional<std::uint64_t> free_bytes = std::uint64_t{100} << 30;
 };
 
 }  // namespace kelvoranth::diagnose::testing

@@ -8,7 +8,6 @@
 
 #include "install/launcher_bench.h"
 #include "launcher/links/links.h"
-#include "platform/free_space.h"
 #include "view/job_results.h"
 
 namespace kelvoranth::install::chain_testing {
@@ -28,12 +27,6 @@ protected:
     void write_game(const fs::path& folder) {
         for (const char* name : game_files) kv_test::write_text(folder / name, "game file");
     }
-    // A drive nearly full adds the heavy disk fix, whose verdict rests on
-    // the machine, not on this workspace.
-    bool drive_has_room() const {
-        const auto free = platform::drive_free_bytes(root());
-        return free && *free > 7ULL * 1024 * 1024 * 1024;
-    }
     jobs::Job fix(const std::string& repo) {
         EXPECT_EQ(act(R"({"type":"fix",)" + repo_field(repo) + "}"), "null");
         return wait_for_end(with_state([](state::LauncherState& s) { return s.main_job; }));
@@ -46,7 +39,6 @@ protected:
 };
 
 TEST_F(FixChain, FixAndVerifyMendsTheWorkspaceAndProvesIt) {
-    if (!drive_has_room()) GTEST_SKIP() << "the temporary folder's drive has less than 7 GiB free";
     const fs::path chosen = root() / "Games";
     const fs::path found = chosen / "Zoridivt" / "Full";
     write_game(found);
@@ -109,7 +101,6 @@ TEST_F(FixChain, FixAndVerifyMendsTheWorkspaceAndProvesIt) {
 }
 
 TEST_F(FixChain, AProgramDeletedByHandIsBuiltAgainAndAnswers) {
-    if (!drive_has_room()) GTEST_SKIP() << "the temporary folder's drive has less than 7 GiB free";
     const fs::path game = root() / "game";
     write_game(game);
     saved_.game_dir = game.string();

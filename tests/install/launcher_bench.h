@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -182,6 +183,10 @@ private:
         services.jobs.machine.host_name = [] { return std::string("kv-host"); };
         services.jobs.machine.read_proxy = [](std::string_view) { return std::optional<privacy::ProxyParts>(); };
         services.start_pc_probe = [](const jobs::SharedPc&, const jobs::ChangeSignal&) {};
+        // A roomy drive, whatever the drive the tests run on holds.
+        services.jobs.drive_free_bytes = [](const fs::path&) {
+            return std::optional<std::uint64_t>(std::uint64_t{100} << 30);
+        };
         app::add_launcher_jobs(services.jobs);
         (void)discover_tools(*services.jobs.tools);
         return state::LauncherState::load(changed_, std::move(saved), std::move(services));

@@ -108,6 +108,10 @@ struct JobServices {
     // The drives a search for the game's files walks; empty: this machine's.
     // Tests give their own, so a search stays inside their folders.
     std::function<std::vector<std::filesystem::path>()> drive_roots;
+    // The free bytes of the drive holding a folder, none when unknown;
+    // empty: this machine's. Tests give their own, so a check never depends
+    // on how full the drive they run on happens to be.
+    std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> drive_free_bytes;
     // The known-problem check of a new build after a good build, with its
     // light fixes; the modules above the install job give it. Empty: no
     // check is made, and the install's log says so.
