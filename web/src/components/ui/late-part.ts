@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useSyncExternalStore } from 'react';
+import { useEffect, useLayoutEffect, useState, useSyncExternalStore } from 'react';
 
 /**
  * Where the focus was when a late part arrived: the element and its place among the page's
@@ -82,4 +82,18 @@ export function latePart<T>(load: () => Promise<T>): LatePart<T> {
       return loaded;
     },
   };
+}
+
+/**
+ * A press on a control whose code is still on its way, kept: the control opens as the code
+ * arrives (give `pressed` to its `defaultOpen`), rather than the press being lost on a control
+ * that already looks ready.
+ */
+export function useEarlyPress(part: LatePart<unknown>): { pressed: boolean; press: () => void } {
+  const [pressed, setPressed] = useState(false);
+  const press = () => {
+    setPressed(true);
+    part.load().catch(() => undefined);
+  };
+  return { pressed, press };
 }

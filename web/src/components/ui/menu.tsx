@@ -7,7 +7,14 @@ export type { ContextMenuProps, DropdownContentProps, MenuItemProps } from './ov
 // Until the menus' code arrives (just after the first frame), a trigger is drawn alone, as it
 // looks; nothing can open a menu before then, so no panel or item is drawn.
 
-export type DropdownProps = { children: ReactNode; modal?: boolean; open?: boolean; onOpenChange?: (open: boolean) => void };
+export type DropdownProps = {
+  children: ReactNode;
+  modal?: boolean;
+  open?: boolean;
+  /** Open from its first frame: a trigger pressed before the menu's code arrived. */
+  defaultOpen?: boolean;
+  onOpenChange?: (open: boolean) => void;
+};
 
 /** The drop-down menu's root, holding its `DropdownTrigger` and `DropdownContent`. */
 export function Dropdown(props: DropdownProps) {

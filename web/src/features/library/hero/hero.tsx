@@ -1,4 +1,5 @@
 import { BadgeCheck, MoreHorizontal } from 'lucide-react';
+import { useEarlyPress } from '@/components/ui/late-part';
 import { MachineText } from '@/components/ui/machine-text';
 import { Dropdown, DropdownContent, DropdownTrigger } from '@/components/ui/menu';
 import { Tooltip } from '@/components/ui/tooltip';
@@ -33,9 +34,11 @@ export function Hero({ row, snap, onViewLog, fastFade }: Props) {
   const sentence = screenshot ? null : firstSentence(row.summary);
   const stats = heroStats(row);
   const menus = projectMenus.use();
-  const more = (
+  const early = useEarlyPress(projectMenus);
+  const more = (onClick?: () => void) => (
     <button
       type="button"
+      onClick={onClick}
       aria-label={t('library.hero.more')}
       className="grid size-[54px] place-items-center rounded-lg bg-white/15 text-white backdrop-blur hover:bg-white/25"
     >
@@ -66,14 +69,14 @@ export function Hero({ row, snap, onViewLog, fastFade }: Props) {
         onViewLog={onViewLog}
         beside={
           menus ? (
-            <Dropdown modal={false}>
-              <DropdownTrigger asChild>{more}</DropdownTrigger>
+            <Dropdown modal={false} defaultOpen={early.pressed}>
+              <DropdownTrigger asChild>{more()}</DropdownTrigger>
               <DropdownContent align="start">
                 <menus.ProjectMenuItems row={row} place="hero" />
               </DropdownContent>
             </Dropdown>
           ) : (
-            more
+            more(early.press)
           )
         }
       />
