@@ -65,6 +65,27 @@ describe('the overlays arriving after the first screen', () => {
     }
   });
 
+  it('keep a press made before they arrive: the menu or the popover opens as they come', async () => {
+    for (const [trigger, opened] of [
+      [{ name: 'More' }, 'menu'],
+      [{ name: /^Filter and sort/ }, 'dialog'],
+    ] as const) {
+      const { context, page, release } = await openWithOverlaysHeld();
+      try {
+        const button = page.getByRole('button', trigger);
+        expect(await button.getAttribute('aria-haspopup')).toBeNull();
+        await button.click();
+        release();
+        await page.getByRole(opened).waitFor();
+        expect(await button.getAttribute('aria-expanded')).toBe('true');
+        await page.keyboard.press('Escape');
+        await page.getByRole(opened).waitFor({ state: 'detached' });
+      } finally {
+        await context.close();
+      }
+    }
+  });
+
   it('then name a control on keyboard focus and open the filter and a row’s menu from the keyboard', async () => {
     const { context, page, release } = await openWithOverlaysHeld();
     try {
