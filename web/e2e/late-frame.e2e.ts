@@ -100,7 +100,7 @@ describe('the frame’s late parts', () => {
       await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'late-frame-bulk.png') });
       await page.keyboard.press('Escape');
       await dialog.waitFor({ state: 'detached' });
-      expect(await focusedName(page)).toBe('Install');
+      await expect.poll(() => focusedName(page)).toBe('Install');
     } finally {
       await context.close();
     }

@@ -59,7 +59,8 @@ describe('the overlays arriving after the first screen', () => {
       expect(await page.evaluate(() => document.activeElement?.closest('[role=menu]') !== null)).toBe(true);
       await page.keyboard.press('Escape');
       await menu.waitFor({ state: 'detached' });
-      expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('More');
+      // The focus goes back in the task after the panel has gone.
+      await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('More');
     } finally {
       await context.close();
     }
@@ -101,7 +102,7 @@ describe('the overlays arriving after the first screen', () => {
       await page.getByRole('dialog').waitFor();
       await page.keyboard.press('Escape');
       await page.getByRole('dialog').waitFor({ state: 'detached' });
-      expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toMatch(/^Filter and sort/);
+      await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? '')).toMatch(/^Filter and sort/);
 
       const row = page.locator('[data-list-row]').first();
       await row.click({ button: 'right' });

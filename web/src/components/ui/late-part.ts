@@ -87,13 +87,34 @@ export function latePart<T>(load: () => Promise<T>): LatePart<T> {
 /**
  * A press on a control whose code is still on its way, kept: the control opens as the code
  * arrives (give `pressed` to its `defaultOpen`), rather than the press being lost on a control
- * that already looks ready.
+ * that already looks ready. Escape, Tab or a press elsewhere before then drops it, and it is
+ * spent once the control has been drawn with its code (`arrived`).
  */
-export function useEarlyPress(part: LatePart<unknown>): { pressed: boolean; press: () => void } {
-  const [pressed, setPressed] = useState(false);
-  const press = () => {
-    setPressed(true);
+export function useEarlyPress(part: LatePart<unknown>, arrived: boolean): { pressed: boolean; press: (event: { currentTarget: Element }) => void } {
+  const [pressedOn, setPressedOn] = useState<Element | null>(null);
+  useEffect(() => {
+    if (!pressedOn) return;
+    if (arrived) {
+      setPressedOn(null);
+      return;
+    }
+    const drop = () => setPressedOn(null);
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape' || event.key === 'Tab') drop();
+    };
+    const onPointer = (event: PointerEvent) => {
+      if (!(event.target instanceof Node && pressedOn.contains(event.target))) drop();
+    };
+    document.addEventListener('keydown', onKey, true);
+    document.addEventListener('pointerdown', onPointer, true);
+    return () => {
+      document.removeEventListener('keydown', onKey, true);
+      document.removeEventListener('pointerdown', onPointer, true);
+    };
+  }, [pressedOn, arrived]);
+  const press = (event: { currentTarget: Element }) => {
+    setPressedOn(event.currentTarget);
     part.load().catch(() => undefined);
   };
-  return { pressed, press };
+  return { pressed: pressedOn !== null, press };
 }

@@ -1,4 +1,5 @@
 import { BadgeCheck, MoreHorizontal } from 'lucide-react';
+import type { MouseEventHandler } from 'react';
 import { useEarlyPress } from '@/components/ui/late-part';
 import { MachineText } from '@/components/ui/machine-text';
 import { Dropdown, DropdownContent, DropdownTrigger } from '@/components/ui/menu';
@@ -34,8 +35,8 @@ export function Hero({ row, snap, onViewLog, fastFade }: Props) {
   const sentence = screenshot ? null : firstSentence(row.summary);
   const stats = heroStats(row);
   const menus = projectMenus.use();
-  const early = useEarlyPress(projectMenus);
-  const more = (onClick?: () => void) => (
+  const early = useEarlyPress(projectMenus, menus !== undefined);
+  const more = (onClick?: MouseEventHandler) => (
     <button
       type="button"
       onClick={onClick}

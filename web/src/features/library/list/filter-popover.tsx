@@ -14,7 +14,7 @@ export function FilterPopover() {
   const settings = useStore((s) => s.snap?.settings);
   const [advanced, setAdvanced] = useState(false);
   const parts = overlays.use();
-  const early = useEarlyPress(overlays);
+  const early = useEarlyPress(overlays, parts !== undefined);
   if (!settings) return <span className="size-8 animate-pulse rounded-md bg-fill-3" aria-hidden />;
   const count = filterCount(settings);
   const label = count > 0 ? t('shell.filter.buttonOn', { count }) : t('shell.filter.button');
