@@ -98,7 +98,13 @@ describe('a pick in the narrow list at 200 % zoom in German', () => {
       await openView(
         page,
         served.origin,
-        { name: 'pick', query: '', steps: [{ click: { css: '[data-repo="example-one/alpha"]' }, modifier: 'Control' }], main: '[role=toolbar]' },
+        {
+          name: 'pick',
+          query: '',
+          // The toolbar comes with the frame's late parts, which a busy machine may bring after the pick.
+          steps: [{ click: { css: '[data-repo="example-one/alpha"]' }, modifier: 'Control' }, { wait: '[role=toolbar]' }],
+          main: '[role=toolbar]',
+        },
         'de',
       );
       await settled(page);
