@@ -29,6 +29,40 @@ function restoreFocus(): void {
   if (node instanceof HTMLElement || node instanceof SVGElement) node.focus({ preventScroll: true });
 }
 
+/**
+ * Parts that arrived while a pointer was down, drawn once it is up. Drawing a part replaces the
+ * plain element that stood for it; between that element's pointerdown and its pointerup the
+ * browser would then send no click, and the player's press would be lost.
+ */
+let pressing = false;
+let drawAfterPress: (() => void)[] = [];
+// A pointer let go outside the window may never say so: a part waits this long at most.
+const LONGEST_PRESS_MS = 1_000;
+
+function drawWaiting(): void {
+  pressing = false;
+  const waiting = drawAfterPress;
+  drawAfterPress = [];
+  for (const draw of waiting) draw();
+}
+
+if (typeof window !== 'undefined') {
+  window.addEventListener('pointerdown', () => (pressing = true), true);
+  // After the pointerup's own click has been sent.
+  const released = () => setTimeout(drawWaiting);
+  window.addEventListener('pointerup', released, true);
+  window.addEventListener('pointercancel', released, true);
+}
+
+function drawWhenNotPressed(draw: () => void): void {
+  if (!pressing) {
+    draw();
+    return;
+  }
+  if (drawAfterPress.length === 0) setTimeout(drawWaiting, LONGEST_PRESS_MS);
+  drawAfterPress.push(draw);
+}
+
 export type LatePart<T> = {
   /** Starts loading (once); resolves with the part. */
   load: () => Promise<T>;
@@ -39,7 +73,7 @@ export type LatePart<T> = {
 /**
  * Code the first screen can draw without: the elements that need it draw a plain stand-in of
  * the same shape until it arrives, right after the first frame, then the real thing in place,
- * with the focus kept where it was.
+ * with the focus kept where it was and never in the middle of a press.
  */
 export function latePart<T>(load: () => Promise<T>): LatePart<T> {
   let part: T | undefined;
@@ -48,11 +82,13 @@ export function latePart<T>(load: () => Promise<T>): LatePart<T> {
   const start = () => {
     loading ??= load().then(
       (loaded) => {
-        keepFocus();
-        part = loaded;
-        for (const listener of [...listeners]) listener();
-        // Kept only for the frame that draws the part: nothing later may send the focus back.
-        setTimeout(() => (keptFocus = null));
+        drawWhenNotPressed(() => {
+          keepFocus();
+          part = loaded;
+          for (const listener of [...listeners]) listener();
+          // Kept only for the frame that draws the part: nothing later may send the focus back.
+          setTimeout(() => (keptFocus = null));
+        });
         return loaded;
       },
       (error: unknown) => {

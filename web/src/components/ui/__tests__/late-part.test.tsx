@@ -16,6 +16,11 @@ function lateControl() {
   return { Control, arrive: () => act(async () => arrive()) };
 }
 
+const pressOn = (element: Element) => {
+  fireEvent.pointerDown(element);
+  fireEvent.pointerUp(element);
+};
+
 // Reads its first `open` only, as a menu's defaultOpen does.
 function OpenOnce({ open }: { open: boolean }) {
   const [first] = useState(open);
@@ -27,13 +32,15 @@ describe('a press before the code has arrived', () => {
     ['is kept: the control is drawn open', () => undefined, 'open'],
     ['is dropped by Escape', () => fireEvent.keyDown(document.body, { key: 'Escape' }), 'closed'],
     ['is dropped by Tab', () => fireEvent.keyDown(document.body, { key: 'Tab' }), 'closed'],
-    ['is dropped by a press elsewhere', () => fireEvent.pointerDown(document.body), 'closed'],
-    ['is kept through another press on the control', () => fireEvent.pointerDown(screen.getByRole('button')), 'open'],
+    ['is dropped by a press elsewhere', () => pressOn(document.body), 'closed'],
+    ['is kept through another press on the control', () => pressOn(screen.getByRole('button')), 'open'],
   ])('%s', async (_, then, drawn) => {
     const { Control, arrive } = lateControl();
     render(<Control />);
     fireEvent.click(screen.getByRole('button', { name: 'Menu' }));
     then();
+    // Past the end of the press, after which a part arriving is drawn.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
     await arrive();
     expect(screen.getByRole('status')).toHaveTextContent(drawn);
   });
@@ -46,5 +53,33 @@ describe('a press before the code has arrived', () => {
     expect(screen.getByRole('status')).toHaveTextContent('open');
     rerender(<Control drawing={2} />);
     expect(screen.getByRole('status')).toHaveTextContent('closed');
+  });
+});
+
+describe('a part arriving during a press', () => {
+  it('waits for the press to end, so its click reaches the element pressed', async () => {
+    let arrive = () => {};
+    const part = latePart(() => new Promise<string>((resolve) => (arrive = () => resolve('code'))));
+    const clicks: string[] = [];
+    function Row() {
+      const code = part.use();
+      return (
+        <button data-drawn={code ?? 'plain'} onClick={() => clicks.push(code ?? 'plain')}>
+          Row
+        </button>
+      );
+    }
+    render(<Row />);
+    const pressed = screen.getByRole('button');
+    fireEvent.pointerDown(pressed);
+    await act(async () => arrive());
+    expect(screen.getByRole('button')).toBe(pressed);
+    expect(pressed).toHaveAttribute('data-drawn', 'plain');
+
+    fireEvent.pointerUp(pressed);
+    fireEvent.click(pressed);
+    expect(clicks).toEqual(['plain']);
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(screen.getByRole('button')).toHaveAttribute('data-drawn', 'code');
   });
 });
