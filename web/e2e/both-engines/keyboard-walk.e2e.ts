@@ -84,6 +84,11 @@ async function openPage(query: string, look: Look): Promise<EnginePage> {
   return page;
 }
 
+// The walk from the notice to a stopped game is a few hundred key presses, each a round trip to
+// the browser: about a minute in WebKitGTK on a quiet machine, twice that on a busy one. Its
+// bound is for a hang, as every other test's is.
+const WHOLE_WALK_MS = 360_000;
+
 describe('the keyboard alone', () => {
   it.each<Look>(['dark', 'light'])('takes a new player from the notice to a stopped game, in the %s look', async (look) => {
     const page = await openPage('?state=fresh&notice=0&platform=linux', look);
@@ -159,7 +164,7 @@ describe('the keyboard alone', () => {
     } finally {
       await page.close();
     }
-  });
+  }, WHOLE_WALK_MS);
 
   it.each<Look>(['dark', 'light'])('reaches every stop of the library ringed, in the %s look, the skip link first', async (look) => {
     const page = await openPage('?select=example-two/bravo', look);
