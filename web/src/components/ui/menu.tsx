@@ -5,7 +5,8 @@ import { overlays } from './overlays';
 export type { ContextMenuProps, DropdownContentProps, MenuItemProps } from './overlay-props';
 
 // Until the menus' code arrives (just after the first frame), a trigger is drawn alone, as it
-// looks; nothing can open a menu before then, so no panel or item is drawn.
+// looks, and no panel or item is drawn; a trigger pressed meanwhile (useEarlyPress) opens its
+// menu as the code arrives, through `defaultOpen`.
 
 export type DropdownProps = {
   children: ReactNode;
