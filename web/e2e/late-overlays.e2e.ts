@@ -87,6 +87,27 @@ describe('the overlays arriving after the first screen', () => {
     }
   });
 
+  it('keep a right-click on a row made before they arrive: its menu opens where it was pressed', async () => {
+    const { context, page, release } = await openWithOverlaysHeld();
+    try {
+      const row = page.locator('[data-list-row]').nth(1);
+      const box = (await row.boundingBox())!;
+      const at = { x: box.x + 40, y: box.y + box.height / 2 };
+      await page.mouse.click(at.x, at.y, { button: 'right' });
+      release();
+      const menu = page.getByRole('menu');
+      await menu.waitFor();
+      const placed = (await menu.boundingBox())!;
+      // The menu stands off the point by a couple of pixels, as it does when opened at once.
+      expect(Math.abs(placed.x - at.x)).toBeLessThanOrEqual(4);
+      expect(Math.abs(placed.y - at.y)).toBeLessThanOrEqual(4);
+      await page.keyboard.press('Escape');
+      await menu.waitFor({ state: 'detached' });
+    } finally {
+      await context.close();
+    }
+  });
+
   it('then name a control on keyboard focus and open the filter and a row’s menu from the keyboard', async () => {
     const { context, page, release } = await openWithOverlaysHeld();
     try {

@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useState, useSyncExternalStore } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react';
 
 /**
  * Where the focus was when a late part arrived: the element and its place among the page's
@@ -121,25 +121,21 @@ export function latePart<T>(load: () => Promise<T>): LatePart<T> {
 }
 
 /**
- * A press on a control whose code is still on its way, kept: the control opens as the code
- * arrives (give `pressed` to its `defaultOpen`), rather than the press being lost on a control
- * that already looks ready. Escape, Tab or a press elsewhere before then drops it, and it is
- * spent once the control has been drawn with its code (`arrived`).
+ * Keeps an early press until the control's code arrives (then `spend`), or until the player
+ * leaves it first: Escape, Tab or a press outside `on` drops it.
  */
-export function useEarlyPress(part: LatePart<unknown>, arrived: boolean): { pressed: boolean; press: (event: { currentTarget: Element }) => void } {
-  const [pressedOn, setPressedOn] = useState<Element | null>(null);
+function useKeptPress(on: Element | null, arrived: boolean, spend: () => void, drop: () => void): void {
   useEffect(() => {
-    if (!pressedOn) return;
+    if (!on) return;
     if (arrived) {
-      setPressedOn(null);
+      spend();
       return;
     }
-    const drop = () => setPressedOn(null);
     const onKey = (event: KeyboardEvent) => {
       if (event.key === 'Escape' || event.key === 'Tab') drop();
     };
     const onPointer = (event: PointerEvent) => {
-      if (!(event.target instanceof Node && pressedOn.contains(event.target))) drop();
+      if (!(event.target instanceof Node && on.contains(event.target))) drop();
     };
     document.addEventListener('keydown', onKey, true);
     document.addEventListener('pointerdown', onPointer, true);
@@ -147,10 +143,49 @@ export function useEarlyPress(part: LatePart<unknown>, arrived: boolean): { pres
       document.removeEventListener('keydown', onKey, true);
       document.removeEventListener('pointerdown', onPointer, true);
     };
-  }, [pressedOn, arrived]);
+  }, [on, arrived, spend, drop]);
+}
+
+/**
+ * A press on a control whose code is still on its way, kept: the control opens as the code
+ * arrives (give `pressed` to its `defaultOpen`), rather than the press being lost on a control
+ * that already looks ready. Escape, Tab or a press elsewhere before then drops it, and it is
+ * spent once the control has been drawn with its code (`arrived`).
+ */
+export function useEarlyPress(part: LatePart<unknown>, arrived: boolean): { pressed: boolean; press: (event: { currentTarget: Element }) => void } {
+  const [pressedOn, setPressedOn] = useState<Element | null>(null);
+  const drop = useCallback(() => setPressedOn(null), []);
+  useKeptPress(pressedOn, arrived, drop, drop);
   const press = (event: { currentTarget: Element }) => {
     setPressedOn(event.currentTarget);
     part.load().catch(() => undefined);
   };
   return { pressed: pressedOn !== null, press };
+}
+
+/**
+ * The same for a context menu (a right-click, the menu key, Shift+F10) on an element whose menu's
+ * code is still on its way: once the code has arrived, the menu is asked for again where the
+ * first one was, on the element as it is then drawn (`ref`; drawing the menu replaces it).
+ */
+export function useEarlyContextMenu(
+  part: LatePart<unknown>,
+  arrived: boolean,
+): { ref: (element: HTMLElement | null) => void; onContextMenu: (event: { currentTarget: Element; clientX: number; clientY: number }) => void } {
+  const element = useRef<HTMLElement | null>(null);
+  const [asked, setAsked] = useState<{ on: Element; x: number; y: number } | null>(null);
+  const drop = useCallback(() => setAsked(null), []);
+  const spend = useCallback(() => {
+    setAsked(null);
+    if (!asked || !element.current) return;
+    const { x, y } = asked;
+    element.current.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, composed: true, button: 2, clientX: x, clientY: y }));
+  }, [asked]);
+  useKeptPress(asked?.on ?? null, arrived, spend, drop);
+  const ref = useCallback((drawn: HTMLElement | null) => void (element.current = drawn), []);
+  const onContextMenu = (event: { currentTarget: Element; clientX: number; clientY: number }) => {
+    setAsked({ on: event.currentTarget, x: event.clientX, y: event.clientY });
+    part.load().catch(() => undefined);
+  };
+  return { ref, onContextMenu };
 }

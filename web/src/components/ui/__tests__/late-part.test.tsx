@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { describe, expect, it } from 'vitest';
-import { latePart, useEarlyPress } from '../late-part';
+import { latePart, useEarlyContextMenu, useEarlyPress } from '../late-part';
 
 // A control whose code arrives when the test says: it shows whether it was drawn open.
 function lateControl() {
@@ -81,5 +81,56 @@ describe('a part arriving during a press', () => {
     expect(clicks).toEqual(['plain']);
     await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
     expect(screen.getByRole('button')).toHaveAttribute('data-drawn', 'code');
+  });
+});
+
+describe('a context menu asked for before its code has arrived', () => {
+  // A row whose menu's code arrives when the test says; drawn with it, the row is a new element
+  // that notes each context menu asked of it, and where.
+  function lateRow() {
+    let arrive = () => {};
+    const part = latePart(() => new Promise<string>((resolve) => (arrive = () => resolve('code'))));
+    const asked: string[] = [];
+    function Row() {
+      const code = part.use();
+      const early = useEarlyContextMenu(part, code !== undefined);
+      return code ? (
+        <button key="menu" ref={early.ref} onContextMenu={(event) => asked.push(`${event.clientX},${event.clientY}`)}>
+          Row
+        </button>
+      ) : (
+        <button key="plain" ref={early.ref} onContextMenu={early.onContextMenu}>
+          Row
+        </button>
+      );
+    }
+    return { Row, asked, arrive: () => act(async () => arrive()) };
+  }
+
+  it.each([
+    ['is asked again where it was, once the code is there', () => undefined, ['40,12']],
+    ['is dropped by Escape', () => fireEvent.keyDown(document.body, { key: 'Escape' }), []],
+    ['is dropped by a press elsewhere', () => pressOn(document.body), []],
+  ])('%s', async (_, then, expected) => {
+    const { Row, asked, arrive } = lateRow();
+    render(<Row />);
+    const plain = screen.getByRole('button');
+    fireEvent.pointerDown(plain, { button: 2 });
+    fireEvent.pointerUp(plain, { button: 2 });
+    fireEvent.contextMenu(plain, { clientX: 40, clientY: 12 });
+    then();
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    await arrive();
+    expect(screen.getByRole('button')).not.toBe(plain);
+    expect(asked).toEqual(expected);
+  });
+
+  it('is asked once: a later drawing of the row asks nothing', async () => {
+    const { Row, asked, arrive } = lateRow();
+    const { rerender } = render(<Row />);
+    fireEvent.contextMenu(screen.getByRole('button'), { clientX: 5, clientY: 6 });
+    await arrive();
+    rerender(<Row />);
+    expect(asked).toEqual(['5,6']);
   });
 });

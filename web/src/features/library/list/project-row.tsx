@@ -1,5 +1,6 @@
 import { AlertTriangle, BadgeCheck, Check } from 'lucide-react';
 import { memo, type KeyboardEvent, type MouseEvent } from 'react';
+import { useEarlyContextMenu } from '@/components/ui/late-part';
 import { ContextMenu } from '@/components/ui/menu';
 import { Spinner } from '@/components/ui/spinner';
 import { Tooltip } from '@/components/ui/tooltip';
@@ -38,8 +39,11 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
   const subtitle = rowSubtitle(row, job);
   const badge = running ? null : isTakenDown(row) ? 'down' : row.update ? 'update' : null;
   const menus = projectMenus.use();
+  // A right-click before the menus' code has arrived opens the row's menu as it does.
+  const early = useEarlyContextMenu(projectMenus, menus !== undefined);
   const button = (
     <button
+      ref={early.ref}
       type="button"
       data-repo={row.repo}
       data-list-row=""
@@ -49,6 +53,7 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
       onClick={(event) => props.onClick(row, event)}
       onKeyDown={(event) => props.onKeyDown(row, event)}
       onFocus={() => props.onFocus(row)}
+      onContextMenu={menus ? undefined : early.onContextMenu}
       className={cn(
         // A size container: in the narrowest sidebar (a small window, 200 % zoom) the name gets the room.
         'group @container relative flex w-full items-center gap-2.5 rounded-md text-start',
