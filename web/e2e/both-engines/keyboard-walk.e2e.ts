@@ -24,7 +24,9 @@ class Walk {
 
   /** Checks where the focus is now, and answers it. */
   async stop(): Promise<RingReport> {
-    const report = await focusStop(this.page);
+    const report = await focusStop(this.page).catch((error: unknown) => {
+      throw new Error(`${(error as Error).message}; the stops before: ${this.stops.map((stop) => stop.name).join(' | ')}`);
+    });
     this.stops.push(report);
     expect(report.ring.length, `a ring on ${JSON.stringify(report)}`).toBeGreaterThan(0);
     expect(report.contrast, `the ring's contrast on ${JSON.stringify(report)}`).toBeGreaterThanOrEqual(RING_CONTRAST);

@@ -33,6 +33,8 @@ export function buttonClasses({
     'transition-[background-color,color,opacity,transform] active:translate-y-px',
     'disabled:pointer-events-none disabled:opacity-50',
     'aria-disabled:pointer-events-none aria-disabled:opacity-50',
+    // A busy button keeps the focus; its ring must read whole while it does.
+    'aria-disabled:focus-visible:opacity-100',
     '[&_svg]:pointer-events-none [&_svg]:shrink-0',
     size.startsWith('icon') ? '[&_svg]:size-4' : null,
     size === 'icon-lg' ? '[&_svg]:size-5' : null,
@@ -45,9 +47,23 @@ export function buttonClasses({
 export type ButtonProps = ComponentPropsWithRef<'button'> & {
   variant?: ButtonVariant;
   size?: ButtonSize;
+  /**
+   * At work on what it was pressed for: it looks and reads as unavailable and ignores presses,
+   * but keeps the focus. A disabled button would drop it to the page's start, so the next Tab
+   * would begin the window again.
+   */
+  busy?: boolean;
 };
 
 /** A button with the page's look. `LentButton` (lent-button.tsx) lends the same look to a link. */
-export function Button({ variant, size, className, type, ...props }: ButtonProps) {
-  return <button type={type ?? 'button'} className={buttonClasses({ variant, size, className })} {...props} />;
+export function Button({ variant, size, className, type, busy = false, onClick, ...props }: ButtonProps) {
+  return (
+    <button
+      type={type ?? 'button'}
+      className={buttonClasses({ variant, size, className })}
+      aria-disabled={busy || undefined}
+      onClick={busy ? (event) => event.preventDefault() : onClick}
+      {...props}
+    />
+  );
 }

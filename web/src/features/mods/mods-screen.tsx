@@ -51,7 +51,7 @@ export function ModsScreen() {
             <p className="text-body text-fg-3">{t('library.mods.description')}</p>
           </div>
           <Tooltip label={t('library.mods.refresh')}>
-            <Button variant="ghost" size="icon" aria-label={t('library.mods.refresh')} disabled={fetching} onClick={refresh}>
+            <Button variant="ghost" size="icon" aria-label={t('library.mods.refresh')} busy={fetching} onClick={refresh}>
               {fetching ? <Spinner size={16} /> : <RefreshCw aria-hidden size={16} />}
             </Button>
           </Tooltip>

@@ -1,5 +1,6 @@
 import { fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { Button } from '../button';
 import { LentButton } from '../lent-button';
@@ -15,6 +16,34 @@ describe('Button', () => {
     );
     await user.click(screen.getByRole('button', { name: 'Play' }));
     expect(onClick).not.toHaveBeenCalled();
+  });
+
+  it('keeps the focus while busy with what it was pressed for, and ignores presses meanwhile', async () => {
+    const user = userEvent.setup({ pointerEventsCheck: 0 });
+    const onClick = vi.fn();
+    function Refresh() {
+      const [busy, setBusy] = useState(false);
+      return (
+        <Button
+          busy={busy}
+          onClick={() => {
+            onClick();
+            setBusy(true);
+          }}
+        >
+          Refresh
+        </Button>
+      );
+    }
+    render(<Refresh />);
+    const button = screen.getByRole('button', { name: 'Refresh' });
+    button.focus();
+    await user.keyboard('{Enter}');
+    expect(button).toHaveFocus();
+    expect(button).toHaveAttribute('aria-disabled', 'true');
+    await user.keyboard('{Enter}');
+    await user.click(button);
+    expect(onClick).toHaveBeenCalledOnce();
   });
 
   it('never submits the form it sits in unless told to', async () => {

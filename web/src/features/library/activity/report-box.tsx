@@ -25,15 +25,15 @@ export function ReportBox({ row }: { row: ProjectRow }) {
     <div data-testid="report-box" className="flex flex-col gap-3 rounded-lg border border-bad/40 bg-bad/10 px-4 py-3">
       <p className="text-secondary text-fg-2">{t('library.report.text')}</p>
       <div className="flex flex-wrap gap-2">
-        <Button size="sm" variant="primary" disabled={making} onClick={withReport((report) => openReport(report, 'launcher'))}>
+        <Button size="sm" variant="primary" busy={making} onClick={withReport((report) => openReport(report, 'launcher'))}>
           {t('library.report.to', { name: product })}
         </Button>
         {hasOwnIssues(row.repo) && (
-          <Button size="sm" disabled={making} onClick={withReport((report) => openReport(report, 'build'))}>
+          <Button size="sm" busy={making} onClick={withReport((report) => openReport(report, 'build'))}>
             {t('library.report.to', { name: row.name })}
           </Button>
         )}
-        <Button size="sm" disabled={making} onClick={withReport(copyReport)}>
+        <Button size="sm" busy={making} onClick={withReport(copyReport)}>
           {t('library.report.copy')}
         </Button>
       </div>

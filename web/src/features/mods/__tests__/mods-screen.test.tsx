@@ -94,7 +94,7 @@ describe('mods view loading', () => {
     expect(requests()).toHaveLength(CATALOG_MAX_POLLS + 1);
     expect(requests()[0]).toEqual({ type: 'mod_catalog', refresh: false });
     expect(requests().slice(1).every((action) => action.type === 'mod_catalog' && action.refresh === false)).toBe(true);
-    expect(refreshButton()).toBeDisabled();
+    expect(refreshButton()).toHaveAttribute('aria-disabled', 'true');
     expect(screen.getByRole('status', { name: 'Loading mods' })).toBeInTheDocument();
   });
 
@@ -112,6 +112,17 @@ describe('mods view loading', () => {
     fireEvent.click(refreshButton());
     await settle();
     expect(requests().at(-1)).toEqual({ type: 'mod_catalog', refresh: true });
+  });
+
+  it('keeps the focus on the refresh while the catalogue is fetched again', async () => {
+    bridge.act.mockResolvedValueOnce(catalog({ mods: [mod('a')] })).mockResolvedValue(catalog({ mods: [mod('a')], fetching: true }));
+    render(<ModsScreen />);
+    await settle();
+    refreshButton().focus();
+    fireEvent.click(refreshButton());
+    await settle();
+    expect(refreshButton()).toHaveAttribute('aria-disabled', 'true');
+    expect(refreshButton()).toHaveFocus();
   });
 
   it('shows the offline state with a retry when the request fails and nothing is held', async () => {

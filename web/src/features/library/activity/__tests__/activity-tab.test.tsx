@@ -157,8 +157,8 @@ describe('the report box', () => {
     reportAnswer = report;
     show({ main: failed });
     fireEvent.click(button('Report to Kelvoranth')!);
-    // Every button waits while the report is being made.
-    for (const name of ['Report to Kelvoranth', 'Report to Example Bravo', 'Copy report']) expect((button(name) as HTMLButtonElement).disabled).toBe(true);
+    // Every button waits while the report is being made; the one pressed keeps the focus.
+    for (const name of ['Report to Kelvoranth', 'Report to Example Bravo', 'Copy report']) expect(button(name)).toHaveAttribute('aria-disabled', 'true');
     await waitFor(() =>
       expect(toasts.success).toHaveBeenCalledWith(
         'The issue opened with the end of the log. The full report is on your clipboard: paste it into the issue if it helps.',

@@ -59,7 +59,7 @@ export function ChangesTab({ row }: { row: ProjectRow }) {
       </dl>
       <div className="flex flex-wrap gap-2">
         {git && row.listing.nuked === null && (
-          <Button variant="secondary" size="sm" disabled={row.checking || busy} onClick={() => void run({ type: 'check_repo', repo: row.repo })}>
+          <Button variant="secondary" size="sm" busy={row.checking} disabled={busy} onClick={() => void run({ type: 'check_repo', repo: row.repo })}>
             {t('library.menu.checkUpdates')}
           </Button>
         )}

@@ -49,7 +49,7 @@ function SkillRow() {
   };
   return (
     <SettingsRow label={t('settings.developer.agents.skill')} hint={t('settings.developer.agents.skillHint')}>
-      <Button size="sm" disabled={busy} onClick={() => void install()}>
+      <Button size="sm" busy={busy} onClick={() => void install()}>
         {busy && <Spinner />}
         {t('settings.developer.agents.installSkill')}
       </Button>

@@ -56,10 +56,10 @@ export function ApprovalCard({ event, answer, waiting }: { event: AgentEvent; an
       )}
       {waiting && (
         <div className="flex gap-2">
-          <Button variant="primary" size="sm" disabled={sending} onClick={() => void send(true)}>
+          <Button variant="primary" size="sm" busy={sending} onClick={() => void send(true)}>
             {t('settings.developer.runner.approve')}
           </Button>
-          <Button variant="ghost" size="sm" disabled={sending} onClick={() => void send(false)}>
+          <Button variant="ghost" size="sm" busy={sending} onClick={() => void send(false)}>
             {t('settings.developer.runner.deny')}
           </Button>
         </div>

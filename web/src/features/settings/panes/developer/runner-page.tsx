@@ -70,7 +70,8 @@ function RunGroup({ runner, projects }: { runner: AgentRunnerView; projects: rea
               <Button
                 variant="primary"
                 size="sm"
-                disabled={starting || repo === null || prompt.trim() === ''}
+                busy={starting}
+                disabled={repo === null || prompt.trim() === ''}
                 onClick={() => void start()}
               >
                 {starting && <Spinner />}

@@ -36,7 +36,7 @@ export function RuntimePage({ report, onReport }: { report: RuntimeReport | null
   return (
     <SettingsGroup title={t('settings.developer.runtime.title')} description={t('settings.developer.runtime.description')}>
       <SettingsRow label={t('settings.developer.runtime.check')} hint={t('settings.developer.runtime.checkHint')}>
-        <Button size="sm" disabled={busy} onClick={() => void check()}>
+        <Button size="sm" busy={busy} onClick={() => void check()}>
           {busy && <Spinner />}
           {t(report ? 'settings.developer.runtime.again' : 'settings.developer.runtime.run')}
         </Button>

@@ -43,7 +43,7 @@ export function GameFilesGroup() {
             {/* "Browse": the word the launcher's sentences about a missing game folder point to. */}
             {t('settings.gameFiles.browse')}
           </Button>
-          <Button variant="ghost" size="md" disabled={files.searching} onClick={() => void run({ type: 'find_game_files' })}>
+          <Button variant="ghost" size="md" busy={files.searching} onClick={() => void run({ type: 'find_game_files' })}>
             {files.searching ? <Spinner /> : <Search aria-hidden />}
             {files.searching ? t('settings.gameFiles.searching') : t('settings.gameFiles.find')}
           </Button>

@@ -40,7 +40,7 @@ export function DiskGroup() {
         label={report ? t('settings.disk.total', { size: formatBytes(report.total_bytes) }) : t('settings.disk.measuring')}
         hint={report ? <SpaceHint report={report} freeable={freeableBytes(projects)} /> : undefined}
       >
-        <Button variant="ghost" size="sm" disabled={scanning} onClick={() => void scan()}>
+        <Button variant="ghost" size="sm" busy={scanning} onClick={() => void scan()}>
           {scanning ? <Spinner /> : <RefreshCw aria-hidden />}
           {t('common.refresh')}
         </Button>

@@ -67,7 +67,7 @@ describe('the game folder', () => {
     expect(pane.actions()).toEqual([{ type: 'set_game_dir', path: '/games/picked' }, { type: 'find_game_files' }]);
 
     act(() => setSnap(withFiles(linux(), { searching: true })));
-    expect(screen.getByRole('button', { name: 'Searching' })).toBeDisabled();
+    expect(screen.getByRole('button', { name: 'Searching' })).toHaveAttribute('aria-disabled', 'true');
   });
 
   it.each([
