@@ -109,9 +109,13 @@ describe('language and fonts', () => {
       page.on('request', (request) => {
         if (/\.woff2?$/.test(request.url())) fonts.push(path.basename(new URL(request.url()).pathname));
       });
-      await page.goto(`${launcher.origin}/`, { waitUntil: 'networkidle' });
+      await page.goto(`${launcher.origin}/`);
+      // Fonts are asked for once text is laid out in them; a busy machine lays out the first
+      // frame after the network has gone quiet, so wait for the frame itself.
+      await page.locator('[data-list-row]').first().waitFor();
+      await expect.poll(() => fonts.length, { message: 'the page asks for its fonts' }).toBeGreaterThan(0);
       await page.evaluate(() => document.fonts.ready.then(() => undefined));
-      expect(fonts.length).toBeGreaterThan(0);
+      await page.waitForLoadState('networkidle');
       expect(fonts.filter((file) => !/-latin-(wght|400)-normal-/.test(file))).toEqual([]);
     } finally {
       await context.close();
@@ -121,7 +125,10 @@ describe('language and fonts', () => {
 
   it('loads only the latin font files for an English page, and a Greek letter only its own subset', async () => {
     const { page, fonts, errors, close } = await open('?view=panes');
-    expect(fonts.length).toBeGreaterThan(0);
+    // Asked for once text is laid out in them, which a busy machine may do after the network has gone quiet.
+    await expect.poll(() => fonts.length, { message: 'the page asks for its fonts' }).toBeGreaterThan(0);
+    await page.evaluate(() => document.fonts.ready.then(() => undefined));
+    await page.waitForLoadState('networkidle');
     expect(fonts.every((file) => /-latin-(wght|400)-normal-/.test(file))).toBe(true);
     expect(fonts.some((file) => file.startsWith('inter-latin-wght'))).toBe(true);
     const before = fonts.length;
