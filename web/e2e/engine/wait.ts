@@ -18,11 +18,22 @@ export async function until<T, A = undefined>(page: EnginePage, what: string, fn
   }
 }
 
-/** Waits until every animation with an end has ended (a spinner never does, and is left alone). */
+/**
+ * Waits until every animation with an end has ended (a spinner never does, and is left alone),
+ * and every open dialog's panel stands whole: it comes in moved from script, which the
+ * browser's list of animations does not hold.
+ */
 export async function settled(page: EnginePage): Promise<void> {
-  await until(page, 'the page to settle', () =>
-    document.getAnimations().every((animation) => animation.playState !== 'running' || animation.effect?.getComputedTiming().endTime === Infinity),
-  );
+  await until(page, 'the page to settle', () => {
+    const browserAnimations = document
+      .getAnimations()
+      .every((animation) => animation.playState !== 'running' || animation.effect?.getComputedTiming().endTime === Infinity);
+    const panels = [...document.querySelectorAll('[role=dialog], [role=alertdialog]')].every((panel) => {
+      const style = getComputedStyle(panel);
+      return style.opacity === '1' && (style.transform === 'none' || new DOMMatrixReadOnly(style.transform).isIdentity);
+    });
+    return browserAnimations && panels;
+  });
 }
 
 /** Waits until the page has drawn two more frames, so what it just changed is on screen. */
