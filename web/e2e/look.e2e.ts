@@ -29,6 +29,16 @@ afterAll(async () => {
 type Opened = { page: Page; errors: string[]; fonts: string[]; close: () => Promise<void> };
 
 /** A fresh context (empty storage) with the given storage set before any page script runs. */
+/**
+ * Waits for the page's fonts: a font is asked for once text is laid out in it, which a busy
+ * machine may do after the network has gone quiet, so first for one to be asked for.
+ */
+async function fontsLoaded(page: Page, fonts: readonly string[]): Promise<void> {
+  await expect.poll(() => fonts.length, { message: 'the page asks for its fonts' }).toBeGreaterThan(0);
+  await page.evaluate(() => document.fonts.ready.then(() => undefined));
+  await page.waitForLoadState('networkidle');
+}
+
 async function open(query: string, stored: Record<string, string> = {}, from: Browser = browser): Promise<Opened> {
   const context = await from.newContext({ viewport: { width: 900, height: 1100 }, locale: 'en-US' });
   await context.addInitScript((entries) => {
@@ -110,12 +120,8 @@ describe('language and fonts', () => {
         if (/\.woff2?$/.test(request.url())) fonts.push(path.basename(new URL(request.url()).pathname));
       });
       await page.goto(`${launcher.origin}/`);
-      // Fonts are asked for once text is laid out in them; a busy machine lays out the first
-      // frame after the network has gone quiet, so wait for the frame itself.
       await page.locator('[data-list-row]').first().waitFor();
-      await expect.poll(() => fonts.length, { message: 'the page asks for its fonts' }).toBeGreaterThan(0);
-      await page.evaluate(() => document.fonts.ready.then(() => undefined));
-      await page.waitForLoadState('networkidle');
+      await fontsLoaded(page, fonts);
       expect(fonts.filter((file) => !/-latin-(wght|400)-normal-/.test(file))).toEqual([]);
     } finally {
       await context.close();
@@ -125,10 +131,7 @@ describe('language and fonts', () => {
 
   it('loads only the latin font files for an English page, and a Greek letter only its own subset', async () => {
     const { page, fonts, errors, close } = await open('?view=panes');
-    // Asked for once text is laid out in them, which a busy machine may do after the network has gone quiet.
-    await expect.poll(() => fonts.length, { message: 'the page asks for its fonts' }).toBeGreaterThan(0);
-    await page.evaluate(() => document.fonts.ready.then(() => undefined));
-    await page.waitForLoadState('networkidle');
+    await fontsLoaded(page, fonts);
     expect(fonts.every((file) => /-latin-(wght|400)-normal-/.test(file))).toBe(true);
     expect(fonts.some((file) => file.startsWith('inter-latin-wght'))).toBe(true);
     const before = fonts.length;
