@@ -1,4 +1,5 @@
-import { createContext, useContext, useId, type ReactNode } from 'react';
+import { createContext, useContext, useId, useRef, type ReactNode } from 'react';
+import { useFocusKeptIn } from '@/components/ui/kept-focus';
 import { cn } from '@/lib/utils/cn';
 
 /** Where a group sits: a tinted box in the library, plain rules inside the settings screen. */
@@ -62,6 +63,9 @@ export type SettingsRowProps = {
 export function SettingsRow({ label, hint, children, stacked = false, labelId, className }: SettingsRowProps) {
   const style = useContext(SettingsStyleContext);
   const inSettings = style === 'settings';
+  // A row's control can give way to a spinner or wait for a job while it has the focus.
+  const row = useRef<HTMLDivElement>(null);
+  useFocusKeptIn(row);
   const text = (
     <div className="flex min-w-0 flex-col gap-0.5">
       <div id={labelId} className={cn('font-medium text-fg', inSettings ? 'text-body' : 'text-secondary')}>
@@ -72,8 +76,9 @@ export function SettingsRow({ label, hint, children, stacked = false, labelId, c
   );
   return (
     <div
+      ref={row}
       className={cn(
-        'flex gap-3',
+        'flex gap-3 outline-none data-kept-focus:focus:bg-fill-2',
         // The settings screen gives each row more air than the library's panels.
         inSettings ? 'min-h-16 px-0 py-[18px]' : 'px-4 py-3',
         stacked ? 'flex-col' : 'items-center justify-between',
