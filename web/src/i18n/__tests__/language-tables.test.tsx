@@ -1,5 +1,5 @@
 import { render } from '@testing-library/react';
-import type { ReactNode } from 'react';
+import { createElement } from 'react';
 import { describe, expect, it } from 'vitest';
 import { en as english } from '../messages/en';
 import { FSI, PDI } from '../bidi';
@@ -56,7 +56,8 @@ describe('the legal notice in Persian', () => {
     const led = Object.keys(notice).filter((key) => typeof notice[key] === 'string' && (notice[key] as string).startsWith('<b>'));
     expect(led.length).toBeGreaterThan(3);
     for (const key of led) {
-      const { container } = render(<p>{renderTagged('fa', own[key] as string, undefined, { b: (content) => <b>{content}</b> }) as ReactNode}</p>);
+      // Each part a child of its own, as the page's `Trans` keys them.
+      const { container } = render(createElement('p', null, ...renderTagged('fa', own[key] as string, undefined, { b: (content) => <b>{content}</b> })));
       const bold = container.querySelector('b');
       expect(bold, key).not.toBeNull();
       expect(bold!.textContent, key).toMatch(/[\u0600-\u06FF]/);

@@ -1,5 +1,5 @@
 import { render } from '@testing-library/react';
-import type { ReactNode } from 'react';
+import { createElement } from 'react';
 import { describe, expect, it } from 'vitest';
 import { FSI, PDI } from '../bidi';
 import type { Locale } from '../locales';
@@ -12,7 +12,8 @@ const tags: TagWrappers = {
 };
 
 function html(message: string, values?: Record<string, unknown>, locale: Locale = 'en', wrappers = tags) {
-  const { container } = render(<p>{renderTagged(locale, message, values, wrappers) as ReactNode}</p>);
+  // Each part a child of its own, as the page's `Trans` keys them.
+  const { container } = render(createElement('p', null, ...renderTagged(locale, message, values, wrappers)));
   return (container.firstChild as HTMLElement).innerHTML;
 }
 
