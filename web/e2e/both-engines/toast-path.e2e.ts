@@ -9,7 +9,8 @@ import { storageFor } from './views';
 
 // A toast comes in at the top right, under the page names and the window's buttons. Had it come
 // in across them, a press aimed at "Settings" while the launcher's new release is announced
-// would land on the toast's "Update" instead. Every frame of its coming and going is watched.
+// would land on the toast's "Update" instead. Where it starts to come in and to go is read from
+// the engine, and every frame drawn on its way is watched as well.
 const served = serveInEngine();
 
 /** The built chunk of the toasts' library, held back so that the toast comes while it is watched. */
@@ -18,6 +19,12 @@ function toastsChunk(): string {
   const file = readdirSync(assets).find((name) => name.endsWith('.js') && readFileSync(path.join(assets, name), 'utf8').includes('data-sonner-toaster'));
   if (!file) throw new Error('no chunk of the toasts in the built page');
   return `/assets/${file}`;
+}
+
+/** Where a toast stands in a state of its way, and whether it takes a press there. */
+interface Placed {
+  top: number;
+  pointerEvents: string;
 }
 
 interface Watched {
@@ -55,12 +62,34 @@ describe('a toast on its way', () => {
       });
       release();
       await until(page, 'the announcement', () => document.querySelector('[data-sonner-toast][data-mounted=true]') !== null);
+      // Where the engine sets the toast as it starts to come in and as it starts to go, read
+      // from a still copy in each state: a busy machine may draw no frame in the middle of either.
+      const ends = await page.evaluate(() => {
+        const toast = document.querySelector('[data-sonner-toast]')!;
+        const placed = (state: Record<string, string>) => {
+          const copy = toast.cloneNode(true) as HTMLElement;
+          copy.style.transition = 'none';
+          for (const [name, value] of Object.entries(state)) copy.setAttribute(name, value);
+          toast.parentElement!.append(copy);
+          const found = { top: copy.getBoundingClientRect().top, pointerEvents: getComputedStyle(copy).pointerEvents };
+          copy.remove();
+          return found;
+        };
+        return {
+          coming: placed({ 'data-mounted': 'false' }),
+          going: placed({ 'data-removed': 'true', 'data-front': 'true', 'data-swipe-out': 'false' }),
+        };
+      });
       // Fully in, then closed from its own button: the way out is watched as well.
       await new Promise((resolve) => setTimeout(resolve, 800));
       await clickOn(page, { css: '[data-sonner-toast] [data-close-button]' });
       await until(page, 'the toast gone', () => document.querySelector('[data-sonner-toast]') === null);
       const watched = await page.evaluate(() => (window as unknown as { __watched: Watched }).__watched);
-      expect(watched.frames).toBeGreaterThan(10);
+      const { coming, going }: { coming: Placed; going: Placed } = ends;
+      expect(coming.top).toBeGreaterThanOrEqual(watched.namesBottom);
+      expect(going.top).toBeGreaterThanOrEqual(watched.namesBottom);
+      expect(going.pointerEvents).toBe('none');
+      expect(watched.frames).toBeGreaterThan(0);
       expect(watched.covered).toEqual([]);
       expect(watched.highest).toBeGreaterThanOrEqual(watched.namesBottom);
     } finally {
