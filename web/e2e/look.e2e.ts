@@ -28,7 +28,6 @@ afterAll(async () => {
 
 type Opened = { page: Page; errors: string[]; fonts: string[]; close: () => Promise<void> };
 
-/** A fresh context (empty storage) with the given storage set before any page script runs. */
 /**
  * Waits for the page's fonts: a font is asked for once text is laid out in it, which a busy
  * machine may do after the network has gone quiet, so first for one to be asked for.
@@ -39,6 +38,7 @@ async function fontsLoaded(page: Page, fonts: readonly string[]): Promise<void> 
   await page.waitForLoadState('networkidle');
 }
 
+/** A fresh context (empty storage) with the given storage set before any page script runs. */
 async function open(query: string, stored: Record<string, string> = {}, from: Browser = browser): Promise<Opened> {
   const context = await from.newContext({ viewport: { width: 900, height: 1100 }, locale: 'en-US' });
   await context.addInitScript((entries) => {

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { clickOn, focusOn } from '../engine/actions';
+import { focusOn } from '../engine/actions';
 import type { EnginePage } from '../engine/engine';
 import { serveInEngine } from '../engine/served';
 import { until } from '../engine/wait';
-import { storageFor } from './views';
+import { openView, SCREENS, storageFor } from './views';
 
 // A settings button a player presses from the keyboard can leave the page at once: a spinner
 // takes the place of the launcher's update, a dot the place of the build tools' install. The
@@ -11,15 +11,12 @@ import { storageFor } from './views';
 // top of the window.
 const served = serveInEngine();
 
-const NAV = '[data-testid=main-area] nav button';
-
+/** A settings pane, opened as a player does, on the mock in the state the query asks for. */
 async function openPane(query: string, pane: string): Promise<EnginePage> {
+  const view = SCREENS.find((screen) => screen.name === `settings-${pane}`);
+  if (!view) throw new Error(`no settings pane ${pane}`);
   const page = await served.newPage({ storage: storageFor('dark', 'en') });
-  await page.goto(`${served.origin}/${query}`);
-  await until(page, 'the library', () => document.querySelector('[data-list-row]') !== null);
-  await clickOn(page, { css: NAV, nth: -1 });
-  await clickOn(page, { css: `button[data-pane=${pane}]` });
-  await until(page, 'the pane', () => document.querySelector('#settings-pane') !== null);
+  await openView(page, served.origin, { ...view, query }, 'en');
   return page;
 }
 

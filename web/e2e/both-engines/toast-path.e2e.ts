@@ -21,18 +21,12 @@ function toastsChunk(): string {
   return `/assets/${file}`;
 }
 
-/** Where a toast stands in a state of its way, and whether it takes a press there. */
-interface Placed {
-  top: number;
-  pointerEvents: string;
-}
-
 interface Watched {
   frames: number;
   /** The highest top edge a toast had, and the bottom of the page names. */
   highest: number;
   namesBottom: number;
-  /** Frames in which a press on a page name or a window button would have landed on a toast. */
+  /** A name or window button for each frame in which a press on it would have landed on a toast. */
   covered: string[];
 }
 
@@ -85,7 +79,7 @@ describe('a toast on its way', () => {
       await clickOn(page, { css: '[data-sonner-toast] [data-close-button]' });
       await until(page, 'the toast gone', () => document.querySelector('[data-sonner-toast]') === null);
       const watched = await page.evaluate(() => (window as unknown as { __watched: Watched }).__watched);
-      const { coming, going }: { coming: Placed; going: Placed } = ends;
+      const { coming, going } = ends;
       expect(coming.top).toBeGreaterThanOrEqual(watched.namesBottom);
       expect(going.top).toBeGreaterThanOrEqual(watched.namesBottom);
       expect(going.pointerEvents).toBe('none');
