@@ -58,6 +58,13 @@ describe('project list keyboard', () => {
       // The last focused row now holds the tab stop.
       expect(await page.locator('[data-list-row][tabindex="0"]').count()).toBe(1);
       expect(await page.locator('[data-list-row][tabindex="0"]').getAttribute('data-repo')).toBe(all[0]);
+      // Also when the row left is not the selected one, and nothing else has redrawn the list.
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('ArrowDown');
+      expect(await focusedRepo(page)).toBe(all[1]);
+      await search.focus();
+      expect(await page.locator('[data-list-row][tabindex="0"]').count()).toBe(1);
+      expect(await page.locator('[data-list-row][tabindex="0"]').getAttribute('data-repo')).toBe(all[1]);
 
       await search.fill('golf');
       expect(await page.locator('[data-list-row]').count()).toBe(1);

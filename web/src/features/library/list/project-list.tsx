@@ -128,7 +128,7 @@ function Groups({ snap, groups, folded, keys }: GroupsProps) {
     [site],
   );
   const listed = groups.flatMap((group) => group.rows.map((row) => row.repo));
-  const tabStop = tabStopRepo(listed, keys.lastFocused.current, snap.selected);
+  const tabStop = tabStopRepo(listed, keys.lastFocused, snap.selected);
   const job = snap.job;
   return groups.map((group, index) => (
     <Fragment key={group.id}>

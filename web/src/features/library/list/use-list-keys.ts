@@ -1,4 +1,4 @@
-import { useCallback, useRef, type KeyboardEvent, type RefObject } from 'react';
+import { useCallback, useState, type KeyboardEvent, type RefObject } from 'react';
 import { useStore } from '@/lib/store';
 import type { ProjectRow } from '@/lib/types/view';
 
@@ -6,10 +6,10 @@ const rowsIn = (list: HTMLElement | null) => Array.from(list?.querySelectorAll<H
 
 /** Arrow, Home and End moves between list rows; Up from the first row goes back to the search box. */
 export function useListKeys(list: RefObject<HTMLElement | null>, search: RefObject<HTMLInputElement | null>) {
-  const lastFocused = useRef<string | null>(null);
-  const onFocus = useCallback((row: ProjectRow) => {
-    lastFocused.current = row.repo;
-  }, []);
+  // State, not a ref: the tab stop follows the focus at once, not at the list's next render
+  // for some other reason, so Tab back into the list lands on the row the player left.
+  const [lastFocused, setLastFocused] = useState<string | null>(null);
+  const onFocus = useCallback((row: ProjectRow) => setLastFocused(row.repo), []);
   const onKeyDown = useCallback(
     (row: ProjectRow, event: KeyboardEvent<HTMLButtonElement>) => {
       const rows = rowsIn(list.current);
