@@ -330,15 +330,14 @@ void load_page(WebWindow& web, const std::string& page) {
 
 namespace {
 
-// The web process of a fresh window holds about 85 MiB of its own (private, dirty) memory, and
-// an hour of screens and dialogs adds as much again that no garbage collection gives back. The
-// engine's strict policy does give it back (with the compiled code, which comes back as the page
-// runs), so that policy starts a little above a fresh window, at 100 MiB, and the conservative
-// one, which lets go of less, at 90 MiB. The engine looks every 30 s, so use meets at most one
-// release in that time, a frame of about a tenth of a second. It is never ended for its size.
-constexpr unsigned page_memory_limit_mib = 200;
-constexpr double page_memory_conservative = 0.45;
-constexpr double page_memory_strict = 0.5;
+// The web process of a fresh window holds about 85 MiB of its own (private, dirty) memory. It
+// counts as under pressure above 40 % of this limit, and then lets go of its caches and
+// collects its garbage; above 60 % it lets go of all it can. It is never ended for its size.
+// What it gains in use is the engine's own and does not come back when it collects, so the
+// limit stays where a window drawn through layers needed it.
+constexpr unsigned page_memory_limit_mib = 400;
+constexpr double page_memory_conservative = 0.4;
+constexpr double page_memory_strict = 0.6;
 
 WebKitWebContext* page_web_context(WebKitWebsiteDataManager* manager, const ShellOptions& options) {
     std::unique_ptr<WebKitMemoryPressureSettings, FreeWith<webkit_memory_pressure_settings_free>> pressure(
