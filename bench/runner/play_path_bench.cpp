@@ -15,6 +15,12 @@
 //   build_into_drain: the program with both streams into the launcher's
 //   pipes, read in large blocks and thrown away, the least any reader of
 //   them costs it.
+// - cargo_build_beside_alone: a real cargo build of a tiny crate whose build
+//   script prints 500,000 warnings (bench/runner/noisy-crate), run as an
+//   install runs it (run_logged_cargo, the follower, the whole log) and
+//   alone with its output thrown away and into `cat`, in turn, round by
+//   round; its counters are the medians in seconds and the launcher's ratio
+//   to cargo alone. KV_BENCH_CARGO_ROUNDS sets the rounds (5).
 // The time is the launcher's whole run (until the last line is logged and
 // the whole log written); the counter program_s is how long the program ran
 // itself, which is what the launcher holding it back costs it; for the
@@ -26,10 +32,12 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,6 +75,7 @@ std::string size_from_env(const char* name, const char* fallback) {
 
 const std::string game_mb = size_from_env("KV_BENCH_GAME_MB", "200");
 const std::string build_lines = size_from_env("KV_BENCH_BUILD_LINES", "500000");
+const int cargo_rounds = std::max(1, std::atoi(size_from_env("KV_BENCH_CARGO_ROUNDS", "5").c_str()));
 
 // Where the program writes how long it ran; read after each run.
 class ProgramTime {
@@ -342,5 +351,117 @@ void build_into_drain(benchmark::State& state) {
     }
 }
 BENCHMARK(build_into_drain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The crate copied into a folder of its own, so that its build stays out of
+// the source tree; cargo finds itself in the PATH, as the launcher's does.
+class NoisyCrate {
+public:
+    NoisyCrate() { std::filesystem::copy(KV_NOISY_CRATE, folder_, std::filesystem::copy_options::recursive); }
+    NoisyCrate(const NoisyCrate&) = delete;
+    NoisyCrate& operator=(const NoisyCrate&) = delete;
+    ~NoisyCrate() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    // The install's build command; each round's number makes cargo run the
+    // build script and build the program again.
+    [[nodiscard]] platform::Command build(int round) const {
+        platform::Command command;
+        command.program = "cargo";
+        command.args = {"build", "--release", "--offline", "--workspace", "--message-format=json-render-diagnostics"};
+        command.working_dir = folder_;
+        command.set_env("CARGO_TARGET_DIR", (folder_ / "target").string());
+        command.set_env("NOISY_LINES", build_lines);
+        command.set_env("NOISY_ROUND", std::to_string(round));
+        return command;
+    }
+
+private:
+    std::filesystem::path folder_ =
+        std::filesystem::temp_directory_path() / fmt::format("kv-noisy-crate-{}", ::getpid());
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
+// One run of cargo without the launcher, in seconds: its output thrown away,
+// or with `into_cat` both its streams piped into `cat` through the shell.
+std::expected<double, std::string> cargo_alone(const platform::Command& build, bool into_cat) {
+    platform::Command command = build;
+    if (into_cat) {
+        command.program = "/bin/sh";
+        command.args = {"-c", "exec cargo \"$@\" 2>&1 | cat > /dev/null", "sh"};
+        command.args.insert(command.args.end(), build.args.begin(), build.args.end());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto child =
+        platform::start_child(command, {platform::ChildStream::null_device, platform::ChildStream::null_device});
+    if (!child) return std::unexpected(child.error());
+    const auto exit = platform::wait_for_exit(child->pid);
+    platform::reap_child(child->pid);
+    if (!exit || exit->code != 0) return std::unexpected("cargo alone failed");
+    return seconds_since(start);
+}
+
+void cargo_build_beside_alone(benchmark::State& state) {
+    const NoisyCrate crate;
+    const WholeLogFile whole_log;
+    // The first build compiles the build script; no round pays for it.
+    if (auto warm = cargo_alone(crate.build(0), false); !warm) {
+        state.SkipWithError(warm.error().c_str());
+        return;
+    }
+    std::vector<double> launcher, alone, into_cat;
+    std::uint64_t shown = 0, left_out = 0;
+    for (auto _ : state) {
+        int round = 1;
+        for (int turn = 0; turn < cargo_rounds; ++turn) {
+            // Each round in another order, so that neither gains from going first.
+            for (int step = 0; step < 3; ++step) {
+                const int which = (step + turn) % 3;
+                const platform::Command build = crate.build(round++);
+                if (which == 0) {
+                    const runner::RunTarget target{jobs::make_job(), jobs::ChangeSignal{}, nullptr, {}};
+                    if (auto held = target.job->lock()) (*held)->stage = "Building";
+                    whole_log.open_for(target.job);
+                    Follower follower(target.job);
+                    const auto artifacts = std::make_shared<kelvoranth::Guarded<std::vector<kelvoranth::json::Value>>>();
+                    const auto start = std::chrono::steady_clock::now();
+                    if (!runner::run_logged_cargo(target, build, artifacts)) {
+                        state.SkipWithError("the build through the launcher failed");
+                        return;
+                    }
+                    if (auto held = target.job->lock())
+                        if ((*held)->whole_log) (*held)->whole_log->flush();
+                    launcher.push_back(seconds_since(start));
+                    follower.stop();
+                    shown = follower.shown();
+                    left_out = follower.left_out();
+                    whole_log.remove(target.job);
+                } else {
+                    auto ran = cargo_alone(build, which == 2);
+                    if (!ran) {
+                        state.SkipWithError(ran.error().c_str());
+                        return;
+                    }
+                    (which == 1 ? alone : into_cat).push_back(*ran);
+                }
+            }
+        }
+    }
+    state.counters["launcher_s"] = median(launcher);
+    state.counters["alone_s"] = median(alone);
+    state.counters["into_cat_s"] = median(into_cat);
+    state.counters["launcher_to_alone"] = median(launcher) / median(alone);
+    state.counters["lines_shown"] = static_cast<double>(shown);
+    state.counters["lines_left_out"] = static_cast<double>(left_out);
+}
+BENCHMARK(cargo_build_beside_alone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace bench
