@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -24,6 +25,14 @@ namespace {
 // Large reads: a game that writes fast fills its pipe in big blocks, and
 // each read, split and hold of the job's lock is paid once per block.
 constexpr std::size_t read_buffer_bytes = 64 * 1024;
+
+// A read that did not fill the buffer came from a program that writes a
+// little at a time (cargo writes each message by itself). A moment's pause
+// before the next read lets its next lines gather in the pipe: its writes
+// then wake no reader, and they are split and logged as one block. The pipe
+// holds far more than can arrive meanwhile, so the program never waits on
+// it; one that writes faster fills the buffer and is read again at once.
+constexpr auto gather_pause = std::chrono::milliseconds(1);
 
 // A block's lines under one hold of the job's lock into the play session
 // and the job's log (which takes the block's text as it is); the change
@@ -188,6 +197,7 @@ void read_output(ReaderContext context) noexcept {
             if (count <= 0) break;  // the end, or a read error, which ends it the same way
             splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), add);
             batch.deliver();
+            if (static_cast<std::size_t>(count) < buffer.size()) std::this_thread::sleep_for(gather_pause);
         }
         splitter.finish(add);
         batch.deliver();
