@@ -26,12 +26,14 @@ namespace {
 // each read, split and hold of the job's lock is paid once per block.
 constexpr std::size_t read_buffer_bytes = 64 * 1024;
 
-// A read that did not fill the buffer came from a program that writes a
-// little at a time (cargo writes each message by itself). A moment's pause
+// A read of less than a page came from a program that writes a line or a
+// few at a time (cargo writes each message by itself). A moment's pause
 // before the next read lets its next lines gather in the pipe: its writes
 // then wake no reader, and they are split and logged as one block. The pipe
-// holds far more than can arrive meanwhile, so the program never waits on
-// it; one that writes faster fills the buffer and is read again at once.
+// holds far more than such a program writes meanwhile, so it never waits on
+// it; one that writes in large blocks is read again at once, as its pipe
+// could fill during a pause.
+constexpr std::size_t gather_below_bytes = 4096;
 constexpr auto gather_pause = std::chrono::milliseconds(1);
 
 // A block's lines under one hold of the job's lock into the play session
@@ -197,7 +199,7 @@ void read_output(ReaderContext context) noexcept {
             if (count <= 0) break;  // the end, or a read error, which ends it the same way
             splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), add);
             batch.deliver();
-            if (static_cast<std::size_t>(count) < buffer.size()) std::this_thread::sleep_for(gather_pause);
+            if (static_cast<std::size_t>(count) < gather_below_bytes) std::this_thread::sleep_for(gather_pause);
         }
         splitter.finish(add);
         batch.deliver();
