@@ -255,18 +255,25 @@ void play_game_output(benchmark::State& state) {
 }
 BENCHMARK(play_game_output)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// A program without the launcher, both its streams on the null device,
+// until it has ended.
+std::expected<void, std::string> run_alone(const platform::Command& command, const char* failed) {
+    auto child =
+        platform::start_child(command, {platform::ChildStream::null_device, platform::ChildStream::null_device});
+    if (!child) return std::unexpected(child.error());
+    const auto exit = platform::wait_for_exit(child->pid);
+    platform::reap_child(child->pid);
+    if (!exit || exit->code != 0) return std::unexpected(failed);
+    return {};
+}
+
 // A peer: the same program run without the launcher, timed as a whole.
 void run_peer(benchmark::State& state, const ProgramTime& time, const platform::Command& command, const char* failed) {
     for (auto _ : state) {
-        auto child =
-            platform::start_child(command, {platform::ChildStream::null_device, platform::ChildStream::null_device});
-        if (!child) {
-            state.SkipWithError(child.error().c_str());
+        if (auto ran = run_alone(command, failed); !ran) {
+            state.SkipWithError(ran.error().c_str());
             break;
         }
-        if (const auto exit = platform::wait_for_exit(child->pid); !exit || exit->code != 0)
-            state.SkipWithError(failed);
-        platform::reap_child(child->pid);
         state.counters["program_s"] = time.seconds();
     }
 }
@@ -279,28 +286,51 @@ void game_into_cat(benchmark::State& state) {
 }
 BENCHMARK(game_into_cat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// What one build through the launcher took: from the start of the run until
+// the whole log was written, and of that how long the job's end still waited
+// for the whole log once the run was over.
+struct LauncherBuild {
+    double seconds = 0;
+    double whole_log_wait_s = 0;
+};
+
+// A build as an install runs it: run_logged_cargo, with the follower and the
+// whole log. Removing the whole log afterwards is the bench's own tidying,
+// so it runs with the benchmark's clock paused.
+std::expected<LauncherBuild, std::string> build_through_launcher(
+    benchmark::State& state, const platform::Command& command, const WholeLogFile& whole_log) {
+    const runner::RunTarget target{jobs::make_job(), jobs::ChangeSignal{}, nullptr, {}};
+    if (auto held = target.job->lock()) (*held)->stage = "Building";
+    whole_log.open_for(target.job);
+    Follower follower(target.job);
+    const auto artifacts = std::make_shared<kelvoranth::Guarded<std::vector<kelvoranth::json::Value>>>();
+    const auto start = std::chrono::steady_clock::now();
+    const runner::RunOutcome outcome = runner::run_logged_cargo(target, command, artifacts);
+    const auto ran = std::chrono::steady_clock::now();
+    if (auto held = target.job->lock())
+        if ((*held)->whole_log) (*held)->whole_log->flush();
+    const LauncherBuild build{.seconds = seconds_since(start), .whole_log_wait_s = seconds_since(ran)};
+    follower.stop();
+    count(state, follower);
+    state.PauseTiming();
+    whole_log.remove(target.job);
+    state.ResumeTiming();
+    if (!outcome) return std::unexpected("the build through the launcher failed");
+    return build;
+}
+
 void build_output(benchmark::State& state) {
     const ProgramTime time;
     const WholeLogFile whole_log;
     for (auto _ : state) {
-        const runner::RunTarget target{jobs::make_job(), jobs::ChangeSignal{}, nullptr, {}};
-        if (auto held = target.job->lock()) (*held)->stage = "Building";
-        whole_log.open_for(target.job);
-        Follower follower(target.job);
-        const auto artifacts = std::make_shared<kelvoranth::Guarded<std::vector<kelvoranth::json::Value>>>();
-        if (!runner::run_logged_cargo(target, writer("build", build_lines, time), artifacts))
-            state.SkipWithError("the build failed");
-        const auto ran = std::chrono::steady_clock::now();
-        if (auto held = target.job->lock())
-            if ((*held)->whole_log) (*held)->whole_log->flush();
-        state.counters["whole_log_wait_s"] =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count();
-        follower.stop();
-        count(state, follower);
+        auto build = build_through_launcher(state, writer("build", build_lines, time), whole_log);
+        if (!build) state.SkipWithError(build.error().c_str());
+        state.counters["whole_log_wait_s"] = build ? build->whole_log_wait_s : 0;
         state.counters["program_s"] = time.seconds();
-        state.PauseTiming();
-        whole_log.remove(target.job);
-        state.ResumeTiming();
     }
 }
 BENCHMARK(build_output)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -381,10 +411,6 @@ private:
         std::filesystem::temp_directory_path() / fmt::format("kv-noisy-crate-{}", ::getpid());
 };
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 double median(std::vector<double> values) {
     std::ranges::sort(values);
     return values[values.size() / 2];
@@ -400,12 +426,7 @@ std::expected<double, std::string> cargo_alone(const platform::Command& build, b
         command.args.insert(command.args.end(), build.args.begin(), build.args.end());
     }
     const auto start = std::chrono::steady_clock::now();
-    auto child =
-        platform::start_child(command, {platform::ChildStream::null_device, platform::ChildStream::null_device});
-    if (!child) return std::unexpected(child.error());
-    const auto exit = platform::wait_for_exit(child->pid);
-    platform::reap_child(child->pid);
-    if (!exit || exit->code != 0) return std::unexpected("cargo alone failed");
+    if (auto ran = run_alone(command, "cargo alone failed"); !ran) return std::unexpected(ran.error());
     return seconds_since(start);
 }
 
@@ -418,7 +439,6 @@ void cargo_build_beside_alone(benchmark::State& state) {
         return;
     }
     std::vector<double> launcher, alone, into_cat;
-    std::uint64_t shown = 0, left_out = 0;
     for (auto _ : state) {
         int round = 1;
         for (int turn = 0; turn < cargo_rounds; ++turn) {
@@ -427,23 +447,12 @@ void cargo_build_beside_alone(benchmark::State& state) {
                 const int which = (step + turn) % 3;
                 const platform::Command build = crate.build(round++);
                 if (which == 0) {
-                    const runner::RunTarget target{jobs::make_job(), jobs::ChangeSignal{}, nullptr, {}};
-                    if (auto held = target.job->lock()) (*held)->stage = "Building";
-                    whole_log.open_for(target.job);
-                    Follower follower(target.job);
-                    const auto artifacts = std::make_shared<kelvoranth::Guarded<std::vector<kelvoranth::json::Value>>>();
-                    const auto start = std::chrono::steady_clock::now();
-                    if (!runner::run_logged_cargo(target, build, artifacts)) {
-                        state.SkipWithError("the build through the launcher failed");
+                    auto build_run = build_through_launcher(state, build, whole_log);
+                    if (!build_run) {
+                        state.SkipWithError(build_run.error().c_str());
                         return;
                     }
-                    if (auto held = target.job->lock())
-                        if ((*held)->whole_log) (*held)->whole_log->flush();
-                    launcher.push_back(seconds_since(start));
-                    follower.stop();
-                    shown = follower.shown();
-                    left_out = follower.left_out();
-                    whole_log.remove(target.job);
+                    launcher.push_back(build_run->seconds);
                 } else {
                     auto ran = cargo_alone(build, which == 2);
                     if (!ran) {
@@ -459,8 +468,6 @@ void cargo_build_beside_alone(benchmark::State& state) {
     state.counters["alone_s"] = median(alone);
     state.counters["into_cat_s"] = median(into_cat);
     state.counters["launcher_to_alone"] = median(launcher) / median(alone);
-    state.counters["lines_shown"] = static_cast<double>(shown);
-    state.counters["lines_left_out"] = static_cast<double>(left_out);
 }
 BENCHMARK(cargo_build_beside_alone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
