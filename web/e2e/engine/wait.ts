@@ -1,4 +1,5 @@
 import type { EnginePage } from './engine';
+import { isLostScriptAnswer } from './webdriver';
 
 // Waiting on the page in either engine. A wait fails a hang, never slowness: its bound is
 // far beyond what a busy machine needs.
@@ -6,12 +7,19 @@ import type { EnginePage } from './engine';
 const WAIT_MS = 30_000;
 const INTERVAL_MS = 50;
 
-/** Polls a function in the page until it answers a truthy value, and returns that value. */
+/**
+ * Polls a function in the page until it answers a truthy value, and returns that value. An
+ * answer the driver lost on its way back counts as no answer yet: the next poll asks again,
+ * and the bound still catches a page that never answers.
+ */
 export async function until<T, A = undefined>(page: EnginePage, what: string, fn: (arg: A) => T, arg?: A): Promise<NonNullable<Awaited<T>>> {
   const deadline = Date.now() + WAIT_MS;
   let last: unknown;
   for (;;) {
-    last = await page.evaluate(fn, arg);
+    last = await page.evaluate(fn, arg).catch((error: unknown) => {
+      if (isLostScriptAnswer(error)) return undefined;
+      throw error;
+    });
     if (last) return last as NonNullable<Awaited<T>>;
     if (Date.now() > deadline) throw new Error(`waited in vain for ${what} (last answer ${JSON.stringify(last)})`);
     await new Promise((resolve) => setTimeout(resolve, INTERVAL_MS));

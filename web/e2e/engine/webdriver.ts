@@ -29,6 +29,15 @@ export class WebDriverError extends Error {
   }
 }
 
+/**
+ * Whether WebKitWebDriver lost a script's answer on its way back: the script ran in the page,
+ * but the driver could not read what it handed back. Seen once under a loaded machine, for a
+ * script answering a plain boolean; nothing in the page went wrong.
+ */
+export function isLostScriptAnswer(error: unknown): boolean {
+  return error instanceof WebDriverError && error.message.endsWith('Could not parse script result');
+}
+
 async function call<T>(base: string, method: 'GET' | 'POST' | 'DELETE', route: string, body?: unknown): Promise<T> {
   const response = await fetch(`${base}${route}`, {
     method,
