@@ -13,7 +13,11 @@
 // another settle a second line gives the same figures again, and both looks
 // break the PSS down per process and per kind of mapping (standard error),
 // with the mappings that grew most.
-// The program is ended at the close.
+// The program is ended at the close. Windows watched side by side share the
+// engine's library pages, so each one's PSS rises when another one ends: with
+// WINDOW_WATCH_PEERS=<n> and WINDOW_WATCH_MEETING=<folder>, a watcher leaves
+// its window open after its last look until all n watchers of the run have
+// taken theirs (at most five minutes), so every look sees the same neighbours.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -273,6 +277,23 @@ long pss_kib(const std::set<pid_t>& tree) {
     return total;
 }
 
+// Marks this watcher's last look as taken, then waits until every peer's is
+// (as many marks in the folder as the run has watchers) or five minutes pass.
+void meet_peers() {
+    const char* peers = std::getenv("WINDOW_WATCH_PEERS");
+    const char* folder = std::getenv("WINDOW_WATCH_MEETING");
+    if (peers == nullptr || folder == nullptr) return;
+    const long expected = read_number(peers).value_or(0);
+    std::error_code error;
+    std::ofstream(fs::path(folder) / std::to_string(getpid()));
+    const auto give_up = Clock::now() + std::chrono::minutes(5);
+    while (Clock::now() < give_up) {
+        const auto marks = std::distance(fs::directory_iterator(folder, error), fs::directory_iterator());
+        if (error || marks >= expected) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -366,6 +387,7 @@ int main(int argc, char** argv) {
         measure(label + ", after " + std::to_string(static_cast<long>(use / 60)) + " min", &fresh);
     }
     std::fflush(stdout);
+    meet_peers();
     for (const pid_t pid : process_tree(child))
         if (pid != child) kill(pid, SIGTERM);
     kill(child, SIGTERM);
