@@ -18,9 +18,11 @@
 // - cargo_build_beside_alone: a real cargo build of a tiny crate whose build
 //   script prints 500,000 warnings (bench/runner/noisy-crate), run as an
 //   install runs it (run_logged_cargo, the follower, the whole log) and
-//   alone with its output thrown away and into `cat`, in turn, round by
-//   round; its counters are the medians in seconds and the launcher's ratio
-//   to cargo alone. KV_BENCH_CARGO_ROUNDS sets the rounds (5).
+//   alone with its output thrown away, into `cat`, and into two pipes that
+//   a drain empties at the launcher's pace (the least any reader of pipes
+//   costs cargo), in turn, round by round; its counters are the medians in
+//   seconds and the launcher's and the pipes' ratios to cargo alone.
+//   KV_BENCH_CARGO_ROUNDS sets the rounds (5).
 // The time is the launcher's whole run (until the last line is logged and
 // the whole log written); the counter program_s is how long the program ran
 // itself, which is what the launcher holding it back costs it; for the
@@ -33,6 +35,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -351,17 +354,28 @@ void build_into_cat(benchmark::State& state) {
 }
 BENCHMARK(build_into_cat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// How a drain reads: at once, or as the launcher's reader does, pausing a
+// millisecond after a read of less than a page so that a program writing a
+// line at a time finds its lines gathered in the pipe.
+enum class DrainPace { at_once, gathering };
+
 // Reads both pipes of a started child until both end, keeping nothing.
-void drain(platform::StartedChild& child) {
+void drain(platform::StartedChild& child, DrainPace pace = DrainPace::at_once) {
     std::vector<char> buffer(1 << 20);
     std::vector<pollfd> open{{child.output.get(), POLLIN, 0}, {child.error.get(), POLLIN, 0}};
     while (!open.empty()) {
         if (::poll(open.data(), open.size(), -1) < 0) continue;
+        bool small = true;
         for (std::size_t i = open.size(); i-- > 0;) {
             if (open[i].revents == 0) continue;
-            if (::read(open[i].fd, buffer.data(), buffer.size()) <= 0)
+            const ssize_t got = ::read(open[i].fd, buffer.data(), buffer.size());
+            if (got <= 0)
                 open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+            else if (got >= 4096)
+                small = false;
         }
+        if (pace == DrainPace::gathering && small && !open.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
@@ -416,17 +430,32 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// One run of cargo without the launcher, in seconds: its output thrown away,
-// or with `into_cat` both its streams piped into `cat` through the shell.
-std::expected<double, std::string> cargo_alone(const platform::Command& build, bool into_cat) {
+// Where cargo's output goes when it runs without the launcher.
+enum class CargoSink {
+    null_device,  // thrown away: cargo alone
+    cat,          // both streams piped into `cat` through the shell
+    pipes,        // into two pipes a drain empties as the launcher's reader paces itself
+};
+
+// One run of cargo without the launcher, in seconds.
+std::expected<double, std::string> cargo_alone(const platform::Command& build, CargoSink sink) {
     platform::Command command = build;
-    if (into_cat) {
+    if (sink == CargoSink::cat) {
         command.program = "/bin/sh";
         command.args = {"-c", "exec cargo \"$@\" 2>&1 | cat > /dev/null", "sh"};
         command.args.insert(command.args.end(), build.args.begin(), build.args.end());
     }
     const auto start = std::chrono::steady_clock::now();
-    if (auto ran = run_alone(command, "cargo alone failed"); !ran) return std::unexpected(ran.error());
+    if (sink != CargoSink::pipes) {
+        if (auto ran = run_alone(command, "cargo alone failed"); !ran) return std::unexpected(ran.error());
+        return seconds_since(start);
+    }
+    auto child = platform::start_child(command);
+    if (!child) return std::unexpected(child.error());
+    drain(*child, DrainPace::gathering);
+    const auto exit = platform::wait_for_exit(child->pid);
+    platform::reap_child(child->pid);
+    if (!exit || exit->code != 0) return std::unexpected("cargo into pipes failed");
     return seconds_since(start);
 }
 
@@ -434,19 +463,21 @@ void cargo_build_beside_alone(benchmark::State& state) {
     const NoisyCrate crate;
     const WholeLogFile whole_log;
     // The first build compiles the build script; no round pays for it.
-    if (auto warm = cargo_alone(crate.build(0), false); !warm) {
+    if (auto warm = cargo_alone(crate.build(0), CargoSink::null_device); !warm) {
         state.SkipWithError(warm.error().c_str());
         return;
     }
-    std::vector<double> launcher, alone, into_cat;
+    constexpr std::array sinks{CargoSink::null_device, CargoSink::cat, CargoSink::pipes};
+    std::vector<double> launcher;
+    std::array<std::vector<double>, sinks.size()> alone;
     for (auto _ : state) {
         int round = 1;
         for (int turn = 0; turn < cargo_rounds; ++turn) {
-            // Each round in another order, so that neither gains from going first.
-            for (int step = 0; step < 3; ++step) {
-                const int which = (step + turn) % 3;
+            // Each round in another order, so that none gains from going first.
+            for (std::size_t step = 0; step <= sinks.size(); ++step) {
+                const std::size_t which = (step + static_cast<std::size_t>(turn)) % (sinks.size() + 1);
                 const platform::Command build = crate.build(round++);
-                if (which == 0) {
+                if (which == sinks.size()) {
                     auto build_run = build_through_launcher(state, build, whole_log);
                     if (!build_run) {
                         state.SkipWithError(build_run.error().c_str());
@@ -454,20 +485,22 @@ void cargo_build_beside_alone(benchmark::State& state) {
                     }
                     launcher.push_back(build_run->seconds);
                 } else {
-                    auto ran = cargo_alone(build, which == 2);
+                    auto ran = cargo_alone(build, sinks[which]);
                     if (!ran) {
                         state.SkipWithError(ran.error().c_str());
                         return;
                     }
-                    (which == 1 ? alone : into_cat).push_back(*ran);
+                    alone[which].push_back(*ran);
                 }
             }
         }
     }
     state.counters["launcher_s"] = median(launcher);
-    state.counters["alone_s"] = median(alone);
-    state.counters["into_cat_s"] = median(into_cat);
-    state.counters["launcher_to_alone"] = median(launcher) / median(alone);
+    state.counters["alone_s"] = median(alone[0]);
+    state.counters["into_cat_s"] = median(alone[1]);
+    state.counters["into_pipes_s"] = median(alone[2]);
+    state.counters["launcher_to_alone"] = median(launcher) / median(alone[0]);
+    state.counters["pipes_to_alone"] = median(alone[2]) / median(alone[0]);
 }
 BENCHMARK(cargo_build_beside_alone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
