@@ -45,6 +45,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <poll.h>
@@ -258,16 +259,21 @@ void play_game_output(benchmark::State& state) {
 }
 BENCHMARK(play_game_output)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// Waits for a started child and reaps it; `failed` unless it exited with 0.
+std::expected<void, std::string> ended_well(pid_t pid, const char* failed) {
+    const auto exit = platform::wait_for_exit(pid);
+    platform::reap_child(pid);
+    if (!exit || exit->code != 0) return std::unexpected(failed);
+    return {};
+}
+
 // A program without the launcher, both its streams on the null device,
 // until it has ended.
 std::expected<void, std::string> run_alone(const platform::Command& command, const char* failed) {
     auto child =
         platform::start_child(command, {platform::ChildStream::null_device, platform::ChildStream::null_device});
     if (!child) return std::unexpected(child.error());
-    const auto exit = platform::wait_for_exit(child->pid);
-    platform::reap_child(child->pid);
-    if (!exit || exit->code != 0) return std::unexpected(failed);
-    return {};
+    return ended_well(child->pid, failed);
 }
 
 // A peer: the same program run without the launcher, timed as a whole.
@@ -358,6 +364,8 @@ BENCHMARK(build_into_cat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 // millisecond after a read of less than a page so that a program writing a
 // line at a time finds its lines gathered in the pipe.
 enum class DrainPace { at_once, gathering };
+constexpr std::size_t gather_below_bytes = 4096;
+constexpr auto gather_pause = std::chrono::milliseconds(1);
 
 // Reads both pipes of a started child until both end, keeping nothing.
 void drain(platform::StartedChild& child, DrainPace pace = DrainPace::at_once) {
@@ -371,26 +379,29 @@ void drain(platform::StartedChild& child, DrainPace pace = DrainPace::at_once) {
             const ssize_t got = ::read(open[i].fd, buffer.data(), buffer.size());
             if (got <= 0)
                 open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
-            else if (got >= 4096)
+            else if (static_cast<std::size_t>(got) >= gather_below_bytes)
                 small = false;
         }
-        if (pace == DrainPace::gathering && small && !open.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (pace == DrainPace::gathering && small && !open.empty()) std::this_thread::sleep_for(gather_pause);
     }
+}
+
+// A program with both streams into the launcher's kind of pipes, drained
+// until it has ended.
+std::expected<void, std::string> run_into_drain(const platform::Command& command, DrainPace pace, const char* failed) {
+    auto child = platform::start_child(command);
+    if (!child) return std::unexpected(child.error());
+    drain(*child, pace);
+    return ended_well(child->pid, failed);
 }
 
 void build_into_drain(benchmark::State& state) {
     const ProgramTime time;
     for (auto _ : state) {
-        auto child = platform::start_child(writer("build", build_lines, time));
-        if (!child) {
-            state.SkipWithError(child.error().c_str());
+        if (auto ran = run_into_drain(writer("build", build_lines, time), DrainPace::at_once, "the build failed"); !ran) {
+            state.SkipWithError(ran.error().c_str());
             break;
         }
-        drain(*child);
-        if (const auto exit = platform::wait_for_exit(child->pid); !exit || exit->code != 0)
-            state.SkipWithError("the build failed");
-        platform::reap_child(child->pid);
         state.counters["program_s"] = time.seconds();
     }
 }
@@ -431,7 +442,7 @@ double median(std::vector<double> values) {
 }
 
 // Where cargo's output goes when it runs without the launcher.
-enum class CargoSink {
+enum class CargoSink : std::size_t {
     null_device,  // thrown away: cargo alone
     cat,          // both streams piped into `cat` through the shell
     pipes,        // into two pipes a drain empties as the launcher's reader paces itself
@@ -446,16 +457,9 @@ std::expected<double, std::string> cargo_alone(const platform::Command& build, C
         command.args.insert(command.args.end(), build.args.begin(), build.args.end());
     }
     const auto start = std::chrono::steady_clock::now();
-    if (sink != CargoSink::pipes) {
-        if (auto ran = run_alone(command, "cargo alone failed"); !ran) return std::unexpected(ran.error());
-        return seconds_since(start);
-    }
-    auto child = platform::start_child(command);
-    if (!child) return std::unexpected(child.error());
-    drain(*child, DrainPace::gathering);
-    const auto exit = platform::wait_for_exit(child->pid);
-    platform::reap_child(child->pid);
-    if (!exit || exit->code != 0) return std::unexpected("cargo into pipes failed");
+    auto ran = sink == CargoSink::pipes ? run_into_drain(command, DrainPace::gathering, "cargo into pipes failed")
+                                        : run_alone(command, "cargo alone failed");
+    if (!ran) return std::unexpected(ran.error());
     return seconds_since(start);
 }
 
@@ -467,9 +471,11 @@ void cargo_build_beside_alone(benchmark::State& state) {
         state.SkipWithError(warm.error().c_str());
         return;
     }
+    // In the order of CargoSink, so that a sink's value is its place here.
     constexpr std::array sinks{CargoSink::null_device, CargoSink::cat, CargoSink::pipes};
     std::vector<double> launcher;
     std::array<std::vector<double>, sinks.size()> alone;
+    const auto median_into = [&](CargoSink sink) { return median(alone[std::to_underlying(sink)]); };
     for (auto _ : state) {
         int round = 1;
         for (int turn = 0; turn < cargo_rounds; ++turn) {
@@ -490,17 +496,18 @@ void cargo_build_beside_alone(benchmark::State& state) {
                         state.SkipWithError(ran.error().c_str());
                         return;
                     }
-                    alone[which].push_back(*ran);
+                    alone[std::to_underlying(sinks[which])].push_back(*ran);
                 }
             }
         }
     }
     state.counters["launcher_s"] = median(launcher);
-    state.counters["alone_s"] = median(alone[0]);
-    state.counters["into_cat_s"] = median(alone[1]);
-    state.counters["into_pipes_s"] = median(alone[2]);
-    state.counters["launcher_to_alone"] = median(launcher) / median(alone[0]);
-    state.counters["pipes_to_alone"] = median(alone[2]) / median(alone[0]);
+    const double cargo_alone_s = median_into(CargoSink::null_device);
+    state.counters["alone_s"] = cargo_alone_s;
+    state.counters["into_cat_s"] = median_into(CargoSink::cat);
+    state.counters["into_pipes_s"] = median_into(CargoSink::pipes);
+    state.counters["launcher_to_alone"] = median(launcher) / cargo_alone_s;
+    state.counters["pipes_to_alone"] = median_into(CargoSink::pipes) / cargo_alone_s;
 }
 BENCHMARK(cargo_build_beside_alone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
