@@ -1,28 +1,52 @@
+import path from 'node:path';
 import type { Reporter, TestModule } from 'vitest/node';
 
-/** Prints one closing line that a CI log reader can take in at a glance. */
+// The first line of a failure's message, short enough to read in a log's last lines.
+const MESSAGE_CHARS = 400;
+
+function firstLine(error: { message?: string } | undefined): string {
+  const line = (error?.message ?? 'no message').split('\n', 1)[0] ?? '';
+  return line.length > MESSAGE_CHARS ? `${line.slice(0, MESSAGE_CHARS)}…` : line;
+}
+
+/**
+ * Prints, last, each failure with its message in a line, then one line of counts: a CI log is
+ * often read from its end only, where the default reporter leaves a failure's stack but not
+ * what it said.
+ */
 export default class SummaryReporter implements Reporter {
+  private failures: string[] = [];
   private line = 'e2e: run ended before any test was counted';
 
   onTestRunEnd(testModules: ReadonlyArray<TestModule>, unhandledErrors: ReadonlyArray<unknown>): void {
     const counts = { passed: 0, failed: 0, skipped: 0 };
+    this.failures = [];
     for (const testModule of testModules) {
+      const where = `[${testModule.project.name}] ${path.relative(process.cwd(), testModule.moduleId)}`;
       let failedHere = 0;
       for (const test of testModule.children.allTests()) {
-        const state = test.result().state;
-        if (state === 'failed') failedHere += 1;
-        else if (state === 'passed' || state === 'skipped') counts[state] += 1;
+        const result = test.result();
+        if (result.state === 'failed') {
+          failedHere += 1;
+          this.failures.push(`failed: ${where} > ${test.fullName}: ${firstLine(result.errors[0])}`);
+        } else if (result.state === 'passed' || result.state === 'skipped') counts[result.state] += 1;
       }
       // A file that failed to load, or whose hook threw, may have no failed test
       // of its own; it must still count, or the line would read as a pass.
-      counts.failed += failedHere > 0 ? failedHere : Number(testModule.state() === 'failed');
+      if (failedHere === 0 && testModule.state() === 'failed') {
+        failedHere = 1;
+        this.failures.push(`failed: ${where}: ${firstLine(testModule.errors()[0])}`);
+      }
+      counts.failed += failedHere;
     }
+    for (const error of unhandledErrors) this.failures.push(`failed outside any test: ${firstLine(error as { message?: string })}`);
     counts.failed += unhandledErrors.length;
     this.line = `e2e: ${counts.passed} passed, ${counts.failed} failed, ${counts.skipped} skipped`;
   }
 
   // The default reporter writes its summary here; printing after it keeps ours last.
   onFinished(): void {
+    for (const failure of this.failures) console.log(failure);
     console.log(this.line);
   }
 }
