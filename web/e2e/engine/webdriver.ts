@@ -29,13 +29,16 @@ export class WebDriverError extends Error {
   }
 }
 
+// What WebKitWebDriver answers when a script ran in the page but its answer did not reach the
+// driver whole: missing from the browser's reply, or not readable as JSON there.
+const LOST_SCRIPT_ANSWERS = ['Could not retrieve script result from browsing context', 'Could not parse script result'];
+
 /**
- * Whether WebKitWebDriver lost a script's answer on its way back: the script ran in the page,
- * but the driver could not read what it handed back. Seen once under a loaded machine, for a
- * script answering a plain boolean; nothing in the page went wrong.
+ * Whether WebKitWebDriver lost a script's answer on its way back. Seen under a loaded machine,
+ * for a script answering a plain boolean; nothing in the page went wrong.
  */
 export function isLostScriptAnswer(error: unknown): boolean {
-  return error instanceof WebDriverError && error.message.endsWith('Could not parse script result');
+  return error instanceof WebDriverError && LOST_SCRIPT_ANSWERS.some((message) => error.message.endsWith(message));
 }
 
 async function call<T>(base: string, method: 'GET' | 'POST' | 'DELETE', route: string, body?: unknown): Promise<T> {
