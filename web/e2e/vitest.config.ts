@@ -5,6 +5,7 @@ import SummaryReporter from './summary-reporter';
 
 // Two engines: every browser test runs in Chromium, and the tests under both-engines, written
 // against the engine-neutral page, run in WebKitGTK too, the engine of the launcher's window.
+// The tests of the WebKitGTK page object itself, under engine, run in WebKitGTK only.
 const shared = {
   environment: 'node',
   // Each case loads the page in a real browser, which takes many seconds on a busy
@@ -23,8 +24,10 @@ export default defineConfig({
     // at least two at once, else one per core.
     maxWorkers: Math.max(2, availableParallelism()),
     projects: [
-      { test: { ...shared, name: 'chromium', include: ['e2e/**/*.e2e.ts'], env: { KV_E2E_ENGINE: 'chromium' } } },
-      { test: { ...shared, name: 'webkitgtk', include: ['e2e/both-engines/**/*.e2e.ts'], env: { KV_E2E_ENGINE: 'webkitgtk' } } },
+      { test: { ...shared, name: 'chromium', include: ['e2e/**/*.e2e.ts'], exclude: ['e2e/engine/**'], env: { KV_E2E_ENGINE: 'chromium' } } },
+      {
+        test: { ...shared, name: 'webkitgtk', include: ['e2e/both-engines/**/*.e2e.ts', 'e2e/engine/**/*.e2e.ts'], env: { KV_E2E_ENGINE: 'webkitgtk' } },
+      },
     ],
   },
 });

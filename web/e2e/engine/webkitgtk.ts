@@ -1,7 +1,8 @@
+import { randomUUID } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { DEFAULT_VIEWPORT, type Engine, type EnginePage, type KeyName, MOVE_STEPS, type PageOptions } from './engine';
-import { type DriverServer, startDriver, startVirtualDisplay, stopProcess, type VirtualDisplay } from './processes';
-import { type KeyAction, WebDriverSession } from './webdriver';
+import { startDriver, startVirtualDisplay, stopProcess } from './processes';
+import { isLostScriptAnswer, type KeyAction, WebDriverSession } from './webdriver';
 
 // WebKitGTK as Debian ships it: WebKitWebDriver (webkit2gtk-driver) drives the MiniBrowser of
 // the WebKitGTK package in automation mode, on a virtual display of the run's own.
@@ -45,19 +46,42 @@ const WATCH_ERRORS = `
   window.addEventListener('unhandledrejection', (event) => list.push(String(event.reason?.message ?? event.reason)));
 `;
 
-class WebKitGtkPage implements EnginePage {
+// What a function run in the page answered, as the page hands it back.
+interface KeptAnswer<T> {
+  value?: T;
+  error?: string;
+}
+
+// How often a read is asked before the driver's loss of its answer is taken as final.
+const READS = 3;
+
+/** What a page needs of its driver's session. */
+export type PageSession = Pick<WebDriverSession, 'navigate' | 'execute' | 'executeAsync' | 'perform' | 'screenshot'>;
+
+/** Runs a script that only reads the page, asking again when the driver loses its answer. */
+async function readPage<T>(session: PageSession, script: string, args: readonly unknown[] = []): Promise<T> {
+  for (let read = 1; ; read += 1) {
+    try {
+      return await session.execute<T>(script, args);
+    } catch (error) {
+      if (read === READS || !isLostScriptAnswer(error)) throw error;
+    }
+  }
+}
+
+export class WebKitGtkPage implements EnginePage {
   readonly engine = 'webkitgtk';
   private storageWritten = false;
   private pointer = { x: 0, y: 0 };
 
   constructor(
-    private readonly session: WebDriverSession,
+    private readonly session: PageSession,
     private readonly storage: Record<string, string>,
     private readonly release: () => void,
   ) {}
 
   async errors(): Promise<readonly string[]> {
-    return (await this.session.execute<string[] | null>('return window.__kvE2eErrors ?? null')) ?? [];
+    return (await readPage<string[] | null>(this.session, 'return window.__kvE2eErrors ?? null')) ?? [];
   }
 
   async goto(url: string): Promise<void> {
@@ -76,15 +100,35 @@ class WebKitGtkPage implements EnginePage {
 
   async evaluate<T, A = undefined>(fn: (arg: A) => T | Promise<T>, arg?: A): Promise<Awaited<T>> {
     // The function travels as its source: the page's policy forbids eval, and the driver's
-    // script is no eval of the page's own.
+    // script is no eval of the page's own. Its answer is also kept in the page, so that an
+    // answer the driver loses can be read again without running the function twice.
+    const id = randomUUID();
     const script = `
       const done = arguments[arguments.length - 1];
+      const answer = (kept) => {
+        window.__kvE2eAnswer = { id: '${id}', kept };
+        done(kept);
+      };
       Promise.resolve()
         .then(() => (${fn.toString()})(arguments[0]))
-        .then((value) => done({ value: value === undefined ? null : value }), (error) => done({ error: String(error?.stack ?? error) }));`;
-    const answer = await this.session.executeAsync<{ value?: Awaited<T>; error?: string }>(script, [arg ?? null]);
+        .then((value) => answer({ value: value === undefined ? null : value }), (error) => answer({ error: String(error?.stack ?? error) }));`;
+    const answer = await this.session
+      .executeAsync<KeptAnswer<Awaited<T>>>(script, [arg ?? null])
+      .catch((error: unknown) => (isLostScriptAnswer(error) ? this.keptAnswer<Awaited<T>>(id, error) : Promise.reject(error)));
     if (answer.error !== undefined) throw new Error(`in the page: ${answer.error}`);
     return answer.value as Awaited<T>;
+  }
+
+  /**
+   * The answer the page kept of evaluation `id`, read again after the driver lost it. Fails with
+   * that loss when the page holds no such answer: the function never answered, or a later one
+   * took its place. The id is new to every evaluation, so no other page object's answer on the
+   * same document can pass for it.
+   */
+  private async keptAnswer<T>(id: string, loss: unknown): Promise<KeptAnswer<T>> {
+    const kept = await readPage<KeptAnswer<T> | null>(this.session, 'const last = window.__kvE2eAnswer; return last?.id === arguments[0] ? last.kept : null', [id]);
+    if (kept === null) throw loss;
+    return kept;
   }
 
   async press(key: KeyName): Promise<void> {
@@ -144,44 +188,13 @@ class WebKitGtkPage implements EnginePage {
   }
 }
 
-class WebKitGtkEngine implements Engine {
-  readonly name = 'webkitgtk';
-  private pageOpen = false;
-  private viewport = { width: 0, height: 0 };
-
-  constructor(
-    private readonly display: VirtualDisplay,
-    private readonly driver: DriverServer,
-    private readonly session: WebDriverSession,
-  ) {}
-
-  async newPage(options: PageOptions = {}): Promise<EnginePage> {
-    if (this.pageOpen) throw new Error('WebKitGTK: one page at a time; close the last one first');
-    await this.fitViewport(options.width ?? DEFAULT_VIEWPORT.width, options.height ?? DEFAULT_VIEWPORT.height);
-    this.pageOpen = true;
-    return new WebKitGtkPage(this.session, options.storage ?? {}, () => (this.pageOpen = false));
-  }
-
-  /** Sizes the window so that its web view, not the window with its tool bar, has the size asked for. */
-  private async fitViewport(width: number, height: number): Promise<void> {
-    if (this.viewport.width === width && this.viewport.height === height) return;
-    let window = await this.session.setWindowRect({ width, height });
-    for (let step = 0; step < 3; step += 1) {
-      const [innerWidth, innerHeight] = await this.session.execute<[number, number]>('return [innerWidth, innerHeight]');
-      if (innerWidth === width && innerHeight === height) break;
-      window = await this.session.setWindowRect({ width: window.width + width - innerWidth, height: window.height + height - innerHeight });
-    }
-    this.viewport = { width, height };
-  }
-
-  async close(): Promise<void> {
-    await this.session.close().catch(() => undefined);
-    await stopProcess(this.driver.process);
-    await stopProcess(this.display.process);
-  }
+/** A WebKitGTK browser under its driver, on a display of its own, and how to close all three. */
+export interface WebKitGtkBrowser {
+  session: WebDriverSession;
+  close(): Promise<void>;
 }
 
-export async function launchWebKitGtkEngine(): Promise<Engine> {
+export async function openWebKitGtk(): Promise<WebKitGtkBrowser> {
   for (const file of [WEBKIT_DRIVER, MINIBROWSER]) {
     if (!existsSync(file)) throw new Error(`${file} not found: install Debian's webkit2gtk-driver and libwebkit2gtk-4.1-0 packages`);
   }
@@ -193,7 +206,14 @@ export async function launchWebKitGtkEngine(): Promise<Engine> {
         'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
       });
       await session.setTimeouts({ script: 60_000, pageLoad: 120_000 });
-      return new WebKitGtkEngine(display, driver, session);
+      return {
+        session,
+        close: async () => {
+          await session.close().catch(() => undefined);
+          await stopProcess(driver.process);
+          await stopProcess(display.process);
+        },
+      };
     } catch (error) {
       await stopProcess(driver.process);
       throw error;
@@ -202,4 +222,40 @@ export async function launchWebKitGtkEngine(): Promise<Engine> {
     await stopProcess(display.process);
     throw error;
   }
+}
+
+class WebKitGtkEngine implements Engine {
+  readonly name = 'webkitgtk';
+  private pageOpen = false;
+  private viewport = { width: 0, height: 0 };
+
+  constructor(private readonly browser: WebKitGtkBrowser) {}
+
+  async newPage(options: PageOptions = {}): Promise<EnginePage> {
+    if (this.pageOpen) throw new Error('WebKitGTK: one page at a time; close the last one first');
+    await this.fitViewport(options.width ?? DEFAULT_VIEWPORT.width, options.height ?? DEFAULT_VIEWPORT.height);
+    this.pageOpen = true;
+    return new WebKitGtkPage(this.browser.session, options.storage ?? {}, () => (this.pageOpen = false));
+  }
+
+  /** Sizes the window so that its web view, not the window with its tool bar, has the size asked for. */
+  private async fitViewport(width: number, height: number): Promise<void> {
+    if (this.viewport.width === width && this.viewport.height === height) return;
+    const session = this.browser.session;
+    let window = await session.setWindowRect({ width, height });
+    for (let step = 0; step < 3; step += 1) {
+      const [innerWidth, innerHeight] = await readPage<[number, number]>(session, 'return [innerWidth, innerHeight]');
+      if (innerWidth === width && innerHeight === height) break;
+      window = await session.setWindowRect({ width: window.width + width - innerWidth, height: window.height + height - innerHeight });
+    }
+    this.viewport = { width, height };
+  }
+
+  close(): Promise<void> {
+    return this.browser.close();
+  }
+}
+
+export async function launchWebKitGtkEngine(): Promise<Engine> {
+  return new WebKitGtkEngine(await openWebKitGtk());
 }
