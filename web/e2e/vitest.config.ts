@@ -1,6 +1,6 @@
 import { availableParallelism } from 'node:os';
 import { fileURLToPath } from 'node:url';
-import { defineConfig } from 'vitest/config';
+import { configDefaults, defineConfig } from 'vitest/config';
 import SummaryReporter from './summary-reporter';
 
 // Two engines: every browser test runs in Chromium, and the tests under both-engines, written
@@ -24,7 +24,7 @@ export default defineConfig({
     // at least two at once, else one per core.
     maxWorkers: Math.max(2, availableParallelism()),
     projects: [
-      { test: { ...shared, name: 'chromium', include: ['e2e/**/*.e2e.ts'], exclude: ['e2e/engine/**'], env: { KV_E2E_ENGINE: 'chromium' } } },
+      { test: { ...shared, name: 'chromium', include: ['e2e/**/*.e2e.ts'], exclude: [...configDefaults.exclude, 'e2e/engine/**'], env: { KV_E2E_ENGINE: 'chromium' } } },
       {
         test: { ...shared, name: 'webkitgtk', include: ['e2e/both-engines/**/*.e2e.ts', 'e2e/engine/**/*.e2e.ts'], env: { KV_E2E_ENGINE: 'webkitgtk' } },
       },

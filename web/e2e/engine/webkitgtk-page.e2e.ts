@@ -67,8 +67,8 @@ describe('a WebKitGTK page whose driver loses an answer', () => {
     await browser.session.navigate('about:blank');
     const truthful = new WebKitGtkPage(browser.session, {}, () => undefined);
     await truthful.evaluate(countRun);
-    // A new page object on the same document counts its evaluations afresh: the answer the
-    // document keeps belongs to another page's first evaluation, and must not be taken.
+    // A second page object on the same document: the answer the document keeps is the first
+    // object's, and must not pass for the second one's lost answer.
     const page = new WebKitGtkPage(losing(browser.session, 'before running'), {}, () => undefined);
     await expect(page.evaluate(countRun)).rejects.toThrow(/Could not parse script result/);
   });
