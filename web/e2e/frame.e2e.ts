@@ -85,7 +85,7 @@ describe('update card', () => {
   });
 
   it('announces a release once, across reloads', async () => {
-    const { context, page } = await openPage('?update=available');
+    const { context, page } = await openPage('?update=available&holdtoasts');
     try {
       const toast = page.locator('[data-sonner-toast]').filter({ hasText: 'is out' });
       await toast.waitFor();
@@ -105,7 +105,7 @@ describe('update card', () => {
 
 describe('keyboard', () => {
   it('Tab reaches every control of the frame, each with the focus ring', async () => {
-    const { context, page } = await openPage('?update=available');
+    const { context, page } = await openPage('?update=available&holdtoasts');
     try {
       await page.getByRole('button', { name: 'Later' }).waitFor();
       // One pass in document order: from the first control to the toast area.

@@ -187,7 +187,7 @@ describe('the frame’s late parts', () => {
   });
 
   it('announce a new release once they arrive, and its Update button starts it by keyboard', async () => {
-    const { context, page, release } = await openWithLateCodeHeld('?lang=en&update=available&select=example-one/alpha');
+    const { context, page, release } = await openWithLateCodeHeld('?lang=en&update=available&holdtoasts&select=example-one/alpha');
     try {
       const toast = page.locator('[data-sonner-toast]').filter({ hasText: 'is out' });
       expect(await toast.count()).toBe(0);

@@ -55,7 +55,7 @@ describe('an install from its first step to its end', () => {
     const page = await served.newPage({ storage: storageFor('dark', 'en') });
     try {
       // The build holds until the checks of the running install are done, however loaded the machine.
-      await page.goto(`${served.origin}/?select=example-one/alpha&platform=linux&holdbuild`);
+      await page.goto(`${served.origin}/?select=example-one/alpha&platform=linux&holdbuild&holdtoasts`);
       await clickOn(page, { css: '[data-testid=hero-action]' });
       // As a player would: once the dialog has opened. A press while it is still opening can
       // fall before it takes presses, on a busy machine.

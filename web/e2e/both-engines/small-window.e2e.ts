@@ -38,7 +38,7 @@ describe('the library at 200 % zoom in German', () => {
   it('names every project, reaches every tab and keeps the hero’s buttons clear of the release toast', async () => {
     const page = await served.newPage({ ...SMALL, storage: storageFor('dark', 'de') });
     try {
-      await openView(page, served.origin, { name: 'library', query: '?select=example-two/bravo&update=available', steps: [], main: 'body' }, 'de');
+      await openView(page, served.origin, { name: 'library', query: '?select=example-two/bravo&update=available&holdtoasts', steps: [], main: 'body' }, 'de');
       await shown(page, '[data-sonner-toast]');
       await settled(page);
       await picture(page, 'small-window-de-library');

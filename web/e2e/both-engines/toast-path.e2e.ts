@@ -35,7 +35,7 @@ describe('a toast on its way', () => {
     const page = await served.newPage({ storage: storageFor('dark', 'en') });
     const release = served.hold(toastsChunk());
     try {
-      await page.goto(`${served.origin}/?update=1&platform=linux`);
+      await page.goto(`${served.origin}/?update=1&platform=linux&holdtoasts`);
       await until(page, 'the library', () => document.querySelector('[data-list-row]') !== null);
       await page.evaluate(() => {
         const watched = { frames: 0, highest: Infinity, namesBottom: 0, covered: [] as string[] };

@@ -1,5 +1,6 @@
 import { lazy, Suspense, useSyncExternalStore } from 'react';
 import type { ExternalToast, ToasterProps } from 'sonner';
+import { inShell } from '@/lib/bridge';
 
 type Sonner = typeof import('sonner');
 type Title = Parameters<Sonner['toast']>[0];
@@ -25,12 +26,24 @@ function withSonner(run: (module: Sonner) => void): void {
   else void loadSonner().then(run);
 }
 
+/**
+ * On the browser mock, the address's `holdtoasts` keeps every toast up until it is closed: a
+ * toast closes itself after its time, which a test on a busy machine would otherwise race. The
+ * launcher's window never has it.
+ */
+function toastsHeld(search: string, shell: boolean): boolean {
+  return !shell && new URLSearchParams(search).has('holdtoasts');
+}
+
+const held = typeof location !== 'undefined' && toastsHeld(location.search, inShell());
+const timed = (data?: ExternalToast): ExternalToast | undefined => (held ? { ...data, duration: Infinity } : data);
+
 /** Shows a toast; the same calls as the library's own `toast`, without its return value. */
 export const toast = Object.assign(
-  (title: Title, data?: ExternalToast): void => withSonner((module) => module.toast(title, data)),
+  (title: Title, data?: ExternalToast): void => withSonner((module) => module.toast(title, timed(data))),
   {
-    success: (title: Title, data?: ExternalToast): void => withSonner((module) => module.toast.success(title, data)),
-    error: (title: Title, data?: ExternalToast): void => withSonner((module) => module.toast.error(title, data)),
+    success: (title: Title, data?: ExternalToast): void => withSonner((module) => module.toast.success(title, timed(data))),
+    error: (title: Title, data?: ExternalToast): void => withSonner((module) => module.toast.error(title, timed(data))),
     dismiss: (id?: string | number): void => withSonner((module) => module.toast.dismiss(id)),
   },
 );
