@@ -57,7 +57,8 @@ export function install(rt: MockRuntime, repo: string): void {
   const job = startJob(rt, repo, update ? 'Downloading the new version' : 'Downloading the project');
   state.log = [`== ${job.stage}`, "Cloning into 'repo'..."];
   rt.later(DOWNLOAD_MS, () => {
-    if (state.job !== job) return;
+    // A held build the test ended before the download's time was up keeps its end.
+    if (state.job !== job || !job.running) return;
     job.stage = update ? 'Building the new version' : 'Building (the first time takes several minutes)';
     state.log.push(`== ${job.stage}`, '   Compiling quastel v0.1.0');
     rt.notify();

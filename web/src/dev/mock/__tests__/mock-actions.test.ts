@@ -85,6 +85,15 @@ describe('jobs and the bulk queue', () => {
     expect(snap.list.items[index]).toMatchObject({ installed: true, update: null });
   });
 
+  it('with holdbuild ends an install when the test lets it, even before its download’s time is up', async () => {
+    const { mock, act } = mockOf('?holdbuild');
+    await act({ type: 'install', repo: repoAt(0) });
+    (globalThis as { kelvoranthMockEndBuild?: () => void }).kelvoranthMockEndBuild!();
+    await vi.advanceTimersByTimeAsync(5_000);
+    const snap = await mock.snapshot();
+    expect(snap.job).toMatchObject({ repo: repoAt(0), running: false, stage: 'Installed: ready to play', stage_kind: 'installed' });
+  });
+
   it('with installfail ends an install failed, its log kept, and lets the next one start', async () => {
     const { mock, act } = mockOf('?installfail');
     await act({ type: 'install', repo: repoAt(0) });
