@@ -43,6 +43,23 @@ async function openPage(query: string, prepare?: (context: BrowserContext) => Pr
 const sentBy = (page: Page) =>
   page.evaluate(() => (window as unknown as { __kelvoranthMockSent?: SentCommand[] }).__kelvoranthMockSent ?? []);
 
+// Far beyond what a busy machine needs: the bound ends a hang, it does not judge speed.
+const CLOCK_WAIT_MS = 60_000;
+
+/**
+ * Moves the page's clock by steps until the page has sent the action. The page draws and runs
+ * its effects on the browser's own time, which the clock does not hold: a budget of clock steps
+ * alone can run out while a busy machine has yet to draw what the steps brought, so the steps
+ * go on for as long as the page needs, up to a bound on real time.
+ */
+async function runClockUntilSent(page: Page, type: string, stepMs: number): Promise<void> {
+  const deadline = Date.now() + CLOCK_WAIT_MS;
+  while (!(await sentBy(page)).some((entry) => entry.type === type)) {
+    if (Date.now() > deadline) throw new Error(`the page never sent ${type} in ${CLOCK_WAIT_MS} ms`);
+    await page.clock.runFor(stepMs);
+  }
+}
+
 // How long the updater shows "Installing update…" before it asks for the restart (the page's
 // RESTART_DELAY_MS).
 const RESTART_PAUSE_MS = 900;
@@ -110,14 +127,7 @@ describe('the page in an ordinary browser', () => {
     // Paused, the clock moves only by hand. Left flowing, it follows real time between the steps,
     // and a timer set then counts from a moment a little before the one the page's time reads.
     await page.clock.pauseAt(Date.now() + 1_000);
-    const sentUpdate = () =>
-      page.evaluate(() =>
-        ((window as unknown as { __kelvoranthMockSent?: SentCommand[] }).__kelvoranthMockSent ?? []).some(
-          (entry) => entry.type === 'update_now',
-        ),
-      );
-    for (let step = 0; step < 100 && !(await sentUpdate()); step += 1) await page.clock.runFor(100);
-    expect(await sentUpdate()).toBe(true);
+    await runClockUntilSent(page, 'update_now', 100);
     // The page's clock stamps each headline it shows and each command it sends, so the order and
     // the pause are read from the page's own time, not from when this test happened to look:
     // on a busy machine the page may draw a step later than the clock moved.
@@ -140,11 +150,9 @@ describe('the page in an ordinary browser', () => {
         return push(...entries);
       };
     });
-    // Downloads in about sixty ticks of 140 ms; run the clock until the restart is asked for.
-    for (let step = 0; step < 200; step += 1) {
-      if ((await sentBy(page)).some((entry) => entry.type === 'restart_to_update')) break;
-      await page.clock.runFor(140);
-    }
+    // Downloads in about sixty ticks of 140 ms; run the clock until the restart is asked for,
+    // then well past another pause, in which a second request would come.
+    await runClockUntilSent(page, 'restart_to_update', 140);
     await page.clock.runFor(5_000);
     const restarts = (await sentBy(page)).filter((entry) => entry.type === 'restart_to_update');
     expect(restarts).toEqual([{ command: 'act', type: 'restart_to_update', updater: 'downloaded' }]);
