@@ -1,6 +1,6 @@
 import { render, waitFor } from '@testing-library/react';
 import type { JSX } from 'react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 
 // Every word the page shows must come from the translation tables or from the
 // snapshot. With every English message marked, whatever the page shows
@@ -89,7 +89,16 @@ async function strayWords(query: string, extra?: JSX.Element): Promise<string[]>
 
 }
 
+// Far beyond what a busy machine needs: the bound ends a hang, it does not judge speed.
+const FIRST_LOAD_MS = 180_000;
+
 describe('shown text', () => {
+  // The first import of the page transforms its whole module graph, seconds of work that a
+  // loaded machine stretches many times over; done once here, each case below only runs the
+  // transformed modules afresh.
+  beforeAll(async () => {
+    await import('../app');
+  }, FIRST_LOAD_MS);
   afterEach(() => window.history.replaceState(null, '', '/'));
 
   it.each(['', '?state=fresh', '?state=job', '?update=limited', '?view=updater'])(
