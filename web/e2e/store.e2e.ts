@@ -1,9 +1,8 @@
 import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { DIST_DIR, type PersistentBrowser, launchPersistent, requireBuiltPage } from './browser';
-import { type StaticServer, startStaticServer } from './static-server';
+import { afterEach, describe, expect, it } from 'vitest';
+import { DIST_DIR, serveBuiltPage } from './browser';
 
 interface SentCommand {
   command: 'snapshot' | 'act';
@@ -11,32 +10,26 @@ interface SentCommand {
   updater: string;
 }
 
-let server: StaticServer;
-const opened: PersistentBrowser[] = [];
+// One browser for the file, a fresh context (its own storage and clock) for each case.
+const served = serveBuiltPage();
+const opened: BrowserContext[] = [];
 
-beforeAll(async () => {
-  requireBuiltPage();
-  server = await startStaticServer(DIST_DIR);
-});
-
-afterAll(async () => {
-  for (const browser of opened) await browser.close();
-  await server?.close();
+afterEach(async () => {
+  for (const context of opened.splice(0)) await context.close();
 });
 
 async function openPage(query: string, prepare?: (context: BrowserContext) => Promise<void>) {
-  const browser = await launchPersistent({ locale: 'en-US' });
-  opened.push(browser);
-  const { context } = browser;
+  const context = await served.browser.newContext({ locale: 'en-US', viewport: { width: 1280, height: 800 } });
+  opened.push(context);
   await prepare?.(context);
-  const page = context.pages()[0] ?? (await context.newPage());
+  const page = await context.newPage();
   const scripts: string[] = [];
   const errors: string[] = [];
   page.on('request', (request) => {
     if (request.resourceType() === 'script') scripts.push(new URL(request.url()).pathname);
   });
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(`${server.origin}/${query}`);
+  await page.goto(`${served.server.origin}/${query}`);
   return { page, scripts, errors };
 }
 
