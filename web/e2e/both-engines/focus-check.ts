@@ -1,5 +1,6 @@
 import type { EnginePage } from '../engine/engine';
 import { settled, until } from '../engine/wait';
+import { decodePng, type Picture } from '../png';
 
 // What a player on the keyboard must see at every stop: the focused element shown whole inside
 // the window, and a ring around it that stands out from what lies behind it. The ring's colours
@@ -86,34 +87,21 @@ function readFocus(onlyShown: boolean): FocusStop | null {
 }
 
 /** The pixels of a band just outside a box, along the middle of each side (corners are round). */
-function surroundings(arg: { png: string; box: FocusStop['box']; gap: number }): Promise<number[][]> {
-  return new Promise((resolve, reject) => {
-    const image = new Image();
-    image.onerror = () => reject(new Error('the screenshot did not load'));
-    image.onload = () => {
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const context = canvas.getContext('2d', { willReadFrequently: true })!;
-      context.drawImage(image, 0, 0);
-      const scale = image.width / innerWidth;
-      const { left, top, right, bottom } = arg.box;
-      const points: [number, number][] = [];
-      for (let step = 1; step < 8; step += 1) {
-        const share = 0.2 + (0.6 * step) / 8;
-        const x = left + (right - left) * share;
-        const y = top + (bottom - top) * share;
-        for (const depth of [arg.gap, arg.gap + 1]) {
-          points.push([x, top - depth], [x, bottom + depth], [left - depth, y], [right + depth, y]);
-        }
-      }
-      const pixels = points
-        .filter(([x, y]) => x >= 0 && y >= 0 && x < innerWidth && y < innerHeight)
-        .map(([x, y]) => [...context.getImageData(Math.floor(x * scale), Math.floor(y * scale), 1, 1).data].slice(0, 3));
-      resolve(pixels);
-    };
-    image.src = `data:image/png;base64,${arg.png}`;
-  });
+function surroundings(picture: Picture, viewport: { width: number; height: number }, box: FocusStop['box'], gap: number): number[][] {
+  const scale = picture.width / viewport.width;
+  const { left, top, right, bottom } = box;
+  const points: [number, number][] = [];
+  for (let step = 1; step < 8; step += 1) {
+    const share = 0.2 + (0.6 * step) / 8;
+    const x = left + (right - left) * share;
+    const y = top + (bottom - top) * share;
+    for (const depth of [gap, gap + 1]) {
+      points.push([x, top - depth], [x, bottom + depth], [left - depth, y], [right + depth, y]);
+    }
+  }
+  return points
+    .filter(([x, y]) => x >= 0 && y >= 0 && x < viewport.width && y < viewport.height)
+    .map(([x, y]) => picture.rgb(Math.floor(x * scale), Math.floor(y * scale)));
 }
 
 const luminance = ([r, g, b]: number[]) => {
@@ -156,9 +144,10 @@ export async function focusStop(page: EnginePage): Promise<RingReport> {
   } catch (error) {
     throw new Error(`${(error as Error).message}; the focus: ${JSON.stringify(await page.evaluate(readFocus, false))}`);
   }
-  const png = (await page.screenshot()).toString('base64');
+  const viewport = await page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+  const picture = decodePng(await page.screenshot());
   // The ring's bands reach to the box; just past it lies what surrounds the element.
-  const pixels = await page.evaluate(surroundings, { png, box: stop.box, gap: stop.inset ? 1 : 2 });
+  const pixels = surroundings(picture, viewport, stop.box, stop.inset ? 1 : 2);
   const lowest = pixels.length === 0 ? 0 : Math.min(...pixels.map((pixel) => ringContrast(stop.ring, pixel)));
   return { ...stop, contrast: Math.round(lowest * 100) / 100 };
 }
