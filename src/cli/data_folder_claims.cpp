@@ -1,13 +1,16 @@
 #include "cli/data_folder_claims.h"
 
 #include <fmt/core.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cstdio>
+
 #include <system_error>
 #include <variant>
 
 #include "cli/changing.h"
 #include "cli/gates.h"
+#include "platform/record_file.h"
 #include "platform/utf8_text.h"
 #include "records/utf8.h"
 
@@ -24,12 +27,21 @@ std::string shown_line(std::string text) {
     return records::repair_utf8(text);
 }
 
+// Read by the record rule: a FIFO or a link there reads as nothing.
 std::string file_start(const fs::path& file, std::size_t longest) {
-    std::ifstream in(file, std::ios::binary);
+    auto opened = platform::open_record(file, platform::RecordOpen::read);
+    if (!opened || !*opened) return {};
     std::string text(longest, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    const ssize_t count = ::read((*opened)->get(), text.data(), text.size());
+    text.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
     return text;
+}
+
+// A link, FIFO or folder planted at a lock's place is set aside, said on
+// standard error, so the lock can be made and nothing waits on it.
+void set_planted_aside(const fs::path& file) {
+    if (const std::optional<std::string> line = platform::set_aside_if_planted(file))
+        std::fprintf(stderr, "kelvoranth: %s\n", line->c_str());
 }
 
 // The holder's words, as it wrote them: the first line of a small file.
@@ -51,12 +63,14 @@ std::string progress_line(std::string_view line) {
 std::optional<platform::FileLock> hold_window_lock(const fs::path& folder) {
     // Shared: a second window of the folder, or the new program while an
     // update restarts the old one, holds it beside the first.
+    set_planted_aside(folder / window_lock_name);
     auto taken = platform::FileLock::try_take(folder / window_lock_name, platform::LockKind::shared);
     if (!taken || !*taken) return std::nullopt;
     return std::move(**taken);
 }
 
 std::expected<bool, std::string> window_open_on(const fs::path& folder) {
+    set_planted_aside(folder / window_lock_name);
     auto locked = platform::is_file_locked(folder / window_lock_name);
     if (!locked) return std::unexpected(std::string(window_lock_unreadable));
     return *locked;
@@ -74,15 +88,9 @@ void write_command_progress(const fs::path& folder, std::string_view stage, std:
     std::string text = progress_line(stage) + "\n";
     const std::size_t first = lines.size() > progress_lines_kept ? lines.size() - progress_lines_kept : 0;
     for (std::size_t i = first; i < lines.size(); ++i) text += progress_line(lines[i]) + "\n";
-    const fs::path file = folder / command_progress_name;
-    const fs::path part = folder / (std::string(command_progress_name) + ".part");
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) return;
-    }
-    std::error_code ignored;
-    fs::rename(part, file, ignored);
+    // Made aside under a name of its own and renamed: no link planted at a
+    // fixed temporary name is written through. A view only: not flushed.
+    (void)platform::write_record(folder / command_progress_name, text, false);
 }
 
 std::optional<state::CommandHold> command_holding(const fs::path& folder) {
@@ -131,12 +139,14 @@ std::expected<platform::FileLock, CliFailure> claim_data_folder(const fs::path& 
         return std::unexpected(read_only);
     if (error) return std::unexpected(unclaimed);
     const fs::path file = folder / command_lock_name;
+    set_planted_aside(file);
     auto taken = platform::FileLock::try_take(file, platform::LockKind::exclusive);
     if (!taken) return std::unexpected(taken.error().read_only ? read_only : unclaimed);
     if (!*taken) return std::unexpected(CliFailure{FailureKind::refused, command_running_text(holder_words(file))});
     // Unwritten words only make the next refusal less precise.
     (void)(*taken)->write_text(command_words(command) + "\n");
     // An earlier command's progress is not this one's.
+    set_planted_aside(folder / command_progress_name);
     fs::remove(folder / command_progress_name, error);
     return std::move(**taken);
 }

@@ -1,6 +1,7 @@
 // The settings file as the command line sees it: a generic value, read only.
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -18,6 +19,10 @@ json::Value read_settings_value_in(const std::filesystem::path& folder) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(folder / "settings.json", error);
     if (!error && size > settings::largest_settings_file) return json::Value();
+    if (const std::optional<std::string> refusal = settings::settings_not_a_file(folder)) {
+        std::fprintf(stderr, "kelvoranth: %s\n", refusal->c_str());
+        return json::Value();
+    }
     const std::optional<std::string> text = records::read_whole_file(folder / "settings.json");
     if (!text) return json::Value();
     // The bytes form: a file that is not UTF-8 cannot be read as text, and

@@ -93,16 +93,22 @@ std::expected<platform::FileLock, std::string> hold_build_folder(const InstallRu
     return std::move(**claim);
 }
 
-// Written before the build changes anything, so that the next job of the
-// project finishes or undoes a build cut short by a kill or a power cut.
-std::expected<kept_build::BuildStepNote, std::string> note_build_under_way(const InstallRun& run) {
-    auto program = records::TextPath::from_path(records::installed_program_path(run.build));
-    if (!program) return std::unexpected(std::string(noting_failure) + program.error());
-    kept_build::BuildStepNote note{std::string(kept_build::step_building), records::project_installed(run.build),
-                                   std::move(*program), built_from_text(run).value_or(std::string())};
+// Written before the step it names changes anything, so that the next job
+// of the project finishes or undoes, as far as it had gone, a build cut
+// short by a kill or a power cut.
+std::expected<void, std::string> note_step(const InstallRun& run, kept_build::BuildStepNote& note,
+                                           std::string_view step) {
+    note.step = step;
     if (auto written = kept_build::write_build_step(run.build, note); !written)
         return std::unexpected(std::string(noting_failure) + written.error());
-    return note;
+    return {};
+}
+
+std::expected<kept_build::BuildStepNote, std::string> begin_note(const InstallRun& run) {
+    auto program = records::TextPath::from_path(records::installed_program_path(run.build));
+    if (!program) return std::unexpected(std::string(noting_failure) + program.error());
+    return kept_build::BuildStepNote{std::string(), records::project_installed(run.build), std::move(*program),
+                                     built_from_text(run).value_or(std::string())};
 }
 
 jobs::Outcome with_note_cleared(const InstallRun& run, jobs::Outcome outcome) {
@@ -192,13 +198,17 @@ jobs::Outcome install_job(jobs::JobContext& context) {
     if (auto stepped = run.step(building); !stepped) return stepped;
     const auto claim = hold_build_folder(run);
     if (!claim) return std::unexpected(claim.error());
-    auto note = note_build_under_way(run);
+    auto note = begin_note(run);
     if (!note) return std::unexpected(std::move(note.error()));
     const bool keeps_replaced = replaced && !rebuilds_installed_source(run);
     if (keeps_replaced) {
+        if (auto noted = note_step(run, *note, kept_build::step_keeping); !noted) return noted;
+        stop_here_for_test("after-note");
         if (auto kept = kept_build::keep_previous_build(run.kept, *replaced, run.build); !kept)
             return with_note_cleared(run, std::move(kept));
+        note->kept = true;
     }
+    if (auto noted = note_step(run, *note, kept_build::step_building); !noted) return noted;
     stop_here_for_test("before-build");
 
     jobs::Outcome built = build_project(run);
@@ -221,9 +231,7 @@ jobs::Outcome install_job(jobs::JobContext& context) {
         return built;
     }
     // From here the new build is the one: a cut-short job is finished, not undone.
-    note->step = kept_build::step_built;
-    if (auto noted = kept_build::write_build_step(run.build, *note); !noted)
-        run.log("Could not note the finished build: " + noted.error());
+    if (auto noted = note_step(run, *note, kept_build::step_built); !noted) run.log(noted.error());
     stop_here_for_test("after-build");
     if (keeps_replaced)
         if (auto dropped = kept_build::drop_replaced_build(run.kept, records::installed_program_path(run.build));

@@ -32,7 +32,8 @@ struct LockError {
 class FileLock {
 public:
     // Takes the lock on `file` without waiting, making the file (not its
-    // folder) when it is missing. None when another open file holds a lock
+    // folder) when it is missing; a link or anything but a regular file
+    // there is refused with its sentence. None when another open file holds a lock
     // that this one cannot stand beside; the error when the file cannot be
     // opened or locked.
     [[nodiscard]] static std::expected<std::optional<FileLock>, LockError> try_take(const std::filesystem::path& file,

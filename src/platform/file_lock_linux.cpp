@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/handles.h"
+#include "platform/record_file.h"
 #include "platform/utf8_text.h"
 
 namespace kelvoranth::platform {
@@ -40,11 +41,14 @@ FileLock& FileLock::operator=(FileLock&&) noexcept = default;
 FileLock::~FileLock() = default;
 
 std::expected<std::optional<FileLock>, LockError> FileLock::try_take(const std::filesystem::path& file, LockKind kind) {
-    UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!fd) {
-        const int code = errno;
-        return std::unexpected(LockError{failure("could not open", file, code), code == EROFS || code == EACCES});
+    // A lock file is a record like any other: a link or a FIFO planted at
+    // its place is refused, never followed nor waited on.
+    auto opened = open_record(file, RecordOpen::create);
+    if (!opened) {
+        const int code = opened.error().system_error;
+        return std::unexpected(LockError{std::move(opened.error().sentence), code == EROFS || code == EACCES});
     }
+    UniqueFd fd = std::move(**opened);
     struct flock range = whole_file(kind == LockKind::shared ? F_RDLCK : F_WRLCK);
     if (::fcntl(fd.get(), F_OFD_SETLK, &range) != 0) {
         const int code = errno;
@@ -68,11 +72,10 @@ std::expected<void, std::string> FileLock::write_text(std::string_view text) con
 }
 
 std::expected<bool, std::string> is_file_locked(const std::filesystem::path& file) {
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) {
-        if (errno == ENOENT) return false;
-        return std::unexpected(failure("could not open", file, errno));
-    }
+    auto opened = open_record(file, RecordOpen::read);
+    if (!opened) return std::unexpected(std::move(opened.error().sentence));
+    if (!*opened) return false;
+    const UniqueFd fd = std::move(**opened);
     // Asked as for an exclusive lock, which any lock of another open file
     // stands in the way of; nothing is taken, so a holder's start is never
     // disturbed.

@@ -167,10 +167,10 @@ jobs::Outcome play_job(jobs::JobContext& context, const jobs::SaveChoice& save) 
     // A game an earlier launcher started may still run: no second copy.
     std::optional<play_stats::PlayStatsStore> stats;
     if (auto held = context.job->lock()) stats = (*held)->play_stats;
-    if (auto settled = settle_running_game(run.workspace.project_data_dir(context.project.repo), stats,
-                                           links::repo_key(context.project.repo));
-        !settled)
-        return settled;
+    auto settled = settle_running_game(run.workspace.project_data_dir(context.project.repo), stats,
+                                       links::repo_key(context.project.repo));
+    if (!settled) return std::unexpected(std::move(settled.error()));
+    if (*settled) run.log(**settled);
     // A manifest that does not load leaves the run without known problems.
     std::optional<telemetry::KnownProblems> manifest;
     if (auto loaded = known_problems::load_known_problems()) manifest = std::move(loaded->entries);

@@ -2,13 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <system_error>
 
 #include "platform/clock.h"
 #include "platform/process_identity.h"
+#include "platform/record_file.h"
 #include "records/session.h"
 
 namespace kelvoranth::play {
@@ -20,12 +19,23 @@ std::uint64_t seconds_since_1970() {
     return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
 }
 
-std::optional<RunningGame> read_running_record(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto record = json::read_text<RunningGame>(text);
-    if (!record) return std::nullopt;
+// A day's slack for a clock set back since the record was written.
+constexpr std::uint64_t clock_slack_seconds = 24 * 60 * 60;
+constexpr std::size_t largest_record = 64 * 1024;
+
+// The record, when it is one this launcher wrote: a regular file, small,
+// a process id the system can give, a program path, and times from the
+// game's start up to now.
+std::expected<std::optional<RunningGame>, platform::RecordRefusal> read_running_record(const fs::path& file,
+                                                                                       std::uint64_t now) {
+    auto text = platform::read_record(file, largest_record);
+    if (!text) return std::unexpected(std::move(text.error()));
+    if (!*text) return std::nullopt;
+    auto record = json::read_text<RunningGame>(**text);
+    if (!record || record->pid <= 0 || record->pid > std::numeric_limits<pid_t>::max() ||
+        !fs::path(record->program).is_absolute() || record->at > record->seen ||
+        record->seen > now + clock_slack_seconds)
+        return std::unexpected(platform::record_not_ours(file));
     return *std::move(record);
 }
 
@@ -34,21 +44,15 @@ void write_running_record(const fs::path& file, const RunningGame& record) {
     if (!text) return;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    fs::path temporary = file;
-    temporary.replace_extension("tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << *text;
-        out.flush();
-        if (!out) return;
-    }
-    fs::rename(temporary, file, ec);
+    (void)platform::write_record(file, *text);
 }
 
+// Only a process of this user shows its program: another's (the system's
+// own, pid 2 say) never matches the record's.
 bool still_runs(const RunningGame& record) {
-    if (record.pid <= 0 || record.pid > std::numeric_limits<pid_t>::max()) return false;
     const std::optional<platform::ProcessIdentity> now = platform::process_identity(static_cast<pid_t>(record.pid));
-    return now && now->start_ticks == record.start_ticks && now->program.native() == record.program;
+    return now && !now->program.empty() && now->start_ticks == record.start_ticks &&
+           now->program.native() == record.program;
 }
 
 // What the record tells of the session: when it began, how long it ran at
@@ -81,15 +85,15 @@ void forget_running_game(const fs::path& project_data) {
     fs::remove(running_game_file(project_data), ignored);
 }
 
-std::expected<void, std::string> settle_running_game(
+std::expected<std::optional<std::string>, std::string> settle_running_game(
     const fs::path& project_data, const std::optional<play_stats::PlayStatsStore>& stats, std::string_view key) {
     const std::uint64_t now = seconds_since_1970();
     const fs::path file = running_game_file(project_data);
-    std::optional<RunningGame> record = read_running_record(file);
-    if (!record) {
-        forget_running_game(project_data);  // unreadable: nothing it says can be trusted
-        return {};
-    }
+    auto read = read_running_record(file, now);
+    // Nothing it says can be trusted: it goes aside, and the play goes on.
+    if (!read) return platform::set_record_aside(file, read.error());
+    if (!*read) return std::nullopt;
+    std::optional<RunningGame>& record = *read;
     if (still_runs(*record)) {
         record->seen = std::max(record->seen, now);
         write_running_record(file, *record);
@@ -113,7 +117,7 @@ std::expected<void, std::string> settle_running_game(
             }
         }
     forget_running_game(project_data);
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace kelvoranth::play

@@ -54,8 +54,10 @@ void forget_running_game(const fs::path& project_data);
 // sentence that says so (and notes that it was seen running now). A record
 // whose game has ended was left by a launcher that ended before the game:
 // its session goes into `stats` under `key` (its start, its length up to
-// when it was last seen running, its end unknown) and the record goes.
-[[nodiscard]] std::expected<void, std::string> settle_running_game(
+// when it was last seen running, its end unknown) and the record goes. A
+// record this launcher did not write (see `read_running_record`) is set
+// aside and the play goes on: the answer is then the line that says so.
+[[nodiscard]] std::expected<std::optional<std::string>, std::string> settle_running_game(
     const fs::path& project_data, const std::optional<play_stats::PlayStatsStore>& stats, std::string_view key);
 
 }  // namespace kelvoranth::play

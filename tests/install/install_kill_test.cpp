@@ -120,13 +120,19 @@ TEST_F(KilledUpdate, LeavesTheOldBuildInPlaceOrKeptAndRollbackWorks) {
 }
 
 // Where the job is killed: a step the job itself stops at, or "building",
-// while cargo runs the project's holding build script.
+// while cargo runs the project's holding build script. Before it, the
+// project is installed (an update's row) and brought up by updates that
+// each brought a commit; the killed update builds one more, or nothing new.
 struct KillRow {
     std::string name;
     bool update;
     std::string_view at;
     std::string plays_after_kill;  // the version in place before any later job
+    int earlier_updates = 0;
+    bool brings_new = true;
 };
+
+std::string version_name(int number) { return "v" + std::to_string(number); }
 
 class KillBench : public LauncherTest {
 protected:
@@ -172,6 +178,10 @@ protected:
         ASSERT_TRUE(versions.contains(*label)) << "the kept build's record names no commit: " << *label;
         EXPECT_EQ(run_program(kept.folder / "game"), versions.at(*label)) << "the kept build is not what it says";
     }
+    jobs::Job play(const std::string& repo) {
+        EXPECT_EQ(act(R"({"type":"play",)" + repo_field(repo) + "}"), R"({"next":"started"})");
+        return wait_for_end(with_state([](state::LauncherState& s) { return s.main_job; }));
+    }
     [[nodiscard]] bool claimed_installed(const std::string& repo) const {
         return records::project_installed(build_of(repo));
     }
@@ -181,19 +191,40 @@ class KilledAtAStep : public KillBench, public ::testing::WithParamInterface<Kil
 
 TEST_P(KilledAtAStep, LeavesACompleteBuildAndTheNextJobRecovers) {
     const KillRow& row = GetParam();
-    Files first = game_crate("v1");
-    if (row.at == "building" && !row.update) first["build.rs"] = std::string(holding_build_script);
-    const fs::path bare = make_remote("killed", first);
+    const auto version_files = [&](int number) {
+        Files files = game_crate(version_name(number));
+        if (row.at == "building") files["build.rs"] = std::string(holding_build_script);
+        return files;
+    };
+    const fs::path bare = make_remote("killed", version_files(1));
     const std::string repo = add_remote(bare);
     std::map<std::string, std::string> versions{{git_in(work_of("killed"), {"rev-parse", "HEAD"}), "v1"}};
+    int installed = 0;
+    const auto push = [&](int number) {
+        commit_and_push("killed", version_files(number), version_name(number));
+        versions.emplace(git_in(work_of("killed"), {"rev-parse", "HEAD"}), version_name(number));
+    };
     if (row.update) {
         ASSERT_FALSE(install(repo).failed);
-        Files second = game_crate("v2");
-        if (row.at == "building") second["build.rs"] = std::string(holding_build_script);
-        commit_and_push("killed", second, "second");
-        versions.emplace(git_in(work_of("killed"), {"rev-parse", "HEAD"}), "v2");
+        installed = 1;
+        for (int i = 0; i < row.earlier_updates; ++i) {
+            push(++installed);
+            const jobs::Job earlier = install(repo);
+            ASSERT_FALSE(earlier.failed) << log_text(earlier);
+            ASSERT_EQ(run_program(program_of(repo)), version_name(installed));
+        }
+        if (row.brings_new) push(installed + 1);
     }
-    const std::string newest = row.update ? "v2" : "v1";
+    const int newest = row.update && !row.brings_new ? installed : installed + 1;
+
+    const auto version_of = [&](const std::optional<std::string>& commit) {
+        return commit && versions.contains(*commit) ? versions.at(*commit) : "(no commit)";
+    };
+    const auto recovery_lines = [](const jobs::Job& job) {
+        return std::ranges::count_if(job.log, [](std::string_view line) {
+            return line.starts_with("The last ") && line.find(" was stopped ") != std::string::npos;
+        });
+    };
 
     run_and_kill(repo, row);
     restart();
@@ -203,20 +234,29 @@ TEST_P(KilledAtAStep, LeavesACompleteBuildAndTheNextJobRecovers) {
         EXPECT_FALSE(fs::exists(build_of(repo) / "built-from.txt"));
     expect_kept_build_true(repo, versions);
 
+    long recovered = 0;
+    if (row.update) {
+        // A play, the player's likeliest next step, sets the cut-short
+        // update right first: what it starts is what the records say.
+        const jobs::Job played = play(repo);
+        ASSERT_FALSE(played.failed) << log_text(played);
+        EXPECT_NE(std::ranges::find(played.log, row.plays_after_kill), played.log.end()) << log_text(played);
+        EXPECT_EQ(version_of(kept_build::read_text_trimmed(build_of(repo) / "built-from.txt")),
+                  run_program(program_of(repo)))
+            << "the build in place is not the one its record names";
+        expect_kept_build_true(repo, versions);
+        recovered += recovery_lines(played);
+    }
+
     // The page offers Install or Update as the project shows: both recover.
     const jobs::Job next = install(repo);
     ASSERT_FALSE(next.failed) << log_text(next);
-    const auto recovery_lines = std::ranges::count_if(next.log, [](std::string_view line) {
-        return line.starts_with("The last ") && line.find(" was stopped ") != std::string::npos;
-    });
-    EXPECT_EQ(recovery_lines, 1) << log_text(next);
-    EXPECT_EQ(run_program(program_of(repo)), newest);
-    const auto version_of = [&](const std::optional<std::string>& commit) {
-        return commit && versions.contains(*commit) ? versions.at(*commit) : "(no commit)";
-    };
-    EXPECT_EQ(version_of(kept_build::read_text_trimmed(build_of(repo) / "built-from.txt")), newest);
+    EXPECT_EQ(recovered + recovery_lines(next), 1) << log_text(next);
+    EXPECT_EQ(run_program(program_of(repo)), version_name(newest));
+    EXPECT_EQ(version_of(kept_build::read_text_trimmed(build_of(repo) / "built-from.txt")), version_name(newest));
     if (row.update) {
-        EXPECT_EQ(version_of(kept_build::previous_build_info(kept_of(repo))), "v1") << "the way back to v1 is lost";
+        EXPECT_EQ(version_of(kept_build::previous_build_info(kept_of(repo))), version_name(newest - 1))
+            << "the way back is lost";
     }
     expect_kept_build_true(repo, versions);
     EXPECT_FALSE(fs::exists(kept_build::build_step_path(build_of(repo))));
@@ -232,8 +272,7 @@ TEST_F(KillBench, PlayAfterAKilledUpdateStartsTheOldBuildAndSaysWhy) {
     run_and_kill(repo, KillRow{"", true, "before-build", "v1"});
     restart();
 
-    ASSERT_EQ(act(R"({"type":"play",)" + repo_field(repo) + "}"), R"({"next":"started"})");
-    const jobs::Job play = wait_for_end(with_state([](state::LauncherState& s) { return s.main_job; }));
+    const jobs::Job play = KillBench::play(repo);
     EXPECT_FALSE(play.failed) << log_text(play);
     EXPECT_TRUE(log_has(play, "The last update of this project was stopped before its new build was complete"))
         << log_text(play);
@@ -269,6 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KillRow{"update_during_the_build", true, "building", "v1"},
                       KillRow{"update_after_the_build_before_the_records", true, "after-build", "v2"},
                       KillRow{"update_after_the_records", true, "after-records", "v2"},
+                      KillRow{"update_with_nothing_new_during_the_build", true, "building", "v2", 1, false},
+                      KillRow{"update_between_the_note_and_the_keep", true, "after-note", "v2", 1},
                       KillRow{"install_before_the_build", false, "before-build", "v1"},
                       KillRow{"install_during_the_build", false, "building", "v1"},
                       KillRow{"install_after_the_build_before_the_records", false, "after-build", "v1"},

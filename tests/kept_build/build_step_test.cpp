@@ -5,6 +5,7 @@
 #include "launcher/kept_build/build_step.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -39,6 +40,7 @@ struct StoppedCase {
     std::optional<std::string> built_from;    // the build folder's record afterwards
     std::optional<std::string> kept_info;     // previous_build_info afterwards
     std::string line_part;
+    bool older_kept = false;  // an earlier update's build kept before this job began
 };
 
 class StoppedBuild : public ::testing::TestWithParam<StoppedCase> {
@@ -51,6 +53,12 @@ protected:
 
     // The job's own steps up to the kill.
     void lay_out(const StoppedCase& c) {
+        if (c.older_kept) {
+            write_text(program, "older build");
+            write_text(build / "built-from.txt", "older-commit");
+            ASSERT_TRUE(keep_previous_build(place, program, build));
+            fs::remove(program);
+        }
         if (c.update) {
             write_text(program, "old build");
             write_text(program.parent_path() / "D3D12" / "core.dll", "old d3d");
@@ -59,7 +67,9 @@ protected:
         auto noted = records::TextPath::from_path(records::installed_program_path(build));
         ASSERT_TRUE(noted);
         fs::create_directories(build);
-        ASSERT_TRUE(write_build_step(build, BuildStepNote{std::string(c.step), c.update, *noted, "new-commit"}));
+        // The note tells of a keep only once it is done.
+        ASSERT_TRUE(write_build_step(build, BuildStepNote{std::string(c.step), c.update, *noted, "new-commit",
+                                                          c.kept && c.step != step_keeping}));
         if (c.kept) {
             ASSERT_TRUE(keep_previous_build(place, program, build));
         }
@@ -96,7 +106,7 @@ TEST_P(StoppedBuild, TheNextJobLeavesACompleteBuildAndATrueKeptOne) {
               c.built_from);
     EXPECT_EQ(previous_build_info(place), c.kept_info);
     if (c.kept_info) {
-        EXPECT_EQ(read_text(place.folder / "quastel"), "old build");
+        EXPECT_EQ(read_text(place.folder / "quastel"), *c.kept_info == "older-commit" ? "older build" : "old build");
     }
     if (c.update && c.program_text == "old build") {
         EXPECT_EQ(read_text(program.parent_path() / "D3D12" / "core.dll"), "old d3d");
@@ -123,6 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "old build", "old-commit", std::nullopt, "the old build is still in place"},
         StoppedCase{"update_keeping_nothing_and_losing_the_program", step_building, true, false, Cargo::between,
                     std::nullopt, "old-commit", std::nullopt, "no old build was kept to put back"},
+        StoppedCase{"update_of_the_same_source_beside_an_older_kept_build", step_building, true, false, Cargo::replaced,
+                    "new build", "old-commit", "older-commit", "the old build is still in place", true},
+        StoppedCase{"update_keeping_nothing_beside_an_older_kept_build_losing_the_program", step_building, true, false,
+                    Cargo::between, std::nullopt, "old-commit", "older-commit", "no old build was kept to put back",
+                    true},
+        StoppedCase{"update_stopped_before_its_keep", step_keeping, true, false, Cargo::not_started, "old build",
+                    "old-commit", std::nullopt, "the build in place is unchanged", true},
+        StoppedCase{"update_stopped_after_its_keep_before_noting_it", step_keeping, true, true, Cargo::not_started,
+                    "old build", "old-commit", std::nullopt, "the build in place is unchanged", true},
         StoppedCase{"install_while_cargo_wrote_the_program", step_building, false, false, Cargo::first_program,
                     std::nullopt, std::nullopt, std::nullopt, "nothing of it counts as installed"},
         StoppedCase{"install_after_the_build_before_its_records", step_built, false, false, Cargo::first_program,
@@ -147,13 +166,16 @@ TEST_F(BuildStepNoteFile, ReadsBackWhatWasWrittenAndClearsOnce) {
 }
 
 // An older launcher's build folder has no note; a torn or foreign one tells
-// nothing and must not be read again by every job.
+// nothing; it is set aside with a line, not read again by every job.
 TEST_F(BuildStepNoteFile, NoNoteOrAnUnreadableOneChangesNothing) {
     write_text(build / "release" / "quastel", "the build");
     write_text(build / "built-from.txt", "abc");
     EXPECT_EQ(finish_interrupted_build(place, build), (std::expected<std::optional<std::string>, std::string>{}));
     write_text(build_step_path(build), "{\"step\":\"buil");
-    EXPECT_EQ(finish_interrupted_build(place, build), (std::expected<std::optional<std::string>, std::string>{}));
+    const auto torn = finish_interrupted_build(place, build);
+    ASSERT_TRUE(torn && *torn);
+    EXPECT_NE((*torn)->find("does not hold a record Kelvoranth wrote; it was set aside as"), std::string::npos)
+        << **torn;
     EXPECT_FALSE(fs::exists(build_step_path(build)));
     EXPECT_EQ(read_text(build / "release" / "quastel"), "the build");
     EXPECT_EQ(read_text(build / "built-from.txt"), "abc");
@@ -189,7 +211,7 @@ TEST_F(BuildStepNoteFile, StartUpPutsBackAProgramCargoHadJustRemoved) {
     write_text(program, "old build");
     write_text(build / "built-from.txt", "old-commit");
     ASSERT_TRUE(write_build_step(
-        build, BuildStepNote{"building", true, records::TextPath::from_path(program).value(), "new-commit"}));
+        build, BuildStepNote{"building", true, records::TextPath::from_path(program).value(), "new-commit", true}));
     ASSERT_TRUE(keep_previous_build(place, program, build));
     fs::remove(program);
 
@@ -233,6 +255,51 @@ TEST_F(BuildStepNoteFile, AGoodBuildLetsGoOfTheReplacedFilesKeptAside) {
     write_text(old_program, "rebuilt");
     ASSERT_TRUE(drop_replaced_build(place, old_program));
     EXPECT_EQ(read_text(old_program), "rebuilt");
+}
+
+// A note planted by the project's build script (which runs in the build
+// folder) names a program to remove: one outside the build folder, reached
+// by climbing out of it or through a link in it, is never removed; the note
+// is set aside, the job says so, and nothing is done on its word.
+TEST_F(BuildStepNoteFile, APlantedNoteNamingAFileOutsideIsSetAsideNeverObeyed) {
+    const fs::path outside = temp.path() / "outside" / "quastel";
+    write_text(outside, "the player's file");
+    fs::create_symlink(outside.parent_path(), build / "release");
+    const std::pair<std::string_view, fs::path> programs[] = {
+        {"absolute", outside},
+        {"climbing out", build / ".." / ".." / "outside" / "quastel"},
+        {"under a release link", build / "release" / "quastel"},
+    };
+    for (const auto& [name, program] : programs) {
+        SCOPED_TRACE(name);
+        write_text(
+            build_step_path(build),
+            *json::store_compact(BuildStepNote{"building", false, records::TextPath::from_path(program).value(), ""}));
+        const auto line = finish_interrupted_build(place, build);
+        ASSERT_TRUE(line) << line.error();
+        ASSERT_TRUE(*line);
+        EXPECT_NE((*line)->find("does not hold a record Kelvoranth wrote; it was set aside as"), std::string::npos)
+            << **line;
+        EXPECT_EQ(read_text(outside), "the player's file");
+        EXPECT_FALSE(fs::exists(build_step_path(build)));
+    }
+}
+
+// Nor is a note that is no file: a FIFO is never waited on, a link to a
+// file outside never read, and each goes aside.
+TEST_F(BuildStepNoteFile, ANoteThatIsNoFileIsSetAsideWithoutWaiting) {
+    const fs::path outside = temp.path() / "outside.json";
+    write_text(outside, "{}");
+    ASSERT_EQ(::mkfifo(build_step_path(build).c_str(), 0644), 0);
+    auto line = finish_interrupted_build(place, build);
+    ASSERT_TRUE(line && *line);
+    EXPECT_NE((*line)->find("is not a regular file; it was set aside"), std::string::npos) << **line;
+    fs::create_symlink(outside, build_step_path(build));
+    line = finish_interrupted_build(place, build);
+    ASSERT_TRUE(line && *line);
+    EXPECT_NE((*line)->find("is a symbolic link"), std::string::npos) << **line;
+    EXPECT_EQ(read_text(outside), "{}");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(build_step_path(build))));
 }
 
 }  // namespace

@@ -264,11 +264,12 @@ TEST(KeptBuildFolder, WritesReplaceTheFileAndRefuseWhatTheyCannotWrite) {
     const fs::path missing = temp.path() / "no-folder" / "built-from.txt";
     EXPECT_EQ(write_file_or_message(missing, "x"),
               std::unexpected("could not write " + missing.string() + ": No such file or directory (os error 2)"));
-    // A link at a record's place is not written through.
+    // A link at a record's place is replaced, never written through.
     const fs::path link = temp.path() / "built-from.txt";
     fs::create_symlink(temp.path() / "target-file", link);
-    EXPECT_EQ(write_file_or_message(link, "x"),
-              std::unexpected("could not write " + link.string() + ": Too many levels of symbolic links (os error 40)"));
+    ASSERT_EQ(write_file_or_message(link, "x"), (std::expected<void, std::string>{}));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+    EXPECT_EQ(read_text(link), "x");
     EXPECT_FALSE(fs::exists(temp.path() / "target-file"));
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "json/document.h"
@@ -103,6 +106,35 @@ TEST(MergedSave, AFailedSaveKeepsItsChangeForTheNext) {
     fs::remove(folder.path() / "settings.json");
     ASSERT_TRUE(save_settings_merged_in(folder.path(), window.settings, window.own, window.written));
     EXPECT_EQ(load_settings_in(folder.path()).selected, "kept/game");
+}
+
+// The save's lock file with a link (to an outside file or to nowhere), a
+// FIFO or a folder planted at its place: set aside, never followed nor
+// waited on, and the save goes through.
+TEST(MergedSave, APlantedLockIsSetAsideAndTheSaveGoesThrough) {
+    enum class Trap { outside_link, dangling_link, fifo, folder };
+    for (const Trap trap : {Trap::outside_link, Trap::dangling_link, Trap::fifo, Trap::folder}) {
+        SCOPED_TRACE(static_cast<int>(trap));
+        const TempFolder folder;
+        const fs::path outside = folder.path() / "outside.txt";
+        write_file(outside, "the player's file");
+        const fs::path lock = folder.path() / std::string(settings_lock_name);
+        switch (trap) {
+            case Trap::outside_link: fs::create_symlink(outside, lock); break;
+            case Trap::dangling_link: fs::create_symlink(folder.path() / "made-through-a-link", lock); break;
+            case Trap::fifo: ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); break;
+            case Trap::folder: fs::create_directories(lock / "inside"); break;
+        }
+        Side window(folder.path());
+        window.settings.selected = "saved/game";
+        const auto saved = save_settings_merged_in(folder.path(), window.settings, window.own, window.written);
+        ASSERT_TRUE(saved) << saved.error();
+        EXPECT_EQ(load_settings_in(folder.path()).selected, "saved/game");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder.path() / "made-through-a-link")));
+        std::ifstream in(outside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's file");
+    }
 }
 
 TEST(Reload, TakesTheFileAndKeepsWhatThisSideHasNotSaved) {

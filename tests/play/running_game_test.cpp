@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <limits>
 
 #include <fstream>
 
@@ -99,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Records, RunningGameRecord,
 TEST(RunningGameRecordFile, EndsWithItsSessionAndNothingIsRecordedWithoutOne) {
     testing::TempDir dir;
     play_stats::PlayStatsStore stats;
-    EXPECT_TRUE(settle_running_game(dir.path(), stats, game_key));
+    const auto nothing = settle_running_game(dir.path(), stats, game_key);
+    ASSERT_TRUE(nothing);
+    EXPECT_FALSE(*nothing) << "no record, nothing to say";
     note_running_game(dir.path(), ::getpid());
     EXPECT_TRUE(fs::exists(running_game_file(dir.path())));
     forget_running_game(dir.path());
@@ -108,6 +114,75 @@ TEST(RunningGameRecordFile, EndsWithItsSessionAndNothingIsRecordedWithoutOne) {
     auto guard = stats.lock();
     ASSERT_TRUE(guard);
     EXPECT_TRUE((*guard)->empty());
+}
+
+// A record the game itself could have planted in its data folder: none
+// refuses the play, hangs it, or counts a session out of range; each is set
+// aside with its line, and the play goes on.
+TEST(RunningGameRecordFile, APlantedRecordIsSetAsideAndThePlayGoesOn) {
+    kv_test::SimulatedClock clock;
+    const platform::ClockOverride at_start(clock);
+    const std::optional<platform::ProcessIdentity> kthreadd = platform::process_identity(2);
+    const std::uint64_t now = 1'700'000'000;
+    const auto record_text = [&](std::int64_t pid, std::uint64_t ticks, std::string program, std::uint64_t seen) {
+        return *json::store_compact(RunningGame{pid, ticks, std::move(program), now - 10, seen});
+    };
+    struct Planted {
+        std::string_view name;
+        std::function<void(const fs::path&)> plant;
+        std::string_view said;
+    };
+    const Planted cases[] = {
+        {"a_process_not_ours",
+         [&](const fs::path& file) {
+             std::ofstream(file) << record_text(2, kthreadd ? kthreadd->start_ticks : 0, "", now);
+         },
+         "does not hold a record"},
+        {"seen_at_the_end_of_time",
+         [&](const fs::path& file) {
+             std::ofstream(file) << record_text(999999, 1, "/usr/bin/game", std::numeric_limits<std::uint64_t>::max());
+         },
+         "does not hold a record"},
+        {"a_fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "is not a regular file"},
+        {"a_folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }, "is a folder"},
+        {"huge",
+         [](const fs::path& file) {
+             std::ofstream(file) << "{";
+             fs::resize_file(file, std::uintmax_t{300} << 20);
+         },
+         "is larger than a record can be"},
+    };
+    for (const Planted& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        c.plant(running_game_file(dir.path()));
+        play_stats::PlayStatsStore stats;
+        const auto settled = settle_running_game(dir.path(), stats, game_key);
+        ASSERT_TRUE(settled) << settled.error();
+        ASSERT_TRUE(*settled);
+        EXPECT_NE((*settled)->find(c.said), std::string::npos) << **settled;
+        EXPECT_NE((*settled)->find("it was set aside as"), std::string::npos) << **settled;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(running_game_file(dir.path()))));
+        auto guard = stats.lock();
+        ASSERT_TRUE(guard);
+        EXPECT_TRUE((*guard)->empty()) << "no session is counted from a record not ours";
+    }
+}
+
+// Written aside and renamed: a link planted at the record's place or at the
+// old fixed temporary name is replaced or left, never written through.
+TEST(RunningGameRecordFile, ALinkPlantedAtTheRecordIsNeverWrittenThrough) {
+    testing::TempDir dir;
+    const fs::path outside = dir.path() / "outside.txt";
+    std::ofstream(outside) << "the player's file";
+    fs::create_directories(dir.path() / "project");
+    fs::create_symlink(outside, running_game_file(dir.path() / "project"));
+    fs::create_symlink(dir.path() / "made-through-a-link", dir.path() / "project" / "running-game.tmp");
+    note_running_game(dir.path() / "project", ::getpid());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(running_game_file(dir.path() / "project"))));
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's file");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "made-through-a-link")));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
 #include "platform/child_process.h"
+#include "platform/record_file.h"
 #include "platform/utf8_text.h"
 #include "records/replace_file.h"
 
@@ -18,10 +19,6 @@ namespace kelvoranth::kept_build {
 namespace {
 
 constexpr std::string_view exe_path_file = "exe-path.txt";
-
-std::string write_failure(const fs::path& file, int error_number) {
-    return fmt::format("could not write {}: {}", file.string(), platform::os_error_text(error_number));
-}
 
 // The folder a former program path puts its program (and "D3D12") in. A
 // name of "." or ".." would make that folder the home itself or its parent.
@@ -51,22 +48,15 @@ KeptPlace kept_place(const workspace::Workspace& workspace, std::string_view rep
 }
 
 std::expected<void, std::string> write_file_or_message(const fs::path& file, std::string_view bytes) {
-    // A link planted at a record's place is refused rather than written
-    // through, so a record write never lands outside the workspace.
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(file, ec))) return std::unexpected(write_failure(file, ELOOP));
-    errno = 0;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (out) out.close();
-    if (!out) return std::unexpected(write_failure(file, errno != 0 ? errno : EIO));
-    return {};
+    // Made aside and renamed: a link planted at a record's place is replaced,
+    // never written through, so a record write never lands outside.
+    return platform::write_record(file, bytes);
 }
 
 std::optional<std::string> read_text_trimmed(const fs::path& file) {
-    const std::optional<std::string> bytes = records::read_whole_file(file);
-    if (!bytes || !platform::is_valid_utf8(*bytes)) return std::nullopt;
-    return std::string(workspace::trim_unicode(*bytes));
+    const auto bytes = platform::read_record(file);
+    if (!bytes || !*bytes || !platform::is_valid_utf8(**bytes)) return std::nullopt;
+    return std::string(workspace::trim_unicode(**bytes));
 }
 
 std::optional<fs::path> read_exe_path_record(const KeptPlace& place) {

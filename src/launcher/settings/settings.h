@@ -39,11 +39,17 @@ inline constexpr std::uint64_t largest_settings_file = std::uint64_t{16} << 20;
 
 // settings.json, else the older file (see legacy.h), else Saved{}. A link
 // named settings.json is read through; anything but a regular file at its end
-// (a FIFO, a folder) is passed over without waiting and left as it is. Each
+// (a FIFO, a folder) is passed over without waiting, said through `note`,
+// and left as it is. Each
 // load first removes the temporary files of saves killed more than a minute ago.
 // A value of settings.json that cannot be used costs only its field or entry
 // (see read_settings_text_keeping); each such value, and a file larger than
 // largest_settings_file, gets a line through `note` (by default standard error).
+// The sentence for a settings.json in `folder` that is no regular file
+// (a FIFO, a folder, a device, at the end of its links): never read as no
+// settings without a word. None for a regular file or none at all.
+[[nodiscard]] std::optional<std::string> settings_not_a_file(const std::filesystem::path& folder);
+
 [[nodiscard]] Saved load_settings();
 [[nodiscard]] Saved load_settings_in(const std::filesystem::path& folder);
 [[nodiscard]] Saved load_settings_in(const std::filesystem::path& folder, const SettingsNote& note);

@@ -1,5 +1,7 @@
 #include "launcher/settings/settings_merge.h"
 
+#include <cstdio>
+
 #include <fmt/format.h>
 
 #include <chrono>
@@ -12,6 +14,7 @@
 #include "launcher/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/file_lock.h"
+#include "platform/record_file.h"
 #include "records/utf8.h"
 
 namespace kelvoranth::settings {
@@ -52,6 +55,9 @@ std::string disk_text_in(const std::filesystem::path& folder) {
 std::expected<platform::FileLock, std::string> take_write_lock(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / settings_lock_name;
     const auto deadline = platform::clock().steady_now() + write_lock_patience;
+    // Nothing planted there may stop every later save: it goes aside.
+    if (const std::optional<std::string> line = platform::set_aside_if_planted(file))
+        std::fprintf(stderr, "kelvoranth: %s\n", line->c_str());
     for (;;) {
         auto taken = platform::FileLock::try_take(file, platform::LockKind::exclusive);
         if (!taken) return std::unexpected(fmt::format("The settings could not be saved: {}.", taken.error().text));

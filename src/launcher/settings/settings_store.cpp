@@ -26,6 +26,10 @@ std::optional<Saved> read_settings_file(const files::FileSpot& spot, const Setti
                          files::too_large_text(file_name, file.too_large_size, largest_settings_file)));
         return std::nullopt;
     }
+    if (const std::optional<std::string> refusal = settings_not_a_file(spot.folder); !file.text && refusal) {
+        note(*refusal);
+        return std::nullopt;
+    }
     if (!file.text || !records::is_valid_utf8(*file.text)) return std::nullopt;
     auto read = read_settings_text_keeping(*file.text);
     if (!read) return std::nullopt;
@@ -57,6 +61,16 @@ bool keep_unreadable_file(const files::FileSpot& spot) {
 }
 
 }  // namespace
+
+std::optional<std::string> settings_not_a_file(const std::filesystem::path& folder) {
+    // Through the player's links: only what stands at their end counts.
+    std::error_code error;
+    const std::filesystem::file_type kind = std::filesystem::status(folder / file_name, error).type();
+    if (error || kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    return fmt::format("{} is not a regular file; it is not read, and the settings start from their defaults.",
+                       (folder / file_name).string());
+}
 
 Saved load_settings() { return load_settings_in(settings_dir()); }
 
