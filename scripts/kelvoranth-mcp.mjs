@@ -9,6 +9,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { shownHead, visibleText } from './visible-text.mjs';
+
 const AGENT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'kelvoranth-agent.mjs');
 const PROTOCOL = '2025-06-18';
 const SERVER = { name: 'kelvoranth', version: '1.0.0' };
@@ -231,7 +233,9 @@ function listTools() {
   }));
 }
 
-const textResult = (text, isError) => ({ content: [{ type: 'text', text }], isError });
+// What a tool answers holds what programs and files wrote: it reaches the
+// agent and the player's terminal as plain text.
+const textResult = (text, isError) => ({ content: [{ type: 'text', text: visibleText(text) }], isError });
 
 function checkInput(tool, input) {
   // A missing confirm is answered by the ask-again rule below, which tells
@@ -243,7 +247,7 @@ function checkInput(tool, input) {
     if (!Object.hasOwn(input, key) || input[key] === undefined || input[key] === '') return `${key} is required`;
   }
   for (const [key, value] of Object.entries(input)) {
-    if (!Object.hasOwn(tool.properties, key)) return `unknown argument ${key}`;
+    if (!Object.hasOwn(tool.properties, key)) return `unknown argument ${shownHead(key)}`;
     const schema = tool.properties[key];
     if (schema.type === 'string' && typeof value !== 'string') return `${key} must be a string`;
     if (schema.type === 'boolean' && typeof value !== 'boolean') return `${key} must be true or false`;
@@ -337,7 +341,8 @@ function patchDetail(file) {
   }
 }
 
-function summaryOf(tool, input) {
+function summaryOf(tool, given) {
+  const input = { ...given, repo: given.repo === undefined ? undefined : shownHead(given.repo), file: shownHead(given.file) };
   switch (tool.name) {
     case 'patch_apply':
       return `Apply the patch ${input.file} to ${input.repo}'s clone (working tree only, not committed).`;
@@ -371,7 +376,8 @@ async function askPlayer(tool, input) {
   const id = `${Date.now().toString(36)}-${randomBytes(4).toString('hex')}`;
   const args = { ...input };
   delete args.confirm;
-  const request = { tool: tool.name, args, summary: summaryOf(tool, input), detail: await detailOf(tool, input) };
+  const detail = await detailOf(tool, input);
+  const request = { tool: tool.name, args, summary: summaryOf(tool, input), detail: detail === null ? null : visibleText(detail) };
   const requestFile = path.join(APPROVALS, `${id}.request.json`);
   const responseFile = path.join(APPROVALS, `${id}.response.json`);
   try {
@@ -409,7 +415,7 @@ async function askPlayer(tool, input) {
 async function callTool(name, input) {
   try {
     const tool = TOOLS.find((entry) => entry.name === name);
-    if (!tool) return textResult(`Unknown tool ${name}`, true);
+    if (!tool) return textResult(`Unknown tool ${shownHead(name)}`, true);
     if (!input || typeof input !== 'object' || Array.isArray(input)) return textResult('arguments must be an object', true);
     const problem = checkInput(tool, input);
     if (problem) return textResult(problem, true);
@@ -454,7 +460,7 @@ async function answer(message) {
     case 'tools/call':
       return { result: await callTool(params?.name, params?.arguments ?? {}) };
     default:
-      return { error: { code: -32601, message: `Method not found: ${method}` } };
+      return { error: { code: -32601, message: `Method not found: ${shownHead(method)}` } };
   }
 }
 

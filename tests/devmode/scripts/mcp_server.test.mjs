@@ -42,6 +42,7 @@ class RecordingKit {
     this.folder = path.join(fx.root, `recording-${Math.random().toString(36).slice(2)}`);
     fs.mkdirSync(this.folder);
     fs.copyFileSync(path.join(fx.kit, 'kelvoranth-mcp.mjs'), path.join(this.folder, 'kelvoranth-mcp.mjs'));
+    fs.copyFileSync(path.join(fx.kit, 'visible-text.mjs'), path.join(this.folder, 'visible-text.mjs'));
     fs.writeFileSync(path.join(this.folder, 'kelvoranth-agent.mjs'), agent);
     this.calls = path.join(this.folder, 'calls.jsonl');
     this.client = new McpClient(path.join(this.folder, 'kelvoranth-mcp.mjs'), fx.env({ KV_AGENT_CALLS: this.calls, ...env }), fx.root);
