@@ -252,6 +252,26 @@ std::string_view visible_text(std::string_view text, std::string& scratch) {
     return scratch;
 }
 
+std::string shown_head(std::string_view text, std::size_t longest) {
+    const std::size_t line_end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, line_end);
+    // Four bytes a character at most: the head never needs more to clean.
+    const std::string_view piece = line.substr(0, longest * 4);
+    std::string scratch;
+    const std::string_view visible = visible_text(piece, scratch);
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    while (end < visible.size() && characters < longest) {
+        ++end;
+        while (end < visible.size() && (static_cast<unsigned char>(visible[end]) & 0xC0U) == 0x80U) ++end;
+        ++characters;
+    }
+    std::string head(visible.substr(0, end));
+    if (end < visible.size() || piece.size() < line.size() || line_end != std::string_view::npos)
+        head += "\xE2\x80\xA6";
+    return head;
+}
+
 void make_visible(std::string& text) {
     std::string scratch;
     const std::string_view cleaned = visible_text(text, scratch);

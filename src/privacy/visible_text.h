@@ -3,6 +3,7 @@
 // is printed on. Pure; any thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,11 @@ namespace kelvoranth::privacy {
 
 // The same rule in place; `text` keeps its buffer when nothing changes.
 void make_visible(std::string& text);
+
+// What a refusal or an echo quotes of a text it was given (a setting's value,
+// a link, a command word): at most `longest` characters of its first line,
+// made visible, and "…" where it was cut.
+inline constexpr std::size_t shown_head_longest = 80;
+[[nodiscard]] std::string shown_head(std::string_view text, std::size_t longest = shown_head_longest);
 
 }  // namespace kelvoranth::privacy

@@ -18,6 +18,7 @@
 namespace {
 
 using kelvoranth::privacy::make_visible;
+using kelvoranth::privacy::shown_head;
 using kelvoranth::privacy::visible_text;
 
 struct VisibleCase {
@@ -110,6 +111,24 @@ TEST(VisibleTextDirection, DeepAndEndlessOpeners) {
     std::string endless;
     for (int i = 0; i < 300000; ++i) endless += lri + "a";
     EXPECT_EQ(visible_text(endless, scratch), std::string(300000, 'a'));
+}
+
+// An echo's head: its first line, visible, at most 80 characters, marked
+// where it was cut (the kit's own head follows the same rule).
+TEST(ShownHead, IsShortVisibleAndMarkedWhereCut) {
+    const std::string ellipsis = "\xe2\x80\xa6";
+    EXPECT_EQ(shown_head("owner/name"), "owner/name");
+    EXPECT_EQ(shown_head("\x1b]0;owned\x07" + std::string(100000, 'x')), std::string(80, 'x') + ellipsis);
+    EXPECT_EQ(shown_head("first line\nsecond"), "first line" + ellipsis);
+    EXPECT_EQ(shown_head("\xe2\x80\xae"
+                         "exe.txt"),
+              "\xef\xbf\xbd"
+              "exe.txt");
+    std::string wide;
+    for (int i = 0; i < 100; ++i) wide += "\xd7\xa9";  // Hebrew shin, two bytes
+    std::string wide_head;
+    for (int i = 0; i < 80; ++i) wide_head += "\xd7\xa9";
+    EXPECT_EQ(shown_head(wide), wide_head + ellipsis) << "characters, not bytes";
 }
 
 }  // namespace
