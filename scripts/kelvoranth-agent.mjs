@@ -9,6 +9,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { shownHead, visibleText } from './visible-text.mjs';
+
 const EXIT = { ok: 0, refused: 1, usage: 2, failure: 3, verdictFail: 4 };
 const FOLDER_NAME = 'Kelvoranth';
 const IS_WINDOWS = process.platform === 'win32';
@@ -22,6 +24,9 @@ const OWNER_NAME = /^[A-Za-z0-9_.-]+\/[A-Za-z0-9_.-]+$/;
 const LOG_NAME = /^[A-Za-z0-9_.-]+\.log$/;
 const SCENARIO_NAME = /^[a-z0-9_-]{1,40}$/;
 const DEFAULT_TAIL = 400;
+// Longer than any owner/name or git link a host serves; a longer one would
+// only be echoed back at length.
+const MAX_REPO_CHARACTERS = 512;
 const USAGE_HINT = 'Run: node scripts/kelvoranth-agent.mjs help';
 const SCRIPT_DIR = path.dirname(fileURLToPath(import.meta.url));
 
@@ -106,8 +111,10 @@ function privateStrings(extra = []) {
 const USERS_ON_DRIVE = /[A-Za-z]:[\\/]+users[\\/]+[^\\/\s"'<>|]+/gi;
 const HOME_NAME = /\/(?:home|Users)\/[^/\s"']+/g;
 
+// Text from a file or a program is made plain first, so no escape can split
+// a private value and slip it past the strings below.
 function redactWith(text, strings) {
-  let out = String(text);
+  let out = visibleText(text);
   for (const secret of strings) out = out.split(secret).join('<private>');
   return out.replace(USERS_ON_DRIVE, '<private>').replace(HOME_NAME, '<private>');
 }
@@ -123,7 +130,7 @@ function redactData(value, extra = []) {
     if (Array.isArray(item)) return item.map(walk);
     if (item && typeof item === 'object') {
       const out = {};
-      for (const [key, inner] of Object.entries(item)) out[key] = walk(inner);
+      for (const [key, inner] of Object.entries(item)) out[visibleText(key)] = walk(inner);
       return out;
     }
     return item;
@@ -221,7 +228,7 @@ function parseArgs(argv) {
       flags[arg.slice(2)] = value;
       i += 1;
     } else if (arg === '--help' || arg === '-h') words.unshift('help');
-    else if (arg.startsWith('--')) throw usage(`unknown option ${arg}`);
+    else if (arg.startsWith('--')) throw usage(`unknown option ${shownHead(arg)}`);
     else words.push(arg);
   }
   return { flags, words };
@@ -349,6 +356,8 @@ function accessProblem(settings) {
 
 function checkRepo(repo) {
   if (!repo) throw usage('give a repo as owner/name or a git URL');
+  if (repo.length > MAX_REPO_CHARACTERS)
+    throw usage(`a repo is at most ${MAX_REPO_CHARACTERS} characters long: ${shownHead(repo)}`);
   if (repo.includes('://')) return repo;
   if (!OWNER_NAME.test(repo)) throw usage('a repo is owner/name, using letters, digits, - _ and .');
   if (repo.split('/').some((part) => part === '.' || part === '..')) throw usage('a repo is owner/name');
@@ -969,7 +978,7 @@ function cmdRunLog(ctx) {
   let run;
   if (ctx.flags.entry !== undefined) {
     run = LOG_NAME.test(ctx.flags.entry) ? runs.find((r) => r.log === ctx.flags.entry) : undefined;
-    if (!run) throw usage(`no run log named ${ctx.flags.entry}. Run: runs ${repo}`);
+    if (!run) throw usage(`no run log named ${shownHead(ctx.flags.entry)}. Run: runs ${repo}`);
   } else run = runs.find((r) => r.log);
   if (!run) return { data: { repo, found: false }, lines: [`No developer runs of ${repo} yet.`] };
   const folder = path.join(workspace, 'logs', 'devrun');
@@ -1194,7 +1203,7 @@ function checkPatchPath(file) {
     file.startsWith('/') ||
     path.isAbsolute(file) ||
     file.split('/').some((part) => part === '' || part === '.' || part === '..' || part.toLowerCase() === '.git' || RESERVED_PART.test(part));
-  if (bad) throw refused(`patch refused: it touches a path outside the repo or a reserved path: ${JSON.stringify(file)}`);
+  if (bad) throw refused(`patch refused: it touches a path outside the repo or a reserved path: ${shownHead(JSON.stringify(file))}`);
   return file;
 }
 
@@ -1484,7 +1493,7 @@ async function main(argv) {
   try {
     const command = words[0] ?? 'help';
     const handler = HANDLERS[command];
-    if (!handler) throw usage(`unknown command "${command}". ${USAGE_HINT}`);
+    if (!handler) throw usage(`unknown command "${shownHead(command)}". ${USAGE_HINT}`);
     const rest = words.slice(1);
     const counts = Array.isArray(handler.args) ? handler.args : [handler.args];
     if (!counts.includes(rest.length)) throw usage(`${command} takes ${handler.args} argument(s). ${USAGE_HINT}`);

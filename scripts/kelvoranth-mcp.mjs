@@ -9,6 +9,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { shownHead, visibleText } from './visible-text.mjs';
+
 const AGENT = path.join(path.dirname(fileURLToPath(import.meta.url)), 'kelvoranth-agent.mjs');
 const PROTOCOL = '2025-06-18';
 const SERVER = { name: 'kelvoranth', version: '1.0.0' };
@@ -28,6 +30,12 @@ const MAX_LINE_BYTES = 4 * 1024 * 1024;
 // Each tool call is a Node process of its own: a burst of calls waits its turn
 // instead of starting them all at once.
 const MAX_TOOL_PROCESSES = 4;
+// A client that stops reading must not grow the server without bound: once
+// this many answers wait for the stream, no more requests are read until
+// the client has taken them. Lines read are handled a few at a time, so the
+// answers of one chunk of requests count before the next are taken.
+const MAX_WAITING_ANSWERS = 64;
+const LINES_PER_TURN = 32;
 
 const INSTRUCTIONS =
   "Kelvoranth's developer tools. Flow: status -> deps -> log/game_logs/run_log -> change code on a branch in repos/<slug> -> patch_export -> show the player -> patch_apply (confirm) -> fix (confirm) -> test (confirm) -> harness_run (confirm) to check the build runs -> report for the project's issue tracker. Changes run on the player's PC and are their responsibility.";
@@ -231,7 +239,13 @@ function listTools() {
   }));
 }
 
-const textResult = (text, isError) => ({ content: [{ type: 'text', text }], isError });
+// The tool list never changes while the server runs: its text is made once.
+const TOOL_LIST = { tools: listTools() };
+const TOOL_LIST_TEXT = JSON.stringify(TOOL_LIST);
+
+// What a tool answers holds what programs and files wrote: it reaches the
+// agent and the player's terminal as plain text.
+const textResult = (text, isError) => ({ content: [{ type: 'text', text: visibleText(text) }], isError });
 
 function checkInput(tool, input) {
   // A missing confirm is answered by the ask-again rule below, which tells
@@ -243,7 +257,7 @@ function checkInput(tool, input) {
     if (!Object.hasOwn(input, key) || input[key] === undefined || input[key] === '') return `${key} is required`;
   }
   for (const [key, value] of Object.entries(input)) {
-    if (!Object.hasOwn(tool.properties, key)) return `unknown argument ${key}`;
+    if (!Object.hasOwn(tool.properties, key)) return `unknown argument ${shownHead(key)}`;
     const schema = tool.properties[key];
     if (schema.type === 'string' && typeof value !== 'string') return `${key} must be a string`;
     if (schema.type === 'boolean' && typeof value !== 'boolean') return `${key} must be true or false`;
@@ -337,7 +351,8 @@ function patchDetail(file) {
   }
 }
 
-function summaryOf(tool, input) {
+function summaryOf(tool, given) {
+  const input = { ...given, repo: given.repo === undefined ? undefined : shownHead(given.repo), file: shownHead(given.file) };
   switch (tool.name) {
     case 'patch_apply':
       return `Apply the patch ${input.file} to ${input.repo}'s clone (working tree only, not committed).`;
@@ -371,7 +386,8 @@ async function askPlayer(tool, input) {
   const id = `${Date.now().toString(36)}-${randomBytes(4).toString('hex')}`;
   const args = { ...input };
   delete args.confirm;
-  const request = { tool: tool.name, args, summary: summaryOf(tool, input), detail: await detailOf(tool, input) };
+  const detail = await detailOf(tool, input);
+  const request = { tool: tool.name, args, summary: summaryOf(tool, input), detail: detail === null ? null : visibleText(detail) };
   const requestFile = path.join(APPROVALS, `${id}.request.json`);
   const responseFile = path.join(APPROVALS, `${id}.response.json`);
   try {
@@ -409,7 +425,7 @@ async function askPlayer(tool, input) {
 async function callTool(name, input) {
   try {
     const tool = TOOLS.find((entry) => entry.name === name);
-    if (!tool) return textResult(`Unknown tool ${name}`, true);
+    if (!tool) return textResult(`Unknown tool ${shownHead(name)}`, true);
     if (!input || typeof input !== 'object' || Array.isArray(input)) return textResult('arguments must be an object', true);
     const problem = checkInput(tool, input);
     if (problem) return textResult(problem, true);
@@ -450,17 +466,79 @@ async function answer(message) {
     case 'ping':
       return { result: {} };
     case 'tools/list':
-      return { result: { tools: listTools() } };
+      return { result: TOOL_LIST };
     case 'tools/call':
       return { result: await callTool(params?.name, params?.arguments ?? {}) };
     default:
-      return { error: { code: -32601, message: `Method not found: ${method}` } };
+      return { error: { code: -32601, message: `Method not found: ${shownHead(method)}` } };
   }
 }
 
+// While the stream holds more than it wants, answers wait here in the order
+// they were made, and reading waits while too many do.
+const waitingAnswers = [];
+let streamFull = false;
+let stopping = false;
+
+// Lines read and not handled yet.
+const readLines = [];
+let pumpQueued = false;
+
 function send(object) {
-  process.stdout.write(`${JSON.stringify({ jsonrpc: '2.0', ...object })}\n`);
+  if (stopping) return;
+  const line =
+    object.result === TOOL_LIST
+      ? `{"jsonrpc":"2.0","id":${JSON.stringify(object.id)},"result":${TOOL_LIST_TEXT}}\n`
+      : `${JSON.stringify({ jsonrpc: '2.0', ...object })}\n`;
+  if (streamFull) waitingAnswers.push(line);
+  else streamFull = !process.stdout.write(line);
+  paceReading();
 }
+
+const tooManyWaiting = () => streamFull && waitingAnswers.length >= MAX_WAITING_ANSWERS;
+
+function pump() {
+  pumpQueued = false;
+  for (let handled = 0; handled < LINES_PER_TURN && readLines.length > 0 && !stopping && !tooManyWaiting(); handled += 1)
+    void handleLine(readLines.shift());
+  paceReading();
+}
+
+function paceReading() {
+  if (stopping) return;
+  if (readLines.length > 0 && !tooManyWaiting() && !pumpQueued) {
+    pumpQueued = true;
+    setImmediate(pump);
+  }
+  if (readLines.length > 0 || tooManyWaiting()) process.stdin.pause();
+  else process.stdin.resume();
+}
+
+// The answers that waited leave in one write: one wait for the stream per
+// batch, not one per answer.
+process.stdout.on('drain', () => {
+  streamFull = false;
+  if (waitingAnswers.length > 0) streamFull = !process.stdout.write(waitingAnswers.splice(0).join(''));
+  paceReading();
+});
+
+// A stream that fails (the client went away, or its pipe broke) ends the
+// server: nobody is left to answer, and the reason goes where people look.
+function endOnStreamError(which) {
+  return (error) => {
+    if (stopping) return;
+    stopping = true;
+    waitingAnswers.length = 0;
+    process.stderr.write(
+      `kelvoranth-mcp: stopped: the stream ${which} the client failed (${error?.code ?? error?.message ?? String(error)}).\n`,
+    );
+    process.stdin.pause();
+    process.exitCode = 1;
+    setImmediate(() => process.exit(1));
+  };
+}
+process.stdout.on('error', endOnStreamError('to'));
+process.stdin.on('error', endOnStreamError('from'));
 
 // Each line starts its own handling at once, so a long tool call never holds up
 // a ping or another call; answers may leave in another order.
@@ -521,7 +599,7 @@ function endLine() {
   const line = Buffer.concat(pieces, pieceBytes).toString('utf8');
   pieces = [];
   pieceBytes = 0;
-  void handleLine(line.replace(/\r$/, ''));
+  readLines.push(line.replace(/\r$/, ''));
 }
 
 process.stdin.on('data', (chunk) => {
@@ -533,7 +611,9 @@ process.stdin.on('data', (chunk) => {
     start = at + 1;
   }
   keepPiece(chunk.subarray(start));
+  paceReading();
 });
 process.stdin.on('end', () => {
   if (pieceBytes > 0) endLine();
+  paceReading();
 });

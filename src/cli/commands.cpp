@@ -8,6 +8,7 @@
 #include "cli/answers.h"
 #include "cli/changing.h"
 #include "cli/read_only.h"
+#include "privacy/visible_text.h"
 
 namespace kelvoranth::cli {
 namespace {
@@ -88,11 +89,12 @@ std::expected<Set, CliFailure> parse_set(const CommandInput& input) {
             FailureKind::refused, fmt::format("{} can only be changed in the window, after its warning.", option_word)});
     else
         return std::unexpected(CliFailure{
-            FailureKind::usage,
-            fmt::format("unknown option {}: keep_log_history, verbose_builds or diagnostics_builds", option_word)});
+            FailureKind::usage, fmt::format("unknown option {}: keep_log_history, verbose_builds or diagnostics_builds",
+                                            privacy::shown_head(option_word))});
     if (value_word == "true" || value_word == "on") return Set{option, true};
     if (value_word == "false" || value_word == "off") return Set{option, false};
-    return std::unexpected(CliFailure{FailureKind::usage, fmt::format("{} is not true or false", value_word)});
+    return std::unexpected(
+        CliFailure{FailureKind::usage, fmt::format("{} is not true or false", privacy::shown_head(value_word))});
 }
 
 std::expected<Harness, CliFailure> parse_harness(const CommandInput& input) {

@@ -12,19 +12,19 @@
 #include "cli/gates.h"
 #include "platform/record_file.h"
 #include "platform/utf8_text.h"
-#include "records/utf8.h"
+#include "privacy/visible_text.h"
 
 namespace kelvoranth::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A line another process wrote: control characters become spaces, and it is
-// never trusted to be UTF-8.
+// A line another process wrote, shown by the refusal and the window's banner:
+// the one rule for text from outside (no escape, control or direction
+// override gets through, and it is never trusted to be UTF-8).
 std::string shown_line(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    return records::repair_utf8(text);
+    privacy::make_visible(text);
+    return text;
 }
 
 // Read by the record rule: a FIFO or a link there reads as nothing.

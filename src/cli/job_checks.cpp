@@ -11,6 +11,7 @@
 #include "launcher/state/job_slots.h"
 #include "platform/console_signals.h"
 #include "privacy/privacy.h"
+#include "privacy/visible_text.h"
 
 namespace kelvoranth::cli {
 
@@ -25,7 +26,7 @@ std::expected<std::string, std::uint32_t> check_before_job(HeadlessRun& run, std
         run, [&](state::LauncherState& state) { return cli_snapshot(state, run.memory, false, run.hooks, run.pause); });
     if (!view) return std::unexpected(refuse(run, view.error()));
     const json::Value* row = find_project_row(*view, typed);
-    if (!row) return std::unexpected(refuse(run, fmt::format("no project {} in the list", typed)));
+    if (!row) return std::unexpected(refuse(run, fmt::format("no project {} in the list", privacy::shown_head(typed))));
     // The typed text only finds the row: from here on the row's own text.
     std::string repo(string_or(member(*row, "repo"), typed));
     if (!is_true(member(*view, "notice_accepted"))) return std::unexpected(refuse(run, notice_not_accepted_text));

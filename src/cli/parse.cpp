@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "privacy/visible_text.h"
+
 namespace kelvoranth::cli {
 namespace {
 
@@ -82,7 +84,7 @@ ParseOutcome parse_cli_words(std::span<const std::string> words) {
             input.scenario = words[i + 1];
             ++i;
         } else if (word.starts_with("--")) {
-            return usage(fmt::format("unknown option {}", word));
+            return usage(fmt::format("unknown option {}", privacy::shown_head(word)));
         } else {
             positional.push_back(word);
         }
@@ -93,16 +95,18 @@ ParseOutcome parse_cli_words(std::span<const std::string> words) {
     // An option is refused by the word it came with before the word itself
     // is looked at: a word the table lacks takes none.
     const Takes takes = row != nullptr ? row->usage.takes : Takes{};
-    if (input.installed && !takes.installed) return usage(fmt::format("{} does not take --installed", command));
-    if (input.tail && !takes.tail) return usage(fmt::format("{} does not take --tail", command));
+    // A refusal quotes what it was given by a short, visible head.
+    const std::string word = privacy::shown_head(command);
+    if (input.installed && !takes.installed) return usage(fmt::format("{} does not take --installed", word));
+    if (input.tail && !takes.tail) return usage(fmt::format("{} does not take --tail", word));
     if ((input.scenario || input.minutes) && !takes.scenario_and_minutes)
-        return usage(fmt::format("{} does not take --scenario or --minutes", command));
-    if (input.last && !takes.last) return usage(fmt::format("{} does not take --last", command));
+        return usage(fmt::format("{} does not take --scenario or --minutes", word));
+    if (input.last && !takes.last) return usage(fmt::format("{} does not take --last", word));
 
     // Only the table's words are commands. Any other word, a setting's name
     // included, is refused as it stands: it is never read as the arguments
     // of some other command.
-    if (row == nullptr) return usage(fmt::format("unknown command \"{}\". Run: Kelvoranth cli help", command));
+    if (row == nullptr) return usage(fmt::format("unknown command \"{}\". Run: Kelvoranth cli help", word));
     input.args = positional.empty() ? std::span<const std::string>() : std::span(positional).subspan(1);
     if (auto wrong = check_arg_count(command, input.args.size(), row->usage.args)) return usage(std::move(*wrong));
     auto kind = row->parse(input);

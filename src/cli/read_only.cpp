@@ -14,6 +14,7 @@
 #include "launcher/jobs/log_files.h"
 #include "launcher/state/job_slots.h"
 #include "launcher/workspace/slug.h"
+#include "privacy/visible_text.h"
 
 namespace kelvoranth::cli {
 namespace {
@@ -115,7 +116,7 @@ std::uint32_t run_project(HeadlessRun& run, const Project& command) {
     state::LauncherState& state = **held;
     const json::Value view = cli_snapshot(state, run.memory, false, run.hooks, run.pause);
     const json::Value* row = find_project_row(view, command.repo);
-    if (!row) return fail_read_only(run, fmt::format("no project {} in the list", command.repo));
+    if (!row) return fail_read_only(run, fmt::format("no project {} in the list", privacy::shown_head(command.repo)));
     json::Object object;
     object.emplace("ok", true);
     object.emplace("project", *row);

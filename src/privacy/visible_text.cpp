@@ -1,14 +1,18 @@
 // Tool and game output as plain text. A line from a stranger's git server
 // or a game must not retitle, clear or write the clipboard of the terminal
 // that prints it, now or when the kept log is printed again: sequences go
-// whole, lone controls show as U+FFFD.
+// whole, lone controls show as U+FFFD. Nor may it make a reader see other
+// text than it holds: a direction override shows as U+FFFD, and an
+// embedding or isolate stays only when it is closed within its line.
 #include "privacy/visible_text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/utf8_text.h"
 
@@ -23,8 +27,33 @@ constexpr unsigned char c1_lead = 0xC2;
 constexpr unsigned char c1_csi = 0x9B;
 constexpr unsigned char c1_string_terminator = 0x9C;
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
+// The explicit direction controls are U+202A to U+202E (0xE2 0x80 0xAA to
+// 0xAE) and U+2066 to U+2069 (0xE2 0x81 0xA6 to 0xA9).
+constexpr unsigned char bidi_lead = 0xE2;
+constexpr std::size_t bidi_length = 3;
+// Deeper than this, the reordering rules stop counting: an opener beyond it
+// could never be closed as the reader's display closes it.
+constexpr std::size_t deepest_bidi_nesting = 125;
 
 unsigned char byte_at(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
+
+enum class Bidi { none, embedding, override_, pop_formatting, isolate, pop_isolate };
+
+// Which direction control, if any, starts at `at` (its lead byte is there).
+Bidi bidi_at(std::string_view text, std::size_t at) {
+    if (at + 2 >= text.size() || byte_at(text, at) != bidi_lead) return Bidi::none;
+    const unsigned char second = byte_at(text, at + 1);
+    const unsigned char third = byte_at(text, at + 2);
+    if (second == 0x80) {
+        if (third == 0xAA || third == 0xAB) return Bidi::embedding;  // LRE, RLE
+        if (third == 0xAC) return Bidi::pop_formatting;              // PDF
+        if (third == 0xAD || third == 0xAE) return Bidi::override_;  // LRO, RLO
+    } else if (second == 0x81) {
+        if (third >= 0xA6 && third <= 0xA8) return Bidi::isolate;  // LRI, RLI, FSI
+        if (third == 0xA9) return Bidi::pop_isolate;               // PDI
+    }
+    return Bidi::none;
+}
 
 // Eight bytes that are all printable ASCII (0x20 to 0x7E): most of a
 // program's output, passed over a word at a time.
@@ -52,6 +81,7 @@ bool needs_cleaning(std::string_view text) noexcept {
             has_high = true;
             // 0xC2 before anything below 0xA0 is a C1 control or no UTF-8.
             if (byte == c1_lead && (i + 1 == size || byte_at(text, i + 1) < 0xA0)) return true;
+            if (bidi_at(text, i) != Bidi::none) return true;
         }
     }
     return has_high && !platform::is_valid_utf8(text);
@@ -123,6 +153,9 @@ public:
             } else if ((byte < 0x20 && byte != '\t') || byte == delete_byte) {
                 out_ += replacement;
                 ++i;
+            } else if (const Bidi bidi = bidi_at(text, i); bidi != Bidi::none) {
+                direction_control(bidi, text.substr(i, bidi_length));
+                i += bidi_length;
             } else {
                 out_ += static_cast<char>(byte);
                 ++i;
@@ -142,19 +175,66 @@ private:
         return at + 2;
     }
 
+    // An override always shows as a mark: closed or not, it makes the text
+    // read in another order than it stands ("gpj.exe" as "exe.jpg"). An
+    // embedding or isolate is kept while it may still be closed; a closer
+    // stays only when it closes the innermost open one of its kind.
+    void direction_control(Bidi bidi, std::string_view bytes) {
+        switch (bidi) {
+            case Bidi::override_: out_ += replacement; return;
+            case Bidi::embedding:
+            case Bidi::isolate:
+                if (open_.size() == deepest_bidi_nesting) return;
+                open_.push_back({out_.size(), bidi});
+                out_ += bytes;
+                return;
+            case Bidi::pop_formatting:
+            case Bidi::pop_isolate:
+                if (open_.empty() || open_.back().kind != (bidi == Bidi::pop_isolate ? Bidi::isolate : Bidi::embedding))
+                    return;
+                open_.pop_back();
+                out_ += bytes;
+                return;
+            case Bidi::none: return;
+        }
+    }
+
+    // The openers the segment left open go, the text between them stays.
+    void drop_unclosed() {
+        if (open_.empty()) return;
+        std::size_t write = open_.front().at;
+        for (std::size_t j = 0; j < open_.size(); ++j) {
+            const std::size_t read = open_[j].at + bidi_length;
+            const std::size_t next = j + 1 < open_.size() ? open_[j + 1].at : out_.size();
+            std::copy(out_.begin() + static_cast<std::ptrdiff_t>(read), out_.begin() + static_cast<std::ptrdiff_t>(next),
+                      out_.begin() + static_cast<std::ptrdiff_t>(write));
+            write += next - read;
+        }
+        out_.resize(write);
+        open_.clear();
+    }
+
     // What followed the last carriage return replaces the line so far,
     // unless nothing did: "50%\r100%\r" shows "100%".
     void carriage_return() {
+        drop_unclosed();
         if (out_.size() > segment_begin_) out_.erase(line_begin_, segment_begin_ - line_begin_);
         segment_begin_ = out_.size();
     }
     void end_line() {
+        drop_unclosed();
         if (out_.size() > segment_begin_) out_.erase(line_begin_, segment_begin_ - line_begin_);
     }
+
+    struct Opener {
+        std::size_t at;  // where it stands in `out_`
+        Bidi kind;
+    };
 
     std::string& out_;
     std::size_t line_begin_ = 0;     // where the current line starts in `out_`
     std::size_t segment_begin_ = 0;  // where the text after its last carriage return starts
+    std::vector<Opener> open_;       // the segment's embeddings and isolates not closed yet
 };
 
 }  // namespace
@@ -170,6 +250,26 @@ std::string_view visible_text(std::string_view text, std::string& scratch) {
     scratch.reserve(text.size());
     Cleaner(scratch).run(text);
     return scratch;
+}
+
+std::string shown_head(std::string_view text, std::size_t longest) {
+    const std::size_t line_end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, line_end);
+    // Four bytes a character at most: the head never needs more to clean.
+    const std::string_view piece = line.substr(0, longest * 4);
+    std::string scratch;
+    const std::string_view visible = visible_text(piece, scratch);
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    while (end < visible.size() && characters < longest) {
+        ++end;
+        while (end < visible.size() && (static_cast<unsigned char>(visible[end]) & 0xC0U) == 0x80U) ++end;
+        ++characters;
+    }
+    std::string head(visible.substr(0, end));
+    if (end < visible.size() || piece.size() < line.size() || line_end != std::string_view::npos)
+        head += "\xE2\x80\xA6";
+    return head;
 }
 
 void make_visible(std::string& text) {

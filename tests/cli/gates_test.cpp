@@ -189,13 +189,17 @@ TEST(DataFolderLocks, TheHoldersWordsAreNamedAsText) {
     EXPECT_EQ(command_words(Harness{"owner/game", "boot", 3}), "harness owner/game");
     EXPECT_EQ(command_running_text(""),
               "Another command is changing Kelvoranth's data now: wait for it to finish, then try again.");
-    // Words the holder's file gives are read as one line of text, whatever it holds.
+    // Words the holder's file gives are read as one line of plain text, whatever
+    // it holds: escapes (ESC or C1) go whole, an override and bad bytes show.
     const testing::TempDir dir;
     auto claim = claim_data_folder(dir.path(), Job{"owner/game", JobKind::install});
     ASSERT_TRUE(claim);
-    ASSERT_TRUE(claim->write_text("install a\x1b[2Jb\xff\nsecond line"));
-    EXPECT_EQ(claim_data_folder(dir.path(), Set{}),
-              std::unexpected(CliFailure{FailureKind::refused, command_running_text("install a [2Jb\xef\xbf\xbd")}));
+    ASSERT_TRUE(
+        claim->write_text("install a\x1b[2Jb\xff\xc2\x9b"
+                          "1m\xe2\x80\xae!\nsecond line"));
+    EXPECT_EQ(
+        claim_data_folder(dir.path(), Set{}),
+        std::unexpected(CliFailure{FailureKind::refused, command_running_text("install ab\xef\xbf\xbd\xef\xbf\xbd!")}));
 }
 
 }  // namespace

@@ -118,8 +118,34 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"cli set colour true", FailureKind::usage,
                     "unknown option colour: keep_log_history, verbose_builds or diagnostics_builds"},
         FailureCase{"--fix", FailureKind::usage, "--fix needs a repo"},
-        FailureCase{"--dev-run --json", FailureKind::usage, "--dev-run needs a repo"}),
+        FailureCase{"--dev-run --json", FailureKind::usage, "--dev-run needs a repo"},
+        // What is refused is quoted as plain text.
+        FailureCase{"cli set verbose_builds \x1b]0;owned\x07yes\xff", FailureKind::usage,
+                    "yes\xef\xbf\xbd is not true or false"},
+        FailureCase{"cli \xe2\x80\xae"
+                    "exe.txt",
+                    FailureKind::usage,
+                    "unknown command \"\xef\xbf\xbd"
+                    "exe.txt\". Run: Kelvoranth cli help"},
+        FailureCase{"cli status --\x1b[2Jx", FailureKind::usage, "unknown option --x"}),
     kv_test::RowName{});
+
+// A refusal quotes at most a short head of a long value, word or option.
+TEST(RefusesLine, QuotesALongTextByItsHead) {
+    const std::string huge(100000, 'x');
+    const std::string head = std::string(80, 'x') + "\xe2\x80\xa6";
+    for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"kelvoranth", "cli", "set", "verbose_builds", huge}, head + " is not true or false"},
+             {{"kelvoranth", "cli", "set", huge, "true"},
+              "unknown option " + head + ": keep_log_history, verbose_builds or diagnostics_builds"},
+             {{"kelvoranth", "cli", huge}, "unknown command \"" + head + "\". Run: Kelvoranth cli help"},
+             {{"kelvoranth", "cli", huge, "--tail", "1"}, head + " does not take --tail"},
+             {{"kelvoranth", "cli", "--" + huge}, "unknown option --" + std::string(78, 'x') + "\xe2\x80\xa6"}}) {
+        const ParseOutcome outcome = parse_arguments(args);
+        ASSERT_TRUE(std::holds_alternative<CliFailure>(outcome));
+        EXPECT_EQ(std::get<CliFailure>(outcome).message, message);
+    }
+}
 
 TEST(FaceChoice, WindowStartsWithoutCliOrOlderFlag) {
     for (std::string_view line : {"", "--updated", "-psn_0_1", "status cli", "CLI status"})

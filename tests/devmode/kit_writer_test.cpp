@@ -21,6 +21,7 @@ TEST(KitTexts, CarryTheSourceFilesByteForByteInCrLf) {
     const fs::path source = KV_SOURCE_DIR;
     EXPECT_EQ(dev_kit::agent_tool_text(), read_bytes(source / "scripts/kelvoranth-agent.mjs"));
     EXPECT_EQ(dev_kit::mcp_server_text(), read_bytes(source / "scripts/kelvoranth-mcp.mjs"));
+    EXPECT_EQ(dev_kit::text_rule_text(), read_bytes(source / "scripts/visible-text.mjs"));
     EXPECT_EQ(dev_kit::developer_guide_text(), read_bytes(source / "DEVELOPER.md"));
     const std::vector<std::string> names{"SKILL.md",
                                          "references/cli.md",
@@ -47,18 +48,19 @@ TEST(KitTexts, CarryTheSourceFilesByteForByteInCrLf) {
     }
 }
 
-TEST(KitWriter, WritesFifteenFilesInTableOrderWithRecordAndShim) {
+TEST(KitWriter, WritesSixteenFilesInTableOrderWithRecordAndShim) {
     kelvoranth::testing::TempDir workspace;
     const auto kit = dev_kit::write_kit(workspace.path(), program);
     ASSERT_TRUE(kit.has_value()) << kit.error();
     EXPECT_EQ(*kit, workspace.path() / "agent");
 
     const std::vector<dev_kit::KitFile> files = dev_kit::kit_files(program);
-    ASSERT_EQ(files.size(), 15U);
-    EXPECT_EQ(files[3].name, "kit.json");
-    EXPECT_EQ(files[4].name, "kelvoranth");
-    EXPECT_EQ(files[5].name, "skill/kelvoranth/SKILL.md");
-    EXPECT_EQ(file_times(*kit).size(), 15U);
+    ASSERT_EQ(files.size(), 16U);
+    EXPECT_EQ(files[2].name, "visible-text.mjs");
+    EXPECT_EQ(files[4].name, "kit.json");
+    EXPECT_EQ(files[5].name, "kelvoranth");
+    EXPECT_EQ(files[6].name, "skill/kelvoranth/SKILL.md");
+    EXPECT_EQ(file_times(*kit).size(), 16U);
     for (const dev_kit::KitFile& file : files) EXPECT_EQ(read_bytes(*kit / file.name), file.bytes) << file.name;
 
     EXPECT_EQ(read_bytes(*kit / "kit.json"),
@@ -125,7 +127,7 @@ TEST(KitWriter, UnknownProgramWritesAnEmptyLauncherAndKeepsAnOldShim) {
     ASSERT_TRUE(dev_kit::write_kit(workspace.path(), program));
     const fs::path kit = workspace.path() / "agent";
     const std::string old_shim = read_bytes(kit / "kelvoranth");
-    EXPECT_EQ(dev_kit::kit_files(std::nullopt).size(), 14U);
+    EXPECT_EQ(dev_kit::kit_files(std::nullopt).size(), 15U);
     ASSERT_TRUE(dev_kit::write_kit(workspace.path(), std::nullopt));
     EXPECT_EQ(read_bytes(kit / "kit.json"), "{\n  \"launcher\": \"\",\n  \"version\": \"2.2.1\"\n}");
     EXPECT_EQ(read_bytes(kit / "kelvoranth"), old_shim);

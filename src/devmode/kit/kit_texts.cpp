@@ -8,7 +8,7 @@
 namespace kelvoranth::dev_kit {
 namespace {
 
-constexpr std::size_t script_and_guide_count = 3;
+constexpr std::size_t script_and_guide_count = 4;
 constexpr std::size_t skill_file_count = 10;
 constexpr std::string_view skill_source_prefix = "skills/kelvoranth/";
 
@@ -18,7 +18,8 @@ std::string_view stored(std::size_t index) noexcept { return detail::stored_text
 
 std::string_view agent_tool_text() noexcept { return stored(0); }
 std::string_view mcp_server_text() noexcept { return stored(1); }
-std::string_view developer_guide_text() noexcept { return stored(2); }
+std::string_view text_rule_text() noexcept { return stored(2); }
+std::string_view developer_guide_text() noexcept { return stored(3); }
 
 std::span<const SkillFile> skill_files() noexcept {
     static const std::array<SkillFile, skill_file_count> files = [] {

@@ -10,6 +10,7 @@ namespace kelvoranth::dev_kit {
 
 [[nodiscard]] std::string_view agent_tool_text() noexcept;       // kelvoranth-agent.mjs
 [[nodiscard]] std::string_view mcp_server_text() noexcept;       // kelvoranth-mcp.mjs
+[[nodiscard]] std::string_view text_rule_text() noexcept;        // visible-text.mjs, which both import
 [[nodiscard]] std::string_view developer_guide_text() noexcept;  // DEVELOPER.md
 
 struct SkillFile {

@@ -92,6 +92,7 @@ std::vector<KitFile> kit_files(const std::optional<fs::path>& launcher) {
     std::vector<KitFile> files;
     files.push_back({"kelvoranth-agent.mjs", std::string(agent_tool_text())});
     files.push_back({"kelvoranth-mcp.mjs", std::string(mcp_server_text())});
+    files.push_back({"visible-text.mjs", std::string(text_rule_text())});
     files.push_back({"DEVELOPER.md", std::string(developer_guide_text())});
     files.push_back({"kit.json", kit_record(launcher)});
     if (launcher) files.push_back({std::string(shim_name), command_shim(*launcher), true});

@@ -156,6 +156,41 @@ describe('reading commands', () => {
     assert.deepEqual(run.json.logs, [{ kind: 'crashes', name: 'profile/crashes.log', lines: ['panicked at src/main.rs:1'] }]);
   });
 
+  test('a crash log that drives a terminal is printed as plain text, in lines, JSON and the report', () => {
+    const data = path.join(fx.workspace, 'data', 'owner_name', 'loud');
+    fs.mkdirSync(data, { recursive: true });
+    fs.writeFileSync(
+      path.join(data, 'crashes.log'),
+      Buffer.concat([
+        Buffer.from('title\u001b]0;owned\u0007 clip\u001b]52;c;b3duZWQ=\u0007 c1\u009b2J\u0085 nul\u0000 file \u202egpj.exe \u2066open\n'),
+        Buffer.from([0xff, 0x0a]),
+      ]),
+    );
+    const controls = /[\u0000-\u0008\u000b-\u001f\u007f-\u009f\u202a-\u202e\u2066-\u2069]/;
+    const text = fx.agent(['game-logs', 'owner/name']);
+    assert.equal(text.code, 0, text.err);
+    assert.match(text.out, /^title clip c1\ufffd nul\ufffd file \ufffdgpj\.exe open$/m);
+    assert.doesNotMatch(text.out, controls);
+    const json = fx.agent(['game-logs', 'owner/name', '--json']);
+    assert.doesNotMatch(JSON.stringify(JSON.parse(json.out)), /\\u00(?:0|1|7f|8|9)/i);
+    assert.doesNotMatch(json.out, controls);
+    const out = path.join(fx.outside, `report-${Date.now()}.md`);
+    assert.equal(fx.agent(['report', 'owner/name', '--out', out]).code, 0);
+    const report = fs.readFileSync(out, 'utf8');
+    assert.match(report, /title clip/);
+    assert.doesNotMatch(report, controls);
+    fs.rmSync(data, { recursive: true });
+  });
+
+  test('a repo of 100 KB or a hostile word is refused by a short, visible head', () => {
+    const long = `\u001b]0;owned\u0007${'x'.repeat(100000)}`;
+    const run = fx.agentJson(['log', long]);
+    assert.equal(run.code, 2);
+    assert.equal(run.json.error, `a repo is at most 512 characters long: ${'x'.repeat(80)}…`);
+    const word = fx.agentJson([`\u202e${'w'.repeat(500)}`]);
+    assert.equal(word.json.error, `unknown command "\ufffd${'w'.repeat(79)}…". Run: node scripts/kelvoranth-agent.mjs help`);
+  });
+
   test('runs group one stamp and skip terminal logs', () => {
     const devrun = path.join(fx.workspace, 'logs', 'devrun');
     fs.mkdirSync(devrun, { recursive: true });

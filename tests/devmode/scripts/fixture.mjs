@@ -10,6 +10,8 @@ import { fileURLToPath } from 'node:url';
 export const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 export const AGENT_SOURCE = path.join(SOURCE, 'scripts', 'kelvoranth-agent.mjs');
 export const MCP_SOURCE = path.join(SOURCE, 'scripts', 'kelvoranth-mcp.mjs');
+// The kit's text rule, which both scripts import from their own folder.
+export const TEXT_SOURCE = path.join(SOURCE, 'scripts', 'visible-text.mjs');
 // The built launcher, when the test run was given one.
 export const PROGRAM = process.env.KV_PROGRAM ?? '';
 
@@ -34,6 +36,7 @@ export class Fixture {
     this.writeSettings(settings);
     fs.copyFileSync(AGENT_SOURCE, path.join(this.kit, 'kelvoranth-agent.mjs'));
     fs.copyFileSync(MCP_SOURCE, path.join(this.kit, 'kelvoranth-mcp.mjs'));
+    fs.copyFileSync(TEXT_SOURCE, path.join(this.kit, 'visible-text.mjs'));
     this.setLauncher(launcher);
   }
 

@@ -2,6 +2,7 @@
 // the server beside a stand-in agent tool that records each start, so "no
 // process" and "ran with --yes" are facts on disk, not guesses.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -42,6 +43,7 @@ class RecordingKit {
     this.folder = path.join(fx.root, `recording-${Math.random().toString(36).slice(2)}`);
     fs.mkdirSync(this.folder);
     fs.copyFileSync(path.join(fx.kit, 'kelvoranth-mcp.mjs'), path.join(this.folder, 'kelvoranth-mcp.mjs'));
+    fs.copyFileSync(path.join(fx.kit, 'visible-text.mjs'), path.join(this.folder, 'visible-text.mjs'));
     fs.writeFileSync(path.join(this.folder, 'kelvoranth-agent.mjs'), agent);
     this.calls = path.join(this.folder, 'calls.jsonl');
     this.client = new McpClient(path.join(this.folder, 'kelvoranth-mcp.mjs'), fx.env({ KV_AGENT_CALLS: this.calls, ...env }), fx.root);
@@ -207,6 +209,88 @@ describe('input and process limits', () => {
       // A failed check must not leave stand-ins holding at the gate.
       fs.writeFileSync(gate, '');
       await kit.client.close();
+      fx.cleanup();
+    }
+  });
+});
+
+// A client that sends and stops reading: the server's memory, read from
+// /proc while the answers pile up, and how it ends when the client goes.
+describe('a client that stops reading', () => {
+  const memoryOf = (pid) => {
+    const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+    return Number(/VmHWM:\s+(\d+) kB/.exec(status)[1]) * 1024;
+  };
+
+  test('100,000 unread tools/list requests: reading waits, memory stays under 100 MB, all answers follow once read', async () => {
+    const fx = new Fixture();
+    const server = spawn(process.execPath, [path.join(fx.kit, 'kelvoranth-mcp.mjs')], { env: fx.env(), stdio: ['pipe', 'pipe', 'pipe'] });
+    let stderr = '';
+    server.stderr.on('data', (chunk) => {
+      stderr += chunk;
+    });
+    try {
+      server.stdout.pause();
+      const count = 100000;
+      let requests = '';
+      for (let id = 1; id <= count; id += 1) requests += `{"jsonrpc":"2.0","id":${id},"method":"tools/list"}\n`;
+      server.stdin.write(requests);
+      // The server stops reading: what it has not read stays in our pipe.
+      let unread = server.stdin.writableLength;
+      for (let settled = 0; settled < 5; ) {
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        settled = server.stdin.writableLength === unread ? settled + 1 : 0;
+        unread = server.stdin.writableLength;
+      }
+      const peak = memoryOf(server.pid);
+      console.log(`unread: ${unread} bytes of requests waiting; the server's peak memory ${(peak / 2 ** 20).toFixed(1)} MiB`);
+      assert.ok(unread > 0, 'the server read every request while nobody read its answers');
+      assert.ok(peak < 100 * 2 ** 20, `peak memory ${peak} bytes`);
+      assert.equal(server.exitCode, null, stderr);
+
+      // Reading again, every answer comes, each whole; the memory stays bounded
+      // (the garbage of a gigabyte of answers made and sent counts here too).
+      let answers = 0;
+      let lastLine = '';
+      const started = performance.now();
+      await new Promise((resolve) => {
+        server.stdout.on('data', (chunk) => {
+          for (let at = chunk.indexOf(10); at >= 0; at = chunk.indexOf(10, at + 1)) answers += 1;
+          lastLine = chunk.subarray(Math.max(0, chunk.length - 200)).toString('utf8');
+          if (answers === count) resolve();
+        });
+        server.stdout.resume();
+      });
+      assert.ok(lastLine.endsWith('"annotations":{"readOnlyHint":true}}]}}\n'), lastLine);
+      const after = memoryOf(server.pid);
+      console.log(`all ${count} answers read in ${Math.round(performance.now() - started)} ms; peak memory ${(after / 2 ** 20).toFixed(1)} MiB`);
+      assert.ok(after < 150 * 2 ** 20, `peak memory ${after} bytes`);
+    } finally {
+      server.kill('SIGKILL');
+      fx.cleanup();
+    }
+  });
+
+  test('a client that closes its end: the server ends with its reason on standard error, no crash', async () => {
+    const fx = new Fixture();
+    const server = spawn(process.execPath, [path.join(fx.kit, 'kelvoranth-mcp.mjs')], { env: fx.env(), stdio: ['pipe', 'pipe', 'pipe'] });
+    let stderr = '';
+    server.stderr.setEncoding('utf8');
+    server.stderr.on('data', (chunk) => {
+      stderr += chunk;
+    });
+    const ended = new Promise((resolve) => server.on('exit', (code, signal) => resolve({ code, signal })));
+    try {
+      server.stdin.on('error', () => {});
+      server.stdout.destroy();
+      for (let id = 1; id <= 2000; id += 1) server.stdin.write(`{"jsonrpc":"2.0","id":${id},"method":"tools/list"}\n`);
+      const { code, signal } = await ended;
+      console.log(`the server ended with ${code ?? signal}: ${stderr.trim()}`);
+      assert.equal(signal, null);
+      assert.equal(code, 1);
+      assert.equal(stderr, 'kelvoranth-mcp: stopped: the stream to the client failed (EPIPE).\n');
+    } finally {
+      server.kill('SIGKILL');
       fx.cleanup();
     }
   });
