@@ -150,7 +150,9 @@ export function shownHead(text, longest = 80) {
   const line = feed >= 0 ? value.slice(0, feed) : value;
   const characters = [...visibleText(line.slice(0, longest * 4))];
   const cut = feed >= 0 || characters.length > longest || line.length > longest * 4;
-  return cut ? `${characters.slice(0, longest).join('')}…` : characters.join('');
+  // The cut may leave an isolate without its closer: the rule once more.
+  const head = visibleText(characters.slice(0, longest).join(''));
+  return cut ? `${head}…` : head;
 }
 
 // A value read from JSON a program wrote, every string in it made visible

@@ -266,7 +266,9 @@ std::string shown_head(std::string_view text, std::size_t longest) {
         while (end < visible.size() && (static_cast<unsigned char>(visible[end]) & 0xC0U) == 0x80U) ++end;
         ++characters;
     }
+    // The cut may leave an isolate without its closer: the rule once more.
     std::string head(visible.substr(0, end));
+    make_visible(head);
     if (end < visible.size() || piece.size() < line.size() || line_end != std::string_view::npos)
         head += "\xE2\x80\xA6";
     return head;

@@ -99,7 +99,9 @@ std::string planted_words() {
         text += static_cast<char>(0xC2);
         text += static_cast<char>(code);
     }
-    text += "\x1b]0;owned\x07\x1b]52;c;b3duZWQ=\x07\xe2\x80\xae" "gpj.exe \xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa9\xe2\x81\xa9\xff";
+    text +=
+        "\x1b]0;owned\x07\x1b]52;c;b3duZWQ=\x07\xe2\x80\xae"
+        "gpj.exe \xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa9\xe2\x81\xa9\xff";
     return text;
 }
 
@@ -280,7 +282,8 @@ TEST(HostileText, NoFaceShowsAControl) {
     add("cli install", install, false);
     // The project's data folder, by the slug its clone was given.
     std::string slug;
-    for (const fs::directory_entry& entry : fs::directory_iterator(home.folder() / "repos")) slug = entry.path().filename();
+    for (const fs::directory_entry& entry : fs::directory_iterator(home.folder() / "repos"))
+        slug = entry.path().filename();
     std::vector<std::pair<std::string, std::string>> play_env = env;
     play_env.emplace_back("KV_DATA_DIR", (home.folder() / "data" / slug).native());
     const Outcome play = home.run(program, {"cli", "play", link}, play_env);
@@ -361,9 +364,9 @@ TEST(HostileText, NoFaceShowsAControl) {
     EXPECT_EQ(report.code, 0) << report.err;
     faces.push_back({"agent report --out (the file)", read_bytes(outside / "report.md")});
 
-    const Outcome mcp = run_node(home, {(source_dir / "tests/devmode/scripts/mcp_sdk_probe.mjs").native(),
-                                        (kit / "kelvoranth-mcp.mjs").native(), link,
-                                        (outside / "mcp-report.md").native()});
+    const Outcome mcp =
+        run_node(home, {(source_dir / "tests/devmode/scripts/mcp_sdk_probe.mjs").native(),
+                        (kit / "kelvoranth-mcp.mjs").native(), link, (outside / "mcp-report.md").native()});
     ASSERT_EQ(mcp.code, 0) << mcp.err;
     auto tools = json::parse_text(mcp.out);
     ASSERT_TRUE(tools && tools->if_object()) << mcp.out;

@@ -129,6 +129,10 @@ TEST(ShownHead, IsShortVisibleAndMarkedWhereCut) {
     std::string wide_head;
     for (int i = 0; i < 80; ++i) wide_head += "\xd7\xa9";
     EXPECT_EQ(shown_head(wide), wide_head + ellipsis) << "characters, not bytes";
+    // An isolate closed just past the cut is not left open in the head.
+    EXPECT_EQ(shown_head(std::string(79, 'a') + "\xe2\x81\xa6"
+                                                "b\xe2\x81\xa9"),
+              std::string(79, 'a') + ellipsis);
 }
 
 }  // namespace

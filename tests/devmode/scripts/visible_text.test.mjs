@@ -34,6 +34,7 @@ describe('shown head', () => {
     assert.equal(shownHead('first line\nsecond'), 'first line…');
     assert.equal(shownHead('owner/name'), 'owner/name');
     assert.equal(shownHead('\u202eexe.txt'), '\ufffdexe.txt');
+    assert.equal(shownHead(`${'a'.repeat(79)}\u2066b\u2069`), `${'a'.repeat(79)}…`);
   });
 
   test('JSON a program wrote is cleaned in its values and keys', () => {
