@@ -124,14 +124,15 @@ export function createLauncherStore(deps: StoreDeps = pageDeps) {
       },
       refresh,
       scheduleRefresh,
-      run: async <T>(action: Parameters<LauncherStore['run']>[0], successText?: string) => {
+      run: async <T>(action: Parameters<LauncherStore['run']>[0], successText?: string, failureText?: (reason: string) => string) => {
         try {
           const answer = (await (await deps.backend()).act(action)) as T;
           if (successText) deps.notify.success(successText);
           scheduleRefresh();
           return answer;
         } catch (reason) {
-          deps.notify.error(asError(reason).message);
+          const message = asError(reason).message;
+          deps.notify.error(failureText ? failureText(message) : message);
           scheduleRefresh();
           return undefined;
         }

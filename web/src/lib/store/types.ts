@@ -53,9 +53,10 @@ export interface StoreOperations {
   scheduleRefresh(options?: { now?: boolean }): void;
   /**
    * Sends an action: on success an optional success toast and the answer; on failure an
-   * error toast with the back end's sentence and no answer (undefined). Both refresh.
+   * error toast with the back end's sentence (worded by `failureText` around it when given)
+   * and no answer (undefined). Both refresh.
    */
-  run<T = unknown>(action: Action, successText?: string): Promise<T | undefined>;
+  run<T = unknown>(action: Action, successText?: string, failureText?: (reason: string) => string): Promise<T | undefined>;
 }
 
 export type LauncherStore = StoreFields & StoreOperations;
