@@ -102,6 +102,7 @@ export function createLauncherStore(deps: StoreDeps = pageDeps) {
       search: '',
       tab: 'overview',
       revealDetails: false,
+      focusLog: false,
       screenshot: false,
       dialog: null,
       picked: [],
@@ -114,8 +115,9 @@ export function createLauncherStore(deps: StoreDeps = pageDeps) {
       setView: (view) => set({ view }),
       setSearch: (search) => set({ search }),
       setTab: (tab) => set({ tab }),
-      showActivity: () => set({ tab: 'activity', revealDetails: true }),
+      showActivity: () => set({ tab: 'activity', revealDetails: true, focusLog: true }),
       detailsRevealed: () => set({ revealDetails: false }),
+      logFocused: () => set({ focusLog: false }),
       setScreenshot: (screenshot) => set({ screenshot }),
       open: (dialog) => set({ dialog }),
       setCollapsed: (collapsed) => {
