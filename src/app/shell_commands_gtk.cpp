@@ -64,6 +64,9 @@ void run_file_dialog(WebWindow& native, const json::Value& args, Responder& resp
     auto job =
         std::make_unique<ChooserJob>(ChooserJob{std::move(responder), !save && flag_arg(args, "multiple"), chooser});
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), job->multiple);
+    // On a folder of its own, the home folder: without one GTK opens on Recent, where a folder
+    // typed into the location field is not taken.
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_get_home_dir());
     if (save) {
         gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
         if (auto name = text_arg(args, "defaultPath"); !name.empty())

@@ -65,6 +65,21 @@ function isLeftToRight(char: string | undefined): boolean {
 }
 
 const isJoiner = (char: string | undefined) => char !== undefined && JOINERS.includes(char);
+const PATH_LEAD = '/\\~';
+
+/**
+ * Where the Latin run of a path begins, when `start` opens one with its root ("/home/…",
+ * "~/…", "\\\\host\\…") at the start of a word; null otherwise. The root then stays with the run:
+ * left outside its isolate, a Persian line would show the slash at the run's other end.
+ */
+function pathRunStart(text: string, start: number): number | null {
+  if (!PATH_LEAD.includes(text[start] as string)) return null;
+  const before = text[start - 1];
+  if (before !== undefined && before !== ' ' && (isLeftToRight(before) || isJoiner(before))) return null;
+  let at = start;
+  while (at < text.length && PATH_LEAD.includes(text[at] as string)) at += 1;
+  return isLeftToRight(text[at]) ? at : null;
+}
 const isKeptTail = (char: string | undefined) => char !== undefined && KEPT_TAIL.includes(char);
 
 /** Where a left-to-right run that starts at `start` ends (exclusive). */
@@ -101,8 +116,9 @@ export function isolateLatinRuns(text: string): string {
     else if (char === PDI && depth > 0) depth -= 1;
     // A file extension (".jpg") keeps its leading dot: alone it would end up after the name.
     const extension = char === '.' && isLeftToRight(text[index + 1]) && !isLeftToRight(text[index - 1]);
-    if (depth === 0 && (isLeftToRight(char) || extension)) {
-      const end = runEnd(text, extension ? index + 1 : index);
+    const path = depth === 0 ? pathRunStart(text, index) : null;
+    if (depth === 0 && (isLeftToRight(char) || extension || path !== null)) {
+      const end = runEnd(text, path ?? (extension ? index + 1 : index));
       out += FSI + text.slice(index, end) + PDI;
       index = end;
       continue;

@@ -161,7 +161,8 @@ export function DialogPanel({
         {/* Neither layer filters its backdrop. WebKitGTK composites a backdrop filter anew for
             every frame, and over the whole window that took a frame past a second under software
             GL: the focus ring trailed a Tab behind the focus. A denser dim and the near-opaque
-            glass colour give the same look without it. */}
+            glass colour give the same look without it; the panel itself is opaque, so a dialog over
+            another never shows the one beneath through it. */}
         <Dialog.Overlay data-dialog-overlay="" className="fixed inset-0 z-50 animate-fade-in-fast bg-black/60" />
         <MotionScope>
           <Dialog.Content
@@ -203,7 +204,7 @@ export function DialogPanel({
               onUpdate={stepsInScript}
               className={cn(
                 'fixed inset-0 z-50 m-auto flex h-fit max-h-[86vh] w-[min(520px,calc(100vw-48px))] flex-col',
-                'border border-line bg-glass shadow-float',
+                'glass-fill border border-line shadow-float',
                 'rounded-xl text-fg outline-none',
                 className,
               )}

@@ -156,6 +156,11 @@ describe('isolateLatinRuns', () => {
     ['stray closing isolate', `${PDI}abc`, `${PDI}${I('abc')}`],
     ['file extensions keep their dot', 'تصویرهای .jpg یا .png را', `تصویرهای ${I('.jpg')} یا ${I('.png')} را`],
     ['a dot inside a name stays in its run', 'فایل game.zip آماده', `فایل ${I('game.zip')} آماده`],
+    // A path's root stays with it: outside the isolate its slash would show at the other end.
+    ['a path from the root', 'پوشهٔ /home/x/Kelvoranth/ باز شد', `پوشهٔ ${I('/home/x/Kelvoranth/')} باز شد`],
+    ['a path from home', 'در ~/Games است', `در ${I('~/Games')} است`],
+    ['a network share', 'در \\\\nas\\games است', `در ${I('\\\\nas\\games')} است`],
+    ['a lone slash between Persian words stays out', 'این / آن', 'این / آن'],
   ])('%s', (_name, text, expected) => {
     expect(isolateLatinRuns(text)).toBe(expected);
   });

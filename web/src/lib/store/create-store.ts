@@ -102,6 +102,7 @@ export function createLauncherStore(deps: StoreDeps = pageDeps) {
       search: '',
       tab: 'overview',
       revealDetails: false,
+      focusLog: false,
       screenshot: false,
       dialog: null,
       picked: [],
@@ -114,8 +115,9 @@ export function createLauncherStore(deps: StoreDeps = pageDeps) {
       setView: (view) => set({ view }),
       setSearch: (search) => set({ search }),
       setTab: (tab) => set({ tab }),
-      showActivity: () => set({ tab: 'activity', revealDetails: true }),
+      showActivity: () => set({ tab: 'activity', revealDetails: true, focusLog: true }),
       detailsRevealed: () => set({ revealDetails: false }),
+      logFocused: () => set({ focusLog: false }),
       setScreenshot: (screenshot) => set({ screenshot }),
       open: (dialog) => set({ dialog }),
       setCollapsed: (collapsed) => {
@@ -124,14 +126,15 @@ export function createLauncherStore(deps: StoreDeps = pageDeps) {
       },
       refresh,
       scheduleRefresh,
-      run: async <T>(action: Parameters<LauncherStore['run']>[0], successText?: string) => {
+      run: async <T>(action: Parameters<LauncherStore['run']>[0], successText?: string, failureText?: (reason: string) => string) => {
         try {
           const answer = (await (await deps.backend()).act(action)) as T;
           if (successText) deps.notify.success(successText);
           scheduleRefresh();
           return answer;
         } catch (reason) {
-          deps.notify.error(asError(reason).message);
+          const message = asError(reason).message;
+          deps.notify.error(failureText ? failureText(message) : message);
           scheduleRefresh();
           return undefined;
         }

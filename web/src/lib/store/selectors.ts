@@ -1,7 +1,7 @@
 import { useCallback, useMemo } from 'react';
 import { t } from '@/i18n';
 import type { BuildJobView, ProjectRow, View } from '@/lib/types/view';
-import { linkWithoutCredentials } from '@/lib/utils/link-text';
+import { linkPlace, linkWithoutCredentials } from '@/lib/utils/link-text';
 import { allRows } from './merge';
 import { useStore } from './use-store';
 
@@ -42,13 +42,19 @@ export interface ShownNames {
   name: string;
   repo: string;
   owner: string | null;
+  /** Where the project comes from (its link's host and path) when another row has its name; else null. */
+  place: string | null;
 }
 
 /** The names to show for a row (its link without a password); in screenshot mode numbered examples instead of real ones. */
 export function shownNames(row: ProjectRow, screenshot: boolean, rows: readonly ProjectRow[]): ShownNames {
-  if (!screenshot) return { name: row.name, repo: linkWithoutCredentials(row.repo), owner: row.owner };
+  if (!screenshot) {
+    const name = row.name.trim().toLocaleLowerCase();
+    const shared = rows.some((other) => other.repo !== row.repo && other.name.trim().toLocaleLowerCase() === name);
+    return { name: row.name, repo: linkWithoutCredentials(row.repo), owner: row.owner, place: shared ? linkPlace(row.repo) : null };
+  }
   const digits = String(rows.findIndex((other) => other.repo === row.repo) + 1).padStart(2, '0');
-  return { name: t('common.exampleProject', { n: digits }), repo: `example/project-${digits}`, owner: null };
+  return { name: t('common.exampleProject', { n: digits }), repo: `example/project-${digits}`, owner: null, place: null };
 }
 
 export function useScreenshotNames(): (row: ProjectRow) => ShownNames {

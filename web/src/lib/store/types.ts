@@ -25,6 +25,8 @@ export interface StoreFields {
   tab: string;
   /** The details panel was asked to come into view; the library screen scrolls to it, then clears this. */
   revealDetails: boolean;
+  /** The log box was asked for the focus (View log); the box takes it once shown, then clears this. */
+  focusLog: boolean;
   screenshot: boolean;
   dialog: DialogRequest | null;
   picked: string[];
@@ -36,10 +38,12 @@ export interface StoreOperations {
   setView(view: ScreenView): void;
   setSearch(search: string): void;
   setTab(tab: string): void;
-  /** Opens the Activity tab and asks for the details panel in view: what the build log's links do. */
+  /** Opens the Activity tab and asks for the details panel in view and the focus on the log: what View log does. */
   showActivity(): void;
   /** The library screen has brought the details panel into view. */
   detailsRevealed(): void;
+  /** The log box has taken the focus it was asked for. */
+  logFocused(): void;
   setScreenshot(on: boolean): void;
   open(dialog: DialogRequest | null): void;
   setCollapsed(collapsed: boolean): void;
@@ -53,9 +57,10 @@ export interface StoreOperations {
   scheduleRefresh(options?: { now?: boolean }): void;
   /**
    * Sends an action: on success an optional success toast and the answer; on failure an
-   * error toast with the back end's sentence and no answer (undefined). Both refresh.
+   * error toast with the back end's sentence (worded by `failureText` around it when given)
+   * and no answer (undefined). Both refresh.
    */
-  run<T = unknown>(action: Action, successText?: string): Promise<T | undefined>;
+  run<T = unknown>(action: Action, successText?: string, failureText?: (reason: string) => string): Promise<T | undefined>;
 }
 
 export type LauncherStore = StoreFields & StoreOperations;

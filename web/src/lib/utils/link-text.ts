@@ -17,3 +17,15 @@ export function linkWithoutCredentials(text: string): string {
   if (scheme === 'ssh' && !authority.slice(0, at).includes(':')) return text;
   return text.slice(0, start) + rest.slice(at + 1);
 }
+
+/**
+ * Where a link points, as host and path: "https://git.example.org/team/skyforge.git" reads
+ * "git.example.org/team/skyforge.git", git's "user@host:path" reads "host:path". What tells two
+ * projects of one name apart; text that is no link is returned as it is ("owner/name").
+ */
+export function linkPlace(text: string): string {
+  return linkWithoutCredentials(text)
+    .replace(/^[a-z][a-z0-9+.-]*:\/\//i, '')
+    .replace(/^[^@/:]+@/, '')
+    .replace(/\/+$/, '');
+}

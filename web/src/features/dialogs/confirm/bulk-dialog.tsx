@@ -75,11 +75,17 @@ export function BulkDialog({ action, repos }: { action: BulkKind; repos: readonl
       <div className="space-y-4">
         <ul className="max-h-64 divide-y divide-line overflow-y-auto rounded-lg border border-line bg-fill-1">
           {shown.map((row) => {
-            const name = names(row).name;
+            const { name, place } = names(row);
             return (
               <li key={row.repo} className="flex items-center gap-3 px-3 py-2">
                 <div className="min-w-0 flex-1">
                   <p className="truncate text-body text-fg">{name}</p>
+                  {/* Two projects of one name read apart by where each comes from. */}
+                  {place !== null && !trustRepos.has(row.repo) && (
+                    <p dir="ltr" className="truncate text-caption text-fg-3">
+                      {place}
+                    </p>
+                  )}
                   {trustRepos.has(row.repo) && !screenshot && (
                     <p dir="ltr" className="truncate text-caption text-fg-3">
                       {sourceLabel(row)}
@@ -89,7 +95,7 @@ export function BulkDialog({ action, repos }: { action: BulkKind; repos: readonl
                 <Button
                   size="icon-sm"
                   variant="ghost"
-                  aria-label={t('dialogs.bulk.remove', { name })}
+                  aria-label={t('dialogs.bulk.remove', { name: place !== null ? `${name} · ${place}` : name })}
                   onClick={() => setKept((list) => list.filter((repo) => repo !== row.repo))}
                 >
                   <X aria-hidden />

@@ -19,6 +19,13 @@ const TAB_LABELS = {
   favorites: 'dialogs.saves.tabs.favorites',
 } as const satisfies Record<SaveTab, string>;
 const DEFAULT_EXPORT_NAME = 'Kelvoranth Save.zip';
+// The panel stands from a fixed top rather than centred, and its list keeps one height: a list
+// that grows, empties or loads, and the row under it changing, never move the tabs, the list or
+// the buttons from under the pointer. About the middle of the window for the panel's usual height.
+const STEADY_PANEL = 'top-[max(24px,calc(50vh_-_300px))] bottom-auto max-h-[calc(100vh_-_48px)]';
+
+/** The file name at the end of a path the system's file dialog answered. */
+const fileName = (path: string): string => path.split(/[\\/]/).at(-1) ?? path;
 
 /** Picks the save a Play starts from, and keeps checkpoints, save ZIPs and deleted saves in order. */
 export function SavesDialog({ repo }: { repo: string }) {
@@ -90,7 +97,11 @@ export function SavesDialog({ repo }: { repo: string }) {
     const path = await pickSavePath(t('dialogs.saves.exportTitle'), DEFAULT_EXPORT_NAME, [
       { name: t('dialogs.saves.exportType'), extensions: ['zip'] },
     ]);
-    if (path) void run({ type: 'export_save', source, path }, t('dialogs.saves.exported'));
+    if (!path) return;
+    // The refusal names the file it did not write, with the reason beneath.
+    void run({ type: 'export_save', source, path }, t('dialogs.saves.exported'), (reason) =>
+      t('dialogs.saves.exportFailed', { file: fileName(path), reason }),
+    );
   };
   const saveCheckpoint = async (source: string) => {
     const answer = await run({ type: 'checkpoint', name, source }, t('dialogs.saves.favorited'));
@@ -164,7 +175,7 @@ export function SavesDialog({ repo }: { repo: string }) {
       eyebrow={row ? names(row).name : undefined}
       title={t('dialogs.saves.title')}
       description={t('dialogs.saves.description')}
-      className="w-[min(560px,calc(100vw-48px))]"
+      className={`w-[min(560px,calc(100vw-48px))] ${STEADY_PANEL}`}
       footer={footer}
     >
       <div className="space-y-3">
@@ -179,7 +190,7 @@ export function SavesDialog({ repo }: { repo: string }) {
           options={TABS.map((value) => ({ value, label: tabLabel(value) }))}
         />
         {/* The list is named by the tab it shows; the tabs themselves carry the dialog's "Saves". */}
-        <div role="radiogroup" aria-label={tabLabel(tab)} className="max-h-64 space-y-1.5 overflow-y-auto">
+        <div role="radiogroup" aria-label={tabLabel(tab)} className="h-64 space-y-1.5 overflow-y-auto">
           {!list ? (
             <p className="flex items-center gap-2 py-2 text-secondary text-fg-3">
               <Spinner size={14} />
@@ -207,49 +218,58 @@ export function SavesDialog({ repo }: { repo: string }) {
             {t('dialogs.saves.needFiles')}
           </p>
         )}
-        {mode === 'list' && entry && !screenshot && (entry.source || folder) && (
-          <div className="flex flex-wrap gap-2">
-            {entry.source && (
-              <Button
-                size="sm"
-                onClick={() => {
-                  setName('');
-                  setMode('naming');
+        {/* The row under the list keeps the naming field's height in every mode. */}
+        <div className="min-h-[3.75rem]">
+          {mode === 'list' && entry && !screenshot && (entry.source || folder) && (
+            <div className="flex flex-wrap gap-2">
+              {entry.source && (
+                <Button
+                  size="sm"
+                  onClick={() => {
+                    setName('');
+                    setMode('naming');
+                  }}
+                >
+                  <Star aria-hidden className="size-3.5" />
+                  {t('dialogs.saves.favorite')}
+                </Button>
+              )}
+              {folder && (
+                <>
+                  <Button size="sm" onClick={() => void exportSave(folder)}>
+                    <Download aria-hidden className="size-3.5" />
+                    {t('common.export')}
+                  </Button>
+                  <Button size="sm" variant="danger" onClick={() => setMode('deleting')}>
+                    <Trash2 aria-hidden className="size-3.5" />
+                    {t('common.delete')}
+                  </Button>
+                </>
+              )}
+            </div>
+          )}
+          {mode === 'naming' && (
+            <div className="space-y-1.5">
+              <TextField
+                autoFocus
+                aria-label={t('dialogs.saves.checkpointName')}
+                placeholder={t('dialogs.saves.checkpointExample')}
+                value={name}
+                onChange={(event) => setName(event.currentTarget.value)}
+                // Enter saves the checkpoint, as its button does, once the button would take a click.
+                onKeyDown={(event) => {
+                  if (event.key !== 'Enter' || event.nativeEvent.isComposing) return;
+                  event.preventDefault();
+                  if (name.trim() !== '' && entry?.source) void saveCheckpoint(entry.source);
                 }}
-              >
-                <Star aria-hidden className="size-3.5" />
-                {t('dialogs.saves.favorite')}
-              </Button>
-            )}
-            {folder && (
-              <>
-                <Button size="sm" onClick={() => void exportSave(folder)}>
-                  <Download aria-hidden className="size-3.5" />
-                  {t('common.export')}
-                </Button>
-                <Button size="sm" variant="danger" onClick={() => setMode('deleting')}>
-                  <Trash2 aria-hidden className="size-3.5" />
-                  {t('common.delete')}
-                </Button>
-              </>
-            )}
-          </div>
-        )}
-        {mode === 'naming' && (
-          <div className="space-y-1.5">
-            <TextField
-              autoFocus
-              aria-label={t('dialogs.saves.checkpointName')}
-              placeholder={t('dialogs.saves.checkpointExample')}
-              value={name}
-              onChange={(event) => setName(event.currentTarget.value)}
-            />
-            <p className="text-caption text-fg-3">{t('dialogs.saves.checkpointRule')}</p>
-          </div>
-        )}
-        {mode === 'deleting' && entry && (
-          <p className="text-body text-fg">{t('dialogs.saves.confirmDelete', { name: entryTitle(entry.title, index) })}</p>
-        )}
+              />
+              <p className="text-caption text-fg-3">{t('dialogs.saves.checkpointRule')}</p>
+            </div>
+          )}
+          {mode === 'deleting' && entry && (
+            <p className="text-body text-fg">{t('dialogs.saves.confirmDelete', { name: entryTitle(entry.title, index) })}</p>
+          )}
+        </div>
       </div>
     </DialogFrame>
   );

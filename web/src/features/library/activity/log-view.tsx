@@ -1,5 +1,6 @@
-import { memo, useLayoutEffect, useMemo, useRef } from 'react';
+import { memo, useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 import { isRtlLocale, useLocale, useT } from '@/i18n';
+import { useStore } from '@/lib/store';
 import { type HeldLog, logBlocks } from './log-reader';
 
 /** Within this many pixels of the bottom the box keeps following the end of the log. */
@@ -24,6 +25,15 @@ export function LogView({ held }: { held: HeldLog }) {
     const element = box.current;
     if (element && following.current) element.scrollTop = element.scrollHeight;
   }, [blocks]);
+
+  // View log hands the focus here, whether the box was already shown or comes with the tab. The
+  // details panel scrolls itself into view as the focus enters it.
+  const focusAsked = useStore((s) => s.focusLog);
+  useEffect(() => {
+    if (!focusAsked || !box.current) return;
+    box.current.focus({ preventScroll: true });
+    useStore.getState().logFocused();
+  }, [focusAsked]);
 
   const onScroll = () => {
     const element = box.current;

@@ -79,3 +79,17 @@ export function menuEntries(row: ProjectRow, snap: Snap, { place, screenshot }: 
     item('remove', t('library.menu.remove'), false, { danger: true, ...send({ type: 'remove_custom', repo }, t('library.menu.removed')) });
   return out;
 }
+
+/**
+ * The entries of a menu that is open, laid out as it opened: each entry of the opening with its
+ * state now, one that has gone since left in its place and unavailable, and one that has come
+ * since left out until the menu opens again. A snapshot that lands while the pointer is on the
+ * menu never moves an entry from under it.
+ */
+export function entriesAsOpened(opened: readonly MenuEntry[], now: readonly MenuEntry[]): MenuEntry[] {
+  return opened.map((first) => {
+    const current = now.find((entry) => entry.id === first.id);
+    if (current) return current;
+    return first.kind === 'separator' ? first : { kind: 'item', id: first.id, label: first.label, disabled: true, danger: first.danger };
+  });
+}

@@ -1,7 +1,8 @@
+import { useState } from 'react';
 import { MenuItem, MenuSeparator } from '@/components/ui/menu';
 import { useStore } from '@/lib/store';
 import type { ProjectRow } from '@/lib/types/view';
-import { menuEntries, type MenuContext } from './menu-entries';
+import { entriesAsOpened, menuEntries, type MenuContext, type MenuEntry } from './menu-entries';
 import { menuIntent } from './menu-intent';
 
 /** A project's menu entries, for the hero's "More" menu and the list's context menu. */
@@ -9,8 +10,11 @@ export function ProjectMenuItems({ row, place }: { row: ProjectRow; place: MenuC
   const snap = useStore((s) => s.snap);
   const screenshot = useStore((s) => s.screenshot);
   const run = useStore((s) => s.run);
+  const now = snap ? menuEntries(row, snap, { place, screenshot }) : [];
+  // The entries mount as the menu opens: their layout then is kept while it stays open.
+  const [opened] = useState<readonly MenuEntry[]>(now);
   if (!snap) return null;
-  return menuEntries(row, snap, { place, screenshot }).map((entry) =>
+  return entriesAsOpened(opened.length > 0 ? opened : now, now).map((entry) =>
     entry.kind === 'separator' ? (
       <MenuSeparator key={entry.id} />
     ) : (

@@ -150,6 +150,7 @@ function Groups({ snap, groups, folded, keys }: GroupsProps) {
                   row={row}
                   name={names.name}
                   owner={names.owner}
+                  place={names.place}
                   job={row.build_job ?? (job?.repo === row.repo ? job : null)}
                   concern={concern}
                   selected={row.repo === snap.selected}

@@ -16,6 +16,8 @@ export interface RowProps {
   row: ProjectRow;
   name: string;
   owner: string | null;
+  /** Where the project comes from, when another row has its name: shown under the name and in its tooltip. */
+  place: string | null;
   /** The row's own build, or the main job when it is this row's. */
   job: BuildJobView | null;
   /** The compatibility warning when the row may not run well here. */
@@ -33,10 +35,13 @@ const TONES = { accent: 'text-accent-fg', bad: 'text-bad', warn: 'text-warn', pl
 
 /** One project in the list; memoised, so a snapshot that changes another row leaves it alone. */
 export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
-  const { row, name, owner, job, concern, selected, picked, tabbable, folded } = props;
+  const { row, name, owner, place, job, concern, selected, picked, tabbable, folded } = props;
   const t = useT();
   const running = job?.running === true;
   const subtitle = rowSubtitle(row, job);
+  // Two rows of one name read apart by where each comes from, in place of their kind's line.
+  const placeShown = place !== null && subtitle.tone === 'plain';
+  const fullName = place !== null ? `${name} · ${place}` : name;
   const badge = running ? null : isTakenDown(row) ? 'down' : row.update ? 'update' : null;
   const menus = projectMenus.use();
   // A right-click before the menus' code has arrived opens the row's menu as it does.
@@ -49,7 +54,7 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
       data-list-row=""
       tabIndex={tabbable ? 0 : -1}
       aria-current={selected ? 'true' : undefined}
-      aria-label={folded ? name : undefined}
+      aria-label={folded ? fullName : undefined}
       onClick={(event) => props.onClick(row, event)}
       onKeyDown={(event) => props.onKeyDown(row, event)}
       onFocus={() => props.onFocus(row)}
@@ -75,7 +80,7 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
         <span className="min-w-0 flex-1">
           <span className="flex items-center gap-1">
             {/* The full name on hover when the row cuts it; the row's accessible name holds it whole. */}
-            <span className="truncate text-body font-medium text-fg" title={name} data-row-name="">
+            <span className="truncate text-body font-medium text-fg" title={fullName} data-row-name="">
               {name}
             </span>
             {row.verified && <BadgeCheck size={14} className="shrink-0 text-accent-fg" aria-label={t('shell.row.verified')} />}
@@ -88,7 +93,13 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
           <span className={cn('flex items-center gap-1 truncate text-caption', TONES[subtitle.tone])}>
             {subtitle.spinner && <Spinner size={11} />}
             {subtitle.tone === 'bad' && <AlertTriangle size={11} aria-hidden />}
-            <span className="truncate">{subtitle.text}</span>
+            {placeShown ? (
+              <span dir="ltr" className="truncate" data-row-place="">
+                {place}
+              </span>
+            ) : (
+              <span className="truncate">{subtitle.text}</span>
+            )}
           </span>
         </span>
       )}
@@ -109,7 +120,7 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
     </button>
   );
   const shown = folded ? (
-    <Tooltip label={name} side="right">
+    <Tooltip label={fullName} side="right">
       {button}
     </Tooltip>
   ) : (

@@ -16,7 +16,13 @@ export function DetailsPanel({ row, screenshot, busy }: { row: ProjectRow; scree
   }, []);
   return (
     <>
-      <TabStrip busy={busy} />
+      {/* The tabs stay in reach once the panel scrolls up: they stick just below the window's drag
+          band (its top 80 px, the window buttons and the page names), never under it, where a
+          click would move the window and a double click would maximise it. Their ground spans
+          the panel's width, so what scrolls beneath them does not show through. */}
+      <div data-testid="tab-strip-bar" className="sticky top-20 z-[5] -mx-14 bg-page px-14">
+        <TabStrip busy={busy} />
+      </div>
       <TabPanel row={row} screenshot={screenshot} />
     </>
   );

@@ -182,8 +182,9 @@ function Frame({ snap, row }: { snap: View | null; row: ProjectRow | null }) {
       <div
         data-testid="top-band"
         // Dark in every look: the page names and window buttons above it are white over the picture.
-        // Its token is denser in the light look, where it comes to lie over the light page.
-        className="pointer-events-none sticky top-0 z-10 h-20 bg-band backdrop-blur-md transition-opacity"
+        // Its token is denser in the light look, where it comes to lie over the light page. Laid on
+        // the raised colour, it hides what scrolls under it: the window buttons' glyphs stay clear.
+        className="pointer-events-none sticky top-0 z-10 h-20 bg-raised bg-[linear-gradient(var(--color-band),var(--color-band))] transition-opacity"
         style={{ opacity: scroll.top > 24 ? 1 : 0, marginBottom: -80 }}
         aria-hidden
       />

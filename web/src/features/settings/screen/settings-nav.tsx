@@ -52,6 +52,9 @@ export function SettingsNav() {
               onClick={() => setActive(pane.id)}
               className={cn(
                 'no-drag relative flex h-10 w-full cursor-default items-center rounded-md px-3 text-start text-body transition-colors',
+                // The arrows move the focus to panes that are not a Tab stop (tabindex -1), which the
+                // page's own ring leaves out: they get the same two bands, as a Tab stop has them.
+                'focus-visible:shadow-[0_0_0_2px_var(--color-focus-halo)] focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-[color:var(--color-focus-ring)]',
                 current
                   ? 'bg-fill-3 font-semibold text-fg before:absolute before:inset-y-2 before:start-0 before:w-[3px] before:rounded-full before:bg-accent'
                   : 'text-fg/70 hover:bg-fill-1',

@@ -101,6 +101,7 @@ export const dialogs: TableShape<typeof english> = {
     exportTitle: 'Diesen Spielstand exportieren',
     exportType: 'ZIP-Archiv',
     exported: 'Spielstand exportiert',
+    exportFailed: '{file} wurde nicht geschrieben. {reason}',
     checkpointExample: 'z. B. Intro geschafft',
     checkpointName: 'Name des Checkpoints',
     checkpointRule: 'Buchstaben, Ziffern, Leerzeichen, Binde- und Unterstriche, bis zu 60.',

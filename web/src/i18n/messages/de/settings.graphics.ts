@@ -44,7 +44,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       'Quastel liest einen Controller über die Tastatur, wenn kein Controller angeschlossen ist. Hier kannst du jedem seiner Bedienelemente eine andere Taste geben.',
     on: 'Tastatur als Controller nutzen',
     onHint:
-      'Standardmäßig aus. Ein Tastatur-Hook läuft nur, solange quastel.exe im Vordergrund ist, und sendet die spieleigene Taste des Bedienelements, dessen Taste du drückst.',
+      'Standardmäßig aus. Ein Tastatur-Hook läuft nur, solange {program} im Vordergrund ist, und sendet die spieleigene Taste des Bedienelements, dessen Taste du drückst.',
     ownKeyboard:
       'Quastel-NVIDIA-Builds mit eigener Maus- und Tastatursteuerung (F1, MOUSE AND KEYBOARD) bleiben unberührt, damit Tasten nie doppelt umbelegt werden.',
     change: 'Ändern',

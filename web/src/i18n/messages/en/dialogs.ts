@@ -99,6 +99,7 @@ export const dialogs = {
     exportTitle: 'Export this save',
     exportType: 'ZIP archive',
     exported: 'Save exported',
+    exportFailed: '{file} was not written. {reason}',
     checkpointExample: 'e.g. Intro complete',
     checkpointName: 'Checkpoint name',
     checkpointRule: 'Letters, numbers, spaces, hyphens and underscores, up to 60.',

@@ -42,7 +42,7 @@ export const settingsGraphics = {
       'Quastel reads a controller from the keyboard when no controller is plugged in. Give any of its controls another key here.',
     on: 'Use the keyboard as a controller',
     onHint:
-      "Off by default. A keyboard hook runs only while quastel.exe is in front, and sends the game's own key for the control whose key you press.",
+      "Off by default. A keyboard hook runs only while {program} is in front, and sends the game's own key for the control whose key you press.",
     ownKeyboard:
       'Quastel-NVIDIA builds with their own mouse and keyboard (F1, MOUSE AND KEYBOARD) are left alone, so keys are never remapped twice.',
     change: 'Change',

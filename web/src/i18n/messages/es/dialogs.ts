@@ -101,6 +101,7 @@ export const dialogs: TableShape<typeof english> = {
     exportTitle: 'Exportar esta partida',
     exportType: 'Archivo ZIP',
     exported: 'Partida exportada',
+    exportFailed: 'No se escribió {file}. {reason}',
     checkpointExample: 'p. ej., Intro completada',
     checkpointName: 'Nombre del punto de control',
     checkpointRule: 'Letras, números, espacios, guiones y guiones bajos, hasta 60.',

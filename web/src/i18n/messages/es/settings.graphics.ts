@@ -44,7 +44,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       'Quastel lee un mando desde el teclado cuando no hay ningún mando conectado. Aquí puedes asignar otra tecla a cualquiera de sus controles.',
     on: 'Usar el teclado como mando',
     onHint:
-      'Desactivado por defecto. Un hook de teclado solo funciona mientras quastel.exe está en primer plano, y envía al juego su propia tecla para el control cuya tecla pulses.',
+      'Desactivado por defecto. Un hook de teclado solo funciona mientras {program} está en primer plano, y envía al juego su propia tecla para el control cuya tecla pulses.',
     ownKeyboard:
       'Las compilaciones de Quastel-NVIDIA con ratón y teclado propios (F1, MOUSE AND KEYBOARD) no se tocan, para que las teclas nunca se reasignen dos veces.',
     change: 'Cambiar',

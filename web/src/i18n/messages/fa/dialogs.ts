@@ -101,6 +101,7 @@ export const dialogs: TableShape<typeof english> = {
     exportTitle: 'خروجی گرفتن از این ذخیره',
     exportType: 'بایگانی ZIP',
     exported: 'از ذخیره خروجی گرفته شد',
+    exportFailed: '{file} نوشته نشد. {reason}',
     checkpointExample: 'مثلاً: پایان مقدمه',
     checkpointName: 'نام چک‌پوینت',
     checkpointRule: 'حروف، اعداد، فاصله، خط تیره و زیرخط، حداکثر 60 نویسه.',

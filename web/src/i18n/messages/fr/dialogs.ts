@@ -101,6 +101,7 @@ export const dialogs: TableShape<typeof english> = {
     exportTitle: 'Exporter cette sauvegarde',
     exportType: 'Archive ZIP',
     exported: 'Sauvegarde exportée',
+    exportFailed: '{file} n’a pas été écrit. {reason}',
     checkpointExample: 'ex. : Intro terminée',
     checkpointName: 'Nom du point de contrôle',
     checkpointRule: "Lettres, chiffres, espaces, traits d'union et tirets bas, 60 au maximum.",

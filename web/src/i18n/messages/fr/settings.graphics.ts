@@ -44,7 +44,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       "Quastel lit une manette depuis le clavier quand aucune manette n'est branchée. Attribuez ici une autre touche à n'importe laquelle de ses commandes.",
     on: 'Utiliser le clavier comme manette',
     onHint:
-      "Désactivé par défaut. Un hook clavier ne tourne que lorsque quastel.exe est au premier plan, et envoie au jeu sa propre touche pour la commande associée à la touche pressée.",
+      "Désactivé par défaut. Un hook clavier ne tourne que lorsque {program} est au premier plan, et envoie au jeu sa propre touche pour la commande associée à la touche pressée.",
     ownKeyboard:
       'Les builds Quastel-NVIDIA dotés de leurs propres commandes souris et clavier (F1, MOUSE AND KEYBOARD) ne sont pas touchés, pour que les touches ne soient jamais réattribuées deux fois.',
     change: 'Modifier',

@@ -101,6 +101,7 @@ export const dialogs: TableShape<typeof english> = {
     exportTitle: 'A mentés exportálása',
     exportType: 'ZIP-archívum',
     exported: 'Mentés exportálva',
+    exportFailed: 'A(z) {file} fájl nem készült el. {reason}',
     checkpointExample: 'pl. Bevezető kész',
     checkpointName: 'Ellenőrzőpont neve',
     checkpointRule: 'Betűk, számok, szóközök, kötőjelek és aláhúzásjelek, legfeljebb 60.',

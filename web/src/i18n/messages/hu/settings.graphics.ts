@@ -44,7 +44,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       'Ha nincs kontroller csatlakoztatva, a Quastel a billentyűzetről olvassa a kontrollert. Itt bármelyik vezérlőjéhez másik billentyűt rendelhetsz.',
     on: 'Billentyűzet használata kontrollerként',
     onHint:
-      'Alapból ki van kapcsolva. Egy billentyűzetfigyelő csak akkor fut, amikor a quastel.exe van előtérben, és annak a vezérlőnek a játékbeli billentyűjét küldi, amelynek a billentyűjét lenyomod.',
+      'Alapból ki van kapcsolva. Egy billentyűzetfigyelő csak akkor fut, amikor a {program} van előtérben, és annak a vezérlőnek a játékbeli billentyűjét küldi, amelynek a billentyűjét lenyomod.',
     ownKeyboard:
       'A saját egér- és billentyűzetvezérléssel rendelkező Quastel-NVIDIA buildeket (F1, MOUSE AND KEYBOARD) nem érinti, így a billentyűk sosem lesznek kétszer átképezve.',
     change: 'Módosítás',

@@ -101,6 +101,7 @@ export const dialogs: TableShape<typeof english> = {
     exportTitle: 'Eksportuj ten zapis',
     exportType: 'Archiwum ZIP',
     exported: 'Wyeksportowano zapis',
+    exportFailed: 'Nie zapisano pliku {file}. {reason}',
     checkpointExample: 'np. Wstęp ukończony',
     checkpointName: 'Nazwa punktu kontrolnego',
     checkpointRule: 'Litery, cyfry, spacje, łączniki i podkreślenia, maksymalnie 60.',

@@ -44,7 +44,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       'Gdy żaden kontroler nie jest podłączony, Quastel odczytuje kontroler z klawiatury. Tutaj możesz przypisać dowolnemu z jego przycisków inny klawisz.',
     on: 'Używaj klawiatury jako kontrolera',
     onHint:
-      'Domyślnie wyłączone. Przechwytywanie klawiatury działa tylko wtedy, gdy quastel.exe jest na pierwszym planie, i wysyła do gry jej własny klawisz dla przycisku, którego klawisz naciśniesz.',
+      'Domyślnie wyłączone. Przechwytywanie klawiatury działa tylko wtedy, gdy {program} jest na pierwszym planie, i wysyła do gry jej własny klawisz dla przycisku, którego klawisz naciśniesz.',
     ownKeyboard:
       'Kompilacje Quastel-NVIDIA z własnym sterowaniem myszą i klawiaturą (F1, MOUSE AND KEYBOARD) są pomijane, aby klawisze nigdy nie były przemapowane dwa razy.',
     change: 'Zmień',

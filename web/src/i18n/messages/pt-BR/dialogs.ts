@@ -101,6 +101,7 @@ export const dialogs: TableShape<typeof english> = {
     exportTitle: 'Exportar este jogo salvo',
     exportType: 'Arquivo ZIP',
     exported: 'Jogo salvo exportado',
+    exportFailed: '{file} não foi gravado. {reason}',
     checkpointExample: 'ex.: Introdução concluída',
     checkpointName: 'Nome do ponto de controle',
     checkpointRule: 'Letras, números, espaços, hifens e sublinhados, até 60.',

@@ -44,7 +44,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       'O Quastel lê um controle pelo teclado quando nenhum controle está conectado. Aqui você pode dar outra tecla a qualquer um dos comandos dele.',
     on: 'Usar o teclado como controle',
     onHint:
-      'Desativado por padrão. Um hook de teclado só roda enquanto o quastel.exe está em primeiro plano e envia a tecla do próprio jogo para o comando cuja tecla você pressiona.',
+      'Desativado por padrão. Um hook de teclado só roda enquanto o {program} está em primeiro plano e envia a tecla do próprio jogo para o comando cuja tecla você pressiona.',
     ownKeyboard:
       'Builds do Quastel-NVIDIA com mouse e teclado próprios (F1, MOUSE AND KEYBOARD) ficam de fora, para que as teclas nunca sejam remapeadas duas vezes.',
     change: 'Alterar',

@@ -101,6 +101,7 @@ export const dialogs: TableShape<typeof english> = {
     exportTitle: 'Экспорт сохранения',
     exportType: 'ZIP-архив',
     exported: 'Сохранение экспортировано',
+    exportFailed: 'Файл {file} не записан. {reason}',
     checkpointExample: 'например, Пролог пройден',
     checkpointName: 'Название контрольной точки',
     checkpointRule: 'Буквы, цифры, пробелы, дефисы и подчёркивания, не больше 60.',

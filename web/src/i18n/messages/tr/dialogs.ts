@@ -101,6 +101,7 @@ export const dialogs: TableShape<typeof english> = {
     exportTitle: 'Bu kaydı dışa aktar',
     exportType: 'ZIP arşivi',
     exported: 'Kayıt dışa aktarıldı',
+    exportFailed: '{file} yazılamadı. {reason}',
     checkpointExample: 'ör. Giriş tamamlandı',
     checkpointName: 'Kontrol noktası adı',
     checkpointRule: 'Harfler, rakamlar, boşluklar, kısa çizgiler ve alt çizgiler; en fazla 60.',

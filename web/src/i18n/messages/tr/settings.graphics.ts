@@ -44,7 +44,7 @@ export const settingsGraphics: TableShape<typeof english> = {
       'Takılı kumanda yoksa Quastel kumandayı klavyeden okur. Kontrollerinden herhangi birine buradan başka bir tuş atayın.',
     on: 'Klavyeyi kumanda olarak kullan',
     onHint:
-      'Varsayılan olarak kapalıdır. Bir klavye kancası yalnızca quastel.exe öndeyken çalışır ve tuşuna bastığınız kontrol için oyunun kendi tuşunu gönderir.',
+      'Varsayılan olarak kapalıdır. Bir klavye kancası yalnızca {program} öndeyken çalışır ve tuşuna bastığınız kontrol için oyunun kendi tuşunu gönderir.',
     ownKeyboard:
       'Kendi fare ve klavye desteği olan (F1, MOUSE AND KEYBOARD) Quastel-NVIDIA derlemelerine dokunulmaz; böylece tuşlar asla iki kez yeniden eşlenmez.',
     change: 'Değiştir',

@@ -101,6 +101,7 @@ export const dialogs: TableShape<typeof english> = {
     exportTitle: '导出此存档',
     exportType: 'ZIP 压缩包',
     exported: '存档已导出',
+    exportFailed: '未写入 {file}。{reason}',
     checkpointExample: '例如：序章完成',
     checkpointName: '检查点名称',
     checkpointRule: '可使用字母、数字、空格、连字符和下划线，最多 60 个字符。',

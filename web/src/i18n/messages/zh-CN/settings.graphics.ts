@@ -43,7 +43,7 @@ export const settingsGraphics: TableShape<typeof english> = {
     description: '没有连接控制器时，Quastel 会从键盘读取控制器输入。你可以在这里为它的任何操作指定其他按键。',
     on: '将键盘用作控制器',
     onHint:
-      '默认关闭。键盘钩子只在 quastel.exe 位于前台时运行，并在你按下某个操作的按键时，发送游戏本身为该操作设定的按键。',
+      '默认关闭。键盘钩子只在 {program} 位于前台时运行，并在你按下某个操作的按键时，发送游戏本身为该操作设定的按键。',
     ownKeyboard:
       '自带鼠标和键盘操控（F1、MOUSE AND KEYBOARD）的 Quastel-NVIDIA 构建不受影响，因此按键绝不会被重复映射。',
     change: '更改',

@@ -101,6 +101,7 @@ export const dialogs: TableShape<typeof english> = {
     exportTitle: '匯出此存檔',
     exportType: 'ZIP 壓縮檔',
     exported: '存檔已匯出',
+    exportFailed: '未寫入 {file}。{reason}',
     checkpointExample: '例如：序章完成',
     checkpointName: '檢查點名稱',
     checkpointRule: '可使用字母、數字、空格、連字號和底線，最多 60 個字元。',

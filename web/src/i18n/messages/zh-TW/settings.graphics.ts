@@ -43,7 +43,7 @@ export const settingsGraphics: TableShape<typeof english> = {
     description: '沒有接上控制器時，Quastel 會從鍵盤讀取控制器輸入。你可以在這裡為它的任何操作指定其他按鍵。',
     on: '將鍵盤當作控制器',
     onHint:
-      '預設為關閉。鍵盤攔截只在 quastel.exe 位於前景時運作，並在你按下某個操作的按鍵時，送出遊戲本身為該操作設定的按鍵。',
+      '預設為關閉。鍵盤攔截只在 {program} 位於前景時運作，並在你按下某個操作的按鍵時，送出遊戲本身為該操作設定的按鍵。',
     ownKeyboard:
       '具備自有滑鼠和鍵盤操作（F1、MOUSE AND KEYBOARD）的 Quastel-NVIDIA 建置不會受影響，因此按鍵絕不會被重複對應。',
     change: '變更',

@@ -17,13 +17,22 @@ describe('shownNames', () => {
     [8, 'Example project 09', 'example/project-09'],
     [100, 'Example project 101', 'example/project-101'],
   ])('numbers row %i in screenshot mode', (index, name, repo) => {
-    expect(shownNames(rows[index]!, true, rows)).toEqual({ name, repo, owner: null });
+    expect(shownNames(rows[index]!, true, rows)).toEqual({ name, repo, owner: null, place: null });
   });
 
   it('numbers a row that is not in the list with 00 and shows real names outside screenshot mode', () => {
     const stranger = { ...rows[0]!, repo: 'nobody/here' };
     expect(shownNames(stranger, true, rows).repo).toBe('example/project-00');
-    expect(shownNames(rows[5]!, false, rows)).toEqual({ name: 'Game 6', repo: 'someone/game-6', owner: rows[5]!.owner });
+    expect(shownNames(rows[5]!, false, rows)).toEqual({ name: 'Game 6', repo: 'someone/game-6', owner: rows[5]!.owner, place: null });
+  });
+
+  it('tells rows of one name apart by where each comes from, and only those', () => {
+    const byLink = { ...rows[0]!, name: 'skyforge', repo: 'ssh://root@127.0.0.1/srv/skyforge.git' };
+    const byScp = { ...rows[0]!, name: 'Skyforge ', repo: 'root@127.0.0.1:srv/skyforge.git' };
+    const listed = [byLink, byScp, rows[1]!];
+    expect(listed.map((row) => shownNames(row, false, listed).place)).toEqual(['127.0.0.1/srv/skyforge.git', '127.0.0.1:srv/skyforge.git', null]);
+    // Screenshot mode numbers them apart already, and shows no link.
+    expect(shownNames(byLink, true, listed).place).toBeNull();
   });
 
   it('shows a link without the password written into it', () => {

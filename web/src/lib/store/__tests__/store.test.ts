@@ -205,6 +205,17 @@ describe('run', () => {
     expect(h.asked()).toBe(1);
   });
 
+  it('words a failure around the back end sentence when the caller asks to', async () => {
+    const h = harness({
+      act: async () => {
+        throw 'Could not export the save: This save has no files to export.';
+      },
+    });
+    const answer = await h.store.getState().run({ type: 'export_save', source: 's', path: '/tmp/a.zip' }, 'Exported', (reason) => `a.zip: ${reason}`);
+    expect(answer).toBeUndefined();
+    expect(h.notify.error).toHaveBeenCalledWith('a.zip: Could not export the save: This save has no files to export.');
+  });
+
   it('answers the result, shows the success text and refreshes', async () => {
     const h = harness({ act: async () => ({ next: 'saves' }) });
     const answer = await h.store.getState().run({ type: 'play', repo: 'a/b' }, 'Starting');

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { linkWithoutCredentials } from '../link-text';
+import { linkPlace, linkWithoutCredentials } from '../link-text';
 
 describe('linkWithoutCredentials', () => {
   it.each([
@@ -13,5 +13,18 @@ describe('linkWithoutCredentials', () => {
     ['the code host short form', 'owner/game', 'owner/game'],
   ])('%s', (_name, link, shown) => {
     expect(linkWithoutCredentials(link)).toBe(shown);
+  });
+});
+
+describe('linkPlace', () => {
+  it.each([
+    ['an https link', 'https://git.example.org/team/skyforge.git/', 'git.example.org/team/skyforge.git'],
+    ['an ssh link with its account', 'ssh://root@127.0.0.1/srv/skyforge.git', '127.0.0.1/srv/skyforge.git'],
+    ["git's user@host:path form", 'root@127.0.0.1:srv/skyforge.git', '127.0.0.1:srv/skyforge.git'],
+    ['a port kept, a password never shown', 'http://u:secret@127.0.0.1:8080/o/skyforge', '127.0.0.1:8080/o/skyforge'],
+    ['an "@" in the path only', 'https://example.org/@o/g', 'example.org/@o/g'],
+    ['the code host short form', 'owner/game', 'owner/game'],
+  ])('%s', (_name, link, place) => {
+    expect(linkPlace(link)).toBe(place);
   });
 });

@@ -103,6 +103,12 @@ describe('play report', () => {
     expect(screen.queryByText('Fixes applied')).toBeNull();
     expect(screen.getByText('3 switches set by the launcher')).toBeInTheDocument();
   });
+
+  it('shows no peak RAM for a session whose memory was not read (a 0), rather than "0 GB"', () => {
+    show(session({ mem: { ram: 0, vram: 2, vlim: false } }));
+    expect(screen.queryByText('Peak RAM of the game')).toBeNull();
+    expect(screen.getByText('Peak video memory')).toBeInTheDocument();
+  });
 });
 
 describe('build comparison', () => {

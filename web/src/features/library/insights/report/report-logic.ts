@@ -130,7 +130,8 @@ const MEASURES: readonly Measure[] = [
   { key: 'bench.report.fps.med', read: (s) => (s.fps ? formatFps(s.fps.med) : null) },
   { key: 'bench.report.fps.p1', read: (s) => (s.fps ? formatFps(s.fps.p1) : null) },
   { key: 'bench.report.length', read: (s) => formatDuration(s.len) },
-  { key: 'bench.report.memory.ram', read: (s) => (s.mem.ram != null ? formatGb(s.mem.ram) : null) },
+  // A game's peak RAM is never 0: a 0 is a session whose memory was not read.
+  { key: 'bench.report.memory.ram', read: (s) => (s.mem.ram != null && s.mem.ram > 0 ? formatGb(s.mem.ram) : null) },
   // Here a 0 is a reading worth comparing, unlike on the card.
   { key: 'bench.report.memory.vram', read: (s) => (s.mem.vram != null ? formatGb(s.mem.vram) : null) },
   { key: 'bench.report.tel.ttff', read: (s) => (s.tel?.ttff != null ? formatDuration(s.tel.ttff) : null) },

@@ -20,7 +20,8 @@ function MemorySection({ mem }: { mem: SessionRecord['mem'] }) {
   const t = useT();
   return (
     <DetailSection title={t('bench.report.memory.title')}>
-      {mem.ram != null && <DetailRow label={t('bench.report.memory.ram')} value={formatGb(mem.ram)} />}
+      {/* A game's peak RAM is never 0: a 0 is a session whose memory was not read, shown as nothing. */}
+      {mem.ram != null && mem.ram > 0 && <DetailRow label={t('bench.report.memory.ram')} value={formatGb(mem.ram)} />}
       {mem.vram != null && mem.vram !== 0 && (
         <DetailRow label={t('bench.report.memory.vram')} note={t('bench.report.memory.vramNote')} value={formatGb(mem.vram)} />
       )}

@@ -14,6 +14,7 @@ it('a row right-clicked before the menus have arrived opens its menu once they h
       row={shown}
       name="p"
       owner="a"
+      place={null}
       job={null}
       concern={null}
       selected={false}

@@ -34,6 +34,8 @@ function ControllerKeysGroup() {
   const t = useT();
   const run = useStore((s) => s.run);
   const keys = useStore((s) => s.snap?.settings.controller_keys);
+  // The game's program as this system names it: the build is a native program on Linux.
+  const program = useStore((s) => s.snap?.brand.platform) === 'linux' ? 'quastel' : 'quastel.exe';
   const setKey = (control: string, key: number | null) => run({ type: 'set_controller_key', control, key });
   const capture = useKeyCapture((control, key) => void setKey(control, key));
   if (!keys) return null;
@@ -66,7 +68,7 @@ function ControllerKeysGroup() {
     >
       <SettingsRow
         label={t('settings.controllerKeys.on')}
-        hint={`${t('settings.controllerKeys.onHint')} ${t('settings.controllerKeys.ownKeyboard')}`}
+        hint={`${t('settings.controllerKeys.onHint', { program })} ${t('settings.controllerKeys.ownKeyboard')}`}
       >
         <Toggle
           aria-label={t('settings.controllerKeys.on')}

@@ -107,6 +107,15 @@ describe('controller pane', () => {
     expect(within(row('Menu')).getByText('Esc')).toBeInTheDocument();
   });
 
+  it.each([
+    ['linux', 'quastel'],
+    ['windows', 'quastel.exe'],
+  ] as const)('names the game program as %s names it', (platform, program) => {
+    setSnap((snap) => void (snap.brand.platform = platform));
+    render(<ControllerPane />);
+    expect(screen.getByText(new RegExp(`runs only while ${program.replace('.', '\\.')} is in front`))).toBeInTheDocument();
+  });
+
   it('says the keys cannot reach a game here instead of offering them', () => {
     setSnap((snap) => void (snap.settings.controller_keys.available = false));
     render(<ControllerPane />);
