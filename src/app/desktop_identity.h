@@ -12,7 +12,8 @@ namespace kelvoranth::app {
 
 // Before GTK opens the display.
 void take_desktop_identity(const AppConfig& config);
-// Once GTK is open, before its first window: the icons every window shows.
-void show_window_icons();
+// Once GTK is open, before its first window: the class and the icons every
+// window shows.
+void show_desktop_identity(const AppConfig& config);
 
 }  // namespace kelvoranth::app

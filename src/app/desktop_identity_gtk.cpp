@@ -42,13 +42,13 @@ void take_desktop_identity(const AppConfig& config) {
     if (taken != nullptr && config.identifier == taken) return;
     g_set_prgname(config.identifier.c_str());
     g_set_application_name(config.product_name.c_str());
-    // GDK would capitalise the class from the name (and its first window, the
-    // hidden leader made as the display opens, takes it then); the menu
-    // entry's StartupWMClass names the identifier exactly.
-    gdk_set_program_class(config.identifier.c_str());
 }
 
-void show_window_icons() {
+void show_desktop_identity(const AppConfig& config) {
+    // GDK names the class after the program, capitalised, as it opens the
+    // display; the menu entry's StartupWMClass names the identifier exactly.
+    // (The hidden leader window GDK made then keeps its own.)
+    gdk_set_program_class(config.identifier.c_str());
     struct Picture {
         const char* bytes;
         std::uint64_t size;

@@ -381,7 +381,7 @@ std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext&
     if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("The display could not be opened."));
     if (context.config.windows.empty() || context.page == nullptr)
         return std::unexpected(std::string("The application context has no window."));
-    show_window_icons();
+    show_desktop_identity(context.config);
     const WindowConfig& config = context.config.windows.front();
     auto native = std::make_unique<Native>();
     native->context = &context;
