@@ -1,13 +1,18 @@
 # Kelvoranth: `make run` builds and opens the launcher, `make test` runs every test.
 # Each target first installs whatever is missing (tools/setup-deps).
+# `make install` (PREFIX, default /usr/local; PREFIX=~/.local for one user),
+# `make uninstall` and `make package` (a .deb) put the launcher on a desktop.
 
 FUZZ_SECONDS ?= 60
 BUILD := build
+PREFIX ?= /usr/local
+# What the program needs, and nothing else of the build.
+PROGRAM_TARGETS := kelvoranth kelvoranth_window kelvoranth_page_rest
 
 WEB_SOURCES := $(shell find web/src web/public web/build-plugins tools/backdrop-pictures -type f 2>/dev/null) \
   $(wildcard web/index.html web/package.json web/package-lock.json web/*.config.ts web/tsconfig*.json)
 
-.PHONY: setup page build run test test-format test-cpp test-tsan test-web fuzz bench clean
+.PHONY: setup page build release run install uninstall package test test-format test-cpp test-tsan test-web fuzz bench clean
 
 setup:
 	@tools/setup-deps
@@ -21,12 +26,28 @@ web/dist/index.html: $(WEB_SOURCES) web/node_modules/.kelvoranth-lock.sha256
 $(BUILD)/%/CMakeCache.txt: CMakePresets.json
 	cmake --preset $* >/dev/null
 
+# The debug build of everything, for development.
 build: page $(BUILD)/dev/CMakeCache.txt
 	cmake --build --preset dev
 
-run: build
-	ln -sfn dev/src/app/kelvoranth $(BUILD)/kelvoranth
+# The optimised program alone: what a player runs, installs and packages.
+release: page $(BUILD)/release/CMakeCache.txt
+	cmake --build --preset release --target $(PROGRAM_TARGETS)
+
+run: release
+	ln -sfn release/src/app/kelvoranth $(BUILD)/kelvoranth
 	$(BUILD)/kelvoranth
+
+install: release
+	tools/install-files install $(BUILD)/release "$(PREFIX)"
+
+# Builds nothing: it removes what the install's file list names.
+uninstall:
+	@tools/install-files uninstall "$(PREFIX)"
+
+package: release
+	cd $(BUILD)/release && cpack -G DEB
+	@ls $(BUILD)/release/package/*.deb
 
 test: page test-format test-cpp test-tsan test-web
 

@@ -27,6 +27,9 @@ struct ShellOptions {
     // garbage left to the engine's own timing.
     std::filesystem::path page_extensions{};
     PageRestRule page_rest{};
+    // The listening socket of app/window_front.h (kept open by the caller for
+    // the shell's life); -1: a later start of this folder is not answered.
+    int front_requests = -1;
 };
 
 // What the web engine reads from the environment when it starts its

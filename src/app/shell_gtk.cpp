@@ -9,6 +9,7 @@
 
 #include "app/bridge_script.h"
 #include "app/command_message.h"
+#include "app/desktop_identity.h"
 #include "app/link_policy.h"
 #include "app/main_thread.h"
 #include "app/shell_gtk_impl.h"
@@ -376,9 +377,11 @@ void prepare_web_engine() {
 }
 
 std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext& context, ShellOptions options) {
+    take_desktop_identity(context.config);
     if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("The display could not be opened."));
     if (context.config.windows.empty() || context.page == nullptr)
         return std::unexpected(std::string("The application context has no window."));
+    show_desktop_identity(context.config);
     const WindowConfig& config = context.config.windows.front();
     auto native = std::make_unique<Native>();
     native->context = &context;
@@ -428,6 +431,7 @@ std::expected<std::unique_ptr<Shell>, std::string> Shell::open(const AppContext&
     };
 
     gtk_widget_show_all(native->main->window);
+    watch_front_requests(*native);
     return std::unique_ptr<Shell>(new Shell(std::move(native)));
 }
 

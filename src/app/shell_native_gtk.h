@@ -41,6 +41,17 @@ struct WebWindow {
     void run_script(const std::string& script);
 };
 
+// A main-loop source of the shell's, removed with it.
+struct MainLoopSource {
+    guint id = 0;
+    MainLoopSource() = default;
+    MainLoopSource(const MainLoopSource&) = delete;
+    MainLoopSource& operator=(const MainLoopSource&) = delete;
+    ~MainLoopSource() {
+        if (id != 0) g_source_remove(id);
+    }
+};
+
 struct Shell::Native {
     const AppContext* context = nullptr;
     ShellOptions options;
@@ -55,6 +66,7 @@ struct Shell::Native {
     PageRestartRule page_restarts;
     std::unique_ptr<WorkerPool> workers = std::make_unique<WorkerPool>();
     CommandServices services;
+    MainLoopSource front_requests;  // a later start's requests to come forward
 
     // The open window of that label, or null.
     [[nodiscard]] WebWindow* find_window(std::string_view label) const;
@@ -73,6 +85,8 @@ void watch_page_process(WebWindow& web);
 void act_on_window_request(Shell::Native& native, WindowRequest request);
 // Shows, unminimizes and focuses the main window, when there is one.
 void show_main_window(Shell::Native& native);
+// Answers the requests of `options.front_requests`, when it is given.
+void watch_front_requests(Shell::Native& native);
 
 // The shell's own commands (window, dialogs, clipboard, opener, events), after
 // the grant check, for the window that called. True when the name is one the

@@ -1,5 +1,6 @@
 #include "app/window_face.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -14,11 +15,13 @@
 #include "app/page_table.h"
 #include "app/shell.h"
 #include "app/start_up.h"
+#include "app/window_front.h"
 #include "cli/data_folder_claims.h"
 #include "devmode/agent/run.h"
 #include "launcher/settings/settings.h"
 #include "net/services/net_services.h"
 #include "platform/env.h"
+#include "selfupdate/apply.h"
 #include "view/background/background_tasks.h"
 #include "view/developer/view_parts.h"
 
@@ -57,6 +60,12 @@ std::filesystem::path page_extensions_beside_program() {
     return std::filesystem::is_directory(folder, error) ? folder : std::filesystem::path();
 }
 
+// The new program an update started: its old window is still ending.
+bool started_by_update(std::span<const std::string> args) {
+    return std::ranges::any_of(args.begin() + (args.empty() ? 0 : 1), args.end(),
+                               [](const std::string& arg) { return arg == selfupdate::updated_switch; });
+}
+
 }  // namespace
 
 bool arms_autoplay(std::span<const std::string> args, bool play_on_open) {
@@ -86,6 +95,15 @@ int run_window(std::span<const std::string> args) {
     // For the window's life: the command line's changing commands see it
     // and leave this data folder alone meanwhile.
     const std::optional<platform::FileLock> window_lock = cli::hold_window_lock(data_folder);
+    // One window per data folder: a second start brings the open one forward
+    // and ends, rather than opening a second window on the same data.
+    FrontClaim front = claim_window_front(data_folder, started_by_update(args));
+    if (std::holds_alternative<OtherWindowRaised>(front)) {
+        std::fprintf(stderr, "Kelvoranth is already open: its window was brought to the front.\n");
+        return 0;
+    }
+    if (const auto* unknown = std::get_if<FrontUnknown>(&front))
+        std::fprintf(stderr, "kelvoranth: opening a window of its own, as %s.\n", unknown->reason.c_str());
 
     std::expected<AppContext, std::string> context = build_app_context_on_own_thread(embedded_page());
     if (!context) {
@@ -115,6 +133,7 @@ int run_window(std::span<const std::string> args) {
 
     ShellOptions options{sink, std::make_shared<AgentRunEvents>(dispatch.dev_mode.runs), data_folder};
     options.page_extensions = page_extensions_beside_program();
+    if (const auto* owner = std::get_if<FrontOwner>(&front)) options.front_requests = owner->socket.get();
     std::expected<std::unique_ptr<Shell>, std::string> shell = Shell::open(*context, std::move(options));
     if (!shell) {
         std::fprintf(stderr, "Kelvoranth could not start: %s\n", shell.error().c_str());

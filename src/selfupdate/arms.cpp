@@ -37,7 +37,11 @@ answers::ActionOutcome restart_to_update(Updater& updater, bool job_running, con
     if (job_running) return refuse("Wait for the current job to finish first.");
     const auto* downloaded = std::get_if<Downloaded>(&updater.state());
     if (!downloaded) return refuse(not_ready);
-    auto started = apply(downloaded->update);
+    // Downloaded while this copy was still the player's to update: nothing is swapped now.
+    auto started = [&]() -> std::expected<pid_t, std::string> {
+        if (std::optional<std::string> kept = updater.copy_kept_elsewhere()) return std::unexpected(std::move(*kept));
+        return apply(downloaded->update);
+    }();
     if (!started) {
         updater.set_restart_error(started.error());
         return refuse(started.error());

@@ -6,6 +6,8 @@
 
 #include "launcher/workspace/workspace.h"
 #include "net/services/net_services.h"
+#include "selfupdate/apply.h"
+#include "selfupdate/own_copy.h"
 #include "selfupdate/workers.h"
 
 namespace kelvoranth::selfupdate {
@@ -45,12 +47,19 @@ struct StateWord {
     std::string_view operator()(const Limited&) const { return "failed"; }
 };
 
+// The running program's own copy.
+std::optional<std::string> running_copy_kept_elsewhere(std::string_view releases_page) {
+    const auto place = running_program();
+    if (!place) return std::nullopt;  // the swap will say what it cannot read
+    return kept_elsewhere(place->program, releases_page);
+}
+
 }  // namespace
 
 Updater::Updater() : Updater(nullptr) {}
 
 Updater::Updater(std::shared_ptr<net::NetServices> net)
-    : net_(net ? std::move(net) : std::make_shared<net::NetServices>()) {}
+    : net_(net ? std::move(net) : std::make_shared<net::NetServices>()), copy_check_(running_copy_kept_elsewhere) {}
 
 Updater::~Updater() { stop_workers(); }
 
@@ -65,6 +74,7 @@ Updater& Updater::operator=(Updater&& other) noexcept {
     release_ = std::move(other.release_);
     state_ = std::move(other.state_);
     progress_ = std::move(other.progress_);
+    copy_check_ = std::move(other.copy_check_);
     return *this;
 }
 
@@ -74,6 +84,10 @@ void Updater::stop_workers() noexcept {
 }
 
 std::string Updater::releases_page() const { return selfupdate::releases_page(net_->hosts); }
+
+std::optional<std::string> Updater::copy_kept_elsewhere() const {
+    return copy_check_ ? copy_check_(releases_page()) : std::nullopt;
+}
 
 void Updater::start_check(const jobs::ChangeSignal& changed) {
     restart_error_.reset();
@@ -91,6 +105,12 @@ void Updater::start_download(const jobs::ChangeSignal& changed) {
         chosen = release_;
     if (!chosen) return;
     restart_error_.reset();
+    if (std::optional<std::string> kept = copy_kept_elsewhere()) {
+        // Nothing to fetch: the sentence says where this copy's update comes from.
+        channel_.reset();
+        state_ = Failed{std::move(*kept)};
+        return;
+    }
     progress_ = std::make_shared<UpdateProgress>();
     state_ = Downloading{};
     detail::Channel channel = detail::make_channel();

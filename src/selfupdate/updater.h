@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,8 +53,15 @@ public:
     void start_check(const jobs::ChangeSignal& changed);
     // From `Available`, or `Failed`/`Limited` with a stored release: clears
     // `restart_error`, fresh progress, `Downloading`, a download thread.
-    // Does nothing otherwise.
+    // Does nothing otherwise. A copy the player does not update (own_copy.h)
+    // goes to `Failed` with its sentence instead, and nothing is fetched.
     void start_download(const jobs::ChangeSignal& changed);
+
+    // The sentence for a running copy the player does not update, or none;
+    // given the releases page. Tests give their own.
+    using CopyCheck = std::function<std::optional<std::string>(std::string_view releases_page)>;
+    void set_copy_check(CopyCheck check) { copy_check_ = std::move(check); }
+    [[nodiscard]] std::optional<std::string> copy_kept_elsewhere() const;
     // Takes at most one pending worker result into the state.
     void collect_result();
 
@@ -82,6 +90,7 @@ private:
     std::optional<Release> release_;
     UpdaterState state_ = Idle{};
     std::shared_ptr<UpdateProgress> progress_ = std::make_shared<UpdateProgress>();
+    CopyCheck copy_check_;
 };
 
 // The view's sentence for a limited state, English.

@@ -5,6 +5,7 @@
 
 #include "selfupdate/apply.h"
 #include "selfupdate/arms.h"
+#include "selfupdate/own_copy.h"
 #include "support/row_name.h"
 #include "update_sites.h"
 
@@ -103,6 +104,39 @@ TEST_F(UpdateSites, AFailedRestartIsKeptUntilTheNextCheck) {
     EXPECT_EQ(describe(check_update(updater, changed)), "null");
     EXPECT_EQ(updater.facts(0).restart_error, std::nullopt);
     wait_for_result(updater);
+}
+
+// A copy the system keeps (a package's, a folder the player cannot write):
+// the check still tells of the release, the update says in one sentence where
+// this copy is updated, and nothing is asked of the host, written or swapped.
+TEST_F(UpdateSites, ACopyTheSystemKeepsTellsOfTheReleaseAndWhereToGetIt) {
+    script_manifest(R"({"tag_name":"v2.2.2","assets":[)" + testing::manifest_asset_json("Kelvoranth", "new") + "," +
+                    testing::manifest_asset_json("kelvoranth-window.so", "module") + "]}");
+    Updater updater(std::shared_ptr<net::NetServices>(services.get(), [](net::NetServices*) {}));
+    const std::string sentence = kept_elsewhere_sentence(updater.releases_page());
+    updater.set_copy_check([](std::string_view page) { return kept_elsewhere_sentence(page); });
+    updater.start_check(changed);
+    wait_for_result(updater);
+    ASSERT_EQ(updater.facts(0).state, "available");
+    EXPECT_EQ(updater.facts(0).tag, "v2.2.2");
+    const std::size_t asked = web.requests().size();
+
+    EXPECT_EQ(describe(update_now(updater, changed)), "open updater");
+    EXPECT_EQ(updater.facts(0).state, "failed");
+    EXPECT_EQ(updater.facts(0).error, sentence);
+    EXPECT_EQ(updater.facts(0).tag, "v2.2.2") << "the release stays known";
+    EXPECT_EQ(describe(update_now(updater, changed)), "open updater") << "a retry says the same";
+    EXPECT_EQ(updater.facts(0).error, sentence);
+    EXPECT_EQ(web.requests().size(), asked);
+    EXPECT_FALSE(fs::exists(updates()));
+
+    // An update downloaded before the copy became the system's is not put in place.
+    updater.set_state(Downloaded{downloaded_update}, release_found);
+    int applied = 0;
+    const auto apply = [&](const DownloadedUpdate&) -> std::expected<pid_t, std::string> { return ++applied; };
+    EXPECT_EQ(describe(restart_to_update(updater, false, apply)), sentence);
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(updater.facts(0).restart_error, sentence);
 }
 
 TEST_F(UpdateSites, FromTheCheckToTheNewProgramRunning) {
