@@ -158,8 +158,11 @@ export function lookColours(spec: LookSpec): Record<string, string> {
   const R = dark ? mix(G, WHITE, 0.07) : mix(G, WHITE, 0.85);
   const byBase = (darkValue: number, lightValue: number) => (dark ? darkValue : lightValue);
   const soft = byBase(0.16, 0.12);
-  // Accent text stands on the ground, on raised surfaces, and on the accent's soft fill over either.
-  const L = readableOn(dark ? mix(A, WHITE, 0.45) : mix(A, BLACK, 0.12), dark, [G, R, over(A, soft, G), over(A, soft, R)]);
+  const strongestFill = byBase(0.16, 0.13);
+  // Accent text stands on the ground, on raised surfaces, on the strongest fill (a selected row)
+  // and on the accent's soft fill over the ground or a raised surface.
+  const surfaces = [G, R, over(F, strongestFill, G), over(A, soft, G), over(A, soft, R)];
+  const L = readableOn(dark ? mix(A, WHITE, 0.45) : mix(A, BLACK, 0.12), dark, surfaces);
   const { ink, hover } = accentInk(A);
   const S = dark ? mix(G, BLACK, 0.45) : mix(G, WHITE, 0.5);
 
@@ -175,7 +178,7 @@ export function lookColours(spec: LookSpec): Record<string, string> {
     '--color-fill-1': rgba(F, byBase(0.04, 0.03)),
     '--color-fill-2': rgba(F, byBase(0.07, 0.06)),
     '--color-fill-3': rgba(F, byBase(0.11, 0.09)),
-    '--color-fill-4': rgba(F, byBase(0.16, 0.13)),
+    '--color-fill-4': rgba(F, strongestFill),
     '--color-line': rgba(F, byBase(0.08, 0.09)),
     '--color-line-2': rgba(F, byBase(0.13, 0.16)),
     '--color-accent': hex(A),

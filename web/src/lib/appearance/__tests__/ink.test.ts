@@ -18,6 +18,7 @@ function readings(spec: LookSpec) {
   const tokens = lookColours(spec);
   const at = (name: string) => colourOf(tokens[name] as string)[0];
   const [soft, softAlpha] = colourOf(tokens['--color-accent-soft'] as string);
+  const [fill, fillAlpha] = colourOf(tokens['--color-fill-4'] as string);
   const ground = at('--color-ground');
   const raised = at('--color-raised');
   const ink = at('--color-on-accent');
@@ -28,6 +29,7 @@ function readings(spec: LookSpec) {
     'accent text on the ground': contrast(text, ground),
     'accent text on a raised surface': contrast(text, raised),
     'accent text on its soft fill': contrast(text, over(soft, softAlpha, ground)),
+    'accent text on a selected row': contrast(text, over(fill, fillAlpha, ground)),
   };
 }
 
@@ -74,11 +76,12 @@ describe('text on the accent', () => {
   });
 
   it('moves a light look’s accent text darker only as far as it must', () => {
-    // The light ground under a yellow accent: the plain shade reads under 4.5:1.
-    const tokens = lookColours(spec('light', '#ffe066', '#ffffff'));
-    const text = parseHex(tokens['--color-accent-fg'] as string);
-    expect(contrast(text, [255, 255, 255])).toBeGreaterThanOrEqual(4.5);
-    expect(contrast(text, [255, 255, 255])).toBeLessThan(5.5);
+    // A yellow accent on a white ground: its plain shade reads under 4.5:1; the shade taken
+    // reads at 4.5:1 on its hardest surface, with little to spare.
+    const text = Object.entries(readings(spec('light', '#ffe066', '#ffffff'))).filter(([what]) => what.startsWith('accent text'));
+    const hardest = Math.min(...text.map(([, ratio]) => ratio));
+    expect(hardest).toBeGreaterThanOrEqual(4.5);
+    expect(hardest).toBeLessThan(5);
   });
 });
 
