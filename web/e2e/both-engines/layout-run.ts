@@ -7,12 +7,14 @@ import type { ServedApp } from '../engine/served';
 import { drawn } from '../engine/wait';
 import { axeViolations, described, grave } from './axe-check';
 import { layoutFaults } from './layout-check';
+import { sharedNames } from './names-check';
 import { type Language, type Look, openView, storageFor, type View } from './views';
 
-// Each view opened once, in the engine of the run, for two checks:
+// Each view opened once, in the engine of the run, for three checks:
 // - axe (WCAG 2.1 A and AA, best practices): no violation of impact serious or critical, in both
 //   looks and in a left-to-right and a right-to-left language; each run's violations of every
 //   impact are kept under artifacts/axe, for reading what the lesser ones are;
+// - the names of its Tab stops: no two share one unless they do the same thing;
 // - the layout: no area collapsed below what its content and its room ask, and each main
 //   control reachable at its own centre.
 // A run with KV_E2E_SHOTS set to a folder checks the layout in every language and look and saves
@@ -43,6 +45,7 @@ async function check(served: ServedApp, view: View, language: Language, look: Lo
     await mkdir(AXE_OUT, { recursive: true });
     await writeFile(path.join(AXE_OUT, `${served.engine}-${view.name}-${language}-${look}.json`), JSON.stringify(violations, null, 1));
     expect(violations.filter(grave).map(described)).toEqual([]);
+    expect(await sharedNames(page), 'Tab stops that share a name but do different things').toEqual([]);
     if (checksLayout(served.engine, language, look)) {
       const faults = await layoutFaults(page, { main: view.main, regions: view.regions ?? [] });
       // The check scrolls the main control into view; the picture shows it drawn there.

@@ -90,7 +90,7 @@ export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: Re
         offset={{ top: TOAST_TOP_PX, right: 24 }}
         theme="dark"
         containerAriaLabel={t('shell.notifications')}
-        toastOptions={{ closeButtonAriaLabel: t('common.close') }}
+        toastOptions={{ closeButtonAriaLabel: t('shell.closeNotice') }}
       />
     </>
   );
