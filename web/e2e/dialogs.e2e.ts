@@ -76,7 +76,7 @@ describe('dialogs by keyboard', SLOW, () => {
     await opener.focus();
     await page.keyboard.press('Enter');
     await dialog(page, 'Import a project').waitFor();
-    await expect.poll(() => focusedName(page)).toBe('Link');
+    await expect.poll(() => focusedName(page)).toBe('Link to import');
     await page.keyboard.press('Escape');
     await expect.poll(() => dialog(page, 'Import a project').count()).toBe(0);
     await expect.poll(() => focusedName(page)).toBe('Add a build');
@@ -89,7 +89,7 @@ describe('the import dialog', SLOW, () => {
   it('refuses bad links inline with the back end’s sentences, never as a toast', async () => {
     const { page, errors, close } = await openPage('');
     await openImport(page);
-    const field = page.getByRole('textbox', { name: 'Link' });
+    const field = page.getByRole('textbox', { name: 'Link to import' });
     const refusals: [string, string][] = [
       ['ftp://example.com/build.zip', 'Only http and https links can be downloaded.'],
       ['https://10.0.0.1/build.zip', 'That link points to this PC or a private network, which the launcher does not download from.'],
@@ -114,7 +114,7 @@ describe('the import dialog', SLOW, () => {
   it.each<Look>(['dark', 'light'])('shows a manifest’s three files with their reasons (%s)', async (look) => {
     const { page, errors, close } = await openPage('?probe=manifest', look);
     await openImport(page);
-    const field = page.getByRole('textbox', { name: 'Link' });
+    const field = page.getByRole('textbox', { name: 'Link to import' });
     await field.fill('https://downloads.example.com/builds.json');
     await field.press('Enter');
     const files = page.getByRole('radiogroup', { name: 'Files at this link' }).getByRole('radio');
@@ -140,7 +140,7 @@ describe('the import dialog', SLOW, () => {
     const { page, errors, close } = await openPage('', look);
     await openImport(page);
     await shoot(page, `dialogs-import-${look}.png`);
-    const field = page.getByRole('textbox', { name: 'Link' });
+    const field = page.getByRole('textbox', { name: 'Link to import' });
     await field.fill('https://github.com/owner/project');
     await field.press('Enter');
     const question = dialog(page, 'Before you import this project');

@@ -203,7 +203,8 @@ describe('looks in the page', () => {
     const ground = () => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
     expect(await ground()).toBe('rgb(238, 242, 247)');
     await page.getByRole('button', { name: 'Delete' }).click();
-    expect(await page.evaluate(() => document.documentElement.getAttribute('style') ?? '')).not.toContain('--color');
+    // Of the custom look's inline tokens only the ink on the accent stays: the theme engine sets it for every look.
+    expect(await page.evaluate(() => [...document.documentElement.style].filter((name) => name.startsWith('--color')))).toEqual(['--color-on-accent']);
     expect(await ground()).toBe('rgb(245, 244, 247)');
     await close();
   });

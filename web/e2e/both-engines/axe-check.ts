@@ -25,17 +25,25 @@ export interface Violation {
   targets: string[];
 }
 
-/** Runs axe over the whole document and answers its violations, one entry per rule and impact. */
-export async function axeViolations(page: EnginePage): Promise<Violation[]> {
-  if (!(await page.evaluate(injectAxe))) throw new Error('axe did not load in the page');
+/** The rules whose findings follow the look's colours; the others read the same in every look. */
+export const COLOUR_RULES = ['color-contrast', 'link-in-text-block'];
+
+/**
+ * Runs axe over the whole document and answers its violations, one entry per rule and impact:
+ * every rule of the tags, or only the rules given.
+ */
+export async function axeViolations(page: EnginePage, only?: readonly string[]): Promise<Violation[]> {
+  // Loaded once per page: a page checked in several looks reads axe's source once.
+  const loaded = await page.evaluate(() => typeof (window as { axe?: unknown }).axe === 'object');
+  if (!loaded && !(await page.evaluate(injectAxe))) throw new Error('axe did not load in the page');
   return page.evaluate(
-    async ({ tags, off }) => {
+    async ({ tags, off, only }) => {
       type Contrast = { fgColor?: string; bgColor?: string; contrastRatio?: number; expectedContrastRatio?: string };
       type Result = { id: string; nodes: { impact: Impact | null; target: unknown[]; any: { data: unknown }[] }[] };
       type Axe = { run(context: Document, options: unknown): Promise<{ violations: Result[] }> };
       const axe = (window as unknown as { axe: Axe }).axe;
       const result = await axe.run(document, {
-        runOnly: { type: 'tag', values: tags },
+        runOnly: only ? { type: 'rule', values: only } : { type: 'tag', values: tags },
         rules: Object.fromEntries(off.map((rule) => [rule, { enabled: false }])),
         resultTypes: ['violations'],
       });
@@ -54,7 +62,7 @@ export async function axeViolations(page: EnginePage): Promise<Violation[]> {
       }
       return [...found.values()];
     },
-    { tags: TAGS, off: Object.keys(RULES_OFF) },
+    { tags: TAGS, off: Object.keys(RULES_OFF), only: only ? [...only] : undefined },
   );
 }
 

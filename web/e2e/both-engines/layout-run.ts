@@ -2,17 +2,20 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR } from '../browser';
-import type { EngineName } from '../engine/engine';
+import type { EngineName, EnginePage } from '../engine/engine';
 import type { ServedApp } from '../engine/served';
-import { drawn } from '../engine/wait';
-import { axeViolations, described, grave } from './axe-check';
+import { drawn, settled } from '../engine/wait';
+import { axeViolations, COLOUR_RULES, described, grave } from './axe-check';
 import { layoutFaults } from './layout-check';
+import { sharedNames } from './names-check';
 import { type Language, type Look, openView, storageFor, type View } from './views';
 
-// Each view opened once, in the engine of the run, for two checks:
+// Each view opened once, in the engine of the run, for three checks:
 // - axe (WCAG 2.1 A and AA, best practices): no violation of impact serious or critical, in both
-//   looks and in a left-to-right and a right-to-left language; each run's violations of every
-//   impact are kept under artifacts/axe, for reading what the lesser ones are;
+//   looks and in a left-to-right and a right-to-left language, and by its colour rules in the
+//   other looks too (paws and three custom accents, switched in the open page); each run's
+//   violations of every impact are kept under artifacts/axe, for reading what the lesser ones are;
+// - the names of its Tab stops: no two share one unless they do the same thing;
 // - the layout: no area collapsed below what its content and its room ask, and each main
 //   control reachable at its own centre.
 // A run with KV_E2E_SHOTS set to a folder checks the layout in every language and look and saves
@@ -35,6 +38,46 @@ const checksLayout = (engine: EngineName, language: Language, look: Look): boole
 
 const AXE_OUT = path.join(ARTIFACTS_DIR, 'axe');
 
+/** A look the page is switched to, by a built-in id or a custom look's colours. */
+type OtherLook = { name: string; id: string } | { name: string; base: 'dark' | 'light'; accent: string; ground: string };
+
+// The looks beyond the view's own, each read by axe's colour rules in the page already open:
+// the hidden built-in look, and three custom accents (white text fails on the first two, the
+// third is a light accent on a light ground).
+const OTHER_LOOKS: OtherLook[] = [
+  { name: 'paws', id: 'paws' },
+  { name: 'custom-blue', base: 'dark', accent: '#2f7cf6', ground: '#101417' },
+  { name: 'custom-orange', base: 'dark', accent: '#e0892f', ground: '#14110d' },
+  { name: 'custom-yellow-light', base: 'light', accent: '#ffe066', ground: '#ffffff' },
+];
+// Once per view and engine, in English dark: the rules that do not read colours answer the same
+// in every look, so only the colour rules run again.
+const checksOtherLooks = (language: Language, look: Look) => language === 'en' && look === 'dark';
+
+type MockLooks = { select(id: string): void; create(spec: object): string | undefined };
+
+/** Switches the open page to a look through the mock's hooks and waits for its colours to settle. */
+async function showLook(page: EnginePage, look: OtherLook): Promise<void> {
+  await page.evaluate((wanted) => {
+    const looks = (window as unknown as { __kelvoranthMockLooks: MockLooks }).__kelvoranthMockLooks;
+    if ('id' in wanted) looks.select(wanted.id);
+    else looks.create({ name: wanted.name, base: wanted.base, accent: wanted.accent, ground: wanted.ground, glass: 40, roundness: 100 });
+  }, look);
+  await drawn(page);
+  await settled(page);
+}
+
+async function checkOtherLooks(page: EnginePage, engine: EngineName, view: View): Promise<void> {
+  const found: string[] = [];
+  for (const look of OTHER_LOOKS) {
+    await showLook(page, look);
+    const violations = await axeViolations(page, COLOUR_RULES);
+    await writeFile(path.join(AXE_OUT, `${engine}-${view.name}-en-${look.name}.json`), JSON.stringify(violations, null, 1));
+    found.push(...violations.filter(grave).map((violation) => `${look.name}: ${described(violation)}`));
+  }
+  expect(found).toEqual([]);
+}
+
 async function check(served: ServedApp, view: View, language: Language, look: Look) {
   const page = await served.newPage({ storage: storageFor(look, language) });
   try {
@@ -43,6 +86,7 @@ async function check(served: ServedApp, view: View, language: Language, look: Lo
     await mkdir(AXE_OUT, { recursive: true });
     await writeFile(path.join(AXE_OUT, `${served.engine}-${view.name}-${language}-${look}.json`), JSON.stringify(violations, null, 1));
     expect(violations.filter(grave).map(described)).toEqual([]);
+    expect(await sharedNames(page), 'Tab stops that share a name but do different things').toEqual([]);
     if (checksLayout(served.engine, language, look)) {
       const faults = await layoutFaults(page, { main: view.main, regions: view.regions ?? [] });
       // The check scrolls the main control into view; the picture shows it drawn there.
@@ -52,6 +96,7 @@ async function check(served: ServedApp, view: View, language: Language, look: Lo
       await writeFile(path.join(folder, `${served.engine}-${view.name}-${language}-${look}.png`), await page.screenshot());
       expect(faults).toEqual([]);
     }
+    if (checksOtherLooks(language, look)) await checkOtherLooks(page, served.engine, view);
     expect(await page.errors()).toEqual([]);
   } finally {
     await page.close();

@@ -61,6 +61,18 @@ describe('the library at 200 % zoom in German', () => {
       await page.press('Enter');
       await until(page, 'the toast to close', () => document.querySelector('[data-sonner-toast]') === null);
 
+      // Every tab is in sight before any is reached: none lies past the strip's edge unseen.
+      const outside = await page.evaluate(() =>
+        [...document.querySelectorAll<HTMLElement>('[role=tablist] [role=tab]')]
+          .filter((tab) => {
+            const strip = tab.parentElement!.getBoundingClientRect();
+            const box = tab.getBoundingClientRect();
+            return box.left < strip.left - 2 || box.right > strip.right + 2;
+          })
+          .map((tab) => tab.id),
+      );
+      expect(outside).toEqual([]);
+
       // From the open tab the arrows walk the strip: each tab lands whole in the strip's view.
       await focusOn(page, { css: '#library-tab-overview' });
       const walked: { id: string; whole: boolean; onTop: boolean }[] = [];
@@ -82,8 +94,15 @@ describe('the library at 200 % zoom in German', () => {
           }, id),
         );
       }
-      await picture(page, 'small-window-de-activity-tab');
       expect(walked).toEqual(TABS.map((id) => ({ id, whole: true, onTop: true })));
+      // The Activity tab's line for no job, whole: wrapped if it must, never cut.
+      await page.press('Enter');
+      const nothing = await until(page, 'the Activity tab’s status line', () => {
+        const line = [...document.querySelectorAll<HTMLElement>('#library-tab-panel span')].find((span) => span.textContent === 'Nichts läuft');
+        return line && { fits: line.scrollWidth <= line.clientWidth + 1, width: line.getBoundingClientRect().width };
+      });
+      await picture(page, 'small-window-de-activity-tab');
+      expect(nothing.fits && nothing.width > 0).toBe(true);
       expect(await page.errors()).toEqual([]);
     } finally {
       await page.close();

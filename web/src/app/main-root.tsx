@@ -4,6 +4,7 @@ import { isRtlLocale, useLocale, useT } from '@/i18n';
 import { detectPlatform, installDragRegions } from '@/lib/bridge';
 import { cn } from '@/lib/utils/cn';
 import { useBackendConnection, useStore } from '@/lib/store';
+import { JobAnnouncer } from '@/features/library/list/job-announcer';
 import { lateFrame } from './late-frame';
 import { SkipLink } from './skip-link';
 import { SidebarFrame } from './sidebar-frame';
@@ -83,12 +84,13 @@ export function MainRoot({ screen, sidebar }: { screen?: ReactNode; sidebar?: Re
       )}
       {/* Under the page names, clear of the hero's buttons at the bottom of a small window; each
           toast closes from the keyboard with its own button. */}
+      <JobAnnouncer />
       <Toaster
         position="top-right"
         offset={{ top: TOAST_TOP_PX, right: 24 }}
         theme="dark"
         containerAriaLabel={t('shell.notifications')}
-        toastOptions={{ closeButtonAriaLabel: t('common.close') }}
+        toastOptions={{ closeButtonAriaLabel: t('shell.closeNotice') }}
       />
     </>
   );

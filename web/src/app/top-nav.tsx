@@ -31,7 +31,8 @@ export function TopNav() {
             className={cn(
               'text-caption font-semibold tracking-[0.12em] uppercase transition-opacity',
               overArt
-                ? cn('text-white [text-shadow:0_1px_8px_rgb(0_0_0/0.45)]', current ? 'opacity-100' : 'opacity-55 hover:opacity-85 focus-visible:opacity-100')
+                ? // The pages not shown stay at 4.5:1 or more over the brightest part of every backdrop picture behind them.
+                  cn('text-white [text-shadow:0_1px_8px_rgb(0_0_0/0.45)]', current ? 'opacity-100' : 'opacity-75 hover:opacity-90 focus-visible:opacity-100')
                 : current
                   ? 'text-fg'
                   : 'text-fg-3 hover:text-fg-2',

@@ -6,7 +6,7 @@ import { clockTime } from '@/lib/utils/clock-time';
 import { bannerCard, LATER_KEY, readTag, writeTag, type BannerCard } from './update-logic';
 
 const cardClass = 'no-drag mx-3 mb-2 rounded-md border border-line bg-raised p-3 text-secondary';
-const primary = 'rounded-sm bg-accent px-2.5 py-1 font-medium text-white hover:bg-accent-hover';
+const primary = 'rounded-sm bg-accent px-2.5 py-1 font-medium text-on-accent hover:bg-accent-hover';
 const secondary = 'rounded-sm bg-fill-2 px-2.5 py-1 font-medium text-fg hover:bg-fill-3';
 
 interface Props {

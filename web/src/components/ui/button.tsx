@@ -5,7 +5,7 @@ export type ButtonVariant = 'primary' | 'secondary' | 'ghost' | 'danger' | 'dang
 export type ButtonSize = 'sm' | 'md' | 'lg' | 'icon-sm' | 'icon' | 'icon-lg';
 
 const variantClasses: Record<ButtonVariant, string> = {
-  primary: 'bg-accent text-white hover:bg-accent-hover',
+  primary: 'bg-accent text-on-accent hover:bg-accent-hover',
   secondary: 'border border-line bg-glass-thin text-fg backdrop-blur-[20px] hover:bg-fill-3',
   ghost: 'bg-transparent text-fg-2 hover:bg-fill-2 hover:text-fg',
   danger: 'bg-bad/15 text-bad hover:bg-bad/25',

@@ -29,7 +29,7 @@ export function CheckBox({ checked, onChange, children, disabled }: CheckBoxProp
         <Check
           aria-hidden
           strokeWidth={3}
-          className="pointer-events-none absolute inset-0.5 size-3.5 text-white opacity-0 peer-checked:opacity-100"
+          className="pointer-events-none absolute inset-0.5 size-3.5 text-on-accent opacity-0 peer-checked:opacity-100"
         />
       </span>
       <label htmlFor={id} className="text-body text-fg select-none">

@@ -18,7 +18,7 @@ export function Toggle({ className, ...props }: ToggleProps) {
     >
       <Switch.Thumb
         className={cn(
-          'pointer-events-none block size-4 rounded-full bg-white shadow-sm transition-transform',
+          'pointer-events-none block size-4 rounded-full bg-white shadow-sm transition-transform data-[state=checked]:bg-on-accent',
           'data-[state=checked]:translate-x-4 rtl:data-[state=checked]:-translate-x-4',
         )}
       />

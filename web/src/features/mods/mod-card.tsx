@@ -8,7 +8,7 @@ import { cardFacts, entryRuntimes, isWebLink, isYourRuntime, neededNames, shownN
 import { ModIcon, ModThumbnail } from './mod-pictures';
 import { RuntimeChip } from './runtime-chip';
 
-function Facts({ entry }: { entry: CatalogEntry }) {
+function Facts({ entry, name }: { entry: CatalogEntry; name: string }) {
   const t = useT();
   return (
     <p data-testid="mod-facts" className="flex min-w-0 flex-wrap items-center gap-x-1 text-caption text-fg-3">
@@ -17,9 +17,13 @@ function Facts({ entry }: { entry: CatalogEntry }) {
           {index > 0 && <span aria-hidden>·</span>}
           {fact.kind === 'grade' ? (
             <Tooltip label={t('library.mods.card.gradeHint')}>
-              <span tabIndex={0} className="rounded-sm underline decoration-dotted underline-offset-2">
+              <button
+                type="button"
+                aria-label={t('common.forItem', { action: fact.text, item: name })}
+                className="cursor-default rounded-sm underline decoration-dotted underline-offset-2"
+              >
                 {fact.text}
-              </span>
+              </button>
             </Tooltip>
           ) : (
             <span dir="auto">{fact.text}</span>
@@ -75,7 +79,7 @@ export function ModCard({ entry, catalog, repos }: { entry: CatalogEntry; catalo
             {families.length > 0 ? (
               <ul className="flex flex-wrap gap-1.5">
                 {families.map((runtime) => (
-                  <RuntimeChip key={runtime.id} runtime={runtime} yours={isYourRuntime(runtime, repos)} />
+                  <RuntimeChip key={runtime.id} runtime={runtime} yours={isYourRuntime(runtime, repos)} mod={name} />
                 ))}
               </ul>
             ) : (
@@ -84,14 +88,14 @@ export function ModCard({ entry, catalog, repos }: { entry: CatalogEntry; catalo
           </div>
         )}
         <div className="mt-auto flex items-center gap-2 pt-1">
-          <Facts entry={entry} />
+          <Facts entry={entry} name={name} />
           {isWebLink(source) && (
             <Button
               variant="ghost"
               size="sm"
               className="ms-auto shrink-0"
-              // Named by its words, as shown; the mod whose page it opens is its description.
-              aria-describedby={title}
+              // Its words as shown, then the mod whose page it opens.
+              aria-label={t('common.forItem', { action: t('library.mods.card.open'), item: name })}
               onClick={() => void openExternal(source)}
             >
               <ExternalLink aria-hidden size={14} />

@@ -1,4 +1,4 @@
-import type { LookSpec } from './looks';
+import { BUILT_IN_ACCENT_HOVER, BUILT_IN_LOOKS, type BuiltInLookId, type LookSpec } from './looks';
 
 /** A colour as red, green and blue from 0 to 255 (not rounded until written). */
 export type Rgb = readonly [number, number, number];
@@ -61,6 +61,76 @@ export function clampLightness(colour: Rgb, low: number, high: number): Rgb {
   return [hueToChannel(p, q, hue + 1 / 3) * 255, hueToChannel(p, q, hue) * 255, hueToChannel(p, q, hue - 1 / 3) * 255];
 }
 
+/** The least contrast of text with what it is drawn on (WCAG 2.1 AA, body text). */
+export const TEXT_CONTRAST = 4.5;
+
+function linear(value: number): number {
+  const v = value / 255;
+  return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+}
+
+/** WCAG's relative luminance, of the colour as it is written (rounded to whole channels). */
+export function luminance(colour: Rgb): number {
+  const [r, g, b] = rounded(colour);
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+/** WCAG's contrast ratio of two colours, from 1 to 21. */
+export function contrast(a: Rgb, b: Rgb): number {
+  const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x) as [number, number];
+  return (light + 0.05) / (dark + 0.05);
+}
+
+/** A colour at some opacity laid over an opaque one. */
+export function over(colour: Rgb, alpha: number, under: Rgb): Rgb {
+  return mix(under, colour, alpha);
+}
+
+/** The dark ink drawn on a light accent: near black, faintly warm. Black itself is the last resort. */
+const DARK_INK: Rgb = [23, 19, 17];
+const INKS: readonly Rgb[] = [WHITE, DARK_INK, BLACK];
+
+/**
+ * What is drawn on accent fills: white where it reads at 4.5:1 on every one of them, else the
+ * dark ink, else black. One of white and black reads at 4.5:1 or more on any single colour.
+ */
+export function inkOn(fills: readonly Rgb[]): Rgb {
+  return INKS.find((ink) => fills.every((fill) => contrast(ink, fill) >= TEXT_CONTRAST)) ?? BLACK;
+}
+
+/**
+ * The ink on an accent fill and the fill's hover shade. The hover lightens the fill; where that
+ * would take white text under 4.5:1 it darkens instead, so a hovered button reads as well as a
+ * resting one.
+ */
+export function accentInk(accent: Rgb): { ink: Rgb; hover: Rgb } {
+  const lighter = mix(accent, WHITE, 0.1);
+  const ink = inkOn([accent]);
+  if (ink !== WHITE || contrast(WHITE, lighter) >= TEXT_CONTRAST) return { ink, hover: lighter };
+  return { ink, hover: mix(accent, BLACK, 0.1) };
+}
+
+/**
+ * Accent-coloured text: the given shade, moved towards white on a dark look (black on a light
+ * one) only as far as it takes to read at 4.5:1 on every surface it is drawn on.
+ */
+export function readableOn(shade: Rgb, dark: boolean, surfaces: readonly Rgb[]): Rgb {
+  const end = dark ? WHITE : BLACK;
+  // A tenth to spare: a see-through surface is laid over its ground by the browser, which rounds
+  // the blend its own way.
+  const wanted = TEXT_CONTRAST + 0.1;
+  for (let step = 0; step <= 50; step += 1) {
+    const candidate = rounded(mix(shade, end, step / 50));
+    if (surfaces.every((surface) => contrast(candidate, surface) >= wanted)) return candidate;
+  }
+  return end;
+}
+
+/** The ink on a built-in look's accent, which its style sheet leaves to the theme engine. */
+export function builtInInk(id: BuiltInLookId): string {
+  return hex(inkOn([parseHex(BUILT_IN_LOOKS[id].accent), parseHex(BUILT_IN_ACCENT_HOVER[id])]));
+}
+
 export function effectiveAccent(spec: Pick<LookSpec, 'accent'>): Rgb {
   return clampLightness(parseHex(spec.accent), 0.32, 0.6);
 }
@@ -86,9 +156,15 @@ export function lookColours(spec: LookSpec): Record<string, string> {
   const G = effectiveGround(spec);
   const F = dark ? mix(WHITE, G, 0.06) : mix(BLACK, G, 0.12);
   const R = dark ? mix(G, WHITE, 0.07) : mix(G, WHITE, 0.85);
-  const L = dark ? mix(A, WHITE, 0.45) : mix(A, BLACK, 0.12);
-  const S = dark ? mix(G, BLACK, 0.45) : mix(G, WHITE, 0.5);
   const byBase = (darkValue: number, lightValue: number) => (dark ? darkValue : lightValue);
+  const soft = byBase(0.16, 0.12);
+  const strongestFill = byBase(0.16, 0.13);
+  // Accent text stands on the ground, on raised surfaces, on the strongest fill (a selected row)
+  // and on the accent's soft fill over the ground or a raised surface.
+  const surfaces = [G, R, over(F, strongestFill, G), over(A, soft, G), over(A, soft, R)];
+  const L = readableOn(dark ? mix(A, WHITE, 0.45) : mix(A, BLACK, 0.12), dark, surfaces);
+  const { ink, hover } = accentInk(A);
+  const S = dark ? mix(G, BLACK, 0.45) : mix(G, WHITE, 0.5);
 
   const tokens: Record<string, string> = {
     '--color-ground': hex(G),
@@ -102,12 +178,13 @@ export function lookColours(spec: LookSpec): Record<string, string> {
     '--color-fill-1': rgba(F, byBase(0.04, 0.03)),
     '--color-fill-2': rgba(F, byBase(0.07, 0.06)),
     '--color-fill-3': rgba(F, byBase(0.11, 0.09)),
-    '--color-fill-4': rgba(F, byBase(0.16, 0.13)),
+    '--color-fill-4': rgba(F, strongestFill),
     '--color-line': rgba(F, byBase(0.08, 0.09)),
     '--color-line-2': rgba(F, byBase(0.13, 0.16)),
     '--color-accent': hex(A),
-    '--color-accent-hover': hex(mix(A, WHITE, 0.1)),
-    '--color-accent-soft': rgba(A, byBase(0.16, 0.12)),
+    '--color-accent-hover': hex(hover),
+    '--color-on-accent': hex(ink),
+    '--color-accent-soft': rgba(A, soft),
     '--color-accent-fg': hex(L),
     '--color-accent-art': hex(mix(A, WHITE, 0.45)),
     '--color-accent-selection': rgba(A, byBase(0.35, 0.22)),

@@ -1,4 +1,4 @@
-import { effectiveGround, lookColours, parseHex, rounded } from './colours';
+import { builtInInk, effectiveGround, lookColours, parseHex, rounded } from './colours';
 import {
   MAX_CUSTOM_LOOKS,
   clampRound,
@@ -66,11 +66,10 @@ export function createThemeEngine(deps: ThemeEngineDeps) {
       root.style.colorScheme = current.spec.base;
       if (current.spec.glass === 0) root.setAttribute('data-flat', '');
       else root.removeAttribute('data-flat');
-      if (current.builtIn === null) {
-        for (const [name, value] of Object.entries(lookColours(current.spec))) {
-          root.style.setProperty(name, value);
-          appliedProperties.push(name);
-        }
+      const tokens = current.builtIn === null ? lookColours(current.spec) : { '--color-on-accent': builtInInk(current.builtIn) };
+      for (const [name, value] of Object.entries(tokens)) {
+        root.style.setProperty(name, value);
+        appliedProperties.push(name);
       }
     }
     scheduleWindowLook();

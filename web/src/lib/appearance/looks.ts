@@ -25,6 +25,13 @@ export const BUILT_IN_LOOKS: Readonly<Record<BuiltInLookId, Readonly<LookSpec>>>
   paws: { name: '', base: 'dark', accent: '#e9925a', ground: '#1c1512', glass: 40, roundness: 100 },
 };
 
+/** The built-in looks' accent hover fills, as their style sheets write them. */
+export const BUILT_IN_ACCENT_HOVER: Readonly<Record<BuiltInLookId, string>> = {
+  dark: '#d62e84',
+  light: '#c52d7a',
+  paws: '#f1a574',
+};
+
 export const ACCENT_SWATCHES = [
   '#cf2a7d',
   '#7c5cff',

@@ -1,4 +1,4 @@
-import { lazy, Suspense, useSyncExternalStore } from 'react';
+import { lazy, Suspense, useEffect, useSyncExternalStore } from 'react';
 import type { ExternalToast, ToasterProps } from 'sonner';
 import { inShell } from '@/lib/bridge';
 
@@ -6,7 +6,9 @@ type Sonner = typeof import('sonner');
 type Title = Parameters<Sonner['toast']>[0];
 
 // The toasts' library is about as big as the library screen's own code, and the page
-// shows no toast before something happens; it loads with the first toast asked for.
+// shows no toast before something happens; it loads just after the first screen is drawn (or
+// with an earlier toast), so its live region is in place before the first toast comes: a
+// screen reader may not hear a region that arrives together with what it says.
 let sonner: Sonner | undefined;
 let loading: Promise<Sonner> | undefined;
 const listeners = new Set<() => void>();
@@ -56,9 +58,10 @@ const subscribe = (listener: () => void) => {
 };
 const isLoaded = () => sonner !== undefined;
 
-/** The toasts' region, drawn from the first toast on (a toast asked for earlier still shows). */
+/** The toasts' region, drawn as soon as its library is there (a toast asked for earlier still shows). */
 export function Toaster(props: ToasterProps) {
   const loaded = useSyncExternalStore(subscribe, isLoaded, isLoaded);
+  useEffect(() => void loadSonner(), []);
   if (!loaded) return null;
   return (
     <Suspense fallback={null}>

@@ -164,7 +164,7 @@ describe('the trust dialog', () => {
 
 describe('the import dialog', () => {
   const typeLink = async (user: ReturnType<typeof userEvent.setup>, link: string) => {
-    const field = await screen.findByRole('textbox', { name: 'Link' });
+    const field = await screen.findByRole('textbox', { name: 'Link to import' });
     await waitFor(() => expect(field).toHaveFocus());
     await user.type(field, link);
     return field;

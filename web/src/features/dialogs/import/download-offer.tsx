@@ -66,7 +66,7 @@ export function DownloadOffer({ offer, picked, onPick }: DownloadOfferProps) {
                 aria-hidden
                 className={cn(
                   'flex size-4 shrink-0 items-center justify-center rounded-full border',
-                  on ? 'border-accent bg-accent text-white' : 'border-line-2',
+                  on ? 'border-accent bg-accent text-on-accent' : 'border-line-2',
                 )}
               >
                 {on && <Check strokeWidth={3} className="size-3" />}

@@ -158,7 +158,7 @@ export function ImportDialog({ open }: { open: boolean }) {
               <Link2 aria-hidden className="pointer-events-none absolute start-3 top-1/2 size-4 -translate-y-1/2 text-fg-3" />
               <TextField
                 dir="ltr"
-                aria-label={t('dialogs.import.link')}
+                aria-label={t('dialogs.import.linkField')}
                 placeholder={LINK_PLACEHOLDER}
                 value={link}
                 className="ps-9"

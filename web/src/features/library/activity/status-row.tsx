@@ -36,9 +36,11 @@ export function StatusRow({ row, job, busy, lines }: StatusRowProps) {
   const empty = lines.length === 0;
   return (
     <div className="flex flex-wrap items-center gap-x-4 gap-y-2">
-      <div className="flex min-w-0 flex-1 items-center gap-2">
+      {/* Room of its own before the buttons beside it: where both do not fit, the buttons move
+          under it, and a long stage wraps rather than being cut. */}
+      <div className="flex min-w-0 flex-1 basis-48 items-center gap-2">
         <Mark job={job} />
-        <span className={cn('truncate text-body', job?.failed ? 'text-bad' : 'text-fg')}>
+        <span className={cn('min-w-0 text-body break-words', job?.failed ? 'text-bad' : 'text-fg')}>
           {job && job.stage !== '' ? <MachineText text={job.stage} /> : t('library.activity.nothing')}
         </span>
       </div>

@@ -128,8 +128,8 @@ export function ActionButton({ row, snap, onViewLog, beside }: Props) {
             if (enabled) press(state, row);
           }}
           className={cn(
-            'flex h-[54px] w-[220px] shrink-0 items-center justify-center gap-2 rounded-lg text-lead font-bold tracking-wide text-white uppercase shadow-lg',
-            state.kind === 'stop' ? 'bg-bad hover:bg-bad/90' : 'bg-accent hover:bg-accent-hover',
+            'flex h-[54px] w-[220px] shrink-0 items-center justify-center gap-2 rounded-lg text-lead font-bold tracking-wide uppercase shadow-lg',
+            state.kind === 'stop' ? 'bg-bad text-white hover:bg-bad/90' : 'bg-accent text-on-accent hover:bg-accent-hover',
             !enabled && 'cursor-default bg-accent/70 hover:bg-accent/70 [&>*]:opacity-70',
           )}
         >

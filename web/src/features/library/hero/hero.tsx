@@ -41,6 +41,7 @@ export function Hero({ row, snap, onViewLog, fastFade }: Props) {
       type="button"
       onClick={onClick}
       aria-label={t('library.hero.more')}
+      data-over-art=""
       className="grid size-[54px] place-items-center rounded-lg bg-white/15 text-white backdrop-blur hover:bg-white/25"
     >
       <MoreHorizontal size={20} aria-hidden />

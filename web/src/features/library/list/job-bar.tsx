@@ -7,7 +7,8 @@ import { useT } from '@/i18n';
 import { stageLabel } from '@/lib/compat';
 import { allRows, shownNames, useStore } from '@/lib/store';
 import { useStepTime } from '../hero/stage-clock';
-import { endedAwaitingSetUp, jobBarShown, jobKey, shownJob } from './bulk';
+import { jobBarShown, jobKey, shownJob } from './bulk';
+import { jobLine } from './job-line';
 import { showLog } from './show-log';
 
 /** The current job in the sidebar's foot: its project, its stage, Build log, Stop or Dismiss. */
@@ -35,9 +36,7 @@ export function JobBar() {
     const row = rows.find((r) => r.repo === repo);
     return row ? shownNames(row, screenshot, rows).name : null;
   };
-  let stageLine = job.stage;
-  if (running && !job.failed) stageLine = stageLabel(job.stage_kind, job.stage);
-  else if (snap && endedAwaitingSetUp(job, snap)) stageLine = t('shell.job.setUpToPlay');
+  const stageLine = jobLine(job, snap);
   // The tooltip tells what the line shortens, never another story: an end that needs a set-up
   // says so in both.
   const wholeLine = running && !job.failed ? job.stage : stageLine;

@@ -71,7 +71,7 @@ export const ProjectRowItem = memo(function ProjectRowItem(props: RowProps) {
         <ProjectAvatar row={row} owner={owner} size={32} />
         {folded && running && <span className="absolute -end-0.5 -top-0.5 size-2 rounded-full bg-accent" />}
         {picked && (
-          <span className="absolute -bottom-1 -end-1 grid size-4 place-items-center rounded-full bg-accent text-white">
+          <span className="absolute -bottom-1 -end-1 grid size-4 place-items-center rounded-full bg-accent text-on-accent">
             <Check size={10} aria-hidden />
           </span>
         )}

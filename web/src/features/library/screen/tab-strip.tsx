@@ -28,7 +28,8 @@ function revealTab(element: HTMLElement) {
 
 /**
  * The details panel's tab strip; the open tab lives in the store. In a narrow window (200 %
- * zoom, a long German name) the strip scrolls sideways, and a focused tab scrolls into view.
+ * zoom, a long German name) the tabs wrap onto a second row: every tab stays in sight, where
+ * a strip scrolled sideways would hide its last ones with no sign that they are there.
  */
 export function TabStrip({ busy }: { busy: boolean }) {
   const t = useT();
@@ -47,8 +48,8 @@ export function TabStrip({ busy }: { busy: boolean }) {
     <div
       role="tablist"
       aria-label={t('library.tabs.label')}
-      // The line under the strip is drawn inside it, so the open tab's accent is not cut off by the scrolling box.
-      className="flex gap-1 overflow-x-auto overflow-y-hidden shadow-[inset_0_-1px_0_var(--color-line)] [scrollbar-width:thin]"
+      // The line under the strip is drawn inside it, under the last row of tabs.
+      className="flex flex-wrap gap-x-1 shadow-[inset_0_-1px_0_var(--color-line)]"
       onKeyDown={onKeyDown}
     >
       {TAB_IDS.map((id) => (

@@ -226,10 +226,10 @@ describe('mod card', () => {
 
   it('opens a mod’s web page and never another kind of link', async () => {
     const [web, local] = await showMods(mod('web'), mod('local', { source: 'file:///etc/passwd' }));
-    const open = within(web!).getByRole('button', { name: 'Open page' });
-    expect(open).toHaveAccessibleDescription('Mod web');
+    // Named by its words and the mod whose page it opens.
+    const open = within(web!).getByRole('button', { name: 'Open page: Mod web' });
     fireEvent.click(open);
     expect(bridge.openExternal).toHaveBeenCalledWith('https://example.com/web');
-    expect(within(local!).queryByRole('button', { name: 'Open page' })).toBeNull();
+    expect(within(local!).queryByRole('button', { name: /^Open page: / })).toBeNull();
   });
 });

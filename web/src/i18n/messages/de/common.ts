@@ -9,6 +9,7 @@ export const common: TableShape<typeof english> = {
   checking: 'Wird geprüft…',
   choose: 'Auswählen…',
   close: 'Schließen',
+  forItem: '{action}: {item}',
   confirm: 'Bestätigen',
   continue: 'Weiter',
   copy: 'Kopieren',

@@ -44,6 +44,7 @@ export const dialogs: TableShape<typeof english> = {
     description: 'Füge ein Projekt per Git-Link oder Download-Link hinzu oder einen fertigen Windows-Build aus einer ZIP-Datei.',
     what: 'Was importieren',
     link: 'Per Link',
+    linkField: 'Link zum Importieren',
     zip: 'Build-ZIP',
     hosts: 'Ein Git-Repo (GitHub, GitLab, Codeberg, Gitea oder dein eigener Server) oder ein öffentlicher Download: eine ZIP-Datei, ein Programm oder ein Setup, ein GitHub-Release, Google Drive, Dropbox oder ein Download-Manifest.',
     zipHint: 'Eine ZIP-Datei mit einem Windows-Programm und seinen Dateien. Builds von Quastel (quastel.exe) starten mit deinen Spieldateien; alles andere startet eigenständig.',

@@ -56,6 +56,7 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Ausblenden',
     product: 'Kelvoranth',
     setUpToPlay: 'Fertig: zum Spielen noch einrichten',
+    announce: '{name}: {stage}',
     elapsed: '{time} bisher',
     end: {
       installed: '{name} ist installiert',

@@ -5,6 +5,7 @@ import type { shell as english } from '../en/shell';
 export const shell: TableShape<typeof english> = {
   ...shellList,
   notifications: 'Benachrichtigungen',
+  closeNotice: 'Hinweis schließen',
   skipToPlay: 'Direkt zu „Spielen“',
   nav: {
     label: 'Seiten',

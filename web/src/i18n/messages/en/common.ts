@@ -6,6 +6,8 @@ export const common = {
   checking: 'Checking…',
   choose: 'Choose…',
   close: 'Close',
+  // A control's name with what it acts on, where the same control stands more than once on a screen.
+  forItem: '{action}: {item}',
   confirm: 'Confirm',
   continue: 'Continue',
   copy: 'Copy',

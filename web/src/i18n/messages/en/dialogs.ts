@@ -42,6 +42,7 @@ export const dialogs = {
     description: 'Add a project by its Git link or a download link, or a prebuilt Windows build from a ZIP.',
     what: 'What to import',
     link: 'Link',
+    linkField: 'Link to import',
     zip: 'Build ZIP',
     hosts: 'A Git repo (GitHub, GitLab, Codeberg, Gitea or your own server), or a public download: a ZIP, a program or a setup, a GitHub release, Google Drive, Dropbox or a download manifest.',
     zipHint: 'A ZIP with a Windows program and its files. Builds of Quastel (quastel.exe) start with your game files; anything else starts on its own.',

@@ -54,6 +54,8 @@ export const shellList = {
     dismiss: 'Dismiss',
     product: 'Kelvoranth',
     setUpToPlay: 'Done: set it up to play',
+    // What the status region tells a screen reader of the job: the project, then its step or its end.
+    announce: '{name}: {stage}',
     elapsed: '{time} so far',
     end: {
       installed: '{name} is installed',

@@ -4,6 +4,7 @@ import { shellList } from './shell.list';
 export const shell = {
   ...shellList,
   notifications: 'Notifications',
+  closeNotice: 'Close the notice',
   // The first Tab stop: past the sidebar and the page names, to the library's big button.
   skipToPlay: 'Skip to Play',
   nav: {

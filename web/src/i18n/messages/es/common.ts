@@ -9,6 +9,7 @@ export const common: TableShape<typeof english> = {
   checking: 'Comprobando…',
   choose: 'Elegir…',
   close: 'Cerrar',
+  forItem: '{action}: {item}',
   confirm: 'Confirmar',
   continue: 'Continuar',
   copy: 'Copiar',

@@ -44,6 +44,7 @@ export const dialogs: TableShape<typeof english> = {
     description: 'Añade un proyecto por su enlace de Git o un enlace de descarga, o una compilación de Windows ya hecha desde un ZIP.',
     what: 'Qué importar',
     link: 'Enlace',
+    linkField: 'Enlace para importar',
     zip: 'ZIP de compilación',
     hosts: 'Un repositorio Git (GitHub, GitLab, Codeberg, Gitea o tu propio servidor) o una descarga pública: un ZIP, un programa o un instalador, una release de GitHub, Google Drive, Dropbox o un manifiesto de descarga.',
     zipHint: 'Un ZIP con un programa de Windows y sus archivos. Las compilaciones de Quastel (quastel.exe) se inician con tus archivos del juego; todo lo demás se inicia por sí solo.',

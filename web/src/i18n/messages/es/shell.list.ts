@@ -57,6 +57,7 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Descartar',
     product: 'Kelvoranth',
     setUpToPlay: 'Listo: configúralo para jugar',
+    announce: '{name}: {stage}',
     elapsed: '{time} hasta ahora',
     end: {
       installed: '{name} está instalado',

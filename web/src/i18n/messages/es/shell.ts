@@ -5,6 +5,7 @@ import type { shell as english } from '../en/shell';
 export const shell: TableShape<typeof english> = {
   ...shellList,
   notifications: 'Notificaciones',
+  closeNotice: 'Cerrar el aviso',
   skipToPlay: 'Saltar a Jugar',
   nav: {
     label: 'Páginas',

@@ -9,6 +9,7 @@ export const common: TableShape<typeof english> = {
   checking: 'در حال بررسی…',
   choose: 'انتخاب…',
   close: 'بستن',
+  forItem: '{action}: {item}',
   confirm: 'تأیید',
   continue: 'ادامه',
   copy: 'کپی',

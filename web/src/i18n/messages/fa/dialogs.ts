@@ -44,6 +44,7 @@ export const dialogs: TableShape<typeof english> = {
     description: 'پروژه‌ای را با پیوند Git یا پیوند دانلود اضافه کنید، یا یک بیلد آمادهٔ Windows را از فایل ZIP.',
     what: 'چه چیزی وارد شود',
     link: 'پیوند',
+    linkField: 'پیوند برای وارد کردن',
     zip: 'ZIP بیلد',
     hosts: 'یک مخزن Git (GitHub، GitLab، Codeberg، Gitea یا سرور خودتان)، یا یک دانلود عمومی: فایل ZIP، برنامه یا فایل نصب، انتشار GitHub، Google Drive، Dropbox یا فهرست دانلود (manifest).',
     zipHint: 'یک ZIP شامل برنامهٔ Windows و فایل‌هایش. بیلدهای Quastel (quastel.exe) با فایل‌های بازی شما اجرا می‌شوند؛ بقیه به‌تنهایی اجرا می‌شوند.',

@@ -56,6 +56,7 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'بستن',
     product: 'Kelvoranth',
     setUpToPlay: 'انجام شد: برای بازی آن را راه‌اندازی کنید',
+    announce: '{name}: {stage}',
     elapsed: 'تا اینجا {time}',
     end: {
       installed: '{name} نصب شد',

@@ -5,6 +5,7 @@ import type { shell as english } from '../en/shell';
 export const shell: TableShape<typeof english> = {
   ...shellList,
   notifications: 'اعلان‌ها',
+  closeNotice: 'بستن اعلان',
   skipToPlay: 'رفتن به دکمهٔ بازی',
   nav: {
     label: 'صفحه‌ها',

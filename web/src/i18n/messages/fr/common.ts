@@ -9,6 +9,7 @@ export const common: TableShape<typeof english> = {
   checking: 'Vérification…',
   choose: 'Choisir…',
   close: 'Fermer',
+  forItem: '{action} : {item}',
   confirm: 'Confirmer',
   continue: 'Continuer',
   copy: 'Copier',

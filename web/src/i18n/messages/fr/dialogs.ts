@@ -44,6 +44,7 @@ export const dialogs: TableShape<typeof english> = {
     description: "Ajoutez un projet par son lien Git ou un lien de téléchargement, ou un build Windows précompilé depuis un ZIP.",
     what: 'Que faut-il importer ?',
     link: 'Lien',
+    linkField: 'Lien à importer',
     zip: 'ZIP de build',
     hosts: 'Un dépôt Git (GitHub, GitLab, Codeberg, Gitea ou votre propre serveur), ou un téléchargement public : un ZIP, un programme ou un installateur, une release GitHub, Google Drive, Dropbox ou un manifeste de téléchargement.',
     zipHint: "Un ZIP contenant un programme Windows et ses fichiers. Les builds de Quastel (quastel.exe) démarrent avec vos fichiers du jeu ; tout le reste démarre seul.",

@@ -57,6 +57,7 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Masquer',
     product: 'Kelvoranth',
     setUpToPlay: 'Terminé : configurez-le pour jouer',
+    announce: '{name} : {stage}',
     elapsed: '{time} jusqu’ici',
     end: {
       installed: '{name} est installé',

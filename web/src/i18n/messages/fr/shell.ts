@@ -5,6 +5,7 @@ import type { shell as english } from '../en/shell';
 export const shell: TableShape<typeof english> = {
   ...shellList,
   notifications: 'Alertes',
+  closeNotice: 'Fermer l’alerte',
   skipToPlay: 'Aller à Jouer',
   nav: {
     label: 'Navigation',

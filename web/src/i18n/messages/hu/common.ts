@@ -9,6 +9,7 @@ export const common: TableShape<typeof english> = {
   checking: 'Ellenőrzés…',
   choose: 'Kiválasztás…',
   close: 'Bezárás',
+  forItem: '{action}: {item}',
   confirm: 'Megerősítés',
   continue: 'Tovább',
   copy: 'Másolás',

@@ -44,6 +44,7 @@ export const dialogs: TableShape<typeof english> = {
     description: 'Adj hozzá egy projektet a Git-hivatkozásával vagy egy letöltési hivatkozással, vagy egy előre lefordított Windows-buildet ZIP-ből.',
     what: 'Mit importálsz?',
     link: 'Hivatkozás',
+    linkField: 'Importálandó hivatkozás',
     zip: 'Build-ZIP',
     hosts: 'Egy Git-repó (GitHub, GitLab, Codeberg, Gitea vagy saját szerver), vagy egy nyilvános letöltés: ZIP, program vagy telepítő, GitHub-kiadás, Google Drive, Dropbox vagy letöltési manifest.',
     zipHint: 'Egy ZIP, benne egy Windows-programmal és a fájljaival. A Quastel buildjei (quastel.exe) a játékfájljaiddal indulnak; minden más önállóan.',

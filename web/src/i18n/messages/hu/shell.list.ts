@@ -56,6 +56,7 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Elvetés',
     product: 'Kelvoranth',
     setUpToPlay: 'Kész: a játékhoz még be kell állítani',
+    announce: '{name}: {stage}',
     elapsed: 'eddig {time}',
     end: {
       installed: '{name} telepítve',

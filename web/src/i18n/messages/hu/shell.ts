@@ -5,6 +5,7 @@ import type { shell as english } from '../en/shell';
 export const shell: TableShape<typeof english> = {
   ...shellList,
   notifications: 'Értesítések',
+  closeNotice: 'Értesítés bezárása',
   skipToPlay: 'Ugrás a Játék gombra',
   nav: {
     label: 'Oldalak',

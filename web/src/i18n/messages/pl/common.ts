@@ -9,6 +9,7 @@ export const common: TableShape<typeof english> = {
   checking: 'Sprawdzanie…',
   choose: 'Wybierz…',
   close: 'Zamknij',
+  forItem: '{action}: {item}',
   confirm: 'Potwierdź',
   continue: 'Dalej',
   copy: 'Kopiuj',

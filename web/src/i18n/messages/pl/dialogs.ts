@@ -44,6 +44,7 @@ export const dialogs: TableShape<typeof english> = {
     description: 'Dodaj projekt przez link Git lub link do pobrania albo gotową kompilację dla Windows z pliku ZIP.',
     what: 'Co zaimportować',
     link: 'Z linku',
+    linkField: 'Link do zaimportowania',
     zip: 'ZIP z kompilacją',
     hosts: 'Repozytorium Git (GitHub, GitLab, Codeberg, Gitea lub Twój własny serwer) albo publiczne pobieranie: ZIP, program lub instalator, wydanie na GitHub, Google Drive, Dropbox lub manifest pobierania.',
     zipHint: 'ZIP z programem dla Windows i jego plikami. Kompilacje Quastel (quastel.exe) uruchamiają się z Twoimi plikami gry; wszystko inne uruchamia się samodzielnie.',

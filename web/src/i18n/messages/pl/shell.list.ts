@@ -61,6 +61,7 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Zamknij',
     product: 'Kelvoranth',
     setUpToPlay: 'Gotowe: skonfiguruj, aby zagrać',
+    announce: '{name}: {stage}',
     elapsed: '{time} do tej pory',
     end: {
       installed: 'Zainstalowano: {name}',

@@ -5,6 +5,7 @@ import type { shell as english } from '../en/shell';
 export const shell: TableShape<typeof english> = {
   ...shellList,
   notifications: 'Powiadomienia',
+  closeNotice: 'Zamknij powiadomienie',
   skipToPlay: 'Przejdź do przycisku Graj',
   nav: {
     label: 'Strony',

@@ -9,6 +9,7 @@ export const common: TableShape<typeof english> = {
   checking: 'Verificando…',
   choose: 'Escolher…',
   close: 'Fechar',
+  forItem: '{action}: {item}',
   confirm: 'Confirmar',
   continue: 'Continuar',
   copy: 'Copiar',

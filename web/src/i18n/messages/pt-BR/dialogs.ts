@@ -44,6 +44,7 @@ export const dialogs: TableShape<typeof english> = {
     description: 'Adicione um projeto pelo link do Git ou por um link de download, ou um build de Windows pronto a partir de um ZIP.',
     what: 'O que importar',
     link: 'Por link',
+    linkField: 'Link para importar',
     zip: 'ZIP de build',
     hosts: 'Um repositório Git (GitHub, GitLab, Codeberg, Gitea ou seu próprio servidor) ou um download público: um ZIP, um programa ou um instalador, uma release do GitHub, Google Drive, Dropbox ou um manifesto de download.',
     zipHint: 'Um ZIP com um programa de Windows e seus arquivos. Builds do Quastel (quastel.exe) iniciam com seus arquivos do jogo; qualquer outro inicia sozinho.',

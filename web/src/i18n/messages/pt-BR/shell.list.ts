@@ -56,6 +56,7 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Dispensar',
     product: 'Kelvoranth',
     setUpToPlay: 'Pronto: configure para jogar',
+    announce: '{name}: {stage}',
     elapsed: '{time} até agora',
     end: {
       installed: '{name} está instalado',

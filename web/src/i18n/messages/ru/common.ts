@@ -9,6 +9,7 @@ export const common: TableShape<typeof english> = {
   checking: 'Проверка…',
   choose: 'Выбрать…',
   close: 'Закрыть',
+  forItem: '{action}: {item}',
   confirm: 'Подтвердить',
   continue: 'Продолжить',
   copy: 'Копировать',

@@ -44,6 +44,7 @@ export const dialogs: TableShape<typeof english> = {
     description: 'Добавьте проект по ссылке на Git или на загрузку либо готовую сборку для Windows из ZIP-архива.',
     what: 'Что импортировать',
     link: 'Ссылка',
+    linkField: 'Ссылка для импорта',
     zip: 'ZIP со сборкой',
     hosts: 'Репозиторий Git (GitHub, GitLab, Codeberg, Gitea или ваш собственный сервер) или общедоступная загрузка: ZIP-архив, программа или установщик, выпуск на GitHub, Google Drive, Dropbox или манифест загрузки.',
     zipHint: 'ZIP-архив с программой для Windows и её файлами. Сборки Quastel (quastel.exe) запускаются с вашими файлами игры, всё остальное — само по себе.',

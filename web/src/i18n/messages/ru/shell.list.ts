@@ -61,6 +61,7 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Скрыть',
     product: 'Kelvoranth',
     setUpToPlay: 'Готово: настройте, чтобы играть',
+    announce: '{name}: {stage}',
     elapsed: 'уже {time}',
     end: {
       installed: '{name}: установлено',

@@ -5,6 +5,7 @@ import type { shell as english } from '../en/shell';
 export const shell: TableShape<typeof english> = {
   ...shellList,
   notifications: 'Уведомления',
+  closeNotice: 'Закрыть уведомление',
   skipToPlay: 'Перейти к кнопке «Играть»',
   nav: {
     label: 'Разделы',

@@ -9,6 +9,7 @@ export const common: TableShape<typeof english> = {
   checking: 'Denetleniyor…',
   choose: 'Seç…',
   close: 'Kapat',
+  forItem: '{action}: {item}',
   confirm: 'Onayla',
   continue: 'Devam',
   copy: 'Kopyala',

@@ -44,6 +44,7 @@ export const dialogs: TableShape<typeof english> = {
     description: 'Git bağlantısı veya bir indirme bağlantısıyla bir proje ekleyin ya da bir ZIP’ten hazır derlenmiş bir Windows derlemesi ekleyin.',
     what: 'Ne içe aktarılacak',
     link: 'Bağlantı',
+    linkField: 'İçe aktarılacak bağlantı',
     zip: 'Derleme ZIP’i',
     hosts: 'Bir Git deposu (GitHub, GitLab, Codeberg, Gitea veya kendi sunucunuz) ya da herkese açık bir indirme: ZIP, program veya kurulum dosyası, GitHub sürümü, Google Drive, Dropbox ya da bir indirme bildirimi (manifest).',
     zipHint: 'Bir Windows programını ve dosyalarını içeren bir ZIP. Quastel derlemeleri (quastel.exe) oyun dosyalarınızla başlar; diğer her şey kendi başına başlar.',

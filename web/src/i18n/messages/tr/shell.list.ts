@@ -56,6 +56,7 @@ export const shellList: TableShape<typeof english> = {
     dismiss: 'Kapat',
     product: 'Kelvoranth',
     setUpToPlay: 'Bitti: oynamak için kurun',
+    announce: '{name}: {stage}',
     elapsed: 'şu ana kadar {time}',
     end: {
       installed: '{name} yüklendi',

@@ -5,6 +5,7 @@ import type { shell as english } from '../en/shell';
 export const shell: TableShape<typeof english> = {
   ...shellList,
   notifications: 'Bildirimler',
+  closeNotice: 'Bildirimi kapat',
   skipToPlay: 'Oyna düğmesine geç',
   nav: {
     label: 'Sayfalar',

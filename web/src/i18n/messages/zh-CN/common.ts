@@ -9,6 +9,7 @@ export const common: TableShape<typeof english> = {
   checking: '正在检查…',
   choose: '选择…',
   close: '关闭',
+  forItem: '{action}：{item}',
   confirm: '确认',
   continue: '继续',
   copy: '复制',

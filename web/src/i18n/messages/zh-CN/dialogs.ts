@@ -44,6 +44,7 @@ export const dialogs: TableShape<typeof english> = {
     description: '通过 Git 链接或下载链接添加项目，或从 ZIP 导入预先构建的 Windows 版本。',
     what: '导入内容',
     link: '链接',
+    linkField: '要导入的链接',
     zip: '构建 ZIP',
     hosts: 'Git 仓库（GitHub、GitLab、Codeberg、Gitea 或你自己的服务器），或公开下载：ZIP、程序或安装程序、GitHub 发布版、Google Drive、Dropbox 或下载清单。',
     zipHint: '包含 Windows 程序及其文件的 ZIP。Quastel 的构建（quastel.exe）会使用你的游戏文件启动；其他程序则独立启动。',

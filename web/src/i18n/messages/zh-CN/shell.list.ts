@@ -56,6 +56,7 @@ export const shellList: TableShape<typeof english> = {
     dismiss: '关闭',
     product: 'Kelvoranth',
     setUpToPlay: '完成：设置后即可游玩',
+    announce: '{name}：{stage}',
     elapsed: '已用 {time}',
     end: {
       installed: '{name} 已安装',

@@ -5,6 +5,7 @@ import type { shell as english } from '../en/shell';
 export const shell: TableShape<typeof english> = {
   ...shellList,
   notifications: '通知',
+  closeNotice: '关闭通知',
   skipToPlay: '跳到“开始游戏”',
   nav: {
     label: '页面',

@@ -9,6 +9,7 @@ export const common: TableShape<typeof english> = {
   checking: '正在檢查…',
   choose: '選擇…',
   close: '關閉',
+  forItem: '{action}：{item}',
   confirm: '確認',
   continue: '繼續',
   copy: '複製',

@@ -44,6 +44,7 @@ export const dialogs: TableShape<typeof english> = {
     description: '透過 Git 連結或下載連結加入專案，或從 ZIP 匯入預先建置好的 Windows 版本。',
     what: '匯入內容',
     link: '連結',
+    linkField: '要匯入的連結',
     zip: '建置 ZIP',
     hosts: 'Git 儲存庫（GitHub、GitLab、Codeberg、Gitea 或你自己的伺服器），或公開下載：ZIP、程式或安裝程式、GitHub 發行版本、Google Drive、Dropbox 或下載清單檔。',
     zipHint: '包含 Windows 程式及其檔案的 ZIP。Quastel 的建置（quastel.exe）會搭配你的遊戲檔案啟動；其他程式則獨立啟動。',

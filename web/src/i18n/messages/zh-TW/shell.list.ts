@@ -56,6 +56,7 @@ export const shellList: TableShape<typeof english> = {
     dismiss: '關閉',
     product: 'Kelvoranth',
     setUpToPlay: '完成：設定後即可遊玩',
+    announce: '{name}：{stage}',
     elapsed: '已用 {time}',
     end: {
       installed: '{name} 已安裝',

@@ -5,6 +5,7 @@ import type { shell as english } from '../en/shell';
 export const shell: TableShape<typeof english> = {
   ...shellList,
   notifications: '通知',
+  closeNotice: '關閉通知',
   skipToPlay: '跳到「開始遊戲」',
   nav: {
     label: '頁面',

@@ -15,11 +15,12 @@ describe('lookColours', () => {
       '--color-fg-2': 'rgb(240 240 241 / 0.7)',
       '--color-fill-1': 'rgb(240 240 241 / 0.04)',
       '--color-accent': '#cf2a7d',
-      '--color-accent-hover': '#d43f8a',
+      // White on the lighter hover would read under 4.5:1, so the hover darkens.
+      '--color-accent-hover': '#ba2671',
       '--color-ok': '#3ccf8e',
       '--radius-md': '8px',
     });
-    expect(Object.keys(colours)).toHaveLength(33);
+    expect(Object.keys(colours)).toHaveLength(34);
   });
 
   it('uses #ffffff on a dark base as the grey 51,51,51 and keeps the stored value apart', () => {

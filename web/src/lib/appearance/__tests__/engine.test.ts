@@ -49,14 +49,14 @@ const customLook = (id: string, changes: Partial<CustomLook> = {}): CustomLook =
 const themes = (value: unknown) => ({ 'kelvoranth.themes': JSON.stringify(value) });
 
 describe('loading the looks', () => {
-  it('starts dark with nothing stored, sets no inline colours and tells the window once', () => {
+  it('starts dark with nothing stored, sets only the ink on the accent inline and tells the window once', () => {
     const { engine, root, sent, flush, inline, writes } = setup();
     flush();
     expect(engine.getCurrentLook()).toMatchObject({ id: 'dark', builtIn: 'dark' });
     expect(root.getAttribute('data-theme')).toBe('dark');
     expect(root.style.colorScheme).toBe('dark');
     expect(root.hasAttribute('data-flat')).toBe(false);
-    expect(inline()).toEqual([]);
+    expect(inline()).toEqual(['--color-on-accent']);
     expect(sent).toEqual([{ dark: true, glass: true, tint: [12, 11, 16] }]);
     expect(writes).toEqual([]);
   });
@@ -122,11 +122,11 @@ describe('changing the looks', () => {
     const id = engine.createLook({ ...customLook('z'), base: 'light', ground: '#ffffff' }) as string;
     expect(root.getAttribute('data-theme')).toBe('light');
     expect(root.style.colorScheme).toBe('light');
-    expect(inline()).toHaveLength(33);
+    expect(inline()).toHaveLength(34);
     expect(root.style.getPropertyValue('--color-ground')).toBe('#ffffff');
     expect(JSON.parse(values.get('kelvoranth.themes') as string).active).toBe(id);
     engine.deleteLook(id);
-    expect(inline()).toEqual([]);
+    expect(inline()).toEqual(['--color-on-accent']);
     expect(engine.getCurrentLook().builtIn).toBe('light');
   });
 

@@ -29,8 +29,8 @@ describe('play report', () => {
     expect(within(newest!).getByText('Stopped from the launcher')).toBeInTheDocument();
     expect(within(older!).getByText('Crashed')).toHaveClass('text-bad');
     expect(within(older!).getByText('2 min')).toBeInTheDocument();
-    expect(within(newest!).getByRole('button', { name: 'Hide details' })).toHaveAttribute('aria-expanded', 'true');
-    fireEvent.click(within(older!).getByRole('button', { name: 'Details' }));
+    expect(within(newest!).getByRole('button', { name: /^Hide details: / })).toHaveAttribute('aria-expanded', 'true');
+    fireEvent.click(within(older!).getByRole('button', { name: /^Details: / }));
     expect(within(older!).getByText('Diagnostics')).toBeInTheDocument();
   });
 
@@ -38,10 +38,10 @@ describe('play report', () => {
     show(session({ at: 100, b: null }), session({ at: 200 }));
     const [newest, older] = cards();
     expect(within(newest!).getByText('aaaaaaa')).toHaveClass('font-mono');
-    fireEvent.click(within(newest!).getByRole('button', { name: 'Share this session…' }));
+    fireEvent.click(within(newest!).getByRole('button', { name: /^Share this session…: / }));
     expect(shareDialog.getState().target).toEqual({ repo: base.repo, at: 200 });
     expect(within(older!).getByText('Build not recorded')).toBeInTheDocument();
-    expect(within(older!).queryByRole('button', { name: 'Share this session…' })).toBeNull();
+    expect(within(older!).queryByRole('button', { name: /^Share this session…: / })).toBeNull();
   });
 
   it.each([

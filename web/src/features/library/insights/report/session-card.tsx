@@ -5,6 +5,7 @@ import type { SessionRecord } from '@/lib/types/view';
 import { cn } from '@/lib/utils/cn';
 import { FpsBlock } from './fps-block';
 import { SessionDetails } from './session-details';
+import { formatSessionTime } from '../units';
 import { SessionHeader } from './session-header';
 
 export function SessionCard({
@@ -34,6 +35,7 @@ export function SessionCard({
       <button
         type="button"
         aria-expanded={open}
+        aria-label={t('common.forItem', { action: t(open ? 'bench.report.less' : 'bench.report.more'), item: formatSessionTime(session.at) })}
         aria-controls={open ? detailsId : undefined}
         onClick={onToggle}
         // The card clips what overflows its rounded edge, a ring outside the button too.

@@ -54,6 +54,7 @@ export function SessionHeader({ session, repo }: { session: SessionRecord; repo:
           variant="secondary"
           size="sm"
           className="ms-auto"
+          aria-label={t('common.forItem', { action: t('bench.report.share'), item: formatSessionTime(session.at) })}
           onClick={() => shareDialog.getState().open({ repo, at: session.at })}
         >
           <Share2 aria-hidden size={14} />

@@ -64,7 +64,7 @@ export function BackgroundPane({ ownPictures }: { ownPictures: readonly string[]
           <span className="absolute inset-x-0 bottom-0 truncate px-2 py-1 text-caption text-fg-2">{entry.name}</span>
         )}
         {checked && (
-          <span className="absolute end-1.5 top-1.5 flex size-5 items-center justify-center rounded-full bg-accent text-white">
+          <span className="absolute end-1.5 top-1.5 flex size-5 items-center justify-center rounded-full bg-accent text-on-accent">
             <Check aria-hidden className="size-3" />
           </span>
         )}

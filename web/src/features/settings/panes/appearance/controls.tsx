@@ -21,6 +21,7 @@ export function Swatches({
             type="button"
             aria-label={nameOf(colour)}
             aria-pressed={on}
+            data-swatch=""
             title={colour}
             onClick={() => onPick(colour)}
             className={cn(

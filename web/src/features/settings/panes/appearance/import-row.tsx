@@ -49,7 +49,7 @@ export function ImportRow() {
           type="button"
           disabled={text.trim() === ''}
           onClick={runImport}
-          className="rounded-md bg-accent px-3 py-1.5 text-secondary text-white hover:bg-accent-hover disabled:opacity-50"
+          className="rounded-md bg-accent px-3 py-1.5 text-secondary text-on-accent hover:bg-accent-hover disabled:opacity-50"
         >
           {t('settings.theme.importButton')}
         </button>

@@ -33,7 +33,7 @@ function ModRow({ mod, armed, arm }: { mod: LocalModView; armed: boolean; arm: (
         </div>
       ) : (
         <div className="flex items-center gap-3">
-          <Button size="sm" variant="ghost" onClick={() => arm(mod.entry)}>
+          <Button size="sm" variant="ghost" aria-label={t('common.forItem', { action: t('settings.mods.remove'), item: mod.file })} onClick={() => arm(mod.entry)}>
             {t('settings.mods.remove')}
           </Button>
           {/* Sent under the name in the folder: a switched-off mod carries its ".off" ending there. */}

@@ -62,7 +62,7 @@ export function FoldersGroup({ settings }: { settings: SettingsView }) {
         />
       </SettingsRow>
       <SettingsRow label={t('settings.storage.backgrounds')} hint={t('settings.storage.backgroundsHint')}>
-        <Button size="sm" onClick={() => openFolder('backgrounds')}>
+        <Button size="sm" aria-label={t('common.forItem', { action: t('common.openFolder'), item: t('settings.storage.backgrounds') })} onClick={() => openFolder('backgrounds')}>
           <FolderOpen aria-hidden />
           {t('common.openFolder')}
         </Button>
@@ -87,6 +87,8 @@ function FolderRow({ label, hint, pickTitle, onChosen, onOpen, fallback }: Folde
   const run = useStore((s) => s.run);
   const busy = useBusy();
   const labelId = useId();
+  // Each row's buttons say which folder they act on: the rows' Change buttons stand one under another.
+  const named = (action: string) => t('common.forItem', { action, item: t(label) });
   const change = async () => {
     const path = await pickFolder(t(pickTitle));
     if (path !== null) onChosen(path);
@@ -98,8 +100,7 @@ function FolderRow({ label, hint, pickTitle, onChosen, onOpen, fallback }: Folde
           <Button
             variant="ghost"
             size="icon-sm"
-            aria-label={t('common.openFolder')}
-            aria-describedby={labelId}
+            aria-label={t('common.forItem', { action: t('common.openFolder'), item: t(label) })}
             title={t('common.openFolder')}
             onClick={onOpen}
           >
@@ -107,11 +108,11 @@ function FolderRow({ label, hint, pickTitle, onChosen, onOpen, fallback }: Folde
           </Button>
         )}
         {fallback && (
-          <Button variant="ghost" size="sm" aria-describedby={labelId} disabled={busy} onClick={() => void run(fallback.action)}>
+          <Button variant="ghost" size="sm" aria-label={named(t(fallback.label))} disabled={busy} onClick={() => void run(fallback.action)}>
             {t(fallback.label)}
           </Button>
         )}
-        <Button size="sm" aria-describedby={labelId} disabled={busy} onClick={() => void change()}>
+        <Button size="sm" aria-label={named(t('common.change'))} disabled={busy} onClick={() => void change()}>
           {t('common.change')}
         </Button>
       </div>

@@ -65,20 +65,20 @@ describe('mods pane', () => {
 
   it('asks before removing, one mod at a time, and Keep leaves it', () => {
     show();
-    const [first, second] = screen.getAllByRole('button', { name: 'Remove' });
+    const [first, second] = screen.getAllByRole('button', { name: /^Remove: / });
     fireEvent.click(first as HTMLElement);
     expect(screen.getByRole('button', { name: 'Remove overlay.dll' })).toBeVisible();
     fireEvent.click(second as HTMLElement);
     // Arming the second disarms the first.
     expect(screen.queryByRole('button', { name: 'Remove overlay.dll' })).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: 'Keep' }));
-    expect(screen.getAllByRole('button', { name: 'Remove' })).toHaveLength(2);
+    expect(screen.getAllByRole('button', { name: /^Remove: / })).toHaveLength(2);
     expect(sent).toEqual([]);
 
-    fireEvent.click(screen.getAllByRole('button', { name: 'Remove' })[1] as HTMLElement);
+    fireEvent.click(screen.getAllByRole('button', { name: /^Remove: / })[1] as HTMLElement);
     fireEvent.click(screen.getByRole('button', { name: 'Remove fps.dll' }));
     expect(sent).toEqual([{ action: { type: 'mod_remove', entry: 'fps.dll.off' }, success: 'fps.dll removed.' }]);
-    expect(screen.getAllByRole('button', { name: 'Remove' })).toHaveLength(2);
+    expect(screen.getAllByRole('button', { name: /^Remove: / })).toHaveLength(2);
   });
 
   it('adds a chosen DLL and names the file the back end answers with', async () => {

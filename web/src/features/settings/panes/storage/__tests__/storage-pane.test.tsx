@@ -119,11 +119,11 @@ describe('the folder rows', () => {
     const base = custom(scenarioSnapshot('platform=linux'));
     mountStorage(REPORT, { ...base, job: { ...base.job, running: true } });
     await screen.findByText('Kelvoranth uses 900.0 MB');
-    for (const button of screen.getAllByRole('button', { name: /^(Change…|Use default|One per build)$/ })) expect(button).toBeDisabled();
-    expect(screen.getAllByRole('button', { name: /^Change…$/ })).toHaveLength(3);
+    for (const button of screen.getAllByRole('button', { name: /^(Change…|Use default|One per build): / })) expect(button).toBeDisabled();
+    expect(screen.getAllByRole('button', { name: /^Change…: / })).toHaveLength(3);
     for (const block of blocks()) for (const button of within(block).getAllByRole('button')) expect(button).toBeDisabled();
-    for (const button of screen.getAllByRole('button', { name: 'Open folder' })) expect(button).toBeEnabled();
-    expect(screen.getAllByRole('button', { name: 'Open folder' })).toHaveLength(3);
+    for (const button of screen.getAllByRole('button', { name: /^Open folder: / })) expect(button).toBeEnabled();
+    expect(screen.getAllByRole('button', { name: /^Open folder: / })).toHaveLength(3);
     expect(screen.getByRole('switch', { name: 'Save Protection' })).toBeEnabled();
   });
 
@@ -132,7 +132,7 @@ describe('the folder rows', () => {
     const snap = custom(scenarioSnapshot('platform=linux'));
     const pane = mountStorage(REPORT, snap);
     await screen.findByText('Kelvoranth uses 900.0 MB');
-    const button = (name: string, row: string) => screen.getByRole('button', { name, description: row });
+    const button = (action: string, row: string) => screen.getByRole('button', { name: `${action}: ${row}` });
 
     await user.click(button('Change…', 'Install folder'));
     await user.click(button('Use default', 'Install folder'));
@@ -142,7 +142,7 @@ describe('the folder rows', () => {
     await user.click(button('Change…', 'Saves folder'));
     await user.click(button('One per build', 'Saves folder'));
     await user.click(button('Open folder', 'Saves folder'));
-    await user.click(screen.getByRole('button', { name: 'Open folder', description: '' }));
+    await user.click(screen.getByRole('button', { name: 'Open folder: Background pictures' }));
     await user.click(screen.getByRole('switch', { name: 'Save Protection' }));
 
     await waitFor(() => expect(pane.actions()).toHaveLength(11));
@@ -163,7 +163,7 @@ describe('the folder rows', () => {
   it('offers no way back to a default that is already in use', async () => {
     mountStorage(REPORT);
     await screen.findByText('Kelvoranth uses 900.0 MB');
-    expect(screen.queryByRole('button', { name: /^(Use default|One per build)$/ })).toBeNull();
+    expect(screen.queryByRole('button', { name: /^(Use default|One per build): / })).toBeNull();
     expect(screen.getByText(/Each build keeps its own saves here/)).toBeInTheDocument();
   });
 });
