@@ -42,8 +42,8 @@ enum class RecordOpen : unsigned char {
 
 // The record's bytes whole: none when there is none; the refusal as above,
 // or when it is larger than `cap` or cannot be read.
-[[nodiscard]] std::expected<std::optional<std::string>, RecordRefusal> read_record(
-    const std::filesystem::path& file, std::size_t cap = record_size_cap);
+[[nodiscard]] std::expected<std::optional<std::string>, RecordRefusal> read_record(const std::filesystem::path& file,
+                                                                                   std::size_t cap = record_size_cap);
 
 // Writes the bytes through a new file beside it (made exclusively, so a
 // link there is never followed), flushed to disk when `durable`, then

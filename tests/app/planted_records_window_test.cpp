@@ -45,8 +45,7 @@ protected:
 };
 
 TEST_F(PlantedRecordsWindow, OpensWithoutWaitingAndStillSeesACommand) {
-    const std::optional<platform::FileLock> window_lock =
-        within_watchdog([&] { return cli::hold_window_lock(data); });
+    const std::optional<platform::FileLock> window_lock = within_watchdog([&] { return cli::hold_window_lock(data); });
     EXPECT_TRUE(window_lock) << "the window holds no lock of its own";
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / cli::window_lock_name)));
     ASSERT_TRUE(within_watchdog([&] { return start_command_watch(shared, data); }));

@@ -101,7 +101,8 @@ TEST(PlantedSettings, AFifoForSettingsIsSaidAndNeverWaitedOn) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"cli", "settings"},
                                                  std::vector<std::string>{"cli", "set", "verbose_builds", "true"}}) {
         const Outcome shown = home.run(the_program, args);
-        EXPECT_THAT(shown.err, HasSubstr("settings.json is not a regular file; it is not read")) << shown.out << shown.err;
+        EXPECT_THAT(shown.err, HasSubstr("settings.json is not a regular file; it is not read"))
+            << shown.out << shown.err;
     }
     EXPECT_TRUE(fs::is_fifo(home.settings_file())) << "left as it is";
 }

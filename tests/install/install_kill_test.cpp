@@ -42,12 +42,20 @@ constexpr std::string_view holding_build_script = R"(fn main() {
 // The processes whose parent is this one: the runner's orphans come to us.
 std::vector<pid_t> own_children() {
     std::vector<pid_t> children;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
+    std::error_code error;
+    for (fs::directory_iterator entry("/proc", error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
+        // A process that ends while it is read fails the read (ESRCH), which
+        // the stream reports by throwing: it is no child to end any more.
         std::string line;
-        if (!std::getline(stat, line)) continue;
+        try {
+            std::ifstream stat(entry->path() / "stat");
+            if (!std::getline(stat, line)) continue;
+        } catch (const std::ios_base::failure&) {
+            continue;
+        }
         const std::size_t close = line.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream rest(line.substr(close + 2));
