@@ -14,6 +14,7 @@
 #include "play/fix_facts.h"
 #include "play/own_launcher/own_launcher_job.h"
 #include "play/play_job.h"
+#include "saves/save_trees.h"
 #include "selfupdate/updater.h"
 
 namespace kelvoranth::app {
@@ -62,6 +63,9 @@ state::StartServices launcher_start_services(std::shared_ptr<net::NetServices> n
     if (net) feed->hosts = net->hosts;
     services.portal_feed = std::move(feed);
     services.start_self_update = selfupdate::start_self_update;
+    services.clear_dead_work = [](const workspace::Workspace& workspace) {
+        saves::clear_dead_save_work(workspace.data_dir(), workspace.saves_dir_override());
+    };
     add_launcher_jobs(services.jobs, std::move(net));
     services.jobs.probe_memory = settings::settings_dir() / "toolchain-probe.txt";
     services.jobs.tools->set_probe_memory(settings::settings_dir() / "tool-probe.txt");

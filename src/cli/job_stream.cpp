@@ -143,7 +143,11 @@ std::expected<StreamEnd, std::string> stream_job(HeadlessRun& run, const StreamT
     for (bool first = true;; first = false) {
         auto poll = poll_once(run, target, from);
         if (!poll) return std::unexpected(std::move(poll.error()));
-        if (poll->whole_log) end.whole_log = poll->whole_log->file();
+        // Once full it holds no more of them: lines left out later are lost.
+        if (poll->whole_log && !poll->whole_log->closed())
+            end.whole_log = poll->whole_log->file();
+        else
+            end.whole_log.reset();
         // Lines dropped from the log's front meanwhile are skipped, not
         // waited for, and said: how many, and where they all are.
         if (poll->log.from > from) {

@@ -6,14 +6,19 @@
 #include <system_error>
 
 #include "brand/brand.h"
+#include "cli/commands.h"
+#include "cli/data_folder_claims.h"
 #include "cli/gates.h"
 #include "cli/report.h"
 #include "cli/value_reading.h"
 #include "cli/views.h"
 #include "json/json.h"
+#include "launcher/jobs/job_view.h"
 #include "launcher/jobs/log_files.h"
+#include "launcher/settings/settings.h"
 #include "launcher/state/job_slots.h"
 #include "launcher/workspace/slug.h"
+#include "platform/utf8_text.h"
 #include "privacy/visible_text.h"
 
 namespace kelvoranth::cli {
@@ -32,6 +37,34 @@ std::uint32_t fail_read_only(const HeadlessRun& run, std::string_view message) {
 fs::path job_log_file(const state::LauncherState& state, std::string_view repo) {
     return state.workspace->data_dir() / "logs" / (jobs::log_file_stem(workspace::slug(repo)) + ".log");
 }
+
+// The changing command that holds the data folder from another process, as
+// the window's banner shows it; none when no command holds it.
+struct OtherCommand {
+    state::CommandHold hold;
+    std::optional<std::string> repo;  // the project of a job's words ("install owner/game")
+};
+
+std::optional<OtherCommand> other_command() {
+    std::optional<state::CommandHold> hold = command_holding(settings::settings_dir());
+    if (!hold) return std::nullopt;
+    OtherCommand other{std::move(*hold), std::nullopt};
+    const std::string_view words = other.hold.words;
+    const std::size_t space = words.find(' ');
+    if (space != std::string_view::npos)
+        if (const CommandRow* row = find_row(words.substr(0, space)); row != nullptr && row->usage.args.max == 1)
+            other.repo = std::string(words.substr(space + 1));
+    return other;
+}
+
+json::Value lines_value(const std::vector<std::string>& lines) { return json::Array(lines.begin(), lines.end()); }
+
+// Whether the other command's job is the one of the snapshot's `row`.
+bool runs_for(const std::optional<OtherCommand>& other, const json::Value& view, const json::Value* row) {
+    return other && other->repo && row != nullptr && find_project_row(view, *other->repo) == row;
+}
+
+std::string other_stage(const OtherCommand& other) { return other.hold.stage.empty() ? "Starting" : other.hold.stage; }
 
 }  // namespace
 
@@ -55,12 +88,19 @@ std::uint32_t run_status(HeadlessRun& run, const Status&) {
     const std::string_view workspace =
         is_true(member(member(view, "settings"), "install_dir_custom")) ? "custom" : "default";
 
+    // This process runs no job, but a command in another terminal may.
+    const std::optional<OtherCommand> other = job->busy ? std::nullopt : other_command();
     json::Object job_object;
-    job_object.emplace("running", job->busy);
-    job_object.emplace("repo", member(view_job, "repo"));
-    job_object.emplace("stage", job->stage);
+    job_object.emplace("running", job->busy || other.has_value());
+    job_object.emplace("repo",
+                       other ? (other->repo ? json::Value(*other->repo) : json::Value()) : member(view_job, "repo"));
+    job_object.emplace("stage", other ? other_stage(*other) : job->stage);
     job_object.emplace("failed", member(view_job, "failed"));
     job_object.emplace("active_builds", member(view, "active_builds"));
+    if (other) {
+        job_object.emplace("command", other->hold.words);
+        job_object.emplace("lines", lines_value(other->hold.lines));
+    }
     json::Object object;
     object.emplace("ok", true);
     object.emplace("version", brand::product_version);
@@ -74,16 +114,20 @@ std::uint32_t run_status(HeadlessRun& run, const Status&) {
 
     const std::string job_text =
         job->busy ? fmt::format("{} ({})", job->stage, string_or(member(view_job, "repo"), "a build"))
+        : other   ? fmt::format("{} (cli {}, in another terminal)", other_stage(*other), other->hold.words)
                   : std::string("none running");
-    const std::vector<std::string> lines{
+    std::vector<std::string> lines{
         fmt::format("Kelvoranth {}", brand::product_version),
         fmt::format("Developer mode:  {}", developer_mode ? "on" : "off"),
         fmt::format("Agent access:    {}", agent_access ? "on" : "off"),
         fmt::format("Workspace:       {}", workspace),
         fmt::format("Job:             {}", job_text),
-        fmt::format("Projects:        {} ({} installed, list {})", rows.size(), installed,
-                    string_or(list_status, "unknown")),
     };
+    // Its last lines under it, as the window's banner shows them.
+    if (other)
+        for (const std::string& line : other->hold.lines) lines.push_back(fmt::format("                 {}", line));
+    lines.push_back(fmt::format("Projects:        {} ({} installed, list {})", rows.size(), installed,
+                                string_or(list_status, "unknown")));
     print_answer(run, json::Value(std::move(object)), lines);
     return 0;
 }
@@ -117,9 +161,31 @@ std::uint32_t run_project(HeadlessRun& run, const Project& command) {
     const json::Value view = cli_snapshot(state, run.memory, false, run.hooks, run.pause);
     const json::Value* row = find_project_row(view, command.repo);
     if (!row) return fail_read_only(run, fmt::format("no project {} in the list", privacy::shown_head(command.repo)));
+    json::Value shown = *row;
+    // Its job may run in another terminal: shown as its own would be.
+    const std::optional<OtherCommand> other = other_command();
+    if (json::Object* fields = shown.if_object(); fields != nullptr && runs_for(other, view, row)) {
+        const json::Value* own = row->find("build_job");
+        const json::Object* own_job = own != nullptr ? own->if_object() : nullptr;
+        const json::Value* own_running = own_job != nullptr ? own->find("running") : nullptr;
+        if (own_running == nullptr || !is_true(*own_running)) {
+            const std::string stage = other_stage(*other);
+            json::Object job;
+            job.emplace("running", true);
+            job.emplace("repo", member(*row, "repo"));
+            job.emplace("stage", stage);
+            job.emplace("stage_kind", std::string(jobs::stage_kind(false, stage)));
+            job.emplace("failed", false);
+            job.emplace("stoppable", false);
+            job.emplace("log_lines", static_cast<std::uint64_t>(other->hold.lines.size()));
+            job.emplace("command", other->hold.words);
+            job.emplace("lines", lines_value(other->hold.lines));
+            fields->insert_or_assign("build_job", json::Value(std::move(job)));
+        }
+    }
     json::Object object;
     object.emplace("ok", true);
-    object.emplace("project", *row);
+    object.emplace("project", std::move(shown));
     json::Value value(std::move(object));
     scrub_json_value(value, run.personal_values);
     if (run.json)
@@ -140,17 +206,42 @@ std::uint32_t run_logs(HeadlessRun& run, const Logs& command) {
     std::optional<std::vector<std::string>> lines;
     if (fs::is_regular_file(file, error)) lines = jobs::read_text_tail(file, count);
 
+    // A job of the project that runs in another terminal has not written
+    // this file yet: its lines are those of the job before it, and said so.
+    const std::optional<OtherCommand> other = other_command();
+    bool running_elsewhere = false;
+    if (other && other->repo) {
+        const json::Value view = cli_snapshot(state, run.memory, false, run.hooks, run.pause);
+        running_elsewhere = runs_for(other, view, find_project_row(view, command.repo));
+    }
+
     json::Object object;
     object.emplace("ok", true);
     object.emplace("repo", command.repo);
+    std::vector<std::string> before;
+    if (running_elsewhere) {
+        json::Object running;
+        running.emplace("command", other->hold.words);
+        running.emplace("stage", other_stage(*other));
+        running.emplace("lines", lines_value(other->hold.lines));
+        object.emplace("running", std::move(running));
+        object.emplace("lines_from", std::string(lines ? "the job before it" : "none"));
+        before.push_back(fmt::format("cli {} is running in another terminal ({}); its last lines:", other->hold.words,
+                                     other_stage(*other)));
+        for (const std::string& line : other->hold.lines) before.push_back("  " + line);
+        before.push_back(
+            lines ? fmt::format("The log of the job before it (logs/{}):", platform::path_display_text(file.filename()))
+                  : fmt::format("No earlier job log for {}.", command.repo));
+    }
     if (!lines) {
         object.emplace("lines", nullptr);
-        const std::string line = fmt::format("No job log for {} yet.", command.repo);
-        print_answer(run, json::Value(std::move(object)), std::span(&line, 1));
+        if (!running_elsewhere) before.push_back(fmt::format("No job log for {} yet.", command.repo));
+        print_answer(run, json::Value(std::move(object)), before);
         return 0;
     }
     object.emplace("lines", json::Array(lines->begin(), lines->end()));
-    print_answer(run, json::Value(std::move(object)), *lines);
+    before.insert(before.end(), lines->begin(), lines->end());
+    print_answer(run, json::Value(std::move(object)), before);
     return 0;
 }
 

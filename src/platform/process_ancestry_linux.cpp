@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/proc_file.h"
 #include "platform/stop_programs.h"
 
 namespace kelvoranth::platform {
@@ -15,10 +16,9 @@ namespace {
 constexpr int most_generations = 64;
 
 std::optional<ProcessId> parent_of(ProcessId pid, const std::filesystem::path& proc_root) {
-    std::ifstream in(proc_root / std::to_string(pid) / "stat", std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return stat_parent(text);
+    const std::optional<std::string> text = proc_file_text(proc_root / std::to_string(pid) / "stat");
+    if (!text) return std::nullopt;
+    return stat_parent(*text);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/drm_fdinfo.h"
 #include "platform/nvml.h"
 #include "platform/pc_facts_linux_impl.h"
+#include "platform/proc_file.h"
 #include "platform/stop_programs.h"
 
 namespace kelvoranth::platform {
@@ -21,13 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // None when the file is gone: its process ended after the listing.
-std::optional<std::string> read_proc_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
-}
+std::optional<std::string> read_proc_file(const fs::path& file) { return proc_file_text(file); }
 
 std::optional<ProcessId> process_id_of(const fs::path& entry) {
     const std::string name = entry.filename().string();

@@ -19,6 +19,7 @@
 #include "platform/child_lifetime_linux.h"
 #include "platform/clock.h"
 #include "platform/handles.h"
+#include "platform/proc_file.h"
 #include "platform/programs_in_folder.h"
 #include "platform/threads.h"
 
@@ -58,8 +59,7 @@ bool runs_inside(pid_t pid, const fs::path& folder) {
 }
 
 std::optional<pid_t> parent_of(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = proc_file_text("/proc/" + std::to_string(pid) + "/stat").value_or(std::string());
     // The program name in parentheses may itself hold spaces and ')'.
     const auto close = text.rfind(')');
     if (close == std::string::npos) return std::nullopt;
@@ -73,8 +73,7 @@ std::optional<pid_t> parent_of(pid_t pid) {
 // Whether any process not yet ended is in the process group `group`.
 bool group_has_live_member(pid_t group) {
     for (const pid_t pid : all_pids()) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string text = proc_file_text("/proc/" + std::to_string(pid) + "/stat").value_or(std::string());
         const auto close = text.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream rest(text.substr(close + 1));

@@ -17,8 +17,8 @@
 namespace kelvoranth::play {
 namespace {
 
-void note_game_started(const fs::path& project_data, const runner::StartedProgram& started) {
-    note_running_game(project_data, static_cast<pid_t>(started.pid));
+void note_game_started(RunningGameWatch& record, const runner::StartedProgram& started) {
+    record.started(static_cast<pid_t>(started.pid));
 }
 
 }  // namespace
@@ -41,8 +41,7 @@ runner::OnStarted game_start_hook(const PlayRun& run, const fs::path& program) {
     jobs::LaunchSplashStart splash_start{run.context.job, run.plan.fullscreen, fs::path(run.plan.game_dir), 0};
     const std::shared_ptr<const jobs::JobServices>& services = run.context.services;
     return [job = run.context.job, key = links::repo_key(run.project.repo), project = run.project,
-            build_folder = run.workspace.target_dir(run.project.repo),
-            project_data = run.workspace.project_data_dir(run.project.repo),
+            build_folder = run.workspace.target_dir(run.project.repo), running_record = run.running_record,
             splash = services != nullptr ? services->launch_splash : jobs::LaunchSplash{},
             game_started = services != nullptr ? services->game_watch.started : jobs::GameWatch{}.started, program,
             splash_start = std::move(splash_start)](const runner::StartedProgram& started) {
@@ -50,7 +49,7 @@ runner::OnStarted game_start_hook(const PlayRun& run, const fs::path& program) {
         std::optional<telemetry::TelemetryScan> telemetry;
         if (auto held = job->lock()) telemetry = std::exchange((*held)->run_telemetry, std::nullopt);
         open_play_session(job, key, started, std::move(telemetry));
-        note_game_started(project_data, started);
+        note_game_started(*running_record, started);
         record_launch_in_build(*job, project, build_folder);
         if (splash_start.fullscreen) start_window_fitting(started.pid);
         if (splash) {
@@ -66,11 +65,11 @@ runner::OnStarted game_start_hook(const PlayRun& run, const fs::path& program) {
 runner::OnStarted program_start_hook(const PlayRun& run) {
     return [job = run.context.job, key = links::repo_key(run.project.repo),
             build_folder = run.workspace.target_dir(run.project.repo),
-            project_data = run.workspace.project_data_dir(run.project.repo)](const runner::StartedProgram& started) {
+            running_record = run.running_record](const runner::StartedProgram& started) {
         std::optional<telemetry::TelemetryScan> telemetry;
         if (auto held = job->lock()) telemetry = std::exchange((*held)->run_telemetry, std::nullopt);
         open_play_session(job, key, started, std::move(telemetry));
-        note_game_started(project_data, started);
+        note_game_started(*running_record, started);
         record_launch(*job, build_folder);
     };
 }

@@ -80,7 +80,8 @@ PlayRun::PlayRun(jobs::JobContext& job_context, const jobs::SaveChoice& save_cho
       plan(job_context.settings),
       workspace(*job_context.services->workspace),
       help(*job_context.services->help),
-      target(runner::run_target(job_context)) {}
+      target(runner::run_target(job_context)),
+      running_record(std::make_shared<RunningGameWatch>(workspace.project_data_dir(project.repo))) {}
 
 void PlayRun::log(std::string_view line) const { (void)jobs::append_job_line(job(), line); }
 
@@ -118,7 +119,7 @@ bool PlayRun::mark_game_ended() const {
     // The game is gone, but its session is still being written: without a new
     // step the page would go on offering Stop and showing it as playing.
     (void)step("Saving the play session");
-    forget_running_game(workspace.project_data_dir(project.repo));
+    running_record->ended();
     // Told after the job's lock is released: the listener takes locks of its own.
     if (game && context.services != nullptr && context.services->game_watch.ended)
         context.services->game_watch.ended(game);

@@ -2,6 +2,7 @@
 // play/play_run.h: what the steps of one play job share. Inside the play job only.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "launcher/jobs/job_run.h"
 #include "launcher/presets/output_size.h"
 #include "play/game_start.h"
+#include "play/running_game.h"
 #include "runner/runner.h"
 
 namespace kelvoranth::workspace {
@@ -30,6 +32,8 @@ struct PlayRun {
     help_cache::HelpCache& help;
     runner::RunTarget target;
     presets::ScreenQuery screen = presets::real_screen();
+    // The game's record beside its data while it runs; the start hooks fill it.
+    std::shared_ptr<RunningGameWatch> running_record;
 
     [[nodiscard]] Guarded<jobs::Job>& job() const { return *context.job; }
     // A plain line: the page hears of it with the next step or run line.

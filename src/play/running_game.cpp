@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 #include <system_error>
 
@@ -83,6 +84,69 @@ void note_running_game(const fs::path& project_data, pid_t pid) {
 void forget_running_game(const fs::path& project_data) {
     std::error_code ignored;
     fs::remove(running_game_file(project_data), ignored);
+}
+
+RunningGameWatch::RunningGameWatch(fs::path project_data, std::chrono::nanoseconds every)
+    : project_data_(std::move(project_data)), every_(every) {}
+
+RunningGameWatch::~RunningGameWatch() {
+    {
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    if (refresher_.joinable()) refresher_.join();
+}
+
+void RunningGameWatch::started(pid_t pid) {
+    const std::lock_guard lock(mutex_);
+    if (done_) return;
+    note_running_game(project_data_, pid);
+    pid_ = pid;
+    if (refresher_.joinable()) return;
+    try {
+        refresher_ = std::thread([this] { refresh_until_ended(); });
+    } catch (const std::system_error&) {
+        // No thread: the record stays as written.
+    }
+}
+
+void RunningGameWatch::ended() {
+    {
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    if (refresher_.joinable()) refresher_.join();
+    forget_running_game(project_data_);
+}
+
+void RunningGameWatch::refresh_until_ended() {
+    // Short naps, so that the end of the play never waits a whole period.
+    constexpr std::chrono::nanoseconds longest_nap = std::chrono::milliseconds(200);
+    for (;;) {
+        for (std::chrono::nanoseconds left = every_; left > std::chrono::nanoseconds::zero();) {
+            const std::chrono::nanoseconds nap = std::min(left, longest_nap);
+            platform::clock().sleep_for(nap);
+            left -= nap;
+            const std::lock_guard lock(mutex_);
+            if (done_) return;
+        }
+        try {
+            const std::lock_guard lock(mutex_);
+            if (done_) return;
+            const fs::path file = running_game_file(project_data_);
+            const std::uint64_t now = seconds_since_1970();
+            auto read = read_running_record(file, now);
+            // Only the game this play started, and only while it runs; a
+            // record that is not ours is the next play's to set aside.
+            if (!read || !*read) continue;
+            RunningGame& record = **read;
+            if (record.pid != pid_ || !still_runs(record)) continue;
+            record.seen = std::max(record.seen, now);
+            write_running_record(file, record);
+        } catch (...) {
+            return;  // out of memory: the record keeps its last refresh
+        }
+    }
 }
 
 std::expected<std::optional<std::string>, std::string> settle_running_game(

@@ -9,12 +9,15 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "json/json.h"
 #include "launcher/play_stats/play_stats_store.h"
@@ -48,6 +51,38 @@ constexpr auto describe_json(json::Type<RunningGame>) {
 void note_running_game(const fs::path& project_data, pid_t pid);
 // At the end of its session.
 void forget_running_game(const fs::path& project_data);
+
+// How often a play's own launcher brings the record's `seen` up to date.
+inline constexpr std::chrono::seconds running_record_refresh{30};
+
+// The record of one play's game for as long as the play runs: written at
+// each start of its game (a restart names the new process) and its `seen`
+// refreshed every `every` while that game runs, so a session whose end no
+// launcher saw (the launcher killed or closed first) counts up to the last
+// refresh at least. `ended` stops the refreshes, waits for the one under
+// way, and only then removes the record: none is ever written after it.
+// The refreshes run on a thread of its own; without one the record keeps
+// its start time as its last seen.
+class RunningGameWatch {
+public:
+    explicit RunningGameWatch(fs::path project_data, std::chrono::nanoseconds every = running_record_refresh);
+    ~RunningGameWatch();
+    RunningGameWatch(const RunningGameWatch&) = delete;
+    RunningGameWatch& operator=(const RunningGameWatch&) = delete;
+
+    void started(pid_t pid);
+    void ended();
+
+private:
+    void refresh_until_ended();
+
+    fs::path project_data_;
+    std::chrono::nanoseconds every_;
+    std::mutex mutex_;
+    pid_t pid_ = 0;
+    bool done_ = false;
+    std::thread refresher_;
+};
 
 // The times are the clock seam's wall clock.
 // Before a play starts. While the recorded game still runs, fails with the

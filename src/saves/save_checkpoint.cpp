@@ -26,15 +26,25 @@ SaveResult<fs::path> create_checkpoint(const fs::path& checkpoints, std::string_
     std::error_code ec;
     fs::create_directories(checkpoints, ec);
     if (ec) return std::unexpected(SaveError::from_system(ec));
+    clear_dead_checkpoint_work(checkpoints);
     const fs::path checkpoint = checkpoints / (std::string(detail::checkpoint_prefix) + std::string(trimmed));
-    if (auto made = detail::create_new_folder(checkpoint); !made) return std::unexpected(made.error());
+    // Said before the copy, which the rename would only refuse after it.
+    if (fs::exists(fs::symlink_status(checkpoint, ec)))
+        return std::unexpected(SaveError::from_system(std::make_error_code(std::errc::file_exists)));
+    if (!folder_has_files(source))
+        return std::unexpected(SaveError{SaveErrorKind::not_found, "The selected save is empty or missing", {}});
+    auto stamp = detail::work_stamp();
+    if (!stamp) return std::unexpected(stamp.error());
+    const fs::path pending = checkpoints / (std::string(detail::pending_checkpoint_prefix) + *stamp);
+    if (auto made = detail::create_new_folder(pending); !made) return std::unexpected(made.error());
+    detail::stop_here_for_test("checkpoint-made");
     auto filled = [&]() -> SaveResult<void> {
-        if (!folder_has_files(source))
-            return std::unexpected(SaveError{SaveErrorKind::not_found, "The selected save is empty or missing", {}});
-        return copy_save_tree(source, checkpoint);
+        if (auto copied = copy_save_tree(source, pending); !copied) return copied;
+        detail::stop_here_for_test("checkpoint-filled");
+        return detail::rename_no_replace(pending, checkpoint);
     }();
     if (!filled) {
-        fs::remove_all(checkpoint, ec);
+        fs::remove_all(pending, ec);
         return std::unexpected(filled.error());
     }
     return checkpoint;
@@ -50,6 +60,7 @@ SaveResult<fs::path> backup_save_checkpoint(const fs::path& final_folder, const 
     const fs::file_status final_status = fs::symlink_status(final_folder, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) return std::unexpected(SaveError::from_system(ec));
     if (fs::exists(final_status)) return std::unexpected(checkpoint_exists());
+    detail::stop_here_for_test("checkpoint-filled");
     // The check above answers for the player; the rename itself never takes
     // the place of a folder of that name made since.
     if (auto renamed = detail::rename_no_replace(pending, final_folder); !renamed) {

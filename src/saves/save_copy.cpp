@@ -58,7 +58,11 @@ SaveResult<void> copy_folder(const fs::path& source, const fs::path& destination
                     return std::unexpected(detail::invalid_data(detail::unsupported_entry_text));
                 return copy_folder(entry, target);
             }
-            case detail::EntryKind::file: return copy_one_file(entry, target);
+            case detail::EntryKind::file: {
+                auto copied = copy_one_file(entry, target);
+                detail::stop_here_for_test("save-file-copied");
+                return copied;
+            }
             case detail::EntryKind::link:
             case detail::EntryKind::other: return std::unexpected(detail::invalid_data(detail::unsupported_entry_text));
         }

@@ -8,7 +8,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include <csignal>
+
 #include "platform/clock.h"
+#include "platform/env.h"
+#include "platform/process_identity.h"
 
 #include "saves/save_entries_impl.h"
 
@@ -52,6 +56,18 @@ SaveResult<std::string> process_time_stamp() {
     if (nanoseconds < 0)
         return std::unexpected(SaveError{SaveErrorKind::system, "The system clock reads a time before 1970", {}});
     return std::to_string(::getpid()) + "-" + std::to_string(nanoseconds);
+}
+
+SaveResult<std::string> work_stamp() {
+    auto stamp = process_time_stamp();
+    if (!stamp) return stamp;
+    const std::optional<platform::ProcessIdentity> self = platform::process_identity(::getpid());
+    const std::size_t dash = stamp->find('-');
+    return stamp->substr(0, dash) + "-" + std::to_string(self ? self->start_ticks : 0) + stamp->substr(dash);
+}
+
+void stop_here_for_test(std::string_view step) {
+    if (platform::env_var("KELVORANTH_TEST_KILL_AT") == std::optional<std::string>(step)) (void)std::raise(SIGKILL);
 }
 
 SaveResult<void> rename_no_replace(const fs::path& from, const fs::path& to) {

@@ -40,6 +40,21 @@ enum class EntryKind { folder, file, link, other };
 // run makes; a clock before 1970 is an error.
 [[nodiscard]] SaveResult<std::string> process_time_stamp();
 
+// "<process id>-<its start time>-<nanoseconds since 1970>": the name of a
+// work folder only this run makes, which also tells a later run whether its
+// maker still runs (work_folders.cpp removes those of makers gone).
+[[nodiscard]] SaveResult<std::string> work_stamp();
+
+// The names of work folders and files, each followed by a work stamp.
+inline constexpr std::string_view pending_checkpoint_prefix = ".pending-";
+inline constexpr std::string_view import_prefix = ".import-";
+inline constexpr std::string_view pending_profile_prefix = ".profile-";
+inline constexpr std::string_view pending_choice_prefix = ".active-save-";
+
+// A test's way to end the program at an exact step, as a kill or a power cut
+// would: nothing happens unless KELVORANTH_TEST_KILL_AT names the step.
+void stop_here_for_test(std::string_view step);
+
 // Calls `visit` for every entry of `folder` in listing order with the entry's
 // path and its own kind (links not followed); a listing error, an entry whose
 // kind cannot be read or the first error of `visit` ends the walk.

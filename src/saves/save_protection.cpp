@@ -85,9 +85,13 @@ std::expected<void, std::string> checkpoint_active_save(Guarded<jobs::Job>& job,
 
     auto stamp = checkpoint_stamp();
     if (!stamp) return std::unexpected(stamp.error());
-    const fs::path pending = *real_checkpoints / fmt::format(".pending-{}", *stamp);
+    auto work_stamp = detail::work_stamp();
+    if (!work_stamp) return stopped(work_stamp.error().message);
+    clear_dead_checkpoint_work(*real_checkpoints);
+    const fs::path pending = *real_checkpoints / (std::string(detail::pending_checkpoint_prefix) + *work_stamp);
     const fs::path final_folder = *real_checkpoints / fmt::format("Checkpoint - Before {} {}", label, *stamp);
     if (auto created = detail::create_new_folder(pending); !created) return stopped(created.error().message);
+    detail::stop_here_for_test("checkpoint-made");
 
     auto checkpoint = backup_save_checkpoint(final_folder, *real_saves, pending, *digests);
     if (!checkpoint) {

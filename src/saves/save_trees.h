@@ -86,6 +86,19 @@ using SaveDigests = std::map<fs::path, std::optional<Sha256>>;
 [[nodiscard]] SaveResult<fs::path> create_checkpoint(const fs::path& checkpoints, std::string_view name,
                                                      const fs::path& source);
 
+// A job makes its checkpoint, imported save or new profile aside, under a
+// name no listing shows that also names the job's process, and gives it its
+// final name with one rename. These remove what jobs whose process has ended
+// left half-made: in a checkpoints folder the unfinished checkpoints and
+// imports; in a save workspace a profile that never got its name (a profile
+// that got it but was not made active yet becomes the active one, as its job
+// was about to make it). What a running job makes stays.
+void clear_dead_checkpoint_work(const fs::path& checkpoints);
+void clear_dead_profile_work(const fs::path& saves_workspace);
+// Both over a data folder: its "checkpoints", each build's folder in its
+// "data" and the shared saves folder when one is set.
+void clear_dead_save_work(const fs::path& data_dir, const std::optional<fs::path>& shared_saves);
+
 // Moves a save folder into data_dir/deleted-saves/<pid>-<ns>/ under its name
 // relative to the data folder, or "shared-saves" and its name relative to the
 // shared saves folder, and returns its new place. Only these are save

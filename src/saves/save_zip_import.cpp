@@ -136,6 +136,7 @@ public:
         for (std::size_t at = *key_size; at < parts.size(); ++at) target /= parts[at];
         if (parts.back() == "manifest") ++manifests_;
         if (auto written = write_entry(index, target, declared); !written) return written;
+        detail::stop_here_for_test("save-file-copied");
         extracted_ += declared;
         return {};
     }
@@ -186,6 +187,7 @@ SaveResult<void> extract_save_zip(zip_t* archive, const fs::path& work, const fs
         if (auto done = extractor.entry(static_cast<zip_uint64_t>(index)); !done) return done;
     if (extractor.manifests() == 0) return std::unexpected(detail::invalid_data(no_manifest_text));
     if (before_final_rename) before_final_rename();
+    detail::stop_here_for_test("import-filled");
     if (auto renamed = detail::rename_no_replace(work, checkpoint); !renamed) {
         if (renamed.error().kind == SaveErrorKind::already_exists) return std::unexpected(name_taken());
         return renamed;
@@ -255,10 +257,12 @@ SaveResult<ImportedSave> import_save_zip_with(const fs::path& checkpoints, const
     if (ec && ec != std::errc::no_such_file_or_directory) return std::unexpected(SaveError::from_system(ec));
     if (fs::exists(existing)) return std::unexpected(name_taken());
 
-    auto stamp = process_time_stamp();
+    clear_dead_checkpoint_work(checkpoints);
+    auto stamp = work_stamp();
     if (!stamp) return std::unexpected(stamp.error());
-    const fs::path work = checkpoints / (".import-" + *stamp);
+    const fs::path work = checkpoints / (std::string(import_prefix) + *stamp);
     if (auto made = create_new_folder(work); !made) return std::unexpected(made.error());
+    stop_here_for_test("import-made");
     if (auto extracted = extract_save_zip(archive->get(), work, checkpoint, before_final_rename); !extracted) {
         fs::remove_all(work, ec);
         return std::unexpected(extracted.error());

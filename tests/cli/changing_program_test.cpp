@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -806,6 +807,73 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondCommand{"a_read_only_command", true, false, "status", false},
                       SecondCommand{"a_command_on_another_data_folder", true, true, "set verbose_builds on", false}),
     kv_test::RowName{});
+
+// A second terminal during a slow install, then a slow update, sees what
+// the window's banner shows: the command that holds the data folder, its
+// stage and last lines, in `status`, as the project's build job in
+// `project`, and in `logs` which job the file's lines come from.
+TEST_F(ChangingProgram, ASecondTerminalSeesTheRunningCommand) {
+    ProgramHome home;
+    home.write_settings(fixture_settings({slow()}));
+    const Env env = build_env(home);
+    const auto while_slow = [&](const std::string& word, std::string_view log_header) {
+        SCOPED_TRACE(word);
+        const fs::path pid_file = home.home() / (word + ".pid");
+        Streamed first(
+            program_command(home, program(), cli({word, slow()}),
+                            with(env, {{"KV_BUILD_SLEEP_S", "60"}, {"KV_BUILD_PID_FILE", pid_file.native()}})));
+        ASSERT_TRUE(first.started());
+        ASSERT_TRUE(wait_for_build_script(pid_file)) << "the " << word << " never reached its build";
+        // The stream writes its progress as it polls: the build's first lines are in it.
+        ASSERT_TRUE(first.read_until_text("Compiling slow")) << first.out();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const std::string words = word + " " + slow();
+
+        const Outcome status = home.run(program(), cli({"status"}), env);
+        std::cout << "cli status:\n" << status.out;
+        EXPECT_EQ(status.code, 0) << status.err;
+        EXPECT_THAT(status.out, HasSubstr("\nJob:             ")) << status.out;
+        EXPECT_THAT(status.out, HasSubstr("(cli " + words + ", in another terminal)\n"));
+        EXPECT_THAT(status.out, HasSubstr("\n                    Compiling slow")) << "its last lines under it";
+
+        const Outcome status_json = home.run(program(), cli({"status", "--json"}), env);
+        auto status_value = kelvoranth::json::parse_text(status_json.out);
+        ASSERT_TRUE(status_value) << status_json.out;
+        const kelvoranth::json::Value* job = status_value->find("job");
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(kelvoranth::json::to_text(*job->find("running")), "true");
+        EXPECT_EQ(kelvoranth::json::to_text(*job->find("command")),
+                  kelvoranth::json::to_text(kelvoranth::json::Value(words)));
+
+        const Outcome project = home.run(program(), cli({"project", slow(), "--json"}), env);
+        auto project_value = kelvoranth::json::parse_text(project.out);
+        ASSERT_TRUE(project_value) << project.out;
+        const kelvoranth::json::Value* build_job = project_value->find("project")->find("build_job");
+        ASSERT_NE(build_job, nullptr);
+        std::cout << "cli project --json, build_job: " << kelvoranth::json::to_text(*build_job) << "\n";
+        ASSERT_NE(build_job->if_object(), nullptr) << project.out;
+        EXPECT_EQ(kelvoranth::json::to_text(*build_job->find("running")), "true");
+        EXPECT_EQ(kelvoranth::json::to_text(*build_job->find("command")),
+                  kelvoranth::json::to_text(kelvoranth::json::Value(words)));
+
+        const Outcome logs = home.run(program(), cli({"logs", slow()}), env);
+        std::cout << "cli logs:\n" << logs.out;
+        EXPECT_EQ(logs.code, 0) << logs.err;
+        EXPECT_THAT(logs.out, StartsWith("cli " + words + " is running in another terminal ("));
+        EXPECT_THAT(logs.out, HasSubstr(log_header));
+
+        first.signal(SIGINT);
+        ASSERT_TRUE(first.finish());
+    };
+    while_slow("install", "\nNo earlier job log for " + slow() + ".\n");
+    ASSERT_EQ(home.run(program(), cli({"install", slow()}), env).code, 0);
+    while_slow("update", "\nThe log of the job before it (logs/");
+
+    // Once it has ended, no other terminal's command is shown.
+    const Outcome quiet = home.run(program(), cli({"status"}), env);
+    EXPECT_THAT(quiet.out, HasSubstr("\nJob:             none running\n"));
+    EXPECT_THAT(home.run(program(), cli({"logs", slow()}), env).out, Not(HasSubstr("another terminal")));
+}
 
 // An interrupt during the stream stops the job as the window's button does
 // and follows it to its end: the game does not outlive the command.

@@ -152,6 +152,35 @@ INSTANTIATE_TEST_SUITE_P(
         WholeLogCase{"only_a_line_longer_than_a_piece", {{std::string((256 << 10) + 5, 'z') + " /home/someone"}}}),
     [](const ::testing::TestParamInfo<WholeLogCase>& row) { return std::string(row.param.name); });
 
+// A game that writes for hours fills no disk: the log keeps whole lines up
+// to its size, then one line that says it ends there, and takes no more.
+TEST(WholeLog, StopsAtItsSizeAfterItsLastWholeLineAndSaysSo) {
+    const testing::TempDir dir;
+    const fs::path file = dir.path() / "whole.log";
+    constexpr std::uint64_t most = 1000;
+    auto log = WholeLog::open(file, {}, most);
+    ASSERT_TRUE(log);
+    for (int round = 0; round < 3; ++round) {
+        LogBlock block;
+        for (int i = 0; i < 50; ++i) block.add("line " + std::to_string(round * 50 + i) + " of the game's output");
+        log->write_block(block);
+        log->flush();
+    }
+    log->write_line("a line after the end");
+    log->flush();
+    EXPECT_TRUE(log->closed());
+
+    const std::vector<std::string> lines = lines_of(file);
+    ASSERT_GE(lines.size(), 2U);
+    EXPECT_EQ(lines.front(), "line 0 of the game's output");
+    EXPECT_EQ(lines.back(), "[... the whole log ends here, at the most it keeps; the job's log keeps the last lines]");
+    const std::string text = file_text(file);
+    EXPECT_LE(text.size() - lines.back().size() - 1, most) << "the lines before the end fit the size";
+    EXPECT_GT(text.size() - lines.back().size() - 1, most - 40) << "as many whole lines as fit";
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i], "line " + std::to_string(i) + " of the game's output") << "whole lines, in order";
+}
+
 TEST(WholeLog, NoLogWhereItsFolderCannotBeMade) {
     const testing::TempDir dir;
     std::ofstream(dir.path() / "logs") << "a file where the folder would be";

@@ -46,6 +46,9 @@ protected:
         write(601, "601 (b) S 600 600 600 0");
         write(700, "700 (orphan) S 650 700 700 0");
         write(800, "800 (broken) S");
+        // A read that fails as one of a process ending under it does (the
+        // stream library throws there): a folder read as a file.
+        std::filesystem::create_directories(proc_->path() / "850" / "stat");
     }
     static void TearDownTestSuite() {
         delete proc_;
@@ -65,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AncestryRow{"a_grandchild_with_parentheses", 300, true},
                       AncestryRow{"an_unrelated_program", 400, false}, AncestryRow{"a_parent_loop", 600, false},
                       AncestryRow{"a_missing_parent", 700, false}, AncestryRow{"an_unreadable_stat", 800, false},
-                      AncestryRow{"no_such_process", 900, false}, AncestryRow{"process_one", 1, false}),
+                      AncestryRow{"a_stat_whose_read_fails", 850, false}, AncestryRow{"no_such_process", 900, false},
+                      AncestryRow{"process_one", 1, false}),
     kv_test::RowName{});
 
 TEST(ProcessAncestryHeld, AnEndedRootNoLongerOwnsItsId) {

@@ -11,7 +11,10 @@
 #include <functional>
 #include <limits>
 
+#include <atomic>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "platform/child_process.h"
 #include "platform/process_identity.h"
@@ -183,6 +186,103 @@ TEST(RunningGameRecordFile, ALinkPlantedAtTheRecordIsNeverWrittenThrough) {
     std::ifstream in(outside);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's file");
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "made-through-a-link")));
+}
+
+// Wall time the test sets, real sleeps: the watch's own thread reads it.
+class HandClock final : public platform::Clock {
+public:
+    std::chrono::system_clock::time_point system_now() const override {
+        return std::chrono::system_clock::time_point(std::chrono::seconds(wall.load()));
+    }
+    std::chrono::steady_clock::time_point steady_now() const override { return std::chrono::steady_clock::now(); }
+    void sleep_for(std::chrono::nanoseconds duration) const override { std::this_thread::sleep_for(duration); }
+    std::atomic<std::int64_t> wall{1'700'000'000};
+};
+
+std::optional<RunningGame> record_in(const fs::path& data) {
+    std::ifstream in(running_game_file(data), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto record = json::read_text<RunningGame>(text);
+    if (!record) return std::nullopt;
+    return *record;
+}
+
+bool seen_becomes(const fs::path& data, std::uint64_t seen) {
+    for (int i = 0; i < 2000; ++i) {
+        if (const auto record = record_in(data); record && record->seen == seen) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// While the game runs its launcher keeps the record's last seen fresh; a
+// launcher killed mid-play leaves it as last refreshed, so the session the
+// next play records runs up to the last look, not to the start.
+TEST(RunningGameWatchRefresh, KeepsTheLastSeenFreshSoAnUnseenEndCountsToTheLastLook) {
+    platform::Command sleeper;
+    sleeper.program = "sleep";
+    sleeper.args = {"600"};
+    auto game = platform::start_child(sleeper, {platform::ChildStream::null_device, platform::ChildStream::null_device});
+    ASSERT_TRUE(game) << game.error();
+    testing::TempDir dir;
+    const fs::path data = dir.path() / "project";
+    HandClock clock;
+    const platform::ClockOverride hand(clock);
+    const std::uint64_t start = 1'700'000'000;
+    {
+        RunningGameWatch watch(data, std::chrono::milliseconds(20));
+        watch.started(game->pid);
+        ASSERT_TRUE(record_in(data));
+        EXPECT_EQ(record_in(data)->at, start);
+        clock.wall = static_cast<std::int64_t>(start + 25);
+        EXPECT_TRUE(seen_becomes(data, start + 25));
+        clock.wall = static_cast<std::int64_t>(start + 40);
+        EXPECT_TRUE(seen_becomes(data, start + 40));
+        // The launcher ends here without seeing the game end: its record stays.
+    }
+    ::kill(game->pid, SIGKILL);
+    (void)platform::wait_for_exit(game->pid);
+    platform::reap_child(game->pid);
+    clock.wall = static_cast<std::int64_t>(start + 100);
+
+    play_stats::PlayStatsStore stats;
+    ASSERT_TRUE(settle_running_game(data, stats, game_key));
+    auto guard = stats.lock();
+    ASSERT_TRUE(guard);
+    const play_stats::Record& entry = (*guard)->at(std::string(game_key));
+    ASSERT_EQ(entry.sessions.size(), 1U);
+    EXPECT_EQ(entry.sessions.front().len, 40U);
+    EXPECT_EQ(entry.total_ms, 40'000U);
+}
+
+// The end of a play removes the record after the last refresh: none comes
+// back, and a game that ended is not refreshed meanwhile.
+TEST(RunningGameWatchRefresh, EndsBeforeTheRecordGoesAndNeverRefreshesAnEndedGame) {
+    testing::TempDir dir;
+    const fs::path data = dir.path() / "project";
+    HandClock clock;
+    const platform::ClockOverride hand(clock);
+    platform::Command quick;
+    quick.program = "true";
+    auto game = platform::start_child(quick, {platform::ChildStream::null_device, platform::ChildStream::null_device});
+    ASSERT_TRUE(game) << game.error();
+    RunningGameWatch watch(data, std::chrono::milliseconds(5));
+    // Held but not yet reaped the process may still show: its record, if
+    // any, keeps its start as its last seen once it has gone.
+    watch.started(game->pid);
+    (void)platform::wait_for_exit(game->pid);
+    platform::reap_child(game->pid);
+    const std::optional<RunningGame> noted = record_in(data);
+    clock.wall = clock.wall + 30;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (noted) {
+        EXPECT_EQ(record_in(data)->seen, noted->seen) << "an ended game was seen running";
+    }
+
+    watch.started(::getpid());
+    watch.ended();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(running_game_file(data)));
 }
 
 }  // namespace

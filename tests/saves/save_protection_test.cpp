@@ -12,6 +12,7 @@
 
 #include "launcher/workspace/workspace.h"
 #include "platform/clock.h"
+#include "platform/process_identity.h"
 #include "records/rust_install.h"
 #include "saves/save_fixtures.h"
 #include "saves/save_trees.h"
@@ -63,7 +64,11 @@ public:
     fs::path final_folder(std::string_view label = "update") const {
         return checkpoints() / fmt::format("Checkpoint - Before {} {}", label, stamp());
     }
-    fs::path pending() const { return checkpoints() / fmt::format(".pending-{}", stamp()); }
+    // The work folder's name also carries this process's start.
+    fs::path pending() const {
+        const auto self = platform::process_identity(::getpid());
+        return checkpoints() / fmt::format(".pending-{}-{}-{}", ::getpid(), self ? self->start_ticks : 0, fixed_ns);
+    }
 
     std::expected<void, std::string> run(std::string_view label = "update") {
         return backup_saves_before_change(*job, changed, project, label, workspace);

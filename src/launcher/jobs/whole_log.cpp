@@ -19,21 +19,25 @@ fs::path whole_log_file(const fs::path& data_dir, std::string_view slug) {
     return data_dir / "logs" / "whole" / (log_file_stem(slug) + ".log");
 }
 
-std::shared_ptr<WholeLog> WholeLog::open(const fs::path& file, std::span<const std::string> private_values) {
+std::shared_ptr<WholeLog> WholeLog::open(const fs::path& file, std::span<const std::string> private_values,
+                                         std::uint64_t most) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (ec) return nullptr;
     platform::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!fd) return nullptr;
     try {
-        return std::make_shared<WholeLog>(Private{}, file, std::move(fd), private_values);
+        return std::make_shared<WholeLog>(Private{}, file, std::move(fd), private_values, most);
     } catch (...) {
         return nullptr;  // no thread for the writer: no whole log
     }
 }
 
-WholeLog::WholeLog(Private, fs::path file, platform::UniqueFd fd, std::span<const std::string> private_values)
-    : file_(std::move(file)), fd_(std::move(fd)), scrubber_(private_values), writer_([this] { write_out(); }) {}
+WholeLog::WholeLog(Private, fs::path file, platform::UniqueFd fd, std::span<const std::string> private_values,
+                   std::uint64_t most)
+    : file_(std::move(file)), fd_(std::move(fd)), scrubber_(private_values), most_(most), writer_([this] {
+          write_out();
+      }) {}
 
 WholeLog::~WholeLog() {
     {
@@ -88,6 +92,9 @@ std::string_view next_piece(std::string_view rest) {
     return cut == std::string_view::npos ? rest : rest.substr(0, cut + 1);
 }
 
+constexpr std::string_view full_line =
+    "[... the whole log ends here, at the most it keeps; the job's log keeps the last lines]\n";
+
 // False when the disk takes no more.
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -127,13 +134,26 @@ void WholeLog::write_out() {
                 failed = true;  // out of memory: nothing unscrubbed is written
                 break;
             }
+            if (scrubbed.size() > most_ - written_) {
+                // Whole lines up to the size, then the word that it ends here.
+                const std::size_t room = static_cast<std::size_t>(most_ - written_);
+                const std::size_t cut = room == 0 ? std::string::npos : scrubbed.rfind('\n', room - 1);
+                (void)write_all(fd_.get(), std::string_view(scrubbed).substr(0, cut == std::string::npos ? 0 : cut + 1));
+                (void)write_all(fd_.get(), full_line);
+                failed = true;
+                break;
+            }
             failed = !write_all(fd_.get(), scrubbed);  // a full disk: the whole log stops here
+            written_ += scrubbed.size();
         }
         batch.clear();
         lock.lock();
         writing_ = false;
         failed_ = failed_ || failed;
-        if (failed_) waiting_.clear();
+        if (failed_) {
+            waiting_.clear();
+            closed_.store(true, std::memory_order_release);
+        }
         changed_.notify_all();
     }
 }

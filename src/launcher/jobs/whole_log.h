@@ -7,8 +7,10 @@
 // scrub nor a slow disk holds a game back until a few megabytes wait. Any
 // thread.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -28,10 +30,15 @@ namespace kelvoranth::jobs {
 
 class WholeLog final : public LineSink {
 public:
+    // The most a whole log keeps: a game that writes for hours must not fill
+    // the disk. Its first lines up to this size stay, then a line that says
+    // the rest is only in the job's own log, which keeps the last lines.
+    static constexpr std::uint64_t most_bytes = std::uint64_t{64} << 20U;
+
     // The file emptied (its folder made) and its writer started, to hide
     // `private_values` as the job's saved log does; none when either cannot be.
-    [[nodiscard]] static std::shared_ptr<WholeLog> open(const std::filesystem::path& file,
-                                                        std::span<const std::string> private_values);
+    [[nodiscard]] static std::shared_ptr<WholeLog> open(
+        const std::filesystem::path& file, std::span<const std::string> private_values, std::uint64_t most = most_bytes);
     WholeLog(const WholeLog&) = delete;
     WholeLog& operator=(const WholeLog&) = delete;
     // Writes what still waits, then ends the writer.
@@ -44,12 +51,16 @@ public:
     void flush() noexcept;
 
     [[nodiscard]] const std::filesystem::path& file() const noexcept { return file_; }
+    // Whether it has stopped taking lines (full, or the disk failed): lines
+    // handed over now are in the job's log alone.
+    [[nodiscard]] bool closed() const noexcept { return closed_.load(std::memory_order_acquire); }
 
     // Past this many waiting bytes a writer of lines waits for the disk.
     static constexpr std::size_t most_waiting = std::size_t{32} << 20U;
 
     struct Private;
-    WholeLog(Private, std::filesystem::path file, platform::UniqueFd fd, std::span<const std::string> private_values);
+    WholeLog(Private, std::filesystem::path file, platform::UniqueFd fd, std::span<const std::string> private_values,
+             std::uint64_t most);
 
 private:
     // `text` and then, when it is a single line, a line feed.
@@ -59,6 +70,9 @@ private:
     std::filesystem::path file_;
     platform::UniqueFd fd_;
     privacy::Scrubber scrubber_;
+    std::uint64_t most_;
+    std::uint64_t written_ = 0;  // the writer's own
+    std::atomic<bool> closed_{false};
     std::mutex mutex_;
     std::condition_variable changed_;
     std::string waiting_;

@@ -69,6 +69,9 @@ struct StartServices {
     // update actions or the view ask for one, and no check.
     std::function<std::unique_ptr<SelfUpdateSlot>(std::shared_ptr<net::NetServices>, const jobs::ChangeSignal&)>
         start_self_update;
+    // Removes what jobs of ended processes left half-made in the workspace
+    // (the saves' work folders); empty: nothing is looked for.
+    std::function<void(const workspace::Workspace&)> clear_dead_work;
 };
 
 struct LauncherState {

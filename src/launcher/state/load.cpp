@@ -88,6 +88,7 @@ LauncherState LauncherState::load(jobs::ChangeSignal changed, settings::Saved sa
     workspace::start_trash_emptier(*state.workspace, state.trash_emptier_running);
     state.workspace->set_saves_dir_override(s.saves_dir);
     kept_build::return_missing_programs(state.workspace->data_dir());
+    if (services.clear_dead_work) services.clear_dead_work(*state.workspace);
 
     services.jobs.workspace = state.workspace;
     // The bodies a caller left empty get the launcher's own; tests give theirs.
