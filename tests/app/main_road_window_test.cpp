@@ -56,10 +56,12 @@ TEST_F(MainRoadWindow, PastedLinkIsAddedDownloadedBuiltAndPlayed) {
 
     // Add a build: the link, the responsibility asked once, the toast.
     ASSERT_EQ(in_page("return press('Add a build');"), answer_of("ok")) << body_text();
-    ASSERT_EQ(wait_for("return String(!!document.querySelector('input[aria-label=Link]'));", answer_of("true")),
-              answer_of("true"))
+    ASSERT_EQ(
+        wait_for("return String(!!document.querySelector('input[aria-label=\"Link to import\"]'));", answer_of("true")),
+        answer_of("true"))
         << body_text();
-    in_page("type(document.querySelector('input[aria-label=Link]'), " + js_text(file_url(bare)) + "); return null;");
+    in_page("type(document.querySelector('input[aria-label=\"Link to import\"]'), " + js_text(file_url(bare)) +
+            "); return null;");
     ASSERT_EQ(wait_for("return press('Add to library');", answer_of("ok")), answer_of("ok")) << body_text();
     ASSERT_EQ(wait_for("return String(!!byText('I understand, and I take responsibility for what this does on my PC.') ||"
                        " topDialog()?.textContent.includes('Before you import this project'));",
