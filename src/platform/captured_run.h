@@ -6,6 +6,7 @@
 // has let go of them), or until the time limit passes.
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ struct CaptureChoice {
     // When set, a program still running after this long is killed with its
     // whole process group, and the run fails with `timed_out_text`.
     std::optional<std::chrono::nanoseconds> time_limit;
+    // When set, a program whose two outputs together pass this many bytes is
+    // killed the same way, and the run fails with `too_much_output_text`:
+    // the caller keeps no more than it means to read.
+    std::optional<std::size_t> most_bytes;
 };
 
 // Fails with `start_child`'s sentence ("could not start {program}:
@@ -39,6 +44,8 @@ struct CaptureChoice {
 
 // "it did not finish within 10 s".
 [[nodiscard]] std::string timed_out_text(std::chrono::nanoseconds limit);
+// "it printed more than 1048576 bytes".
+[[nodiscard]] std::string too_much_output_text(std::size_t most_bytes);
 
 // The reason part of a `start_child` failure sentence for `command` (the
 // system's words after "could not start {program}: "); the whole sentence

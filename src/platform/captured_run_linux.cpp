@@ -22,17 +22,20 @@ int poll_wait_ms(const Deadline& deadline) {
 
 bool passed(const Deadline& deadline) { return deadline && clock().steady_now() >= *deadline; }
 
-// Reads both pipes until each has closed; false when the deadline came first.
-bool read_outputs(UniqueFd& output, UniqueFd& error, std::string& output_text, std::string& error_text,
-                  const Deadline& deadline) {
+enum class ReadEnd : unsigned char { closed, timed_out, too_much };
+
+// Reads both pipes until each has closed, the deadline came or they passed
+// `most_bytes` together.
+ReadEnd read_outputs(UniqueFd& output, UniqueFd& error, std::string& output_text, std::string& error_text,
+                     const Deadline& deadline, std::optional<std::size_t> most_bytes) {
     std::array<char, 8192> buffer{};
     while (output || error) {
         std::array<pollfd, 2> watch{{{output ? output.get() : -1, POLLIN, 0}, {error ? error.get() : -1, POLLIN, 0}}};
         const int ready = ::poll(watch.data(), watch.size(), poll_wait_ms(deadline));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) return false;
+        if (ready < 0) return ReadEnd::timed_out;
         if (ready == 0) {
-            if (passed(deadline)) return false;
+            if (passed(deadline)) return ReadEnd::timed_out;
             continue;
         }
         const auto drain = [&](UniqueFd& fd, const pollfd& state, std::string& text) {
@@ -46,8 +49,9 @@ bool read_outputs(UniqueFd& output, UniqueFd& error, std::string& output_text, s
         };
         drain(output, watch[0], output_text);
         drain(error, watch[1], error_text);
+        if (most_bytes && output_text.size() + error_text.size() > *most_bytes) return ReadEnd::too_much;
     }
-    return true;
+    return ReadEnd::closed;
 }
 
 // The child's end, left unreaped; none when the deadline came first.
@@ -83,9 +87,14 @@ std::expected<CapturedRun, std::string> run_captured(const Command& command, Cap
     child->input.reset();
 
     CapturedRun run;
-    if (!read_outputs(child->output, child->error, run.output, run.error, deadline)) {
-        kill_group_and_reap(child->pid);
-        return std::unexpected(timed_out_text(*choice.time_limit));
+    switch (read_outputs(child->output, child->error, run.output, run.error, deadline, choice.most_bytes)) {
+        case ReadEnd::closed: break;
+        case ReadEnd::timed_out:
+            kill_group_and_reap(child->pid);
+            return std::unexpected(timed_out_text(*choice.time_limit));
+        case ReadEnd::too_much:
+            kill_group_and_reap(child->pid);
+            return std::unexpected(too_much_output_text(*choice.most_bytes));
     }
     auto exit = wait_until(child->pid, deadline);
     if (!exit) {

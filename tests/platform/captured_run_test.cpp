@@ -1,6 +1,7 @@
 // Quiet runs against real children: both outputs kept apart and whole, the
 // exit told, a start failure's reason, and a time limit that ends the
-// program together with what it started.
+// program together with what it started, and a byte limit that ends one
+// that prints without end.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -57,6 +58,18 @@ TEST(CapturedRun, TheTimeLimitEndsTheProgramAndWhatItStarted) {
     ASSERT_FALSE(run);
     EXPECT_EQ(run.error(), "it did not finish within 0.2 s");
     EXPECT_EQ(timed_out_text(std::chrono::seconds(10)), "it did not finish within 10 s");
+}
+
+TEST(CapturedRun, TheByteLimitEndsAProgramThatPrintsPastIt) {
+    // Both streams count: up to the limit the run is whole.
+    const auto whole = run_captured(shell("head -c 60000 /dev/zero; head -c 40000 /dev/zero >&2"),
+                                    {.output = true, .error = true, .most_bytes = 100000});
+    ASSERT_TRUE(whole) << whole.error();
+    EXPECT_EQ(whole->output.size() + whole->error.size(), 100000U);
+    // A program that never stops writing, its child on the other stream: both end.
+    const auto endless = run_captured(shell("yes e >&2 & yes o"), {.output = true, .error = true, .most_bytes = 100000});
+    ASSERT_FALSE(endless);
+    EXPECT_EQ(endless.error(), "it printed more than 100000 bytes");
 }
 
 }  // namespace

@@ -5,6 +5,12 @@
 #include "records/utf8.h"
 
 namespace kelvoranth::help_cache {
+namespace {
+
+// A help text is a few kilobytes; this leaves room for the longest.
+constexpr std::size_t most_help_bytes = std::size_t{1} << 20U;
+
+}  // namespace
 
 std::optional<std::string> run_probe(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                                      std::chrono::milliseconds timeout) {
@@ -13,7 +19,8 @@ std::optional<std::string> run_probe(const std::filesystem::path& program, const
     command.args = arguments;
     // The child leads its own process group, so a time-out ends what it
     // started too.
-    const auto run = platform::run_captured(command, {.output = true, .error = false, .time_limit = timeout});
+    const auto run = platform::run_captured(
+        command, {.output = true, .error = false, .time_limit = timeout, .most_bytes = most_help_bytes});
     if (!run || !run->succeeded()) return std::nullopt;
     return records::repair_utf8(run->output);
 }

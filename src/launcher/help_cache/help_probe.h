@@ -17,7 +17,9 @@ namespace kelvoranth::help_cache {
 
 // Standard output as UTF-8 (invalid sequences become U+FFFD) when the
 // program exited with code 0; none when it could not start, exited
-// otherwise, was ended by a signal, or outlived `timeout`.
+// otherwise, was ended by a signal, or outlived `timeout`; none too, and the
+// program killed, once it printed more than a help text ever holds (a game
+// that ignores the question and plays, writing its log).
 [[nodiscard]] std::optional<std::string> run_probe(
     const std::filesystem::path& program, const std::vector<std::string>& arguments, std::chrono::milliseconds timeout);
 
