@@ -659,6 +659,7 @@ export interface LinkProbe {
   chosen?: number | null;
   decision?: ProbeDecision | null;
   vendor?: CardMaker | null;
+  unreached?: string | null;
 }
 
 export interface NoteCommit {
@@ -864,8 +865,8 @@ export const RECORD_SHAPES = {
     nested: { graphics: ['one', 'GraphicsSettings'], script_options: ['one', 'Options'], script_state: ['one', 'Options'] },
   },
   LinkProbe: {
-    keys: ['kind', 'name', 'version', 'host', 'link', 'files', 'chosen', 'decision', 'vendor'],
-    omissible: ['name', 'version', 'host', 'link', 'files', 'chosen', 'decision', 'vendor'],
+    keys: ['kind', 'name', 'version', 'host', 'link', 'files', 'chosen', 'decision', 'vendor', 'unreached'],
+    omissible: ['name', 'version', 'host', 'link', 'files', 'chosen', 'decision', 'vendor', 'unreached'],
     nested: { files: ['list', 'ProbedFile'] },
   },
   ListView: {
