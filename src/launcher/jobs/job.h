@@ -61,6 +61,8 @@ struct Job {
     std::optional<pid_t> pid;
     std::optional<play_stats::PlayStatsStore> play_stats;  // Play jobs only
     std::uint64_t generation = 0;
+    // When the job started (launcher/jobs/job_clock.h); 0 before any job.
+    std::uint64_t started_ms = 0;
     std::uint64_t dropped_lines = 0;
     bool running = false;
     bool console_run = false;

@@ -96,6 +96,7 @@ export interface BuildJobView {
   stoppable: boolean;
   log_lines: number;
   import_error: string | null;
+  started_ms: number | null;
 }
 
 export interface AdviceRow {
@@ -745,7 +746,7 @@ export const RECORD_SHAPES = {
     nested: {},
   },
   BuildJobView: {
-    keys: ['running', 'generation', 'repo', 'stage', 'stage_kind', 'failed', 'stoppable', 'log_lines', 'import_error'],
+    keys: ['running', 'generation', 'repo', 'stage', 'stage_kind', 'failed', 'stoppable', 'log_lines', 'import_error', 'started_ms'],
     omissible: [],
     nested: {},
   },
