@@ -3,6 +3,7 @@
 #include <array>
 #include <fstream>
 
+#include "launcher/jobs/job_clock.h"
 #include "launcher/jobs/job_run.h"
 #include "launcher/jobs/whole_log.h"
 #include "launcher/other_system/program_runner.h"
@@ -118,6 +119,7 @@ std::expected<void, InternalError> start_job(LauncherState& state, const jobs::C
         fresh.repo = project.repo;
         if (kind.id == KindId::Play) fresh.play_stats = state.settings.play_stats;
         fresh.generation = generation;
+        fresh.started_ms = jobs::job_clock_now_ms();
         fresh.running = true;
         fresh.console_run = kind.id == KindId::DevRun || kind.id == KindId::Harness;
         job = std::move(fresh);

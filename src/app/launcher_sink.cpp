@@ -7,6 +7,7 @@
 #include "download/link_probe.h"
 #include "download/link_resolver.h"
 #include "i18n/i18n.h"
+#include "install/git_quiet.h"
 #include "json/writer.h"
 #include "launcher/jobs/job_queries.h"
 #include "launcher/state/job_slots.h"
@@ -25,6 +26,10 @@ LauncherSink::LauncherSink(std::shared_ptr<Shared> shared, ActionRunner runner, 
 }
 
 namespace {
+
+// A probe waits this long for git's answer: a refused connection comes at
+// once, a host that drops every packet would otherwise hold the dialog.
+constexpr std::chrono::seconds repository_probe_limit{20};
 
 WindowRequest shell_request(const answers::WindowRequest& request) {
     if (std::holds_alternative<answers::ExitApp>(request)) return WindowRequest::exit_for_update;
@@ -93,10 +98,17 @@ CommandResult LauncherSink::log(std::uint64_t from, const std::optional<std::str
 
 CommandResult LauncherSink::probe_link(const std::string& link) {
     try {
-        download::LinkProbeOptions options{allow_file_links_, {}, {}};
+        download::LinkProbeOptions options{allow_file_links_, {}, {}, {}};
         {
             auto state = shared_->state.lock();
             if (!state) return std::unexpected(state.error().message);
+            if (const auto& services = (*state)->job_services)
+                options.reach_repository = [tools = services->tools, allow = allow_file_links_](
+                                               const links::PastedLink& read) -> std::expected<void, std::string> {
+                    if (!read.clone) return std::unexpected(read.clone.error());
+                    const std::string_view repo = read.clone->repo;
+                    return install::git_reach(*tools, repo.substr(0, repo.find('#')), allow, repository_probe_limit);
+                };
             // A state made without the PC's record knows nothing of the PC.
             if (const jobs::SharedPc& pc = (*state)->pc) {
                 options.card_maker = download::card_maker_of(jobs::gpu_vendor(pc));

@@ -13,6 +13,7 @@
 #include "cli/value_reading.h"
 #include "cli/views.h"
 #include "json/json.h"
+#include "launcher/jobs/job_clock.h"
 #include "launcher/jobs/job_view.h"
 #include "launcher/jobs/log_files.h"
 #include "launcher/settings/settings.h"
@@ -66,6 +67,22 @@ bool runs_for(const std::optional<OtherCommand>& other, const json::Value& view,
 
 std::string other_stage(const OtherCommand& other) { return other.hold.stage.empty() ? "Starting" : other.hold.stage; }
 
+// The running job's view: the main job's, else the first running build's.
+const json::Value& running_job_view(const json::Value& view, std::span<const RowRef> rows) {
+    const json::Value& main = member(view, "job");
+    if (is_true(member(main, "running"))) return main;
+    for (const json::Value& row : rows)
+        if (is_true(member(member(row, "build_job"), "running"))) return member(row, "build_job");
+    return main;
+}
+
+// ", 1:05 so far" from the job's own start; empty when it tells none.
+std::string running_time_part(const json::Value& job) {
+    const std::uint64_t* started = member(job, "started_ms").if_unsigned();
+    if (!started || !is_true(member(job, "running"))) return {};
+    return ", " + jobs::running_time_text(*started, jobs::job_clock_now_ms()) + " so far";
+}
+
 }  // namespace
 
 std::uint32_t run_status(HeadlessRun& run, const Status&) {
@@ -82,6 +99,7 @@ std::uint32_t run_status(HeadlessRun& run, const Status&) {
     if (!job) return fail_read_only(run, job.error().message);
 
     const json::Value& view_job = member(view, "job");
+    const json::Value& running = running_job_view(view, rows);
     const json::Value& list_status = member(member(view, "list"), "status");
     const bool developer_mode = developer_mode_on(settings);
     const bool agent_access = setting_is_true(settings, "agent_access");
@@ -96,6 +114,7 @@ std::uint32_t run_status(HeadlessRun& run, const Status&) {
                        other ? (other->repo ? json::Value(*other->repo) : json::Value()) : member(view_job, "repo"));
     job_object.emplace("stage", other ? other_stage(*other) : job->stage);
     job_object.emplace("failed", member(view_job, "failed"));
+    job_object.emplace("started_ms", member(running, "started_ms"));
     job_object.emplace("active_builds", member(view, "active_builds"));
     if (other) {
         job_object.emplace("command", other->hold.words);
@@ -113,7 +132,8 @@ std::uint32_t run_status(HeadlessRun& run, const Status&) {
     object.emplace("installed", installed);
 
     const std::string job_text =
-        job->busy ? fmt::format("{} ({})", job->stage, string_or(member(view_job, "repo"), "a build"))
+        job->busy ? fmt::format("{} ({}){}", job->stage, string_or(member(view_job, "repo"), "a build"),
+                                running_time_part(running))
         : other   ? fmt::format("{} (cli {}, in another terminal)", other_stage(*other), other->hold.words)
                   : std::string("none running");
     std::vector<std::string> lines{

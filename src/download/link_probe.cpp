@@ -6,6 +6,14 @@
 #include "launcher/answers/answers.h"
 
 namespace kelvoranth::download {
+namespace {
+
+bool only_git_reaches(const links::PastedLink& link) {
+    using links::RepositoryForm;
+    return link.form == RepositoryForm::ssh || link.form == RepositoryForm::git || link.form == RepositoryForm::scp_like;
+}
+
+}  // namespace
 
 std::expected<std::string, std::string> probe_link(std::string_view pasted, const LinkProbeOptions& options,
                                                    net::NetServices& net) {
@@ -15,9 +23,15 @@ std::expected<std::string, std::string> probe_link(std::string_view pasted, cons
 
 std::expected<std::string, std::string> probe_link(const links::PastedLink& link, const LinkProbeOptions& options,
                                                    net::NetServices& net) {
-    // A repository by its text is answered without a request; so is a refusal.
+    // A repository by its text is answered without a request, unless only
+    // git can reach it: then git is asked, so an answer never stands for a
+    // repository nobody reached. A refusal is answered at once.
     switch (link.kind) {
-        case links::LinkKind::repository: return answers::link_probe_text(std::nullopt);
+        case links::LinkKind::repository: {
+            if (!only_git_reaches(link) || !options.reach_repository) return answers::link_probe_text(std::nullopt);
+            const std::expected<void, std::string> reached = options.reach_repository(link);
+            return answers::git_probe_text(reached ? std::nullopt : std::optional<std::string>(reached.error()));
+        }
         case links::LinkKind::neither: return std::unexpected(std::string(link.refusal()));
         case links::LinkKind::download: break;
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +29,13 @@ struct LinkProbeOptions {
     // This PC, as the probe of the PC found it.
     std::optional<CardMaker> card_maker{};
     std::optional<std::uint32_t> windows_build{};
+    // Asked of a repository only git reaches (an ssh or git link, git's
+    // user@host:path): git's reason when it did not answer. Empty: not asked.
+    std::function<std::expected<void, std::string>(const links::PastedLink&)> reach_repository{};
 };
 
-// The compact answer ({"kind":"git"} for a Git repository, else the offer),
+// The compact answer ({"kind":"git"} for a Git repository, with "unreached"
+// and git's reason when git was asked and did not answer; else the offer),
 // or the English sentence the probe fails with. The pasted text is read once,
 // by the resolution's reading rules (`link_read_rules`).
 [[nodiscard]] std::expected<std::string, std::string> probe_link(std::string_view pasted,

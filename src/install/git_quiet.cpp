@@ -78,4 +78,15 @@ std::optional<std::string> git_remote_head(const records::ToolState& state, cons
     return leading_commit_id(run->output);
 }
 
+std::expected<void, std::string> git_reach(const records::ToolState& state, std::string_view address, bool allow_file,
+                                           QuietLimit limit) {
+    if (auto admitted = admit_remote(address, allow_file); !admitted) return admitted;
+    platform::Command command = git_command(state, GitAccess{.allow_file = allow_file, .safe_directories = {}});
+    command.args.insert(command.args.end(), {"ls-remote", "--", std::string(address), "HEAD"});
+    auto answer = run_git_output(std::move(command), limit);
+    if (answer) return {};
+    const std::string_view reason = answer.error();
+    return std::unexpected(std::string(platform::trim_white_space(reason.substr(0, reason.find('\n')))));
+}
+
 }  // namespace kelvoranth::install

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "install/tools.h"
@@ -44,5 +45,12 @@ using QuietLimit = std::optional<std::chrono::nanoseconds>;
 [[nodiscard]] std::optional<std::string> git_remote_head(
     const records::ToolState& state, const records::Project& project, bool allow_file, QuietLimit limit = {},
     const links::KnownHosts& hosts = links::default_hosts());
+
+// Whether git reaches a repository at `address` (admitted first, as a clone
+// address is): asks for its HEAD and reads nothing else. On failure, the
+// first line git gave as its reason (a refused connection, a path that is no
+// repository), else the sentence of `run_git_output`.
+[[nodiscard]] std::expected<void, std::string> git_reach(const records::ToolState& state, std::string_view address,
+                                                         bool allow_file, QuietLimit limit = {});
 
 }  // namespace kelvoranth::install

@@ -27,7 +27,8 @@ constexpr auto describe_json(json::Type<JobView>) {
                            json::required("generation", &J::generation), json::optional("repo", &J::repo),
                            json::required("stage", &J::stage), json::required("stage_kind", &J::stage_kind),
                            json::required("failed", &J::failed), json::required("stoppable", &J::stoppable),
-                           json::required("log_lines", &J::log_lines), json::optional("import_error", &J::import_error));
+                           json::required("log_lines", &J::log_lines), json::optional("import_error", &J::import_error),
+                           json::optional("started_ms", &J::started_ms));
 }
 }  // namespace kelvoranth::jobs
 

@@ -105,5 +105,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeCase{"ssh_option_host_still_refused", "ssh://-oProxyCommand=touch%20x/a/b.git", true, web}),
     kv_test::RowName{});
 
+// Only a link git alone reaches is asked of git, with the clone link adding
+// it stores; an answer that did not come says so, with git's reason.
+TEST_F(Probe, AsksGitOfTheLinksOnlyGitReaches) {
+    struct Row {
+        std::string_view link;
+        std::optional<std::string> asked;  // the clone link git is asked about
+    };
+    const std::vector<Row> rows{
+        {"root@127.0.0.1:srv/skyforge.git", "ssh://root@127.0.0.1/~/srv/skyforge.git"},
+        {"ssh://git@127.0.0.1:1/team/world.git", "ssh://git@127.0.0.1:1/team/world.git"},
+        {"git://example.org/team/world.git", "git://example.org/team/world.git"},
+        {"https://example.org/team/world.git", std::nullopt},
+        {"owner/repo", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        std::optional<std::string> asked;
+        LinkProbeOptions options;
+        options.reach_repository = [&](const links::PastedLink& link) -> std::expected<void, std::string> {
+            asked = link.clone ? link.clone->repo : std::string();
+            return std::unexpected(std::string("ssh: connect to host 127.0.0.1 port 1: Connection refused"));
+        };
+        const auto answer = probe_link(row.link, options, services);
+        ASSERT_TRUE(answer) << row.link;
+        EXPECT_EQ(asked, row.asked) << row.link;
+        EXPECT_EQ(*answer,
+                  row.asked ? R"({"kind":"git","unreached":"ssh: connect to host 127.0.0.1 port 1: Connection refused"})"
+                            : git)
+            << row.link;
+    }
+    LinkProbeOptions answering;
+    answering.reach_repository = [](const links::PastedLink&) -> std::expected<void, std::string> { return {}; };
+    EXPECT_EQ(probe_link("git@example.org:team/world.git", answering, services), std::string(git));
+}
+
 }  // namespace
 }  // namespace kelvoranth::download

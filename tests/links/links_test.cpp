@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"git@github.com:owner/name.git", "ssh://git@github.com/owner/name.git", std::nullopt},
         LinkCase{"git@example.org:~team/tool", "ssh://git@example.org/~team/tool", std::nullopt},
         LinkCase{"git@example.org:/srv/tool.git", "ssh://git@example.org/srv/tool.git", std::nullopt},
+        // git's short form names a path from the login's home, unless on a forge.
+        LinkCase{"root@127.0.0.1:srv/skyforge.git", "ssh://root@127.0.0.1/~/srv/skyforge.git", std::nullopt},
+        LinkCase{"me@example.org:~/games/world", "ssh://me@example.org/~/games/world", std::nullopt},
+        LinkCase{"git@GitLab.com:group/game.git", "ssh://git@GitLab.com/group/game.git", std::nullopt},
         LinkCase{"owner/name:x@y", std::nullopt, std::nullopt},
         LinkCase{"https://github.com/owner", std::nullopt, std::nullopt},
         LinkCase{"https://gitlab.com/", std::nullopt, std::nullopt},

@@ -175,6 +175,16 @@ INSTANTIATE_TEST_SUITE_P(
                                "ssh://git@example.org/~team/tool",
                                none,
                                web_only},
+                      // A path from the login's home, as git reads the short form.
+                      ReadCase{"scp_like_from_the_home",
+                               "root@127.0.0.1:srv/skyforge.git",
+                               false,
+                               repository,
+                               RepositoryForm::scp_like,
+                               {"ssh", "127.0.0.1", "/~/srv/skyforge.git", none},
+                               "ssh://root@127.0.0.1/~/srv/skyforge.git",
+                               none,
+                               web_only},
                       // Over ssh the code host's repository is no short form: git is given the ssh link.
                       ReadCase{"scp_like_on_the_code_host",
                                "git@github.com:owner/name.git",

@@ -2,6 +2,12 @@
 // record starts with and the settings copy the job thread gets.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "launcher/jobs/job_clock.h"
+#include "launcher/jobs/job_view.h"
+#include "platform/clock.h"
 #include "records/rust_install.h"
 #include "state/state_bench.h"
 
@@ -97,6 +103,53 @@ TEST(JobStart, OtherKindDropsTheProjectsFinishedBuild) {
     EXPECT_EQ(project_job(state, "O/N"), state.main_job);
     EXPECT_EQ(project_job(state, "o/n"), nullptr);  // the main job matches its repository exactly
     bench.finish(state);
+}
+
+// A wall clock the test sets; steady time and sleeps as the system has them.
+class SetClock final : public platform::Clock {
+public:
+    std::chrono::system_clock::time_point system_now() const override { return now; }
+    std::chrono::steady_clock::time_point steady_now() const override { return std::chrono::steady_clock::now(); }
+    void sleep_for(std::chrono::nanoseconds duration) const override { std::this_thread::sleep_for(duration); }
+    std::chrono::system_clock::time_point now{std::chrono::seconds(1'800'000'000)};
+};
+
+std::uint64_t ms_of(std::chrono::system_clock::time_point at) {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
+}
+
+// The running time every face shows counts from the job's own start: the
+// clock as the start read it, carried in the job's view, whatever ran before.
+TEST(JobStart, EachJobCarriesItsOwnStartInItsView) {
+    SetClock clock;
+    const platform::ClockOverride over(clock);
+    StateBench bench;
+    LauncherState state = bench.load();
+    EXPECT_FALSE(jobs::activity_state(**state.main_job->lock()).started_ms) << "no job has started yet";
+
+    ASSERT_TRUE(start_job(state, bench.changed(), project_of("o/build"), kind_of(KindId::Install)));
+    const jobs::SharedJob build = project_job(state, "o/build");
+    ASSERT_TRUE(build);
+    const auto built_at = jobs::activity_state(**build->lock()).started_ms;
+    EXPECT_EQ(built_at, ms_of(clock.now));
+    EXPECT_EQ(jobs::running_time_text(*built_at, ms_of(clock.now)), "0:00");
+    EXPECT_EQ(jobs::running_time_text(*built_at, ms_of(clock.now + std::chrono::seconds(65))), "1:05");
+    bench.finish(state);
+
+    clock.now += std::chrono::minutes(25);
+    ASSERT_TRUE(start_job(state, bench.changed(), project_of("o/play"), kind_of(KindId::Play)));
+    const auto played_at = jobs::activity_state(**state.main_job->lock()).started_ms;
+    EXPECT_EQ(played_at, ms_of(clock.now)) << "a later job counts from its own start";
+    EXPECT_EQ(jobs::running_time_text(*played_at, ms_of(clock.now + std::chrono::milliseconds(500))), "0:00");
+    // A start the page's clock reads as later than now shows no negative time.
+    EXPECT_EQ(jobs::running_time_text(*played_at + 900, *played_at), "0:00");
+    bench.finish(state);
+
+    clock.now += std::chrono::hours(2);
+    ASSERT_TRUE(claim_main_job(state, "Installing tools").value_or(false));
+    EXPECT_EQ(jobs::activity_state(**state.main_job->lock()).started_ms, ms_of(clock.now));
+    if (auto held = state.main_job->lock()) (*held)->running = false;
 }
 
 std::vector<std::string> numbered(int from, int to) {

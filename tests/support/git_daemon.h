@@ -43,6 +43,21 @@ public:
         return "git://127.0.0.1:" + std::to_string(port_) + "/" + std::string(path);
     }
 
+    // A port free on 127.0.0.1 a moment ago, and whether a server answers on one.
+    static int free_loopback_port() {
+        const kelvoranth::platform::UniqueFd socket_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address = loopback(0);
+        socklen_t length = sizeof address;
+        if (::bind(socket_fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
+        if (::getsockname(socket_fd.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) return -1;
+        return ntohs(address.sin_port);
+    }
+    static bool answers_on_loopback(int port) {
+        const kelvoranth::platform::UniqueFd socket_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const sockaddr_in address = loopback(port);
+        return ::connect(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+
 private:
     static sockaddr_in loopback(int port) {
         sockaddr_in address{};
@@ -52,23 +67,8 @@ private:
         return address;
     }
 
-    static int free_port() {
-        const kelvoranth::platform::UniqueFd socket_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address = loopback(0);
-        socklen_t length = sizeof address;
-        if (::bind(socket_fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
-        if (::getsockname(socket_fd.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) return -1;
-        return ntohs(address.sin_port);
-    }
-
-    static bool answers(int port) {
-        const kelvoranth::platform::UniqueFd socket_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        const sockaddr_in address = loopback(port);
-        return ::connect(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-
     void start(const std::filesystem::path& root, const std::map<std::string, std::string>& env) {
-        const int port = free_port();
+        const int port = free_loopback_port();
         if (port <= 0) return;
         kelvoranth::platform::Command command;
         command.program = "git";
@@ -86,7 +86,7 @@ private:
         // Generous: a loaded machine may take its time to start git.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (answers(port)) {
+            if (answers_on_loopback(port)) {
                 pid_ = child->pid;
                 port_ = port;
                 return;

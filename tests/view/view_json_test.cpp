@@ -209,8 +209,9 @@ TEST(ViewJson, TextFormKeepsTheWritingOrderOfEveryRecord) {
                                                        "acknowledged",
                                                        "trusted",
                                                        "language"}));
-    EXPECT_EQ(keys_of(text, "job"), (std::vector<std::string>{"running", "generation", "repo", "stage", "stage_kind",
-                                                              "failed", "stoppable", "log_lines", "import_error"}));
+    EXPECT_EQ(keys_of(text, "job"),
+              (std::vector<std::string>{"running", "generation", "repo", "stage", "stage_kind", "failed", "stoppable",
+                                        "log_lines", "import_error", "started_ms"}));
     EXPECT_EQ(keys_of(text, "updater"), (std::vector<std::string>{"state", "tag", "error", "restart_error", "releases",
                                                                   "self_update", "got", "total", "limited_until"}));
 }

@@ -92,8 +92,10 @@ struct LinkProbe {
     std::optional<std::uint64_t> chosen;
     std::optional<Decision> decision;
     std::optional<CardMaker> vendor;
+    std::optional<std::string> unreached;
 };
-// A Git link answers only {"kind":"git"}: every other key is left out then.
+// A Git link answers {"kind":"git"}, with "unreached" when git was asked and
+// did not answer: every other key is left out then.
 constexpr auto describe_json(json::Type<LinkProbe>) {
     using L = LinkProbe;
     using json::required;
@@ -102,7 +104,7 @@ constexpr auto describe_json(json::Type<LinkProbe>) {
         required("version", &L::version).omitted_when_none(), required("host", &L::host).omitted_when_empty(),
         required("link", &L::link).omitted_when_empty(), required("files", &L::files).omitted_when_empty(),
         required("chosen", &L::chosen).omitted_when_none(), required("decision", &L::decision).omitted_when_none(),
-        required("vendor", &L::vendor).omitted_when_none());
+        required("vendor", &L::vendor).omitted_when_none(), required("unreached", &L::unreached).omitted_when_none());
 }
 
 struct NoteCommit {

@@ -1,5 +1,8 @@
 #include "launcher/answers/answers.h"
 
+#include "json/value.h"
+#include "json/writer.h"
+
 namespace kelvoranth::answers {
 
 // Every key but the classes, which carry the aggregate's own buckets.
@@ -160,6 +163,14 @@ std::string share_record_pretty(const ShareRecord& record) {
 std::string link_probe_text(const std::optional<DownloadProbe>& download) {
     if (!download) return R"({"kind":"git"})";
     return json::write_compact(DownloadOffer{"download", *download});
+}
+
+std::string git_probe_text(const std::optional<std::string>& unreached) {
+    if (!unreached) return link_probe_text(std::nullopt);
+    json::Object object;
+    object.emplace("kind", "git");
+    object.emplace("unreached", *unreached);
+    return json::to_text(json::Value(std::move(object)));
 }
 
 std::string update_notes_text(const UpdateNotesAnswer& notes) { return json::write_compact(notes); }

@@ -257,6 +257,9 @@ struct DownloadProbe {
 
 // A Git link probes to {"kind":"git"} alone; a download link to its offer.
 [[nodiscard]] std::string link_probe_text(const std::optional<DownloadProbe>& download);
+// A Git link git was asked about: {"kind":"git"}, with "unreached" and git's
+// reason when it did not answer.
+[[nodiscard]] std::string git_probe_text(const std::optional<std::string>& unreached);
 
 struct NoteCommit {
     std::string sha;

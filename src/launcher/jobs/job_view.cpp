@@ -38,6 +38,7 @@ JobView activity_state(const Job& job) {
     view.stoppable = job.running && job.stoppable;
     view.log_lines = job.log.size() + job.dropped_lines;
     if (job.import_error) view.import_error = i18n::translate(*job.import_error);
+    if (job.started_ms != 0) view.started_ms = job.started_ms;
     return view;
 }
 

@@ -21,6 +21,9 @@ struct JobView {
     bool stoppable = false;
     std::uint64_t log_lines = 0;
     std::optional<std::string> import_error;  // translated
+    // The job's own start, milliseconds since 1970: every face counts its
+    // running time from it. None before any job.
+    std::optional<std::uint64_t> started_ms;
     friend bool operator==(const JobView&, const JobView&) = default;
 };
 

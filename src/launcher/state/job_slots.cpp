@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "launcher/jobs/job_clock.h"
 #include "launcher/jobs/launch_args.h"
 #include "launcher/links/installed_program.h"
 #include "launcher/links/links.h"
@@ -86,6 +87,7 @@ std::expected<bool, std::string> claim_main_job(LauncherState& state, std::strin
     if ((*held)->running) return false;
     **held = jobs::Job{};
     (*held)->stage = std::string(stage);
+    (*held)->started_ms = jobs::job_clock_now_ms();
     (*held)->running = true;
     return true;
 }

@@ -40,9 +40,13 @@ std::string join(const std::vector<std::string>& parts, std::size_t from, std::s
 }
 
 // git's scp-like address, `user@host:path` with no "://" and no "/" before
-// the ":", read as the ssh link the code hosts give for the same remote
-// (they root a relative path at the host, as an ssh:// link does).
-std::optional<std::string> scp_like_as_ssh(std::string_view text) {
+// the ":", read as the ssh link that means the same to git. git hands the
+// path to the server as written, so a relative one starts at the login's
+// home: `ssh://user@host/~/path`, which git reads back as that same path. A
+// path written from the root, or from a home ("~" or "~user"), keeps its
+// start. The forges serve every repository from the root whatever the login,
+// and their own ssh links say so: there the path is rooted as written.
+std::optional<std::string> scp_like_as_ssh(std::string_view text, const ServiceHosts& hosts) {
     if (contains(text, "://")) return std::nullopt;
     const std::size_t at = text.find('@');
     const std::size_t colon = text.find(':');
@@ -50,7 +54,14 @@ std::optional<std::string> scp_like_as_ssh(std::string_view text) {
         return std::nullopt;
     const std::string_view path = text.substr(colon + 1);
     if (text.substr(0, colon).find('/') != std::string_view::npos || path.empty()) return std::nullopt;
-    return "ssh://" + std::string(text.substr(0, colon)) + (path.front() == '/' ? "" : "/") + std::string(path);
+    const std::string_view login = text.substr(0, colon);
+    const std::string_view host = login.substr(login.rfind('@') + 1);
+    std::string_view start = "/~/";
+    if (path.front() == '/')
+        start = "";
+    else if (path.front() == '~' || hosts.is_forge(lowered(host)))
+        start = "/";
+    return "ssh://" + std::string(login) + std::string(start) + std::string(path);
 }
 
 }  // namespace
@@ -115,7 +126,7 @@ std::optional<std::string> normalize_url(net::Url url, const ServiceHosts& hosts
 
 std::optional<std::string> normalize_repo_link(std::string_view input, const ServiceHosts& hosts) {
     std::string text(input);
-    if (auto ssh = scp_like_as_ssh(text)) text = std::move(*ssh);
+    if (auto ssh = scp_like_as_ssh(text, hosts)) text = std::move(*ssh);
     if (!contains(text, "://")) {
         const std::string_view first = std::string_view(text).substr(0, text.find('/'));
         if (contains(first, ".") && !starts_with(text, hosts.code_host + "/")) text = "https://" + text;

@@ -100,7 +100,7 @@ const handlers: HandlerTable = {
   // The game runs until the player stops it; the big button reads Stop meanwhile.
   start_with_save: (rt, a) => {
     rt.state.jobsStarted += 1;
-    rt.state.job = { repo: a.repo, stage: 'Playing', failed: false, running: true, generation: rt.state.jobsStarted };
+    rt.state.job = { repo: a.repo, stage: 'Playing', failed: false, running: true, generation: rt.state.jobsStarted, startedMs: rt.now() };
     rt.state.log = ['== Playing', 'Starting quastel...'];
   },
   stop: (rt) => {

@@ -14,7 +14,7 @@ function running(rt: MockRuntime): boolean {
 /** A new main job, running, with the next generation, in place of the one shown before. */
 function startJob(rt: MockRuntime, repo: string, stage: string): MockJob {
   rt.state.jobsStarted += 1;
-  const job = { repo, stage, failed: false, running: true, generation: rt.state.jobsStarted };
+  const job = { repo, stage, failed: false, running: true, generation: rt.state.jobsStarted, startedMs: rt.now() };
   rt.state.job = job;
   return job;
 }

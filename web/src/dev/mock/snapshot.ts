@@ -188,6 +188,7 @@ function job(state: MockState): BuildJobView {
     stoppable: stage === 'Playing' && !failed,
     log_lines: state.log.length,
     import_error: state.importError,
+    started_ms: state.job?.startedMs ?? null,
   };
 }
 
@@ -348,6 +349,7 @@ export function buildSnapshot(state: MockState): View {
         stoppable: false,
         log_lines: 2,
         import_error: null,
+        started_ms: state.job?.startedMs ?? null,
       };
   }
   const drive = platform === 'windows' ? 'D:' : '/media/example/Games';

@@ -14,6 +14,8 @@ export interface MockJob {
   failed: boolean;
   running: boolean;
   generation: number;
+  /** When the job started, as the back end's clock reads it (ms since 1970). */
+  startedMs: number;
 }
 
 export interface MockState {
@@ -191,7 +193,14 @@ export function createState(params: MockParams, now: number): MockState {
     catalogFetchStarted: null,
   };
   if (params.state === 'job') {
-    state.job = { repo: repoAt(0), stage: 'Building (the first time takes several minutes)', failed: false, running: true, generation: 1 };
+    state.job = {
+      repo: repoAt(0),
+      stage: 'Building (the first time takes several minutes)',
+      failed: false,
+      running: true,
+      generation: 1,
+      startedMs: now,
+    };
     state.jobsStarted = 1;
     state.log = ['== Building', ...compileLines(39)];
   }

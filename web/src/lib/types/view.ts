@@ -96,6 +96,7 @@ export interface BuildJobView {
   stoppable: boolean;
   log_lines: number;
   import_error: string | null;
+  started_ms: number | null;
 }
 
 export interface AdviceRow {
@@ -659,6 +660,7 @@ export interface LinkProbe {
   chosen?: number | null;
   decision?: ProbeDecision | null;
   vendor?: CardMaker | null;
+  unreached?: string | null;
 }
 
 export interface NoteCommit {
@@ -744,7 +746,7 @@ export const RECORD_SHAPES = {
     nested: {},
   },
   BuildJobView: {
-    keys: ['running', 'generation', 'repo', 'stage', 'stage_kind', 'failed', 'stoppable', 'log_lines', 'import_error'],
+    keys: ['running', 'generation', 'repo', 'stage', 'stage_kind', 'failed', 'stoppable', 'log_lines', 'import_error', 'started_ms'],
     omissible: [],
     nested: {},
   },
@@ -864,8 +866,8 @@ export const RECORD_SHAPES = {
     nested: { graphics: ['one', 'GraphicsSettings'], script_options: ['one', 'Options'], script_state: ['one', 'Options'] },
   },
   LinkProbe: {
-    keys: ['kind', 'name', 'version', 'host', 'link', 'files', 'chosen', 'decision', 'vendor'],
-    omissible: ['name', 'version', 'host', 'link', 'files', 'chosen', 'decision', 'vendor'],
+    keys: ['kind', 'name', 'version', 'host', 'link', 'files', 'chosen', 'decision', 'vendor', 'unreached'],
+    omissible: ['name', 'version', 'host', 'link', 'files', 'chosen', 'decision', 'vendor', 'unreached'],
     nested: { files: ['list', 'ProbedFile'] },
   },
   ListView: {

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { scenarioSnapshot } from '@/dev/mock/__tests__/fixtures';
 import { setLocale } from '@/i18n';
 import { act as bridgeAct, probeLink } from '@/lib/bridge';
+import { toast } from '@/lib/toast';
 import { useStore } from '@/lib/store';
 import type { Action } from '@/lib/types/action';
 import type { LinkProbe, View } from '@/lib/types/view';
@@ -182,6 +183,25 @@ describe('the import dialog', () => {
     await waitFor(() => expect(bridgeAct).toHaveBeenCalledWith({ type: 'add_repo_link', link: ' https://github.com/owner/project' }));
     expect(types()).toEqual(['acknowledge']);
     await waitFor(() => expect(useStore.getState().dialog).toBeNull());
+  });
+
+  it.each([
+    ['git reached', { kind: 'git' }, undefined],
+    [
+      'git could not reach',
+      { kind: 'git', unreached: 'ssh: connect to host 127.0.0.1 port 2222: Connection refused' },
+      { description: 'Git could not reach it yet, so it is not checked: ssh: connect to host 127.0.0.1 port 2222: Connection refused' },
+    ],
+  ])('a link %s is added; the toast says beside it what the probe found', async (_, reply, data) => {
+    const user = userEvent.setup();
+    vi.mocked(probeLink).mockResolvedValue(reply as LinkProbe);
+    vi.mocked(bridgeAct).mockResolvedValue(null);
+    vi.mocked(toast.success).mockClear();
+    const base = fresh();
+    start({ ...base, settings: { ...base.settings, acknowledged: ['import-repo'] } }, { kind: 'import' });
+    await typeLink(user, 'ssh://git@127.0.0.1:2222/srv/world.git{Enter}');
+    await waitFor(() => expect(bridgeAct).toHaveBeenCalledWith({ type: 'add_repo_link', link: 'ssh://git@127.0.0.1:2222/srv/world.git' }));
+    await waitFor(() => expect(toast.success).toHaveBeenCalledWith('Added to your library', data));
   });
 
   it('with the import already acknowledged, asks nothing; a refusal shows inline and keeps the dialog', async () => {

@@ -48,6 +48,9 @@ export function ImportDialog({ open }: { open: boolean }) {
   const close = () => setDialog(null);
   const trimmed = link.trim();
 
+  // What git said of a link it could not reach, kept from the probe for the added toast.
+  const unreached = useRef<string | null>(null);
+
   const add = async () => {
     try {
       if (offer) {
@@ -57,7 +60,7 @@ export function ImportDialog({ open }: { open: boolean }) {
         toast.success(t('dialogs.import.downloading', { name: file.name }));
       } else {
         await act({ type: 'add_repo_link', link });
-        toast.success(t('dialogs.import.added'));
+        toast.success(t('dialogs.import.added'), unreached.current === null ? undefined : { description: t('dialogs.import.unreached', { reason: unreached.current }) });
       }
       useStore.getState().scheduleRefresh();
       close();
@@ -85,7 +88,10 @@ export function ImportDialog({ open }: { open: boolean }) {
       if (reply.kind === 'download') {
         setOffer(reply);
         setPicked(reply.chosen ?? null);
-      } else confirmThenAdd();
+      } else {
+        unreached.current = reply.unreached ?? null;
+        confirmThenAdd();
+      }
     } catch (reason) {
       if (turn === probeTurn.current) setError(asError(reason).message);
     } finally {

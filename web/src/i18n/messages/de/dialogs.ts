@@ -77,6 +77,7 @@ export const dialogs: TableShape<typeof english> = {
     },
     downloading: '{name} wird heruntergeladen',
     added: 'Zu deiner Bibliothek hinzugefügt',
+    unreached: 'Git hat es noch nicht erreicht, es ist also nicht geprüft: {reason}',
   },
   presets: {
     title: 'Wie soll es starten?',

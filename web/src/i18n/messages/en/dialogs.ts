@@ -75,6 +75,7 @@ export const dialogs = {
     },
     downloading: 'Downloading {name}',
     added: 'Added to your library',
+    unreached: 'Git could not reach it yet, so it is not checked: {reason}',
   },
   presets: {
     title: 'How should it start?',

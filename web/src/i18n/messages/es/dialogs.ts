@@ -77,6 +77,7 @@ export const dialogs: TableShape<typeof english> = {
     },
     downloading: 'Descargando {name}',
     added: 'Añadido a tu biblioteca',
+    unreached: 'Git aún no ha podido alcanzarlo, así que no está comprobado: {reason}',
   },
   presets: {
     title: '¿Cómo debe iniciarse?',

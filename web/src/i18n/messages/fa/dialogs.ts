@@ -77,6 +77,7 @@ export const dialogs: TableShape<typeof english> = {
     },
     downloading: 'در حال دانلود {name}',
     added: 'به کتابخانهٔ شما افزوده شد',
+    unreached: 'گیت هنوز به آن نرسید، پس بررسی نشده است: {reason}',
   },
   presets: {
     title: 'چطور شروع شود؟',

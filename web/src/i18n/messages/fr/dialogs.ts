@@ -77,6 +77,7 @@ export const dialogs: TableShape<typeof english> = {
     },
     downloading: 'Téléchargement de {name}',
     added: 'Ajouté à votre bibliothèque',
+    unreached: 'Git n’a pas encore pu l’atteindre, il n’est donc pas vérifié : {reason}',
   },
   presets: {
     title: 'Comment doit-il démarrer ?',

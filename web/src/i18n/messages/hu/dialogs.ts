@@ -77,6 +77,7 @@ export const dialogs: TableShape<typeof english> = {
     },
     downloading: '{name} letöltése',
     added: 'Hozzáadva a könyvtáradhoz',
+    unreached: 'A Git még nem érte el, így nincs ellenőrizve: {reason}',
   },
   presets: {
     title: 'Hogyan induljon?',

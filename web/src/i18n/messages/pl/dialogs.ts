@@ -77,6 +77,7 @@ export const dialogs: TableShape<typeof english> = {
     },
     downloading: 'Pobieranie {name}',
     added: 'Dodano do biblioteki',
+    unreached: 'Git nie zdołał jeszcze do niego dotrzeć, więc nie jest sprawdzony: {reason}',
   },
   presets: {
     title: 'Jak ma się uruchamiać?',

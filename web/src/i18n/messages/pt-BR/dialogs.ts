@@ -77,6 +77,7 @@ export const dialogs: TableShape<typeof english> = {
     },
     downloading: 'Baixando {name}',
     added: 'Adicionado à sua biblioteca',
+    unreached: 'O Git ainda não conseguiu alcançá-lo, então ele não foi verificado: {reason}',
   },
   presets: {
     title: 'Como ele deve iniciar?',

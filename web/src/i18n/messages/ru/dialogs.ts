@@ -77,6 +77,7 @@ export const dialogs: TableShape<typeof english> = {
     },
     downloading: 'Загрузка {name}',
     added: 'Добавлено в библиотеку',
+    unreached: 'Git пока не смог до него достучаться, поэтому он не проверен: {reason}',
   },
   presets: {
     title: 'Как запускать?',

@@ -77,6 +77,7 @@ export const dialogs: TableShape<typeof english> = {
     },
     downloading: '{name} indiriliyor',
     added: 'Kütüphanenize eklendi',
+    unreached: 'Git henüz ona ulaşamadı, bu yüzden denetlenmedi: {reason}',
   },
   presets: {
     title: 'Nasıl başlasın?',

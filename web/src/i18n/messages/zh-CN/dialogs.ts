@@ -77,6 +77,7 @@ export const dialogs: TableShape<typeof english> = {
     },
     downloading: '正在下载 {name}',
     added: '已添加到你的库',
+    unreached: 'Git 暂时无法连接到它，因此尚未检查：{reason}',
   },
   presets: {
     title: '要如何启动？',

@@ -77,6 +77,7 @@ export const dialogs: TableShape<typeof english> = {
     },
     downloading: '正在下載 {name}',
     added: '已加入你的收藏庫',
+    unreached: 'Git 暫時無法連到它，因此尚未檢查：{reason}',
   },
   presets: {
     title: '要如何啟動？',

@@ -28,7 +28,7 @@ const base = scenarioSnapshot('');
 const row = { ...structuredClone(base.list.items[1]!), installed: true } as ProjectRow;
 
 function job(patch: Partial<BuildJobView> = {}): BuildJobView {
-  return { running: false, generation: 1, repo: row.repo, stage: '', stage_kind: '', failed: false, stoppable: false, log_lines: 0, import_error: null, ...patch };
+  return { running: false, generation: 1, repo: row.repo, stage: '', stage_kind: '', failed: false, stoppable: false, log_lines: 0, import_error: null, started_ms: null, ...patch };
 }
 
 function show(patch: { main?: BuildJobView; own?: BuildJobView; lines?: number; activeBuilds?: number } = {}) {

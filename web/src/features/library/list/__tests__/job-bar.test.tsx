@@ -1,5 +1,5 @@
 import { act, render, screen } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { useStore } from '@/lib/store';
 import type { BuildJobView, View } from '@/lib/types/view';
 import { JobBar } from '../job-bar';
@@ -23,7 +23,6 @@ function shownLine(snap: View) {
 }
 
 describe('the job bar’s line', () => {
-  beforeEach(() => sessionStorage.clear());
   afterEach(() => vi.useRealTimers());
 
   it.each([
@@ -38,14 +37,28 @@ describe('the job bar’s line', () => {
     expect(line.className).not.toMatch(/\btruncate\b/);
   });
 
-  it('counts the time a build has taken so far, from when the window first saw the step', () => {
+  it('counts a build’s time from the job’s own start, at the start and later on', () => {
     vi.useFakeTimers();
-    const snap = snapOf({ running: true, stage: 'Building the new version', stage_kind: 'building' }, true);
+    const snap = snapOf({ running: true, stage: 'Building the new version', stage_kind: 'building', started_ms: Date.now() }, true);
     const line = shownLine(snap);
     expect(line).toHaveTextContent('Building · 0:00 so far');
     expect(line).toHaveAttribute('title', 'Building the new version');
     act(() => vi.advanceTimersByTime(65_000));
     expect(line).toHaveTextContent('Building · 1:05 so far');
+  });
+
+  it.each([
+    ['a job the window first sees four minutes in', 4 * 60_000, 'Building · 4:00 so far'],
+    ['a job that started as this window first looked', 0, 'Building · 0:00 so far'],
+    // The back end's clock may be a moment ahead of the page's.
+    ['a job whose start reads a moment later than the page’s clock', -800, 'Building · 0:00 so far'],
+  ])('shows %s at its own time, whatever the window saw before', (_, age, text) => {
+    vi.useFakeTimers();
+    const line = shownLine(snapOf({ running: true, stage: 'Building', stage_kind: 'building', generation: 3, started_ms: Date.now() - 300_000 }, true));
+    expect(line).toHaveTextContent('Building · 5:00 so far');
+    // The next job, in the same window: its own start, not the last one's nor the window's.
+    act(() => useStore.setState({ snap: snapOf({ running: true, stage: 'Building', stage_kind: 'building', generation: 4, started_ms: Date.now() - age }, true) }));
+    expect(screen.getByTestId('job-stage')).toHaveTextContent(text);
   });
 
   it('shows no count for a step that is no build', () => {
