@@ -8,12 +8,17 @@
 #include "install/toolchain_probe.h"
 #include "install/tools.h"
 #include "platform/captured_run.h"
+#include "platform/program_search.h"
 #include "platform/utf8_text.h"
 
 namespace kelvoranth::install {
 namespace {
 
-// rustc beside the found cargo, else beside rustup; a bare name stays bare.
+// rustc beside the found cargo, else beside rustup. A program found by its
+// bare name stands where the launcher's PATH leads: the probe's own PATH puts
+// the tool folders first, and a rustc in git's folder (a system rustc beside
+// /usr/bin/git) is not the one of the cargo or rustup that was found. A name
+// PATH does not lead to stays bare.
 std::optional<fs::path> rustc_program(const records::ToolState& state) {
     std::optional<fs::path> beside;
     if (auto tools = state.cached_tools(); tools && tools->cargo_program) {
@@ -22,6 +27,8 @@ std::optional<fs::path> rustc_program(const records::ToolState& state) {
         beside = find_rustup();
     }
     if (!beside) return std::nullopt;
+    if (!beside->has_parent_path())
+        if (std::optional<fs::path> found = platform::find_program_on_path(beside->native())) beside = std::move(found);
     return beside->parent_path() / "rustc";
 }
 

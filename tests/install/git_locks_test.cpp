@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/clock.h"
 #include "platform/stop_programs.h"
 #include "support/temp_dir.h"
 
@@ -53,9 +57,29 @@ TEST_F(GitLocks, StaleLocksGoBeforeTheNextCommandAndNothingElseDoes) {
     EXPECT_THAT(lines_.front(), HasSubstr(", left by a git that no longer runs."));
 }
 
+// Time that passes only by the waits asked of it, each at once: a look
+// through every process that is slow on a busy machine takes none of the
+// patience, so the wait is the same every run.
+class WaitOnlyClock final : public platform::Clock {
+public:
+    [[nodiscard]] std::chrono::system_clock::time_point system_now() const override {
+        return std::chrono::system_clock::now();
+    }
+    [[nodiscard]] std::chrono::steady_clock::time_point steady_now() const override {
+        return std::chrono::steady_clock::time_point(waited());
+    }
+    void sleep_for(std::chrono::nanoseconds duration) const override { waited_ += duration.count(); }
+    [[nodiscard]] std::chrono::nanoseconds waited() const { return std::chrono::nanoseconds(waited_.load()); }
+
+private:
+    mutable std::atomic<std::int64_t> waited_{0};
+};
+
 // A program working in the clone may be the git that holds the lock: the
 // clone is waited for, then refused, and every lock stays.
 TEST_F(GitLocks, ALiveProgramInTheCloneIsWaitedForThenRefused) {
+    const WaitOnlyClock clock;
+    const platform::ClockOverride use_clock(clock);
     platform::Command sleeper;
     sleeper.program = "sleep";
     sleeper.args = {"600"};
@@ -76,6 +100,7 @@ TEST_F(GitLocks, ALiveProgramInTheCloneIsWaitedForThenRefused) {
     EXPECT_TRUE(fs::exists(git() / "shallow.lock"));
     ASSERT_EQ(lines_.size(), 1U);
     EXPECT_THAT(lines_.front(), StartsWith("Waiting for another program working in "));
+    EXPECT_EQ(clock.waited(), std::chrono::milliseconds(300)) << "the whole patience was waited";
 
     stop();
     EXPECT_TRUE(clear_stale_git_locks(clone(), log, std::chrono::milliseconds(300)));

@@ -29,6 +29,26 @@ TEST(ToolchainProbe, AnswersWithRustcsWholeReportAndRunsInTheProject) {
     EXPECT_EQ(calls.back(), "cargo -V" + in_project);
 }
 
+// git found outside PATH puts its folder first on the probe's PATH; a
+// system rustc beside it must not answer for the cargo or the rustup that
+// PATH led to.
+TEST(ToolchainProbe, AsksTheRustcBesideTheFoundCargoOrRustupNotOneInGitsFolder) {
+    const FakeRustTools fake;
+    const fs::path system_folder = fake.project().parent_path() / "system-bin";
+    fs::create_directories(system_folder);
+    for (const char* name : {"git", "rustc"}) {
+        kv_test::write_text(system_folder / name, "#!/bin/sh\necho 'rustc 1.63.0 (the system one)'\n");
+        fs::permissions(system_folder / name, fs::perms::owner_all);
+    }
+    for (const std::optional<fs::path>& cargo : {std::optional<fs::path>("cargo"), std::optional<fs::path>()}) {
+        records::ToolState state;
+        state.replace_tools(records::FoundTools{system_folder / "git", cargo, true}, [] {});
+        EXPECT_EQ(probe_rust_toolchain(state, fake.project()), rustc_report)
+            << (cargo ? "beside the cargo found on PATH" : "beside the rustup found on PATH");
+    }
+    EXPECT_EQ(fake.calls_of("rustc", "-vV").size(), 2U);
+}
+
 struct ProbeCase {
     std::string name;
     FakeRustTools::Tools tools;
