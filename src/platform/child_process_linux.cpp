@@ -241,8 +241,6 @@ std::expected<StartedChild, std::string> start_child(const Command& command, Chi
         if (pid == 0) exec_in_child(plan);
         if (pid < 0) fork_error = errno;
         if (pid > 0 && ends_with_launcher) keep_child_group(pid);
-        if (pid > 0 && !ends_with_launcher)
-            start_output_heir(output.read ? output.read.get() : -1, error.read ? error.read.get() : -1);
     });
     if (!was_run) return std::unexpected(start_failure(command, "no thread could be started to start it from"));
     if (pid < 0) return std::unexpected(start_failure(command, os_error_text(fork_error)));
