@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                      R"("https://example.org/team/world.git.git")", "world"},
         RepoLinkCase{"ssh_link", "ssh://git@example.org/team/tool.git", R"("ssh://git@example.org/team/tool.git")",
                      "tool"},
-        RepoLinkCase{"scp_like_address", "git@example.org:team/tool.git", R"("ssh://git@example.org/team/tool.git")",
+        RepoLinkCase{"scp_like_address", "git@example.org:team/tool.git", R"("ssh://git@example.org/~/team/tool.git")",
                      "tool"},
         RepoLinkCase{"scp_like_host_like_an_option", "git@-oProxyCommand=x:a/b.git", clone_refusal, ""},
         RepoLinkCase{"password", "https://me:secret@example.org/team/world.git", clone_refusal, ""},
