@@ -17,6 +17,9 @@ const platform = detectPlatform();
 if (inShell() && platform !== 'other' && !isUpdater) document.body.classList.add('has-glass');
 document.body.classList.add(platform === 'macos' ? 'is-mac' : 'is-windows');
 
+// On the browser mock, the browser tests switch looks inside the loaded page.
+if (!inShell()) void import('@/dev/mock/look-hooks').then((hooks) => hooks.installLookHooks(window));
+
 // The style sheet's looping animations hold still while the page is at rest.
 markRestOnRoot();
 

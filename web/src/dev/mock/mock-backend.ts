@@ -6,7 +6,6 @@ import { applyAction } from './actions';
 import { probeAnswer, updateNotes } from './link-answers';
 import { type MockParams, readParams } from './params';
 import type { MockRuntime } from './runtime';
-import { installLookHooks } from './look-hooks';
 import { buildSnapshot } from './snapshot';
 import { createState } from './state';
 
@@ -95,4 +94,3 @@ if (typeof window !== 'undefined')
   Object.defineProperty(window, '__kelvoranthMockSent', { value: mockBackend.sent, configurable: true });
 if (typeof window !== 'undefined')
   Object.defineProperty(window, '__kelvoranthMockActions', { value: actionsSent, configurable: true });
-if (typeof window !== 'undefined') installLookHooks(window);
