@@ -30,11 +30,11 @@ struct CaptureChoice {
     bool error = true;
     // When set, a program still running after this long is killed with its
     // whole process group, and the run fails with `timed_out_text`.
-    std::optional<std::chrono::nanoseconds> time_limit;
+    std::optional<std::chrono::nanoseconds> time_limit{};
     // When set, a program whose two outputs together pass this many bytes is
     // killed the same way, and the run fails with `too_much_output_text`:
     // the caller keeps no more than it means to read.
-    std::optional<std::size_t> most_bytes;
+    std::optional<std::size_t> most_bytes{};
 };
 
 // Fails with `start_child`'s sentence ("could not start {program}:

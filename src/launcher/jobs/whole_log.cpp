@@ -136,8 +136,8 @@ void WholeLog::write_out() {
             }
             if (scrubbed.size() > most_ - written_) {
                 // Whole lines up to the size, then the word that it ends here.
-                const std::size_t room = static_cast<std::size_t>(most_ - written_);
-                const std::size_t cut = room == 0 ? std::string::npos : scrubbed.rfind('\n', room - 1);
+                const std::size_t left = static_cast<std::size_t>(most_ - written_);
+                const std::size_t cut = left == 0 ? std::string::npos : scrubbed.rfind('\n', left - 1);
                 (void)write_all(fd_.get(), std::string_view(scrubbed).substr(0, cut == std::string::npos ? 0 : cut + 1));
                 (void)write_all(fd_.get(), full_line);
                 failed = true;
