@@ -1,10 +1,10 @@
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { describe, expect, it } from 'vitest';
+import { afterAll, describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR } from '../browser';
 import type { EngineName, EnginePage } from '../engine/engine';
 import type { ServedApp } from '../engine/served';
-import { drawn, settled } from '../engine/wait';
+import { drawn, settled, until } from '../engine/wait';
 import { axeViolations, COLOUR_RULES, described, grave } from './axe-check';
 import { layoutFaults } from './layout-check';
 import { sharedNames } from './names-check';
@@ -55,16 +55,38 @@ const OTHER_LOOKS: OtherLook[] = [
 const checksOtherLooks = (language: Language, look: Look) => language === 'en' && look === 'dark';
 
 type MockLooks = { select(id: string): void; create(spec: object): string | undefined };
+type MockLanguage = { select(tag: string): Promise<void> };
+type MockHooks = { __kelvoranthMockLooks: MockLooks; __kelvoranthMockLanguage: MockLanguage };
+
+/** Waits for the page's colours and words to be drawn and settled after a switch. */
+async function switched(page: EnginePage): Promise<void> {
+  await drawn(page);
+  await until(page, 'the fonts to load', () => document.fonts.status === 'loaded');
+  await settled(page);
+}
 
 /** Switches the open page to a look through the mock's hooks and waits for its colours to settle. */
 async function showLook(page: EnginePage, look: OtherLook): Promise<void> {
   await page.evaluate((wanted) => {
-    const looks = (window as unknown as { __kelvoranthMockLooks: MockLooks }).__kelvoranthMockLooks;
+    const looks = (window as unknown as MockHooks).__kelvoranthMockLooks;
     if ('id' in wanted) looks.select(wanted.id);
     else looks.create({ name: wanted.name, base: wanted.base, accent: wanted.accent, ground: wanted.ground, glass: 40, roundness: 100 });
   }, look);
-  await drawn(page);
-  await settled(page);
+  await switched(page);
+}
+
+/** Switches the open page to a language and a look, as a player does in the settings. */
+async function showVariant(page: EnginePage, language: Language, look: Look): Promise<void> {
+  await until(page, "the mock's switches", () => '__kelvoranthMockLanguage' in window && '__kelvoranthMockLooks' in window);
+  await page.evaluate(
+    ({ language, look }) => {
+      const hooks = window as unknown as MockHooks;
+      hooks.__kelvoranthMockLooks.select(look);
+      return hooks.__kelvoranthMockLanguage.select(language);
+    },
+    { language, look },
+  );
+  await switched(page);
 }
 
 async function checkOtherLooks(page: EnginePage, engine: EngineName, view: View): Promise<void> {
@@ -78,36 +100,52 @@ async function checkOtherLooks(page: EnginePage, engine: EngineName, view: View)
   expect(found).toEqual([]);
 }
 
-async function check(served: ServedApp, view: View, language: Language, look: Look) {
+/** Opens the page on a view in a language and a look; nothing is left open when that fails. */
+async function openedOn(served: ServedApp, view: View, language: Language, look: Look): Promise<EnginePage> {
   const page = await served.newPage({ storage: storageFor(look, language) });
   try {
     await openView(page, served.origin, view, language);
-    const violations = await axeViolations(page);
-    await mkdir(AXE_OUT, { recursive: true });
-    await writeFile(path.join(AXE_OUT, `${served.engine}-${view.name}-${language}-${look}.json`), JSON.stringify(violations, null, 1));
-    expect(violations.filter(grave).map(described)).toEqual([]);
-    expect(await sharedNames(page), 'Tab stops that share a name but do different things').toEqual([]);
-    if (checksLayout(served.engine, language, look)) {
-      const faults = await layoutFaults(page, { main: view.main, regions: view.regions ?? [] });
-      // The check scrolls the main control into view; the picture shows it drawn there.
-      await drawn(page);
-      const folder = SHOTS ?? ARTIFACTS_DIR;
-      await mkdir(folder, { recursive: true });
-      await writeFile(path.join(folder, `${served.engine}-${view.name}-${language}-${look}.png`), await page.screenshot());
-      expect(faults).toEqual([]);
-    }
-    if (checksOtherLooks(language, look)) await checkOtherLooks(page, served.engine, view);
-    expect(await page.errors()).toEqual([]);
-  } finally {
+    return page;
+  } catch (error) {
     await page.close();
+    throw error;
   }
 }
 
-/** One test per view, language and look. */
+async function check(page: EnginePage, engine: EngineName, view: View, language: Language, look: Look) {
+  const violations = await axeViolations(page);
+  await mkdir(AXE_OUT, { recursive: true });
+  await writeFile(path.join(AXE_OUT, `${engine}-${view.name}-${language}-${look}.json`), JSON.stringify(violations, null, 1));
+  expect(violations.filter(grave).map(described)).toEqual([]);
+  expect(await sharedNames(page), 'Tab stops that share a name but do different things').toEqual([]);
+  if (checksLayout(engine, language, look)) {
+    const faults = await layoutFaults(page, { main: view.main, regions: view.regions ?? [] });
+    // The check scrolls the main control into view; the picture shows it drawn there.
+    await drawn(page);
+    const folder = SHOTS ?? ARTIFACTS_DIR;
+    await mkdir(folder, { recursive: true });
+    await writeFile(path.join(folder, `${engine}-${view.name}-${language}-${look}.png`), await page.screenshot());
+    expect(faults).toEqual([]);
+  }
+  if (checksOtherLooks(language, look)) await checkOtherLooks(page, engine, view);
+  expect(await page.errors()).toEqual([]);
+}
+
+/**
+ * One test per view, language and look. A view's page is opened once, in its first language and
+ * look, and switched to each of the others in turn (as the settings switch them): loading and
+ * reaching a view is most of a case's cost, and a case that fails leaves the next its own switch.
+ */
 export function describeLayout(served: ServedApp, what: string, views: View[]): void {
-  describe.each(variants(served.engine))('in %s, %s', (language, look) => {
-    it.each(views.map((view) => [view.name, view] as const))(`the %s ${what} passes axe and shows its areas and its main control`, async (_, view) => {
-      await check(served, view, language, look);
+  describe.each(views.map((view) => [view.name, view] as const))(`the %s ${what}`, (_, view) => {
+    let page: EnginePage | undefined;
+    afterAll(async () => {
+      await page?.close();
+    });
+    it.each(variants(served.engine))('passes axe and shows its areas and its main control in %s, %s', async (language, look) => {
+      if (page) await showVariant(page, language, look);
+      else page = await openedOn(served, view, language, look);
+      await check(page, served.engine, view, language, look);
     });
   });
 }

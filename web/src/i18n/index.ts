@@ -21,6 +21,7 @@ export {
   t,
   whenLocaleStartLoaded,
   whenStartTableLoaded,
+  whenWordsLoaded,
   wordsReady,
   type MessageValues,
 } from './runtime';

@@ -115,6 +115,11 @@ export function whenLocaleStartLoaded(): Promise<void> {
   return loadPart(current, 'start');
 }
 
+/** Settles once every part asked for so far has loaded (or failed to) in the current language. */
+export function whenWordsLoaded(): Promise<void> {
+  return Promise.all([...wantedParts].map((part) => loadPart(current, part))).then(() => undefined);
+}
+
 export function getLocale(): Locale {
   return current;
 }
