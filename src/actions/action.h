@@ -59,8 +59,8 @@ struct Action : table::AsVariant<ActionTypes>::type {
 };
 
 inline constexpr std::size_t action_count = std::variant_size_v<Action::Variant>;
-static_assert(action_count == 117 && table::AsVariant<ActionTypes>::unit_count == 20,
-              "117 actions, 20 of them unit variants");
+static_assert(action_count == 118 && table::AsVariant<ActionTypes>::unit_count == 20,
+              "118 actions, 20 of them unit variants");
 static_assert(table::AsVariant<ActionTypes>::names_follow_rule, "a wire name is its variant name in snake case");
 
 // Every wire name, in index order.

@@ -1,5 +1,5 @@
 #pragma once
-// actions/actions.h: the action wire format. `Action` (117 variants
+// actions/actions.h: the action wire format. `Action` (118 variants
 // from one table, split by area), `decode_action` for the page's messages,
 // `write_action` for their compact text, the payload records and their
 // readers. Any thread; nothing here keeps state.

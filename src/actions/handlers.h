@@ -158,6 +158,7 @@ Answer handle(Context&, SavesList&);
 Answer handle(Context&, Checkpoint&);
 Answer handle(Context&, ImportSaveZip&);
 Answer handle(Context&, ExportSave&);
+Answer handle(Context&, CheckSaveExport&);
 Answer handle(Context&, DeleteSave&);
 
 // Mods in the runtime's mods folder.

@@ -1,6 +1,6 @@
 #pragma once
 // actions/saves_actions.h: the saves, mods and language actions
-// (indices 105 to 116), one table row per variant.
+// (indices 105 to 116, and 117: the export's check), one table row per variant.
 
 #include <optional>
 #include <string>
@@ -36,6 +36,11 @@ struct ModCatalog {
 struct ExportSave {
     std::string source;
     std::string path;
+};
+// Whether an export of the save folder would be refused, asked before the
+// file dialog opens.
+struct CheckSaveExport {
+    std::string source;
 };
 struct DeleteSave {
     std::string path;
@@ -76,6 +81,10 @@ constexpr auto describe_json(json::Type<ExportSave>) {
     return struct_variant<ExportSave, "ExportSave">("export_save", json::required("source", &ExportSave::source),
                                                     json::required("path", &ExportSave::path));
 }
+constexpr auto describe_json(json::Type<CheckSaveExport>) {
+    return struct_variant<CheckSaveExport, "CheckSaveExport">("check_save_export",
+                                                              json::required("source", &CheckSaveExport::source));
+}
 constexpr auto describe_json(json::Type<DeleteSave>) {
     return struct_variant<DeleteSave, "DeleteSave">("delete_save", json::required("path", &DeleteSave::path));
 }
@@ -91,6 +100,6 @@ constexpr auto describe_json(json::Type<SetSystemLanguages>) {
 }
 
 using SavesActions = TypeList<SavesList, Checkpoint, ImportSaveZip, ModAdd, ModSetOn, ModRemove, ModCatalog, ExportSave,
-                              DeleteSave, AcceptNotice, SetLanguage, SetSystemLanguages>;
+                              DeleteSave, AcceptNotice, SetLanguage, SetSystemLanguages, CheckSaveExport>;
 
 }  // namespace kelvoranth::actions

@@ -1,5 +1,6 @@
 // Save actions: the saves dialog's list, a named checkpoint, a save ZIP
-// imported or exported, and a save deleted into "deleted-saves".
+// imported or exported (an export checked before its file is chosen), and a
+// save deleted into "deleted-saves".
 #include <filesystem>
 
 #include "actions/handlers.h"
@@ -59,6 +60,15 @@ Answer handle(Context&, ExportSave& a) {
     auto exported = saves::export_save_zip(platform::path_from_utf8(a.source), target);
     if (!exported) return failed("Could not export the save: {error}", exported.error());
     return answer(platform::path_display_text(target));
+}
+
+Answer handle(Context&, CheckSaveExport& a) {
+    auto checked = saves::check_save_export(platform::path_from_utf8(a.source));
+    if (checked) return answer(nullptr);
+    if (checked.error().entry.empty()) return failed("Could not export the save: {error}", checked.error().error);
+    // The entry the refusal is about, so the player knows which file to move or rename.
+    return refuse("Could not export the save: " + platform::path_display_text(checked.error().entry) + ": " +
+                  checked.error().error.message);
 }
 
 Answer handle(Context& c, DeleteSave& a) {

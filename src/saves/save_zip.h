@@ -7,6 +7,7 @@
 // failure.
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,6 +27,18 @@ inline constexpr std::uint64_t save_zip_byte_limit = 134'217'728;  // 128 MiB
 // stamped 1980-01-01), built in memory and written to `zip` as a new file:
 // an existing file there stays as it was ("File exists").
 [[nodiscard]] SaveResult<void> export_save_zip(const fs::path& save_folder, const fs::path& zip);
+
+// Why an export would be refused, and the entry it is about: its path inside
+// the save folder, empty when the refusal is about the whole save.
+struct ExportRefusal {
+    SaveError error;
+    fs::path entry;
+};
+
+// The walk of export_save_zip without the archive: each file opened as the
+// export opens it and counted by its size. What the export would refuse,
+// this refuses with the same error, before a target is chosen.
+[[nodiscard]] std::expected<void, ExportRefusal> check_save_export(const fs::path& save_folder);
 
 struct ImportedSave {
     std::string name;     // the ZIP's stem, trimmed

@@ -112,6 +112,7 @@ constexpr MessageCase preset_folder_and_saves_table[] = {
     {R"({"type":"export_save","path":"/p/s.zip","source":"/s/1"})",
      R"({"type":"export_save","source":"/s/1","path":"/p/s.zip"})"},
     {R"(["export_save","/s/1","/p/s.zip"])", R"({"type":"export_save","source":"/s/1","path":"/p/s.zip"})"},
+    {R"({"type":"check_save_export","source":"/s/1"})", R"({"type":"check_save_export","source":"/s/1"})"},
     {R"({"type":"delete_save","path":"/s/1"})", R"({"type":"delete_save","path":"/s/1"})"},
     {R"({"type":"delete_save","path":null})", "invalid type: unit value, expected a string"},
     {R"({"type":"accept_notice"})", R"({"type":"accept_notice"})"},

@@ -48,15 +48,28 @@ struct ExportRow {
     std::string name;
     std::function<void(const fs::path& save)> make;
     std::string outcome;  // "ok" or the sentence
+    // Where the check says the refusal is: the entry's path in the save, ""
+    // for the save as a whole, "?" for any one entry (listing order decides).
+    std::string entry;
 };
 
 class ExportRefusals : public ::testing::TestWithParam<ExportRow> {};
 
+// The check before the file dialog refuses what the export refuses, with the
+// same sentence, and names the entry; the export then refuses it too.
 TEST_P(ExportRefusals, RefusesWithItsSentenceAndWritesNothing) {
     TempDir temp;
     const fs::path save = temp.path() / "save";
     fs::create_directories(save);
     GetParam().make(save);
+    const auto checked = check_save_export(save);
+    EXPECT_EQ(checked ? "ok" : checked.error().error.message, GetParam().outcome);
+    if (!checked) {
+        if (GetParam().entry == "?")
+            EXPECT_FALSE(checked.error().entry.empty());
+        else
+            EXPECT_EQ(checked.error().entry.generic_string(), GetParam().entry);
+    }
     const fs::path zip = temp.path() / "out.zip";
     const auto exported = export_save_zip(save, zip);
     EXPECT_EQ(error_of(exported), GetParam().outcome);
@@ -80,35 +93,42 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ExportRefusals,
     ::testing::Values(
         ExportRow{"dotted_file", [](const fs::path& s) { write_text(s / "slot.sav", "x"); },
-                  "A save entry has an unsupported filename."},
+                  "A save entry has an unsupported filename.", "slot.sav"},
         ExportRow{"dotted_empty_folder", [](const fs::path& s) { fs::create_directories(s / "a.b"); },
-                  "A save entry has an unsupported filename."},
+                  "A save entry has an unsupported filename.", "a.b"},
         ExportRow{"con", [](const fs::path& s) { write_text(s / "con", "x"); },
-                  "A save entry has an unsupported filename."},
+                  "A save entry has an unsupported filename.", "con"},
         ExportRow{"Com1", [](const fs::path& s) { write_text(s / "Com1", "x"); },
-                  "A save entry has an unsupported filename."},
+                  "A save entry has an unsupported filename.", "Com1"},
         ExportRow{"space", [](const fs::path& s) { write_text(s / "a b", "x"); },
-                  "A save entry has an unsupported filename."},
+                  "A save entry has an unsupported filename.", "a b"},
         ExportRow{"name_of_129_bytes", [](const fs::path& s) { write_text(s / std::string(129, 'a'), "x"); },
-                  "A save entry has an unsupported filename."},
+                  "A save entry has an unsupported filename.", std::string(129, 'a')},
         ExportRow{"symlink",
                   [](const fs::path& s) {
                       write_text(s / "manifest", "m");
                       fs::create_symlink("/etc/hostname", s / "host");
                   },
-                  "The save folder contains an unsupported entry."},
+                  "The save folder contains an unsupported entry.", "host"},
         ExportRow{"fifo_never_opened", [](const fs::path& s) { kv_test::make_fifo(s / "pipe"); },
-                  "The save folder contains an unsupported entry."},
+                  "The save folder contains an unsupported entry.", "pipe"},
+        ExportRow{"dotted_file_in_a_subfolder",
+                  [](const fs::path& s) {
+                      write_text(s / "manifest", "m");
+                      write_text(s / "slots" / "slot 1.sav", "x");
+                  },
+                  "A save entry has an unsupported filename.", "slots/slot 1.sav"},
         ExportRow{"twelve_nested_folders", [](const fs::path& s) { nested(s, 12); },
-                  "The save folder is nested too deeply."},
-        ExportRow{"eleven_nested_folders", [](const fs::path& s) { nested(s, 11); }, "ok"},
+                  "The save folder is nested too deeply.", "d0/d1/d2/d3/d4/d5/d6/d7/d8/d9/d10/d11"},
+        ExportRow{"eleven_nested_folders", [](const fs::path& s) { nested(s, 11); }, "ok", ""},
         ExportRow{"only_empty_folders", [](const fs::path& s) { fs::create_directories(s / "a" / "b"); },
-                  "This save has no files to export."},
-        ExportRow{"files_4096", [](const fs::path& s) { many_files(s, 4096); }, "ok"},
-        ExportRow{"files_4097", [](const fs::path& s) { many_files(s, 4097); }, "This save exceeds the export limits."},
-        ExportRow{"bytes_134217728", [](const fs::path& s) { write_sized(s / "big", 134'217'728); }, "ok"},
+                  "This save has no files to export.", ""},
+        ExportRow{"files_4096", [](const fs::path& s) { many_files(s, 4096); }, "ok", ""},
+        ExportRow{"files_4097", [](const fs::path& s) { many_files(s, 4097); }, "This save exceeds the export limits.",
+                  "?"},
+        ExportRow{"bytes_134217728", [](const fs::path& s) { write_sized(s / "big", 134'217'728); }, "ok", ""},
         ExportRow{"bytes_134217729", [](const fs::path& s) { write_sized(s / "big", 134'217'729); },
-                  "This save exceeds the export size limit."}),
+                  "This save exceeds the export size limit.", "big"}),
     kv_test::row_name_by(&ExportRow::name));
 
 TEST(ExportSaveZip, HoldsOnlyTheFilesDeflatedAndStamped1980) {

@@ -141,7 +141,7 @@ TEST(SavesListAct, TitlesAndDetailsInThePlayersLanguage) {
     ASSERT_EQ(bench.act(R"({"type":"set_language","language":null})"), "null");
 }
 
-// The four changing arms on one workspace: each answer, then each failure
+// The four changing arms and the export's check on one workspace: each answer, then each failure
 // worded with the arm's own sentence around the saves service's.
 TEST(SaveActions, CheckpointExportImportDelete) {
     ActBench bench;
@@ -170,6 +170,14 @@ TEST(SaveActions, CheckpointExportImportDelete) {
     fs::create_directories(ws / "empty-save");
     EXPECT_EQ(act(R"({"type":"export_save","source":"{ws}/empty-save","path":"{ws}/empty"})"),
               "ERROR: Could not export the save: This save has no files to export.");
+    // The check the page asks before its file dialog: nothing for a save that exports, else the
+    // refusal naming the entry inside the save that stops it.
+    EXPECT_EQ(act(R"({"type":"check_save_export","source":")" + game_saves + "\"}"), "null");
+    EXPECT_EQ(act(R"({"type":"check_save_export","source":"{ws}/empty-save"})"),
+              "ERROR: Could not export the save: This save has no files to export.");
+    write_file(ws / "empty-save" / "slots" / "slot 1.sav", "s");
+    EXPECT_EQ(act(R"({"type":"check_save_export","source":"{ws}/empty-save"})"),
+              "ERROR: Could not export the save: slots/slot 1.sav: A save entry has an unsupported filename.");
 
     EXPECT_EQ(act(R"({"type":"import_save_zip","path":"{ws}/Boss copy.zip"})"), "\"Boss copy\"");
     EXPECT_EQ(act(R"({"type":"import_save_zip","path":"{ws}/Boss copy.zip"})"),

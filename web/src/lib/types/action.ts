@@ -172,7 +172,8 @@ export type Action =
   | { type: 'delete_save'; path: string }
   | { type: 'accept_notice' }
   | { type: 'set_language'; language?: string | null }
-  | { type: 'set_system_languages'; languages: string[] };
+  | { type: 'set_system_languages'; languages: string[] }
+  | { type: 'check_save_export'; source: string };
 
 export type ActionType = Action['type'];
 
@@ -297,4 +298,5 @@ export const ACTION_TYPES = [
   'accept_notice',
   'set_language',
   'set_system_languages',
+  'check_save_export',
 ] as const satisfies readonly ActionType[];

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { scenarioSnapshot } from '@/dev/mock/__tests__/fixtures';
 import { setLocale } from '@/i18n';
-import { act as bridgeAct, probeLink } from '@/lib/bridge';
+import { act as bridgeAct, pickSavePath, probeLink } from '@/lib/bridge';
 import { toast } from '@/lib/toast';
 import { useStore } from '@/lib/store';
 import type { Action } from '@/lib/types/action';
@@ -20,6 +20,7 @@ vi.mock('@/lib/bridge', async (original) => ({
   act: vi.fn(),
   probeLink: vi.fn(),
   pickFolder: vi.fn(async () => '/games/example'),
+  pickSavePath: vi.fn(async () => '/home/player/Boss.zip'),
 }));
 
 /** What the dialogs sent through `run`, and the answers `run` gives back (undefined = failed). */
@@ -52,6 +53,7 @@ beforeEach(() => {
   failing.clear();
   vi.mocked(bridgeAct).mockReset();
   vi.mocked(probeLink).mockReset();
+  vi.mocked(pickSavePath).mockClear();
 });
 afterEach(() => setLocale('en'));
 
@@ -310,6 +312,35 @@ describe('the preset and saves dialogs', () => {
     await user.click(screen.getByRole('button', { name: 'Continue' }));
     expect(sent[0]).toEqual({ type: 'confirm_preset', repo: 'a/b', index: null });
     await waitFor(() => expect(useStore.getState().dialog).toEqual({ kind: 'saves', repo: 'a/b' }));
+  });
+
+  it('asks the back end whether the export would be refused before the file dialog opens', async () => {
+    const user = userEvent.setup();
+    const entry = (title: string, kind: string, path: string | null) => ({ title, detail: '', kind, path, source: path });
+    answers.saves_list = { has_current: false, this_build: [], other_builds: [], favorites: [entry('Intro complete', 'copy', 'saves/intro')] };
+    const base = scenarioSnapshot('');
+    start(base, { kind: 'saves', repo: (base.list.items[1] as { repo: string }).repo });
+    await user.click(await screen.findByRole('radio', { name: 'Favourites' }));
+    await user.click(await screen.findByRole('radio', { name: /Intro complete/ }));
+    const exportButton = screen.getByRole('button', { name: 'Export' });
+
+    // Refused: the back end's sentence (which names the file) is the toast, and no file dialog opens.
+    failing.add('check_save_export');
+    await user.click(exportButton);
+    await waitFor(() => expect(types()).toContain('check_save_export'));
+    expect(pickSavePath).not.toHaveBeenCalled();
+    expect(types()).not.toContain('export_save');
+
+    // Exportable: the check, then the file dialog, then the export to the chosen file.
+    failing.clear();
+    sent = [];
+    await user.click(exportButton);
+    await waitFor(() => expect(types()).toEqual(['check_save_export', 'export_save']));
+    expect(pickSavePath).toHaveBeenCalledTimes(1);
+    expect(sent).toEqual([
+      { type: 'check_save_export', source: 'saves/intro' },
+      { type: 'export_save', source: 'saves/intro', path: '/home/player/Boss.zip' },
+    ]);
   });
 
   it('without an active save selects the second entry; screenshot mode hides the tools and renames other saves', async () => {

@@ -94,6 +94,8 @@ export function SavesDialog({ repo }: { repo: string }) {
     void load({ tab: 'favorites', title: String(imported) });
   };
   const exportSave = async (source: string) => {
+    // A save the export would refuse says so, naming the file in it, before a file is chosen.
+    if ((await run({ type: 'check_save_export', source })) === undefined) return;
     const path = await pickSavePath(t('dialogs.saves.exportTitle'), DEFAULT_EXPORT_NAME, [
       { name: t('dialogs.saves.exportType'), extensions: ['zip'] },
     ]);
