@@ -179,10 +179,10 @@ describe('each dialog in both looks', SLOW, () => {
     await setup.getByRole('button', { name: 'Find' }).click();
     await expect.poll(() => sentTypes(page)).toContain('find_game_files');
     await setup.getByText('Found in your game folder.').waitFor();
-    await setup.getByRole('button', { name: 'Install' }).first().click();
+    await setup.getByRole('button', { name: 'Install tools' }).click();
     await setup.getByText('Git, Rust and the C++ build tools are ready.').waitFor();
     // Ready: Install goes on to the trust question for a project never installed.
-    await setup.getByRole('button', { name: 'Install' }).click();
+    await setup.getByRole('button', { name: 'Install', exact: true }).click();
     const trust = dialog(page, 'Do you trust this project?');
     await trust.waitFor();
     await shoot(page, `dialogs-trust-${look}.png`);

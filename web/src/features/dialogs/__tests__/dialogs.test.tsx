@@ -105,6 +105,9 @@ describe('the setup dialog', () => {
     const snap = { ...fresh(), brand: { ...fresh().brand, platform: 'linux' } };
     start(snap, { kind: 'setup', repo: repo(snap) });
     expect(await screen.findByText(/Missing C\+\+ build tools\. Kelvoranth sets up Rust with rustup; Git and a C compiler come from the system's package manager\./)).toBeInTheDocument();
+    // The tools' button and the footer's are told apart by name: one installs the tools, one the project.
+    expect(screen.getByRole('button', { name: 'Install tools' })).toBeInTheDocument();
+    expect(screen.getAllByRole('button', { name: 'Install' })).toHaveLength(1);
     await user.click(screen.getByRole('button', { name: 'Find' }));
     expect(types()).toEqual(['find_game_files']);
   });

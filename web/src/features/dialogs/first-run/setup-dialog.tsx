@@ -114,7 +114,8 @@ export function SetupDialog({ repo }: { repo: string }) {
               {snap.tools && !snap.tools.ready && (
                 <Button size="sm" disabled={anyJob} onClick={() => void run({ type: 'install_tools' })}>
                   {needs.toolsJobRunning ? <Spinner size={14} /> : <Download aria-hidden className="size-3.5" />}
-                  {t(needs.toolsJobRunning ? 'dialogs.setup.tools.installing' : 'common.install')}
+                  {/* Not a second "Install" beside the footer's, which installs the project. */}
+                  {t(needs.toolsJobRunning ? 'dialogs.setup.tools.installing' : 'dialogs.setup.tools.install')}
                 </Button>
               )}
             </StepCard>

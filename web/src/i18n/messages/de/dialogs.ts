@@ -29,6 +29,7 @@ export const dialogs: TableShape<typeof english> = {
       missingLinux: 'Es fehlt: {tools}. Kelvoranth richtet Rust mit rustup ein; Git und einen C-Compiler liefert der Paketmanager des Systems.',
       missing: 'Es fehlt: {tools}. Wird mit winget installiert; Windows fragt nach der Berechtigung.',
       installing: 'Wird installiert',
+      install: 'Werkzeuge installieren',
     },
     files: {
       title: 'Deine Spieldateien',

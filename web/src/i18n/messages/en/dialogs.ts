@@ -27,6 +27,7 @@ export const dialogs = {
       missingLinux: "Missing {tools}. Kelvoranth sets up Rust with rustup; Git and a C compiler come from the system's package manager.",
       missing: 'Missing {tools}. Installed with winget; Windows asks for permission.',
       installing: 'Installing',
+      install: 'Install tools',
     },
     files: {
       title: 'Your game files',

@@ -29,6 +29,7 @@ export const dialogs: TableShape<typeof english> = {
       missingLinux: 'Falta: {tools}. Kelvoranth instala Rust con rustup; Git y un compilador de C se obtienen del gestor de paquetes del sistema.',
       missing: 'Falta: {tools}. Se instala con winget; Windows te pedirá permiso.',
       installing: 'Instalando',
+      install: 'Instalar herramientas',
     },
     files: {
       title: 'Tus archivos del juego',

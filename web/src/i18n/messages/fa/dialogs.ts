@@ -29,6 +29,7 @@ export const dialogs: TableShape<typeof english> = {
       missingLinux: '{tools} موجود نیست. Kelvoranth خودش Rust را با rustup راه‌اندازی می‌کند؛ Git و کامپایلر C از مدیر بستهٔ سیستم نصب می‌شوند.',
       missing: '{tools} موجود نیست. با winget نصب می‌شود؛ Windows برای آن اجازه می‌خواهد.',
       installing: 'در حال نصب',
+      install: 'نصب ابزارها',
     },
     files: {
       title: 'فایل‌های بازی شما',

@@ -29,6 +29,7 @@ export const dialogs: TableShape<typeof english> = {
       missingLinux: 'Manquant : {tools}. Kelvoranth installe Rust avec rustup ; Git et un compilateur C viennent du gestionnaire de paquets du système.',
       missing: "Manquant : {tools}. Installé avec winget ; Windows demande l'autorisation.",
       installing: 'Installation',
+      install: 'Installer les outils',
     },
     files: {
       title: 'Vos fichiers du jeu',

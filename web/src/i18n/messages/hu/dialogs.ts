@@ -29,6 +29,7 @@ export const dialogs: TableShape<typeof english> = {
       missingLinux: 'Hiányzik: {tools}. A Kelvoranth a rustup segítségével telepíti a Rustot; a Git és a C-fordító a rendszer csomagkezelőjéből jön.',
       missing: 'Hiányzik: {tools}. A telepítés wingettel történik; a Windows engedélyt kér.',
       installing: 'Telepítés',
+      install: 'Eszközök telepítése',
     },
     files: {
       title: 'A játékfájljaid',

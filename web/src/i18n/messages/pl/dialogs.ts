@@ -29,6 +29,7 @@ export const dialogs: TableShape<typeof english> = {
       missingLinux: 'Brakuje: {tools}. Kelvoranth zainstaluje Rust przez rustup; Git i kompilator C pochodzą z menedżera pakietów systemu.',
       missing: 'Brakuje: {tools}. Zostaną zainstalowane przez winget; Windows poprosi o zgodę.',
       installing: 'Instalowanie',
+      install: 'Zainstaluj narzędzia',
     },
     files: {
       title: 'Twoje pliki gry',

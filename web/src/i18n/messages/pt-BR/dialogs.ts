@@ -29,6 +29,7 @@ export const dialogs: TableShape<typeof english> = {
       missingLinux: 'Falta: {tools}. O Kelvoranth configura o Rust com o rustup; o Git e um compilador C vêm do gerenciador de pacotes do sistema.',
       missing: 'Falta: {tools}. A instalação usa o winget; o Windows pede permissão.',
       installing: 'Instalando',
+      install: 'Instalar ferramentas',
     },
     files: {
       title: 'Seus arquivos do jogo',

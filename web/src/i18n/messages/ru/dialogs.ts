@@ -29,6 +29,7 @@ export const dialogs: TableShape<typeof english> = {
       missingLinux: 'Не хватает: {tools}. Kelvoranth установит Rust через rustup; Git и компилятор C ставятся менеджером пакетов системы.',
       missing: 'Не хватает: {tools}. Они устанавливаются через winget; Windows запросит разрешение.',
       installing: 'Установка',
+      install: 'Установить инструменты',
     },
     files: {
       title: 'Ваши файлы игры',

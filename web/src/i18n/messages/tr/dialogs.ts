@@ -29,6 +29,7 @@ export const dialogs: TableShape<typeof english> = {
       missingLinux: 'Eksik: {tools}. Kelvoranth, Rust’ı rustup ile kurar; Git ve bir C derleyicisi sistemin paket yöneticisinden gelir.',
       missing: 'Eksik: {tools}. winget ile yüklenir; Windows izin ister.',
       installing: 'Yükleniyor',
+      install: 'Araçları yükle',
     },
     files: {
       title: 'Oyun dosyalarınız',

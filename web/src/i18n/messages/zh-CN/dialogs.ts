@@ -29,6 +29,7 @@ export const dialogs: TableShape<typeof english> = {
       missingLinux: '缺少 {tools}。Kelvoranth 会通过 rustup 安装 Rust；Git 和 C 编译器需通过系统的包管理器安装。',
       missing: '缺少 {tools}。将通过 winget 安装；Windows 会请求权限。',
       installing: '正在安装',
+      install: '安装工具',
     },
     files: {
       title: '你的游戏文件',

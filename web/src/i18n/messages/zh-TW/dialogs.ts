@@ -29,6 +29,7 @@ export const dialogs: TableShape<typeof english> = {
       missingLinux: '缺少 {tools}。Kelvoranth 會透過 rustup 安裝 Rust；Git 和 C 編譯器需透過系統的套件管理員安裝。',
       missing: '缺少 {tools}。將透過 winget 安裝；Windows 會要求權限。',
       installing: '正在安裝',
+      install: '安裝工具',
     },
     files: {
       title: '你的遊戲檔案',
