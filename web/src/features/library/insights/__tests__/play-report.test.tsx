@@ -40,7 +40,10 @@ describe('play report', () => {
     expect(within(newest!).getByText('aaaaaaa')).toHaveClass('font-mono');
     fireEvent.click(within(newest!).getByRole('button', { name: /^Share this session…: / }));
     expect(shareDialog.getState().target).toEqual({ repo: base.repo, at: 200 });
-    expect(within(older!).getByText('Build not recorded')).toBeInTheDocument();
+    // The reason is the mark's description, and the mark is no Tab stop that would do nothing.
+    const unknown = within(older!).getByText('Build not recorded');
+    expect(unknown).toHaveAccessibleDescription("This session's build wasn't recorded (an older ZIP import, say), so it can't be shared.");
+    expect(unknown).not.toHaveAttribute('tabindex');
     expect(within(older!).queryByRole('button', { name: /^Share this session…: / })).toBeNull();
   });
 

@@ -36,8 +36,13 @@ export function SessionHeader({ session, repo }: { session: SessionRecord; repo:
       <h4 className="font-semibold text-body text-fg">{formatSessionTime(session.at)}</h4>
       <span className="text-secondary text-fg-2">
         {session.b == null ? (
+          // Not a Tab stop of its own, which would do nothing when pressed: the pointer gets the
+          // reason as a tooltip, a screen reader as the span's description.
           <Tooltip label={t('bench.report.shareNoBuild')}>
-            <span tabIndex={0} className="rounded-sm text-fg-3 underline decoration-dotted underline-offset-2">
+            <span
+              aria-description={t('bench.report.shareNoBuild')}
+              className="rounded-sm text-fg-3 underline decoration-dotted underline-offset-2"
+            >
               {t('bench.report.buildUnknown')}
             </span>
           </Tooltip>
