@@ -58,7 +58,8 @@ describe.each([
     expect(faint).toEqual([]);
   });
 
-  it.each(['accent', 'accent-hover'])('writes white at 4.5:1 or more on %s', (fill) => {
+  // The hero's Stop writes white on its own fill, whatever red the look gives its text.
+  it.each(['accent', 'accent-hover', 'stop', 'stop-hover'])('writes white at 4.5:1 or more on %s', (fill) => {
     expect(ratio([255, 255, 255, 1], colour(fill))).toBeGreaterThanOrEqual(4.5);
   });
 });

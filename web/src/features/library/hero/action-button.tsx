@@ -129,7 +129,7 @@ export function ActionButton({ row, snap, onViewLog, beside }: Props) {
           }}
           className={cn(
             'flex h-[54px] w-[220px] shrink-0 items-center justify-center gap-2 rounded-lg text-lead font-bold tracking-wide uppercase shadow-lg',
-            state.kind === 'stop' ? 'bg-bad text-white hover:bg-bad/90' : 'bg-accent text-on-accent hover:bg-accent-hover',
+            state.kind === 'stop' ? 'bg-stop text-white hover:bg-stop-hover' : 'bg-accent text-on-accent hover:bg-accent-hover',
             !enabled && 'cursor-default bg-accent/70 hover:bg-accent/70 [&>*]:opacity-70',
           )}
         >
