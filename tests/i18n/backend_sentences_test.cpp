@@ -173,17 +173,15 @@ struct NotForThePlayer {
 constexpr std::string_view curl_words =
     "libcurl's words, as the fetcher writes them where it does curl's work: they stand beside curl's own untranslated "
     "failures, and the offline checks match on them";
-constexpr std::array<NotForThePlayer, 14> not_for_the_player{{
+constexpr std::array<NotForThePlayer, 12> not_for_the_player{{
     {"Could not resolve host: {}", curl_words},
     {"Could not resolve host: {} ({})", curl_words},
     {"Could not resolve host: {} (the lookup gave \"{}\")", curl_words},
-    {"Could not resolve proxy: {}", curl_words},
     {"Failed initialization", curl_words},
     {"URL rejected: {}", curl_words},
     {"Protocol \"{}\" not supported: only http and https are fetched", curl_words},
     {"Number of redirects hit maximum amount: more than {} redirects", curl_words},
     {"Operation timed out before the last redirect", curl_words},
-    {"Timeout was reached: Resolving timed out after {} milliseconds", curl_words},
     {"Not a zip archive", "libzip's words for a file too short to be an archive, as it gives them for a longer one"},
     {"SHA-256 is not available", "the hashing library failed inside the program: an internal error"},
     {"Launch script", "the name of a preset read from a script with no usable file name; names are shown as named"},

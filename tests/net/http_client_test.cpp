@@ -2,14 +2,16 @@
 // that stops short, redirects followed by hand (http and https only, a
 // limit), the final answer's headers, the resolver hook as the only name
 // lookup, the proxy order, TLS trusted only through the test's authority,
-// and the proxy setting's rules.
+// the client's own sentence for each failure, and the proxy setting's rules.
 #include <gtest/gtest.h>
 
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "net/http/failure_text.h"
 #include "net/http/http.h"
+#include "net/http/name_lookup.h"
 #include "platform/env.h"
 #include "support/loopback_http.h"
 #include "support/row_name.h"
@@ -61,7 +63,7 @@ TEST_F(HttpClient, ABodyShorterThanItsLengthIsAnAnswerWithABodyError) {
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_EQ(answer->status, 200);
     ASSERT_TRUE(answer->body_error);
-    EXPECT_NE(answer->body_error->find("transfer closed"), std::string::npos) << *answer->body_error;
+    EXPECT_EQ(*answer->body_error, "The server's answer ended early");
     EXPECT_EQ(answer->header("etag"), "\"e\"");
 }
 
@@ -169,11 +171,31 @@ TEST_F(HttpClient, SendsNoEncodingRequestAndTheGivenHeaders) {
     EXPECT_EQ(headers.count("accept-encoding"), 0U);
 }
 
-TEST_F(HttpClient, NoAnswerIsTheClientsDescription) {
-    auto answer = fetch(agent, {Method::get, "http://127.0.0.1:1/", {}, 10});
-    ASSERT_FALSE(answer);
-    EXPECT_NE(answer.error().find("onnect"), std::string::npos) << answer.error();
+// Each failure is one sentence of the client's own, which the translator
+// knows: none of the HTTP library's English, nor its detail repeating the host.
+TEST_F(HttpClient, NoAnswerIsTheClientsOwnSentence) {
+    auto refused = fetch(agent, {Method::get, "http://127.0.0.1:1/", {}, 10});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "The server did not take the connection");
+
+    // No resolver hook: the library looks the name up itself.
+    auto unknown = fetch(agent, {Method::get, "http://nowhere.invalid/", {}, 10});
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error(), "The server's name could not be found");
+    EXPECT_EQ(look_up_name("nowhere.invalid"), LookupAnswer(std::unexpected(unknown.error())));
+
+    // An answer that stalls past the read time-out: the head arrived, the body's failure is told.
+    Reply stalled{200, {}, "12345"};
+    stalled.announced_length = 100;
+    stalled.stalls = true;
+    host.script("/stalled", {stalled});
+    agent.read_timeout = std::chrono::seconds(1);
+    auto slow = get("/stalled");
+    ASSERT_TRUE(slow) << slow.error();
+    EXPECT_EQ(slow->body_error, "The server did not answer in time");
+
     EXPECT_FALSE(fetch(agent, {Method::get, "file:///etc/hostname", {}, 10}));
+    EXPECT_EQ(failure_text(9999), "The transfer failed (network error 9999)");
 }
 
 TEST(HttpClientTls, TrustsOnlyTheAuthorityItIsGiven) {
@@ -185,7 +207,9 @@ TEST(HttpClientTls, TrustsOnlyTheAuthorityItIsGiven) {
     EXPECT_TRUE(web.url("/page").starts_with("https://127.0.0.1:"));
 
     // An authority the system does not know is refused by default.
-    EXPECT_FALSE(fetch(agent, {Method::get, web.url("/page"), {}, 100}));
+    auto untrusted = fetch(agent, {Method::get, web.url("/page"), {}, 100});
+    ASSERT_FALSE(untrusted);
+    EXPECT_EQ(untrusted.error(), "The server's certificate is not trusted");
     agent.trusted_authorities = web.trusted_authorities();
     auto answer = fetch(agent, {Method::get, web.url("/page"), {}, 100});
     ASSERT_TRUE(answer) << answer.error();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "net/http/curl_handle.h"
+#include "net/http/failure_text.h"
 #include "net/url.h"
 #include "platform/clock.h"
 
@@ -100,12 +101,10 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     return bytes;
 }
 
-std::string describe(CURLcode code, const std::array<char, CURL_ERROR_SIZE>& details) {
-    const std::string_view detail(details.data());
-    std::string text = detail::opened_curl().easy_strerror(code);
-    if (!detail.empty()) text += ": " + std::string(trim_blanks(detail));
-    return text;
-}
+// The client's own sentence for the failure. libcurl's words and its error
+// buffer's detail stay out of it: they are English the translator does not
+// know, and the detail repeats what the code already says.
+std::string describe(CURLcode code) { return failure_text(static_cast<int>(code)); }
 
 std::uint16_t effective_port(const Url& url, std::uint16_t fallback) { return url.port().value_or(fallback); }
 
@@ -133,7 +132,7 @@ std::expected<CurlListPtr, std::string> pinned_addresses(const Agent& agent, con
     }
     if (!addresses) return std::unexpected(std::move(addresses.error()));
     if (host.kind != HostKind::domain) return list;  // an address needs no lookup
-    if (addresses->empty()) return std::unexpected("Could not resolve host: " + host.name);
+    if (addresses->empty()) return std::unexpected(std::string(unresolved_host_text));
     std::string joined;
     for (const std::string& address : *addresses) {
         if (!joined.empty()) joined += ',';
@@ -158,7 +157,7 @@ std::expected<CurlListPtr, std::string> pins_for_hop(const Agent& agent, const U
     if (!proxy) return pinned_addresses(agent, url, {effective_port(url, default_port(url))});
     const std::string written = proxy->find("://") == std::string::npos ? "http://" + *proxy : *proxy;
     auto proxy_url = parse_url(written);
-    if (!proxy_url) return std::unexpected("Could not resolve proxy: " + *proxy);
+    if (!proxy_url) return std::unexpected(std::string(unresolved_proxy_text));
     // curl's own default proxy port is 1080; a written default port of the
     // scheme is dropped by the URL reader, so both are pinned.
     std::vector<std::uint16_t> ports{1080, default_port(*proxy_url)};
@@ -204,7 +203,6 @@ std::expected<Response, std::string> one_hop(const Agent& agent, const Request& 
         static_cast<void>(headers.release());
         headers.reset(grown);
     }
-    std::array<char, CURL_ERROR_SIZE> details{};
 
     detail::opened_curl().easy_setopt(easy, CURLOPT_URL, address.c_str());
     detail::opened_curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -234,19 +232,17 @@ std::expected<Response, std::string> one_hop(const Agent& agent, const Request& 
     detail::opened_curl().easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     detail::opened_curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
     detail::opened_curl().easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    detail::opened_curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, details.data());
 
     const CURLcode code = detail::opened_curl().easy_perform(easy);
     const bool stopped_at_cap = code == CURLE_WRITE_ERROR && transfer.reached_limit;
-    if (code != CURLE_OK && !stopped_at_cap && !transfer.headers_complete)
-        return std::unexpected(describe(code, details));
+    if (code != CURLE_OK && !stopped_at_cap && !transfer.headers_complete) return std::unexpected(describe(code));
 
     Response response;
     detail::opened_curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
     response.final_url = address;
     response.headers = std::move(transfer.headers);
     response.body = std::move(transfer.body);
-    if (code != CURLE_OK && !stopped_at_cap) response.body_error = describe(code, details);
+    if (code != CURLE_OK && !stopped_at_cap) response.body_error = describe(code);
     return response;
 }
 

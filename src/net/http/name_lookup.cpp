@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "net/http/failure_text.h"
 #include "platform/clock.h"
 #include "platform/threads.h"
 
@@ -28,11 +29,8 @@ bool ipv6_works() {
     return true;
 }
 
-// The client's words for a name that resolves to nothing: its code's
-// description, then its detail.
-std::string unresolved_sentence(const std::string& name) {
-    return "Couldn't resolve host name: Could not resolve host: " + name;
-}
+// The client's words for a name that resolves to nothing, as `fetch` gives them.
+std::string unresolved_sentence() { return std::string(unresolved_host_text); }
 
 bool ends_with_ascii_folded(std::string_view text, std::string_view suffix) {
     if (text.size() < suffix.size()) return false;
@@ -59,10 +57,10 @@ LookupAnswer look_up_name(const std::string& name) {
     hints.ai_family = with_ipv6 ? AF_UNSPEC : AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* raw = nullptr;
-    if (getaddrinfo(name.c_str(), nullptr, &hints, &raw) != 0) return std::unexpected(unresolved_sentence(name));
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &raw) != 0) return std::unexpected(unresolved_sentence());
     const AddrInfoPtr list(raw);
     std::vector<std::string> addresses = address_texts(list.get());
-    if (addresses.empty()) return std::unexpected(unresolved_sentence(name));
+    if (addresses.empty()) return std::unexpected(unresolved_sentence());
     return addresses;
 }
 

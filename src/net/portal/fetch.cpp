@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "net/http/failure_text.h"
 #include "net/http/name_lookup.h"
 #include "net/portal/game_names.h"
 #include "net/portal/portal.h"
@@ -50,9 +51,7 @@ std::expected<http::Agent, std::string> agent_after_lookup(const http::Agent& ag
         agent.whole_timeout ? std::optional(turn + *agent.whole_timeout) : std::nullopt;
     std::optional<http::LookupAnswer> answer = lookup.wait_until(deadline.value_or(Clock::time_point::max()));
     if (!answer) {
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().steady_now() - turn);
-        return std::unexpected(
-            fmt::format("Timeout was reached: Resolving timed out after {} milliseconds", waited.count()));
+        return std::unexpected(std::string(http::lookup_timed_out_text));
     }
     if (!*answer) return std::unexpected(std::move(answer->error()));
     http::Agent pinned = agent;
