@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "launcher_window.h"
+#include "main_window.h"
 #include "maximise_answerer.h"
 #include "support/file_text.h"
 
@@ -27,34 +28,10 @@ namespace {
 
 using namespace window_testing;
 
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
 struct ScreenPoint {
     int x = 0;
     int y = 0;
 };
-
-// The visible toplevel of this process that shows a web view, the largest one:
-// the main window (the splash and the updater window are smaller).
-GtkWidget* main_window() {
-    GList* toplevels = gtk_window_list_toplevels();
-    GtkWidget* found = nullptr;
-    int largest = 0;
-    for (GList* item = toplevels; item != nullptr; item = item->next) {
-        GtkWidget* window = GTK_WIDGET(item->data);
-        GtkWidget* child = GTK_IS_BIN(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
-        if (!gtk_widget_get_visible(window) || child == nullptr || !WEBKIT_IS_WEB_VIEW(child)) continue;
-        const int area = gtk_widget_get_allocated_width(window) * gtk_widget_get_allocated_height(window);
-        if (area > largest) {
-            largest = area;
-            found = window;
-        }
-    }
-    g_list_free(toplevels);
-    return found;
-}
 
 // Where the web view's top-left corner lies on the screen.
 std::optional<ScreenPoint> view_origin() {

@@ -7,6 +7,7 @@ import { createRoot } from 'react-dom/client';
 import { App } from '@/app/app';
 import { detectPlatform, inShell, windowLabel } from '@/lib/bridge';
 import { markRestOnRoot } from '@/lib/rest';
+import { closeTabCycle } from '@/lib/utils/tab-cycle';
 import { connectMainWindowEarly } from '@/lib/store';
 import '@/styles/index.css';
 
@@ -16,6 +17,9 @@ const platform = detectPlatform();
 
 if (inShell() && platform !== 'other' && !isUpdater) document.body.classList.add('has-glass');
 document.body.classList.add(platform === 'macos' ? 'is-mac' : 'is-windows');
+
+// The window holds nothing but the page: Tab goes round the page's own stops.
+if (inShell()) closeTabCycle();
 
 // On the browser mock, the browser tests switch looks inside the loaded page.
 if (!inShell()) void import('@/dev/mock/look-hooks').then((hooks) => hooks.installLookHooks(window));
