@@ -1,6 +1,7 @@
-import { render, waitFor } from '@testing-library/react';
+import { render } from '@testing-library/react';
 import type { JSX } from 'react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { FIRST_LOAD_MS, firstSnapshotDrawn, loadWholePage } from './whole-page';
 
 // Every word the page shows must come from the translation tables or from the
 // snapshot. With every English message marked, whatever the page shows
@@ -79,8 +80,9 @@ async function strayWords(query: string, extra?: JSX.Element): Promise<string[]>
       {extra}
     </>,
   );
+  await firstSnapshotDrawn(useStore);
   // The frame's heading holds the product name from the first snapshot.
-  await waitFor(() => expect(document.querySelector('h1')?.textContent?.trim()).toBeTruthy());
+  expect(document.querySelector('h1')?.textContent?.trim()).toBeTruthy();
   const snapshotTexts = [...textsOf(useStore.getState().snap)].sort((a, b) => b.length - a.length);
   const snapshotWords = new Set(snapshotTexts.flatMap((text) => text.split(/[^\p{L}\p{N}]+/u)));
   return shownTexts(document.body)
@@ -89,16 +91,11 @@ async function strayWords(query: string, extra?: JSX.Element): Promise<string[]>
 
 }
 
-// Far beyond what a busy machine needs: the bound ends a hang, it does not judge speed.
-const FIRST_LOAD_MS = 180_000;
-
 describe('shown text', () => {
-  // The first import of the page transforms its whole module graph, seconds of work that a
-  // loaded machine stretches many times over; done once here, each case below only runs the
-  // transformed modules afresh.
-  beforeAll(async () => {
-    await import('../app');
-  }, FIRST_LOAD_MS);
+  // The first import of the page transforms its whole module graph, the browser mock and the
+  // updater's page with it; done once here, each case below only runs the transformed modules
+  // afresh.
+  beforeAll(loadWholePage, FIRST_LOAD_MS);
   afterEach(() => window.history.replaceState(null, '', '/'));
 
   it.each(['', '?state=fresh', '?state=job', '?update=limited', '?view=updater'])(
