@@ -1,5 +1,6 @@
 import { type ChildProcess, spawn } from 'node:child_process';
 import { once } from 'node:events';
+import { createWriteStream } from 'node:fs';
 import net from 'node:net';
 
 // The helper processes of a WebKitGTK run: a virtual display of its own and the WebDriver
@@ -83,8 +84,12 @@ async function answersStatus(url: string): Promise<boolean> {
   }
 }
 
-/** Starts a WebDriver server on a free loopback port and waits until it answers. */
-export async function startDriver(binary: string, env: NodeJS.ProcessEnv): Promise<DriverServer> {
+/**
+ * Starts a WebDriver server on a free loopback port and waits until it answers. With `log`, a
+ * file path, what the server and the programs it starts write to their standard error (a
+ * browser's crash, WebKit's own lines under WEBKIT_DEBUG) is also kept there.
+ */
+export async function startDriver(binary: string, env: NodeJS.ProcessEnv, log?: string): Promise<DriverServer> {
   const failures: string[] = [];
   // The port is free when picked, yet another program may take it before the driver binds it.
   for (let attempt = 0; attempt < 3; attempt += 1) {
@@ -92,6 +97,7 @@ export async function startDriver(binary: string, env: NodeJS.ProcessEnv): Promi
     const child = track(spawn(binary, [`--port=${port}`, '--host=local'], { env, stdio: ['ignore', 'ignore', 'pipe'] }));
     let stderr = '';
     child.stderr?.on('data', (chunk: Buffer) => (stderr += chunk.toString()));
+    if (log) child.stderr?.pipe(createWriteStream(log, { flags: 'a' }));
     const url = `http://127.0.0.1:${port}`;
     for (let wait = 0; wait < 400 && child.exitCode === null; wait += 1) {
       if (await answersStatus(url)) return { url, process: child };

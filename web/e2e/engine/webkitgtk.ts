@@ -1,5 +1,6 @@
 import { randomUUID } from 'node:crypto';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
 import { DEFAULT_VIEWPORT, type Engine, type EnginePage, type KeyName, MOVE_STEPS, type PageOptions } from './engine';
 import { startDriver, startVirtualDisplay, stopProcess } from './processes';
 import { isLostScriptAnswer, type KeyAction, WebDriverSession } from './webdriver';
@@ -194,13 +195,24 @@ export interface WebKitGtkBrowser {
   close(): Promise<void>;
 }
 
+/**
+ * Where this browser's driver keeps its standard error, with the browser's and its page
+ * processes': a file of its own in the folder KV_E2E_WEBKIT_LOG names, when it names one.
+ */
+function driverLog(): string | undefined {
+  const folder = process.env.KV_E2E_WEBKIT_LOG;
+  if (!folder) return undefined;
+  mkdirSync(folder, { recursive: true });
+  return path.join(folder, `webkitgtk-${process.pid}-${Date.now()}.log`);
+}
+
 export async function openWebKitGtk(): Promise<WebKitGtkBrowser> {
   for (const file of [WEBKIT_DRIVER, MINIBROWSER]) {
     if (!existsSync(file)) throw new Error(`${file} not found: install Debian's webkit2gtk-driver and libwebkit2gtk-4.1-0 packages`);
   }
   const display = await startVirtualDisplay();
   try {
-    const driver = await startDriver(WEBKIT_DRIVER, { ...process.env, DISPLAY: display.name });
+    const driver = await startDriver(WEBKIT_DRIVER, { ...process.env, DISPLAY: display.name }, driverLog());
     try {
       const session = await WebDriverSession.create(driver.url, {
         'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
