@@ -1,10 +1,13 @@
 #include "app/window_face.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
 #include "actions/bulk/bulk_pump.h"
+#include "actions/close_jobs.h"
 #include "actions/dispatch.h"
 #include "app/app_context.h"
 #include "app/background_loops.h"
@@ -21,6 +24,7 @@
 #include "launcher/settings/settings.h"
 #include "net/services/net_services.h"
 #include "platform/env.h"
+#include "platform/stop_programs.h"
 #include "selfupdate/apply.h"
 #include "view/background/background_tasks.h"
 #include "view/developer/view_parts.h"
@@ -64,6 +68,21 @@ std::filesystem::path page_extensions_beside_program() {
 bool started_by_update(std::span<const std::string> args) {
     return std::ranges::any_of(args.begin() + (args.empty() ? 0 : 1), args.end(),
                                [](const std::string& arg) { return arg == selfupdate::updated_switch; });
+}
+
+// A stopped job's end (its log, the update check after it) is waited for
+// this long at most before the program ends regardless.
+constexpr std::chrono::minutes close_wait_limit{2};
+
+// The window is closed, asking nothing: what runs is stopped and waited for
+// here, under the state lock, before the program ends; a game goes on.
+void close_running_jobs(Shared& shared) {
+    auto state = shared.state.lock();
+    if (!state) return;
+    const std::vector<jobs::SharedJob> asked = actions::stop_jobs_at_close(**state, platform::process_tree_grace);
+    if (!actions::wait_for_jobs_to_end(asked, close_wait_limit))
+        std::fprintf(stderr, "Kelvoranth: a job did not end within %lld s of the window's close\n",
+                     static_cast<long long>(std::chrono::seconds(close_wait_limit).count()));
 }
 
 }  // namespace
@@ -157,6 +176,7 @@ int run_window(std::span<const std::string> args) {
     if (std::optional<std::string> script = platform::env_var(window_script_variable); script && !script->empty())
         run_page_script(**shell, *script);
     (*shell)->run();
+    close_running_jobs(*shared);
     return 0;
 }
 

@@ -1,9 +1,11 @@
 // The spawning thread and the group keeper (see child_lifetime_linux.h).
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/child_lifetime_linux.h"
 #include "platform/lasting.h"
@@ -146,6 +149,84 @@ void tell_keeper(bool is_kept, pid_t leader) {
     }
 }
 
+}  // namespace
+
+void reset_signals_in_forked_child() noexcept {
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &default_action, nullptr);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+namespace {
+
+// The read end every output heir watches: the launcher holds the write end
+// for its whole life and never writes, so the read end sees its end only
+// when the launcher is gone. Both close on exec; spawning thread only.
+int launcher_life_read = -1;
+int launcher_life_write = -1;
+
+bool make_launcher_life_pipe() {
+    if (launcher_life_read >= 0) return true;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    launcher_life_read = ends[0];
+    launcher_life_write = ends[1];
+    return true;
+}
+
+// The heir's whole life, in a forked copy: system calls only. Its
+// descriptors: 3 the launcher's life, 4 and 5 the child's output pipes.
+[[noreturn]] void inherit_output(int life, int output_read, int error_read) {
+    ::setsid();
+    ::prctl(PR_SET_NAME, "kelvoranth-heir", 0, 0, 0);
+    reset_signals_in_forked_child();
+    if (const int null = ::open("/dev/null", O_RDWR); null >= 0)
+        for (int stream = 0; stream < 3; ++stream) ::dup2(null, stream);
+    const int sources[3] = {life, output_read, error_read};
+    // Moved out of the way first, so no dup2 below lands on a source not yet moved.
+    int moved[3] = {-1, -1, -1};
+    for (int i = 0; i < 3; ++i)
+        if (sources[i] >= 0) moved[i] = ::fcntl(sources[i], F_DUPFD, 10);
+    // Without the launcher's life to watch it would read beside the launcher.
+    if (moved[0] < 0) ::_exit(1);
+    for (int i = 0; i < 3; ++i)
+        if (moved[i] >= 0) ::dup2(moved[i], 3 + i);
+    // The launcher's locks, sockets and other pipes stay the launcher's.
+    if (::close_range(6, ~0U, 0) != 0)
+        for (int fd = 6; fd < 65536; ++fd) ::close(fd);
+
+    pollfd watched[3] = {{3, POLLIN, 0}, {moved[1] >= 0 ? 4 : -1, 0, 0}, {moved[2] >= 0 ? 5 : -1, 0, 0}};
+    bool is_launcher_gone = false;
+    while (watched[1].fd >= 0 || watched[2].fd >= 0) {
+        if (::poll(watched, 3, -1) < 0) {
+            if (errno == EINTR) continue;
+            ::_exit(1);
+        }
+        if (!is_launcher_gone && watched[0].revents != 0) {
+            // The launcher is gone: from now on the heir is the reader.
+            is_launcher_gone = true;
+            watched[0].fd = -1;
+            for (int i = 1; i < 3; ++i) watched[i].events = POLLIN;
+            continue;
+        }
+        for (int i = 1; i < 3; ++i) {
+            if (watched[i].fd < 0 || watched[i].revents == 0) continue;
+            if (!is_launcher_gone) {
+                // The child let go of this pipe while the launcher read it.
+                if ((watched[i].revents & (POLLHUP | POLLERR)) != 0) watched[i].fd = -1;
+                continue;
+            }
+            char dropped[4096];
+            const ssize_t got = ::read(watched[i].fd, dropped, sizeof dropped);
+            if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) watched[i].fd = -1;
+        }
+    }
+    ::_exit(0);
+}
+
 // A copy of the process made by a fork without an exec has no spawning
 // thread: its first start makes its own, and its own keeper, since the
 // keeper must learn of the launcher's end, not of the copy's. Also runs in
@@ -161,6 +242,9 @@ void forget_spawning_in_forked_copy() {
     thread.is_started = false;
     if (const int channel = keeper_channel.exchange(-1); channel >= 0) ::close(channel);
     was_keeper_tried = false;
+    // Its heirs watch the copy's life, not the launcher's.
+    for (int* end : {&launcher_life_read, &launcher_life_write})
+        if (*end >= 0) ::close(std::exchange(*end, -1));
 }
 
 }  // namespace
@@ -189,6 +273,23 @@ bool run_on_spawning_thread(const std::function<void()>& work) {
 void start_child_group_keeper() { start_keeper_once(); }
 
 void keep_child_group(pid_t leader) { tell_keeper(true, leader); }
+
+void start_output_heir(int output_read, int error_read) {
+    if ((output_read < 0 && error_read < 0) || !make_launcher_life_pipe()) return;
+    // Forked twice, so the heir is nobody's child here and needs no reaping;
+    // by _Fork, which runs no fork handlers: the copy's handler would close
+    // the very pipe the heir is to watch.
+    const int life = launcher_life_read;
+    const pid_t first = ::_Fork();
+    if (first == 0) {
+        if (::_Fork() == 0) inherit_output(life, output_read, error_read);
+        ::_exit(0);
+    }
+    if (first < 0) return;
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(first), &info, WEXITED) != 0 && errno == EINTR) {
+    }
+}
 
 void release_child_group(pid_t leader) { tell_keeper(false, leader); }
 

@@ -33,6 +33,23 @@ void start_child_group_keeper();
 // the fork.
 void keep_child_group(pid_t leader);
 
+// In a forked child, before its exec or its own work: every signal back to
+// its default handling and none blocked (the launcher's handlers are its
+// own, and an ignored or blocked signal would survive an exec). System calls
+// only.
+void reset_signals_in_forked_child() noexcept;
+
+// A child that outlives the launcher must not die of the launcher's end
+// either: a program whose output pipe loses its last reader is killed by
+// SIGPIPE (or fails its next write) the moment it writes a line. So each
+// such child gets an heir of its output, a small process of its own that
+// holds a copy of the pipes' read ends, reads nothing while the launcher
+// lives, and once the launcher has ended (however it ended) reads and drops
+// what the child writes until the child lets go of its pipes. Spawning
+// thread, right after the child's fork; `reads` are the pipes' read ends
+// (-1 for none). It ends by itself when the child does.
+void start_output_heir(int output_read, int error_read);
+
 // Tells the keeper to leave the group alone; called before its leader is
 // reaped, so the keeper never signals a group id that was given away. Any
 // thread; does nothing for a group it was never told of.

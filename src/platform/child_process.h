@@ -14,7 +14,9 @@
 // the launcher ends, however it ends (a kill included), the child gets
 // SIGTERM from the kernel, and every program of its process group gets
 // SIGTERM and, a second later, SIGKILL from the group keeper (a small
-// process of the launcher's that outlives it just for that).
+// process of the launcher's that outlives it just for that). A child started
+// to outlive it keeps writing its output after the launcher's end: an heir
+// of its pipes reads them then.
 
 #include <sys/types.h>
 

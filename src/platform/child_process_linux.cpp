@@ -124,12 +124,7 @@ bool place_stream(int source, int target, int null_flags) {
     if (plan.working_dir != nullptr && ::chdir(plan.working_dir) != 0) report_and_exit(plan.report);
     // Handlers are ours, and ignored or blocked signals would survive the
     // exec: a program that never sees SIGPIPE or SIGTERM misbehaves.
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &default_action, nullptr);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    reset_signals_in_forked_child();
     ::execve(plan.program, plan.argv, plan.envp);
     report_and_exit(plan.report);
 }
@@ -241,6 +236,8 @@ std::expected<StartedChild, std::string> start_child(const Command& command, Chi
         if (pid == 0) exec_in_child(plan);
         if (pid < 0) fork_error = errno;
         if (pid > 0 && ends_with_launcher) keep_child_group(pid);
+        if (pid > 0 && !ends_with_launcher)
+            start_output_heir(output.read ? output.read.get() : -1, error.read ? error.read.get() : -1);
     });
     if (!was_run) return std::unexpected(start_failure(command, "no thread could be started to start it from"));
     if (pid < 0) return std::unexpected(start_failure(command, os_error_text(fork_error)));

@@ -143,7 +143,8 @@ RunOutcome run_logged_with(const RunTarget& target, const platform::Command& com
         process = std::make_shared<const platform::HeldProcess>(std::move(*held));
     const StartedProgram program{static_cast<std::uint32_t>(child.pid), process};
     // A stop asked between the check above and now found no program to end.
-    if (process && jobs::note_running_program(*target.job, process)) platform::stop_process_tree(process);
+    const bool outlives = lifetime == platform::ChildLifetime::outlives_launcher;
+    if (process && jobs::note_running_program(*target.job, process, outlives)) platform::stop_process_tree(process);
     if (on_started) {
         try {
             on_started(program);

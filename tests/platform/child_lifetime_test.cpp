@@ -5,9 +5,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <expected>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/child_process.h"
 #include "platform/stop_programs.h"
@@ -58,6 +61,21 @@ bool ends_within(const HeldProcess& process, std::chrono::seconds limit) {
     return process.has_ended();
 }
 
+// The test's parent (child_starter.cpp) in `mode`, and the words of the first
+// line it prints.
+struct StartedParent {
+    std::expected<StartedChild, std::string> parent;
+    std::istringstream line;
+};
+StartedParent start_parent(std::string_view mode) {
+    Command command;
+    command.program = KV_CHILD_STARTER;
+    command.args = {std::string(mode)};
+    StartedParent started{start_child(command, {ChildStream::pipe, ChildStream::null_device}), {}};
+    if (started.parent) started.line.str(read_line(started.parent->output));
+    return started;
+}
+
 class ChildEndsWithParent : public ::testing::TestWithParam<LifetimeCase> {};
 
 bool is_told_to_end(const ProcessStatus& status) {
@@ -105,15 +123,12 @@ INSTANTIATE_TEST_SUITE_P(Starts, ChildEndsWithParent,
 // A copy of a process made by a fork alone starts children of its own (no
 // spawning thread came with it), and they end with the copy.
 TEST(ChildEndOfAForkedCopy, StartsChildrenThatEndWithIt) {
-    Command parent_command;
-    parent_command.program = KV_CHILD_STARTER;
-    parent_command.args = {"forked"};
-    auto parent = start_child(parent_command, {ChildStream::pipe, ChildStream::null_device});
+    StartedParent started = start_parent("forked");
+    auto& parent = started.parent;
     ASSERT_TRUE(parent) << parent.error();
-    std::istringstream line(read_line(parent->output));
     pid_t copy = 0;
     pid_t child = 0;
-    line >> copy >> child;
+    started.line >> copy >> child;
     const std::optional<HeldProcess> held_copy = HeldProcess::hold(copy);
     const std::optional<HeldProcess> held_child = HeldProcess::hold(child);
     ::kill(parent->pid, SIGKILL);
@@ -124,6 +139,61 @@ TEST(ChildEndOfAForkedCopy, StartsChildrenThatEndWithIt) {
     held_copy->signal(SIGKILL);
     EXPECT_TRUE(ends_within(*held_child, std::chrono::seconds(30))) << "the copy's child outlived it";
     if (!held_child->has_ended()) held_child->signal(SIGKILL);
+}
+
+// The processes whose descriptor `fd` is `pipe` ("pipe:[N]"), named `name`.
+std::vector<pid_t> holders_of(const std::string& pipe, int fd, std::string_view name) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string id = entry.path().filename().string();
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string command;
+        std::getline(comm, command);
+        if (command != name) continue;
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path() / "fd" / std::to_string(fd), unreadable).string() == pipe)
+            found.push_back(std::stoi(id));
+    }
+    return found;
+}
+
+// A child started to outlive the launcher goes on writing after the launcher
+// has gone (nobody is left to read it but the heir of its pipe), and the
+// heir goes with the child.
+TEST(OutlivingChild, WritesOnAfterItsParentIsKilledAndItsHeirEndsWithIt) {
+    StartedParent started = start_parent("outliving-writer");
+    auto& parent = started.parent;
+    ASSERT_TRUE(parent) << parent.error();
+    pid_t child = 0;
+    std::string pipe;
+    started.line >> child >> pipe;
+    ASSERT_GT(child, 0) << "the parent could not start its writer";
+    const std::optional<HeldProcess> held = HeldProcess::hold(child);
+    ASSERT_TRUE(held);
+    // The heir sets itself up on its own, a moment after the start returned.
+    std::size_t heirs = 0;
+    for (int i = 0; i < 600 && heirs == 0; ++i) {
+        heirs = holders_of(pipe, 4, "kelvoranth-heir").size();
+        if (heirs == 0) ::poll(nullptr, 0, 50);
+    }
+    EXPECT_EQ(heirs, 1U) << "no heir holds the writer's pipe";
+
+    ::kill(parent->pid, SIGKILL);
+    (void)wait_for_exit(parent->pid);
+    reap_child(parent->pid);
+    // A hundred lines' time: a writer nobody reads would have ended at its first.
+    EXPECT_FALSE(ends_within(*held, std::chrono::seconds(2))) << "the writer ended with its parent";
+
+    held->signal(SIGKILL);
+    ASSERT_TRUE(ends_within(*held, std::chrono::seconds(30)));
+    bool is_heir_gone = false;
+    for (int i = 0; i < 600 && !is_heir_gone; ++i) {
+        is_heir_gone = holders_of(pipe, 4, "kelvoranth-heir").empty();
+        if (!is_heir_gone) ::poll(nullptr, 0, 50);
+    }
+    EXPECT_TRUE(is_heir_gone) << "the heir outlived the writer";
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // its parent) or from a thread that then ends ("thread"), prints the child's
 // process id and waits to be killed. "forked" starts one child, then forks
 // a copy of itself without an exec; the copy starts its own child and prints
-// its own id before its child's.
+// its own id before its child's. "outliving-writer" starts, to outlive it,
+// a child that writes a line every few milliseconds and ends once a write
+// fails, reads those lines as the launcher does, and prints the child's id
+// and the name of its output pipe.
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -37,11 +40,37 @@ void wait_until_thread_gone(pid_t thread_id) {
     }
 }
 
+// Reads the writer's lines as a job's runner does, for as long as this lives.
+void start_outliving_writer() {
+    kp::Command command;
+    command.program = "sh";
+    command.args = {"-c", "while echo line; do sleep 0.02; done; exit 3"};
+    auto child = kp::start_child(command, {kp::ChildStream::pipe, kp::ChildStream::null_device},
+                                 kp::ChildLifetime::outlives_launcher);
+    if (!child) {
+        std::printf("-1 none\n");
+        return;
+    }
+    std::error_code error;
+    const auto pipe = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(child->output.get()), error);
+    std::printf("%d %s\n", static_cast<int>(child->pid), pipe.c_str());
+    std::fflush(stdout);
+    std::thread([output = std::move(child->output)] {
+        char buffer[4096];
+        while (::read(output.get(), buffer, sizeof buffer) > 0) {
+        }
+    }).detach();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "direct";
     pid_t child = -1;
+    if (mode == "outliving-writer") {
+        start_outliving_writer();
+        while (true) ::pause();
+    }
     if (mode == "thread") {
         pid_t thread_id = 0;
         std::thread starter([&] {

@@ -81,6 +81,11 @@ struct Job {
     // cargo, a tool, the game), set for the length of each run, so a stop
     // reaches it with its group at any step of the job.
     std::shared_ptr<const platform::HeldProcess> running_program;
+    // Of the programs the runner waits on, the one started to outlive the
+    // launcher, while it runs: a game the player plays, which closing the
+    // window leaves running. Another program the job runs meanwhile (a hook
+    // of the game's start) does not replace it.
+    std::shared_ptr<const platform::HeldProcess> outliving_program;
     // The job's programs go through a runner for other systems: their
     // memory is not sampled (it would be the runner's).
     bool through_runner = false;

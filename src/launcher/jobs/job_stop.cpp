@@ -20,16 +20,19 @@ bool stop_was_requested(Guarded<Job>& job) {
     return !held || (*held)->stop_requested;
 }
 
-bool note_running_program(Guarded<Job>& job, std::shared_ptr<const platform::HeldProcess> program) {
+bool note_running_program(Guarded<Job>& job, std::shared_ptr<const platform::HeldProcess> program, bool outlives) {
     auto held = job.lock();
     if (!held) return true;
+    if (outlives) (*held)->outliving_program = program;
     (*held)->running_program = std::move(program);
     return (*held)->stop_requested;
 }
 
 void forget_running_program(Guarded<Job>& job, const std::shared_ptr<const platform::HeldProcess>& program) {
-    if (auto held = job.lock())
+    if (auto held = job.lock()) {
         if ((*held)->running_program == program) (*held)->running_program.reset();
+        if ((*held)->outliving_program == program) (*held)->outliving_program.reset();
+    }
 }
 
 }  // namespace kelvoranth::jobs

@@ -23,10 +23,12 @@ using HeldPrograms = std::vector<std::shared_ptr<const platform::HeldProcess>>;
 // nothing should start for a job whose state is unknown.
 [[nodiscard]] bool stop_was_requested(Guarded<Job>& job);
 
-// The runner's side: `program` becomes the job's running program. True when
-// a stop was asked already (or the record is broken): the caller ends the
-// program at once, since no stop will reach it through the record.
-[[nodiscard]] bool note_running_program(Guarded<Job>& job, std::shared_ptr<const platform::HeldProcess> program);
+// The runner's side: `program` becomes the job's running program (one that
+// `outlives` the launcher when it was started so). True when a stop was
+// asked already (or the record is broken): the caller ends the program at
+// once, since no stop will reach it through the record.
+[[nodiscard]] bool note_running_program(Guarded<Job>& job, std::shared_ptr<const platform::HeldProcess> program,
+                                        bool outlives = false);
 
 // Forgets `program` as the running one when it still is.
 void forget_running_program(Guarded<Job>& job, const std::shared_ptr<const platform::HeldProcess>& program);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "actions/close_jobs.h"
 #include "actions/dispatch/dispatch_bench.h"
 
 extern char** environ;
@@ -113,6 +114,58 @@ TEST(StopMainJob, WithoutAProgramOnlyMarksTheJob) {
         EXPECT_TRUE((*main)->stop_requested);
         EXPECT_FALSE((*main)->child);
     });
+}
+
+// Closing the window: a build is stopped as Stop stops it, with its line;
+// a game that plays is left to the player; the queue starts nothing more.
+TEST(CloseWindow, StopsEveryJobButAGameThatPlays) {
+    ActBench bench;
+    const pid_t build_program = spawn_group_leader("sleep 60");
+    const pid_t game_program = spawn_group_leader("sleep 60");
+    ASSERT_GT(build_program, 0);
+    ASSERT_GT(game_program, 0);
+    const auto build_held = std::make_shared<const platform::HeldProcess>(*platform::HeldProcess::hold(build_program));
+    const auto game_held = std::make_shared<const platform::HeldProcess>(*platform::HeldProcess::hold(game_program));
+    const jobs::SharedJob build = jobs::make_job();
+    std::vector<jobs::SharedJob> asked;
+    bench.with_state([&](state::LauncherState& s) {
+        if (auto held = build->lock()) {
+            (*held)->running = true;
+            (*held)->stoppable = true;
+            (*held)->running_program = build_held;
+        }
+        s.active_builds["owner_game"] = build;
+        if (auto main = s.main_job->lock()) {
+            (*main)->running = true;
+            (*main)->child = game_held;
+            (*main)->running_program = game_held;
+            (*main)->outliving_program = game_held;
+        }
+        s.bulk = state::BulkRun{};
+        asked = stop_jobs_at_close(s, std::chrono::milliseconds(200));
+        EXPECT_FALSE(s.bulk) << "the queue would start its next build after the close";
+    });
+    EXPECT_EQ(asked, std::vector<jobs::SharedJob>{build});
+    EXPECT_EQ(ending_signal(build_program), SIGTERM);
+    EXPECT_FALSE(wait_for_jobs_to_end(asked, std::chrono::milliseconds(100))) << "the build's record still runs";
+    if (auto held = build->lock()) {
+        EXPECT_TRUE((*held)->stop_requested);
+        EXPECT_EQ((*held)->log.copy_from().back(), closed_window_line);
+        (*held)->running = false;
+    }
+    EXPECT_TRUE(wait_for_jobs_to_end(asked, std::chrono::milliseconds(0)));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(game_held->has_ended()) << "the close ended the game";
+    bench.with_state([](state::LauncherState& s) {
+        auto main = s.main_job->lock();
+        EXPECT_FALSE((*main)->stop_requested);
+        EXPECT_TRUE((*main)->log.empty());
+        (*main)->running = false;
+    });
+    ::kill(-game_program, SIGKILL);
+    int status = 0;
+    waitpid(game_program, &status, 0);
 }
 
 }  // namespace
