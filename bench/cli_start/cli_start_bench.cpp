@@ -1,8 +1,10 @@
 // The median of 50 cold starts of `cli version --json` and of the commands
 // that wait for the project list (`status`, `snapshot`, `projects`, `project`,
-// each --json) over a fixture home, beside `/bin/true`, and the dynamic loader's share of
-// each start (LD_DEBUG=statistics). Prints; never asserts. A first argument
-// names another program to measure instead of the built one.
+// each --json) over a fixture home, beside `/bin/true`, `cli snapshot --json`
+// over a home whose game folder setting is a text of 1 MB beside the same
+// home without one, and the dynamic loader's share of each start
+// (LD_DEBUG=statistics). Prints; never asserts. A first argument names
+// another program to measure instead of the built one.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -32,13 +34,17 @@ constexpr const char* tiny_repo = "https://example.invalid/kv/tiny";
 
 class FixtureHome {
 public:
-    FixtureHome() {
+    // `game_dir`: the game folder setting, none when empty.
+    explicit FixtureHome(const std::string& game_dir = {}) {
         std::string pattern = (fs::temp_directory_path() / "kv-cli-start-XXXXXX").native();
         root_ = ::mkdtemp(pattern.data());
         const fs::path settings = data_home() / "Kelvoranth";
         fs::create_directories(settings / "logs");
         // One project of the player's own, so that `cli project` has a row to show.
-        std::ofstream(settings / "settings.json") << R"({"developer_mode": true, "verbose_builds": true, "custom": [
+        std::ofstream file(settings / "settings.json");
+        file << '{';
+        if (!game_dir.empty()) file << R"("game_dir": ")" << game_dir << "\", ";
+        file << R"("developer_mode": true, "verbose_builds": true, "custom": [
  {"listing": {"id": null, "nuked": null, "mirror": null, "tier": null, "stars": null, "commits7d": null},
   "name": "Tiny", "repo": "https://example.invalid/kv/tiny", "branch": null, "gpu": [], "fps": null,
   "render": null, "verified": false, "summary": "", "custom": true, "local_exe": null, "archive_exe": null,
@@ -135,20 +141,25 @@ int main(int argc, char** argv) {
     const fs::path program = argc > 1 ? fs::path(argv[1]) : fs::path(KV_PROGRAM_PATH);
     const FixtureHome fixture;
     fmt::print("median of {} cold starts ({})\n", starts, program.native());
-    fmt::print("  {:<22} {}\n", "/bin/true", median_start(command("/bin/true", {}, fixture)));
-    fmt::print("  {:<22} {}\n", "cli version --json",
+    fmt::print("  {:<28} {}\n", "/bin/true", median_start(command("/bin/true", {}, fixture)));
+    fmt::print("  {:<28} {}\n", "cli version --json",
                median_start(command(program, {"cli", "version", "--json"}, fixture)));
     // The commands that wait for the project list: with no network here the
     // list fails at once, so each answers as soon as the launcher learns it.
     for (const char* word : {"status", "snapshot", "projects"})
-        fmt::print("  {:<22} {}\n", fmt::format("cli {} --json", word),
+        fmt::print("  {:<28} {}\n", fmt::format("cli {} --json", word),
                    median_start(command(program, {"cli", word, "--json"}, fixture)));
-    fmt::print("  {:<22} {}\n", "cli project --json",
+    fmt::print("  {:<28} {}\n", "cli project --json",
                median_start(command(program, {"cli", "project", tiny_repo, "--json"}, fixture)));
+    // A folder text longer than any path: what reads, scrubs and writes the
+    // settings must not pass over it more often than once or twice.
+    const FixtureHome long_game_dir("/games/" + std::string(1024 * 1024, 'g'));
+    fmt::print("  {:<28} {}\n", "cli snapshot, 1 MB game_dir",
+               median_start(command(program, {"cli", "snapshot", "--json"}, long_game_dir)));
     fmt::print("dynamic loader, median of {} starts\n", starts);
-    fmt::print("  {:<22} {}\n", "cli version --json",
+    fmt::print("  {:<28} {}\n", "cli version --json",
                loader_share(command(program, {"cli", "version", "--json"}, fixture)));
-    fmt::print("  {:<22} {}\n", "cli status --json",
+    fmt::print("  {:<28} {}\n", "cli status --json",
                loader_share(command(program, {"cli", "status", "--json"}, fixture)));
     return 0;
 }

@@ -276,54 +276,10 @@ void Writer::indent_line(std::size_t depth) {
     out_.append(depth * 2, ' ');
 }
 
-namespace {
-
-// About the length of a tree's text, without reading a string's bytes: the
-// text is then written into one allocation instead of a series of doublings,
-// each one copied and faulted in afresh. Escapes may make the text longer; it
-// then grows as usual.
-std::size_t estimated_size(const Value& tree, bool indented) {
-    struct Pending {
-        const Value* value;
-        std::size_t depth;
-    };
-    std::size_t size = 0;
-    std::vector<Pending> pending{{&tree, 0}};
-    while (!pending.empty()) {
-        const auto [v, depth] = pending.back();
-        pending.pop_back();
-        // Each member or element: its separator, and in the indented layout
-        // its own line; then the closing line.
-        const std::size_t line = indented ? 2 + 2 * (depth + 1) : 1;
-        switch (v->kind()) {
-            case Value::Kind::null:
-            case Value::Kind::boolean: size += 5; break;
-            case Value::Kind::unsigned_integer:
-            case Value::Kind::negative_integer: size += 8; break;
-            case Value::Kind::floating: size += 12; break;
-            case Value::Kind::string: size += v->if_string()->size() + 2; break;
-            case Value::Kind::array:
-                size += 2 + line * v->if_array()->size() + (indented ? 1 + 2 * depth : 0);
-                for (const Value& element : *v->if_array()) pending.push_back({&element, depth + 1});
-                break;
-            case Value::Kind::object:
-                size += 2 + (line + 3) * v->if_object()->size() + (indented ? 1 + 2 * depth : 0);
-                for (const auto& member : *v->if_object()) {
-                    size += member.first.size();
-                    pending.push_back({&member.second, depth + 1});
-                }
-                break;
-        }
-    }
-    return size;
-}
-
-}  // namespace
-
+// No walk ahead to size the text: a tree too large for the caches is then
+// fetched twice, which costs more than the text's doublings as it grows.
 std::string to_text(const Value& tree, WriteOptions options) {
     Writer writer(options);
-    if (tree.if_array() != nullptr || tree.if_object() != nullptr)
-        writer.reserve(estimated_size(tree, options.indent == Indent::two_spaces));
     writer.value(tree);
     return writer.take();
 }

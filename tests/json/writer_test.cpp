@@ -106,6 +106,75 @@ TEST(JsonPrettyLayout, IndentsTwoSpacesWithEmptyContainersInline) {
     EXPECT_EQ(write_pretty(Value(Object{})), "{}");
 }
 
+// A tree's text in both layouts, held byte for byte: the tree writer keeps its
+// own separators and indents apart from the streaming calls', so each shape
+// (nesting, empty containers at every depth, escapes in keys and values,
+// every kind of number) is written out here in full.
+struct TreeTextCase {
+    std::string_view name;
+    Value tree;
+    std::string_view compact;
+    std::string_view pretty;
+};
+
+class JsonTreeText : public ::testing::TestWithParam<TreeTextCase> {};
+
+TEST_P(JsonTreeText, IsWrittenByteForByte) {
+    EXPECT_EQ(to_text(GetParam().tree), GetParam().compact);
+    EXPECT_EQ(to_text(GetParam().tree, pretty_value_layout), GetParam().pretty);
+}
+
+Value parsed_tree(std::string_view text) { return parse_text(text).value(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, JsonTreeText,
+    ::testing::Values(
+        TreeTextCase{"Nesting", parsed_tree(R"({"a":[1,[2,{}],{"b":[]}],"c":{"d":{"e":null}}})"),
+                     R"({"a":[1,[2,{}],{"b":[]}],"c":{"d":{"e":null}}})",
+                     "{\n  \"a\": [\n    1,\n    [\n      2,\n      {}\n    ],\n    {\n      \"b\": []\n    }\n  ],\n"
+                     "  \"c\": {\n    \"d\": {\n      \"e\": null\n    }\n  }\n}"},
+        TreeTextCase{"EmptyContainers", parsed_tree(R"([[],{},[[]],[{}],{"x":{}}])"), R"([[],{},[[]],[{}],{"x":{}}])",
+                     "[\n  [],\n  {},\n  [\n    []\n  ],\n  [\n    {}\n  ],\n  {\n    \"x\": {}\n  }\n]"},
+        TreeTextCase{"EmptyArray", Value(Array{}), "[]", "[]"}, TreeTextCase{"EmptyObject", Value(Object{}), "{}", "{}"},
+        TreeTextCase{"Scalar", Value("top"), R"("top")", R"("top")"},
+        // Escapes in keys and values, before, inside and after an
+        // eight-byte run without any, and bytes that stay as they are.
+        TreeTextCase{
+            "Escapes",
+            parsed_tree(
+                R"({"k\"\\":"\u0000\u001f\b\t\n\f\r","plain eight\"then\\":"abcdefgh\u0001ijklmnop\"","é":"/\u007fé"})"),
+            "{\"k\\\"\\\\\":\"\\u0000\\u001f\\b\\t\\n\\f\\r\",\"plain eight\\\"then\\\\\":"
+            "\"abcdefgh\\u0001ijklmnop\\\"\",\"é\":\"/\x7f\xC3\xA9\"}",
+            "{\n  \"k\\\"\\\\\": \"\\u0000\\u001f\\b\\t\\n\\f\\r\",\n  \"plain eight\\\"then\\\\\": "
+            "\"abcdefgh\\u0001ijklmnop\\\"\",\n  \"é\": \"/\x7f\xC3\xA9\"\n}"},
+        TreeTextCase{"Numbers",
+                     parsed_tree(R"([0,18446744073709551615,-1,-9223372036854775808,0.5,60.0,-2.5e-7,1e16,123456.789])"),
+                     R"([0,18446744073709551615,-1,-9223372036854775808,0.5,60.0,-2.5e-7,1e16,123456.789])",
+                     "[\n  0,\n  18446744073709551615,\n  -1,\n  -9223372036854775808,\n  0.5,\n  60.0,\n  -2.5e-7,\n"
+                     "  1e16,\n  123456.789\n]"},
+        TreeTextCase{"NotFinite",
+                     Value(Array{Value(std::numeric_limits<double>::quiet_NaN()),
+                                 Value(Object{{"inf", Value(std::numeric_limits<double>::infinity())}})}),
+                     R"([null,{"inf":null}])", "[\n  null,\n  {\n    \"inf\": null\n  }\n]"}),
+    kv_test::row_name_by(&TreeTextCase::name));
+
+// A tree written inside a document the streaming calls began is indented
+// from where it stands, and the members after it follow on.
+TEST(JsonTreeInDocument, TakesItsIndentFromWhereItStands) {
+    Writer w(pretty_value_layout);
+    w.begin_object();
+    w.key("rows");
+    w.begin_array();
+    w.value(parsed_tree(R"({"b":[1],"a":{}})"));
+    w.end_array();
+    w.key("z");
+    w.value(Value(Array{}));
+    w.end_object();
+    EXPECT_EQ(w.text(),
+              "{\n  \"rows\": [\n    {\n      \"a\": {},\n      \"b\": [\n        1\n      ]\n    }\n  ],\n"
+              "  \"z\": []\n}");
+}
+
 TEST(JsonWrittenForms, RecordsKeepDeclarationOrderAndTreesSortKeys) {
     const Outer outer{Graphics{true, 0.67F, Memory::light}, std::nullopt, "z", 7};
     EXPECT_EQ(write_compact(outer),
