@@ -88,6 +88,9 @@ ProcessTreeSampler::~ProcessTreeSampler() = default;
 
 void ProcessTreeSampler::sample() {
     if (native_->root == 0) return;
+    // Nothing read once the root has ended could count (below): the walk
+    // through every process of the system is not made for nothing.
+    if (native_->held_root && native_->held_root->has_ended()) return;
     const std::vector<ProcessId> tree = process_tree(native_->root, process_links(native_->proc_root));
     std::optional<std::uint64_t> ram;
     for (const ProcessId member : tree)
