@@ -19,79 +19,12 @@
 
 #include <fmt/format.h>
 
-#include "platform/captured_run.h"
-#include "platform/child_process.h"
-#include "platform/env.h"
+#include "cli_bench_home.h"
 #include "support/git_daemon.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-namespace platform = kelvoranth::platform;
-
-class TempRoot {
-public:
-    TempRoot() {
-        std::string pattern = (fs::temp_directory_path() / "kv-cli-install-XXXXXX").native();
-        root_ = ::mkdtemp(pattern.data());
-    }
-    ~TempRoot() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    TempRoot(const TempRoot&) = delete;
-    TempRoot& operator=(const TempRoot&) = delete;
-    [[nodiscard]] const fs::path& path() const { return root_; }
-
-private:
-    fs::path root_;
-};
-
-// The Rust folders as the user has them, kept while HOME points elsewhere.
-struct RustFolders {
-    std::string cargo_home;
-    std::string rustup_home;
-};
-
-RustFolders rust_folders() {
-    const std::string home = platform::env_var("HOME").value_or("");
-    return {platform::env_var("CARGO_HOME").value_or(home + "/.cargo"),
-            platform::env_var("RUSTUP_HOME").value_or(home + "/.rustup")};
-}
-
-platform::Command command_in(const fs::path& program, std::vector<std::string> args, const fs::path& home,
-                             const RustFolders& rust) {
-    platform::Command run;
-    run.program = program;
-    run.args = std::move(args);
-    run.set_env("HOME", home.native());
-    run.set_env("XDG_DATA_HOME", (home / ".local" / "share").native());
-    run.set_env("USER", "kvtester");
-    run.set_env("CARGO_HOME", rust.cargo_home);
-    run.set_env("RUSTUP_HOME", rust.rustup_home);
-    run.set_env("CARGO_NET_OFFLINE", "true");
-    for (const char* name : {"APPDATA", "LOCALAPPDATA", "DISPLAY", "WAYLAND_DISPLAY", "RUSTUP_TOOLCHAIN"})
-        run.remove_env(name);
-    return run;
-}
-
-bool run_quietly(const platform::Command& command, std::string* failure = nullptr) {
-    auto result = platform::run_captured(command, platform::CaptureChoice{.time_limit = std::chrono::seconds(300)});
-    if (result && result->succeeded()) return true;
-    if (failure != nullptr)
-        *failure = result ? fmt::format("exit {}: {}{}", result->exit.code.value_or(-1), result->output, result->error)
-                          : result.error();
-    return false;
-}
-
-bool git(const std::vector<std::string>& args, const fs::path& where) {
-    platform::Command command;
-    command.program = "git";
-    command.args = {"-c", "user.name=Bench", "-c", "user.email=bench@example.invalid", "-c", "init.defaultBranch=main"};
-    command.args.insert(command.args.end(), args.begin(), args.end());
-    command.working_dir = where;
-    return run_quietly(command);
-}
+using namespace cli_bench;
 
 // A bare repository of a one-file program with its lock file.
 bool make_tiny_project(const fs::path& bare) {
@@ -102,23 +35,10 @@ bool make_tiny_project(const fs::path& bare) {
                                           "# It is not intended for manual editing.\nversion = 4\n\n"
                                           "[[package]]\nname = \"tiny\"\nversion = \"0.1.0\"\n";
     std::ofstream(work / "src" / "main.rs") << "fn main() { println!(\"tiny\"); }\n";
-    return git({"init", "-q", "."}, work) && git({"add", "-A"}, work) && git({"commit", "-q", "-m", "First"}, work) &&
-           git({"clone", "-q", "--bare", "--", work.string(), bare.string()}, bare.parent_path());
+    return commit_and_serve(work, bare);
 }
 
 using test_support::GitDaemon;
-
-// The player's settings: one custom project, the tiny one.
-void write_settings(const fs::path& home, const std::string& link) {
-    const fs::path folder = home / ".local" / "share" / "Kelvoranth";
-    fs::create_directories(folder);
-    std::ofstream(folder / "settings.json") << fmt::format(
-        R"({{"defaults_set": true, "notice_accepted": 2, "developer_mode": true, "agent_access": true, "custom": [{{"listing": {{"id": null,
- "nuked": null, "mirror": null, "tier": null, "stars": null, "commits7d": null}}, "name": "Tiny", "repo": "{}",
- "branch": null, "gpu": [], "fps": null, "render": null, "verified": false, "summary": "", "custom": true,
- "local_exe": null, "archive_exe": null, "highlights": [], "blockers": []}}]}})",
-        link);
-}
 
 std::optional<double> timed(const platform::Command& command, std::string* failure) {
     const auto begin = std::chrono::steady_clock::now();
@@ -160,7 +80,7 @@ std::string range(std::vector<double> values) {
 int main(int argc, char** argv) {
     const fs::path program = argc > 1 ? fs::path(argv[1]) : fs::path(KV_PROGRAM_PATH);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    const TempRoot root;
+    const TempRoot root("kv-cli-install");
     const fs::path served = root.path() / "served";
     fs::create_directories(served);
     if (!make_tiny_project(served / "tiny.git")) {
@@ -175,7 +95,7 @@ int main(int argc, char** argv) {
     const std::string link = daemon.link("tiny.git");
     const RustFolders rust = rust_folders();
     const fs::path home = root.path() / "home";
-    write_settings(home, link);
+    write_settings(home, "Tiny", link);
 
     std::string failure;
     // The first install of the run: the data folder is new, nothing learnt yet.

@@ -1,12 +1,17 @@
 // A game's output and a build's through what a play and an install do with
 // them, beside the same program without the launcher:
-// - play_game_output: a program writing 200 MB of a game's log lines fast,
-//   run as a play runs it (run_logged_play, a play session with frame-rate
-//   readings and the telemetry scan with the known-problems manifest and the
-//   diagnosis), while a follower takes the new lines from the job's log
-//   every 200 ms, scrubs and cleans them and writes them to /dev/null, as
-//   `cli play` streams them, and the job keeps its whole log in a file as it
-//   does under the command line; game_into_cat: the same program into `cat`.
+// - game_beside_cat/<MB>: a real Cargo game that logs as Rust programs do,
+//   one write of a 64-byte line at a time into a pipe (bench/runner/
+//   logging-game), run as a play runs it (run_logged_play, a play session
+//   with frame-rate readings and the telemetry scan with the known-problems
+//   manifest and the diagnosis), while a follower takes the new lines from
+//   the job's log every 200 ms, scrubs and cleans them and writes them to
+//   /dev/null, as `cli play` streams them, and the job keeps its whole log
+//   in a file as it does under the command line; beside it, in turn, round
+//   by round, the same program into `cat`. Its counters are the medians in
+//   seconds, the launcher's ratio to `cat`, and how long the program ran
+//   itself under the launcher. KV_BENCH_GAME_ROUNDS sets the rounds (3),
+//   KV_BENCH_GAME_MB the sizes (1,100,300).
 // - build_output: a program printing 500,000 lines as a cargo build does
 //   (JSON messages on standard output, the rest on standard error) through
 //   run_logged_cargo and the same follower; build_alone: the program with
@@ -29,8 +34,7 @@
 // build, whole_log_wait_s is how long the job's end still waited for the
 // whole log once the run was over. The other counters say how many lines
 // the follower showed and had to leave out.
-// Prints; never asserts. KV_BENCH_GAME_MB and KV_BENCH_BUILD_LINES change
-// the sizes.
+// Prints; never asserts. KV_BENCH_BUILD_LINES changes the build's size.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -43,6 +47,7 @@
 #include <expected>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -77,9 +82,9 @@ std::string size_from_env(const char* name, const char* fallback) {
     return value != nullptr && *value != '\0' ? value : fallback;
 }
 
-const std::string game_mb = size_from_env("KV_BENCH_GAME_MB", "200");
 const std::string build_lines = size_from_env("KV_BENCH_BUILD_LINES", "500000");
 const int cargo_rounds = std::max(1, std::atoi(size_from_env("KV_BENCH_CARGO_ROUNDS", "5").c_str()));
+const int game_rounds = std::max(1, std::atoi(size_from_env("KV_BENCH_GAME_ROUNDS", "3").c_str()));
 
 // Where the program writes how long it ran; read after each run.
 class ProgramTime {
@@ -238,26 +243,33 @@ void count(benchmark::State& state, const Follower& follower) {
     state.counters["lines_shown"] = static_cast<double>(follower.shown());
 }
 
-void play_game_output(benchmark::State& state) {
-    const ProgramTime time;
-    const WholeLogFile whole_log;
-    for (auto _ : state) {
-        const play_stats::PlayStatsStore store;
-        const runner::RunTarget target{play_job(store), jobs::ChangeSignal{}, nullptr, {}};
-        whole_log.open_for(target.job);
-        Follower follower(target.job);
-        if (!runner::run_logged_play(target, writer("game", game_mb, time), {})) state.SkipWithError("the game failed");
-        if (auto held = target.job->lock())
-            if ((*held)->whole_log) (*held)->whole_log->flush();
-        follower.stop();
-        count(state, follower);
-        state.counters["program_s"] = time.seconds();
-        state.PauseTiming();
-        whole_log.remove(target.job);
-        state.ResumeTiming();
-    }
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-BENCHMARK(play_game_output)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A play of `command` as a play runs it, with the follower and the whole
+// log; its time in seconds until the last line is logged and the whole log
+// written. Removing the whole log is the bench's own tidying, with the
+// clock paused.
+std::expected<double, std::string> play_through_launcher(benchmark::State& state, const platform::Command& command,
+                                                         const WholeLogFile& whole_log) {
+    const play_stats::PlayStatsStore store;
+    const runner::RunTarget target{play_job(store), jobs::ChangeSignal{}, nullptr, {}};
+    whole_log.open_for(target.job);
+    Follower follower(target.job);
+    const auto start = std::chrono::steady_clock::now();
+    const runner::RunOutcome outcome = runner::run_logged_play(target, command, {});
+    if (auto held = target.job->lock())
+        if ((*held)->whole_log) (*held)->whole_log->flush();
+    const double seconds = seconds_since(start);
+    follower.stop();
+    count(state, follower);
+    state.PauseTiming();
+    whole_log.remove(target.job);
+    state.ResumeTiming();
+    if (!outcome) return std::unexpected("the game through the launcher failed: " + outcome.error());
+    return seconds;
+}
 
 // Waits for a started child and reaps it; `failed` unless it exited with 0.
 std::expected<void, std::string> ended_well(pid_t pid, const char* failed) {
@@ -285,18 +297,6 @@ void run_peer(benchmark::State& state, const ProgramTime& time, const platform::
         }
         state.counters["program_s"] = time.seconds();
     }
-}
-
-void game_into_cat(benchmark::State& state) {
-    const ProgramTime time;
-    run_peer(state, time,
-             shell(fmt::format("'{}' game {} '{}' | cat > /dev/null", KV_LINE_WRITER, game_mb, time.path())),
-             "the game failed");
-}
-BENCHMARK(game_into_cat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // What one build through the launcher took: from the start of the run until
@@ -510,5 +510,89 @@ void cargo_build_beside_alone(benchmark::State& state) {
     state.counters["pipes_to_alone"] = median_into(CargoSink::pipes) / cargo_alone_s;
 }
 BENCHMARK(cargo_build_beside_alone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The logging game copied into a folder of its own and built there once,
+// with cargo from the PATH.
+class LoggingGame {
+public:
+    LoggingGame() {
+        std::filesystem::copy(KV_LOGGING_GAME, folder_, std::filesystem::copy_options::recursive);
+        platform::Command build;
+        build.program = "cargo";
+        build.args = {"build", "--release", "--offline", "--quiet"};
+        build.working_dir = folder_;
+        build.set_env("CARGO_TARGET_DIR", (folder_ / "target").string());
+        built_ = run_alone(build, "the logging game did not build");
+    }
+    LoggingGame(const LoggingGame&) = delete;
+    LoggingGame& operator=(const LoggingGame&) = delete;
+    ~LoggingGame() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    [[nodiscard]] const std::expected<void, std::string>& built() const { return built_; }
+    // The game writing `megabytes`, and how long it ran itself into `time`.
+    [[nodiscard]] platform::Command play(std::int64_t megabytes, const ProgramTime& time) const {
+        platform::Command command;
+        command.program = folder_ / "target" / "release" / "logging-game";
+        command.set_env("KV_GAME_MB", std::to_string(megabytes));
+        command.set_env("KV_GAME_TIME_FILE", time.path());
+        return command;
+    }
+
+private:
+    std::filesystem::path folder_ =
+        std::filesystem::temp_directory_path() / fmt::format("kv-logging-game-{}", ::getpid());
+    std::expected<void, std::string> built_;
+};
+
+void game_beside_cat(benchmark::State& state) {
+    const LoggingGame game;
+    if (!game.built()) {
+        state.SkipWithError(game.built().error().c_str());
+        return;
+    }
+    const ProgramTime time;
+    const WholeLogFile whole_log;
+    const platform::Command play = game.play(state.range(0), time);
+    platform::Command into_cat = play;
+    into_cat.program = "/bin/sh";
+    into_cat.args = {"-c", "\"$0\" | cat > /dev/null", play.program.string()};
+    std::vector<double> launcher, cat, program;
+    for (auto _ : state) {
+        for (int round = 0; round < game_rounds; ++round) {
+            // Each round in another order, so that neither gains from going first.
+            for (int step = 0; step < 2; ++step) {
+                if ((step + round) % 2 == 0) {
+                    auto played = play_through_launcher(state, play, whole_log);
+                    if (!played) {
+                        state.SkipWithError(played.error().c_str());
+                        return;
+                    }
+                    launcher.push_back(*played);
+                    program.push_back(time.seconds());
+                } else {
+                    const auto start = std::chrono::steady_clock::now();
+                    if (auto ran = run_alone(into_cat, "the game into cat failed"); !ran) {
+                        state.SkipWithError(ran.error().c_str());
+                        return;
+                    }
+                    cat.push_back(seconds_since(start));
+                }
+            }
+        }
+    }
+    state.counters["launcher_s"] = median(launcher);
+    state.counters["into_cat_s"] = median(cat);
+    state.counters["launcher_to_cat"] = median(launcher) / median(cat);
+    state.counters["program_s"] = median(program);
+}
+// The game's sizes in megabytes: KV_BENCH_GAME_MB's, separated by commas
+// (1,100,300).
+void game_sizes(benchmark::internal::Benchmark* bench) {
+    std::stringstream sizes(size_from_env("KV_BENCH_GAME_MB", "1,100,300"));
+    for (std::string size; std::getline(sizes, size, ',');) bench->Arg(std::max(1, std::atoi(size.c_str())));
+}
+BENCHMARK(game_beside_cat)->Apply(game_sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace bench

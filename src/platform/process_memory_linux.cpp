@@ -33,10 +33,18 @@ std::optional<ProcessId> process_id_of(const fs::path& entry) {
     return static_cast<ProcessId>(value);
 }
 
-std::vector<ProcessLink> process_links(const fs::path& proc_root) {
+// How many processes the walk reads between two looks at whether the root
+// has ended: a system may run thousands.
+constexpr std::size_t processes_between_looks = 256;
+
+// Every process with its parent; none once `root` (when held) is seen to
+// have ended on the way, as nothing read then could count.
+std::optional<std::vector<ProcessLink>> process_links(const fs::path& proc_root, const HeldProcess* root) {
     std::vector<ProcessLink> links;
     std::error_code ec;
+    std::size_t read = 0;
     for (fs::directory_iterator it(proc_root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (++read % processes_between_looks == 0 && root != nullptr && root->has_ended()) return std::nullopt;
         const auto pid = process_id_of(it->path());
         if (!pid) continue;
         const auto stat = read_proc_file(it->path() / "stat");
@@ -88,7 +96,14 @@ ProcessTreeSampler::~ProcessTreeSampler() = default;
 
 void ProcessTreeSampler::sample() {
     if (native_->root == 0) return;
-    const std::vector<ProcessId> tree = process_tree(native_->root, process_links(native_->proc_root));
+    // Nothing read once the root has ended could count (below): the walk
+    // through every process of the system is not made for nothing, nor
+    // finished once the root ends meanwhile, which a play's end waits for.
+    if (native_->held_root && native_->held_root->has_ended()) return;
+    const std::optional<std::vector<ProcessLink>> links =
+        process_links(native_->proc_root, native_->held_root ? &*native_->held_root : nullptr);
+    if (!links) return;
+    const std::vector<ProcessId> tree = process_tree(native_->root, *links);
     std::optional<std::uint64_t> ram;
     for (const ProcessId member : tree)
         if (const auto status = read_proc_file(native_->proc_root / std::to_string(member) / "status"))

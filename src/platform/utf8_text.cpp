@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kelvoranth::platform {
 namespace {
@@ -116,6 +117,14 @@ std::string lossy_utf8(std::string_view bytes) {
 
 bool is_valid_utf8(std::string_view bytes) noexcept {
     for (std::size_t at = 0; at < bytes.size();) {
+        // Most text is ASCII: eight bytes without a high bit pass at once.
+        if (std::uint64_t word = 0; at + sizeof word <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + at, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                at += sizeof word;
+                continue;
+            }
+        }
         const Sequence s = sequence_at(bytes, at);
         if (!s.is_valid) return false;
         at += s.length;

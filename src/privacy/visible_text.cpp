@@ -67,6 +67,18 @@ bool is_printable_word(const char* bytes) noexcept {
     return ((((word - ones * 0x20) & ~word) | word | (word + ones)) & top_bits) == 0;
 }
 
+// Where the bytes from `at` on stop being printable ASCII (or tab): the
+// end, or the first byte that may need a rule of its own.
+std::size_t plain_run_end(std::string_view text, std::size_t at) noexcept {
+    while (at + 8 <= text.size() && is_printable_word(text.data() + at)) at += 8;
+    while (at < text.size()) {
+        const unsigned char byte = byte_at(text, at);
+        if ((byte < 0x20 && byte != '\t') || byte >= delete_byte) break;
+        ++at;
+    }
+    return at;
+}
+
 bool needs_cleaning(std::string_view text) noexcept {
     bool has_high = false;
     const std::size_t size = text.size();
@@ -157,8 +169,10 @@ public:
                 direction_control(bidi, text.substr(i, bidi_length));
                 i += bidi_length;
             } else {
-                out_ += static_cast<char>(byte);
-                ++i;
+                // The bytes up to the next one a rule above looks at go in at once.
+                const std::size_t end = plain_run_end(text, i + 1);
+                out_.append(text.substr(i, end - i));
+                i = end;
             }
         }
         end_line();

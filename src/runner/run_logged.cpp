@@ -85,12 +85,12 @@ struct RunThreads {
     RunThreads(const RunThreads&) = delete;
     RunThreads& operator=(const RunThreads&) = delete;
     ~RunThreads() {
-        sampler_stop.store(true, std::memory_order_release);
+        sampler_stop.set();
         watcher_stop.store(true, std::memory_order_release);
         for (std::optional<std::thread>* thread : {&sampler, &watcher, &output_reader, &error_reader}) join(*thread);
     }
 
-    std::atomic<bool> sampler_stop{false};
+    SamplerStop sampler_stop;
     std::atomic<bool> watcher_stop{false};
     std::optional<platform::MemoryPeaks> peaks;
     std::optional<std::thread> sampler, watcher, output_reader, error_reader;
@@ -185,7 +185,7 @@ RunOutcome run_logged_with(const RunTarget& target, const platform::Command& com
     child.input.reset();  // a piped standard input ends here: the caller wrote nothing to it
     const std::expected<platform::ChildExit, std::string> exit = platform::wait_for_exit(child.pid);
 
-    threads.sampler_stop.store(true, std::memory_order_release);
+    threads.sampler_stop.set();
     join(threads.sampler);
     const platform::MemoryPeaks peaks = threads.peaks.value_or(platform::MemoryPeaks{});
     if (auto held = target.job->lock()) record_run_end(**held, exit ? std::optional(*exit) : std::nullopt, peaks);

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "launcher/jobs/job.h"
@@ -49,10 +51,24 @@ void record_run_end(jobs::Job& job, const std::optional<platform::ChildExit>& ex
 
 // ---- Watcher threads ----
 
-// The memory sampler: one sample, then up to 20 waits of 100 ms that end
-// early once `stop` is set; one last sample after it. The child is not
-// reaped before this returns.
-[[nodiscard]] platform::MemoryPeaks sample_memory_until_stopped(const std::atomic<bool>& stop, pid_t pid);
+// The memory sampler's stop: set once the child has ended, it ends the
+// sampler's pause at once, so the run's end never waits out a pause.
+class SamplerStop {
+public:
+    void set();
+    // Waits up to `pause`, less once set; whether it is set.
+    bool wait_for(std::chrono::nanoseconds pause);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool is_set_ = false;
+};
+
+// The memory sampler: a sample every two seconds until `stop` is set; one
+// last sample then, which counts only while the child has not ended. The
+// child is not reaped before this returns.
+[[nodiscard]] platform::MemoryPeaks sample_memory_until_stopped(SamplerStop& stop, pid_t pid);
 
 // The harness stop watcher: asks the watch every 250 ms until `stop` is
 // set; on a reason it logs "Test harness: stopping the program ({reason})."

@@ -1,6 +1,6 @@
 // The watcher threads of a run: the memory sampler and the harness stop
-// watcher. Both only poll their stop flag; the runner sets it once the
-// child has ended and joins them.
+// watcher. The runner stops both once the child has ended and joins them:
+// the sampler wakes at its stop, the watcher polls its flag.
 #include <fmt/format.h>
 
 #include "platform/clock.h"
@@ -13,8 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto sampler_wait = 100ms;
-constexpr int sampler_waits_per_sample = 20;
+constexpr auto sampler_pause = 2s;
 constexpr auto harness_poll = 250ms;
 
 std::string_view stop_reason_text(jobs::HarnessStop reason) {
@@ -32,13 +31,24 @@ std::string harness_stop_line(jobs::HarnessStop reason) {
     return fmt::format("Test harness: stopping the program ({}).", stop_reason_text(reason));
 }
 
-platform::MemoryPeaks sample_memory_until_stopped(const std::atomic<bool>& stop, pid_t pid) {
-    platform::ProcessTreeSampler sampler(pid);
-    while (!stop.load(std::memory_order_acquire)) {
-        sampler.sample();
-        for (int wait = 0; wait < sampler_waits_per_sample && !stop.load(std::memory_order_acquire); ++wait)
-            platform::clock().sleep_for(sampler_wait);
+void SamplerStop::set() {
+    {
+        const std::lock_guard lock(mutex_);
+        is_set_ = true;
     }
+    changed_.notify_all();
+}
+
+bool SamplerStop::wait_for(std::chrono::nanoseconds pause) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, pause, [this] { return is_set_; });
+}
+
+platform::MemoryPeaks sample_memory_until_stopped(SamplerStop& stop, pid_t pid) {
+    platform::ProcessTreeSampler sampler(pid);
+    do {
+        sampler.sample();
+    } while (!stop.wait_for(sampler_pause));
     sampler.sample();
     return sampler.peaks();
 }

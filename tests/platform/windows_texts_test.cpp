@@ -76,7 +76,20 @@ INSTANTIATE_TEST_SUITE_P(Table, LossyUtf8,
                                            LossyCase{"OverlongTwoByteIsTwo", "\xC0\xAF", fffd + fffd},
                                            LossyCase{"SurrogateIsThree", "\xED\xA0\x80", fffd + fffd + fffd},
                                            LossyCase{"AboveMaximumIsFour", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
-                                           LossyCase{"TruncatedFourByteAtEnd", "\xF0\x9F\x98", fffd}),
+                                           LossyCase{"TruncatedFourByteAtEnd", "\xF0\x9F\x98", fffd},
+                                           // Long ASCII runs are passed over eight bytes at a time: what
+                                           // follows them, inside a word or at its edge, is still read.
+                                           LossyCase{"StrayAfterAWordOfAscii", "12345678\x80", "12345678" + fffd},
+                                           LossyCase{"StrayInsideTheSecondWord",
+                                                     "12345678abc\xFF"
+                                                     "defgh",
+                                                     "12345678abc" + fffd + "defgh"},
+                                           LossyCase{"SequenceAcrossAWordEdge",
+                                                     "1234567\xC3\xA9"
+                                                     "bcdefgh\xE2\x82",
+                                                     "1234567\xC3\xA9"
+                                                     "bcdefgh" +
+                                                         fffd}),
                          row_name<LossyCase>);
 
 TEST(Utf8Text, TrimsUnicodeWhiteSpaceOnly) {

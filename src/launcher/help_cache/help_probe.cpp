@@ -7,8 +7,9 @@
 namespace kelvoranth::help_cache {
 namespace {
 
-// A help text is a few kilobytes; this leaves room for the longest.
-constexpr std::size_t most_help_bytes = std::size_t{1} << 20U;
+// A help text is a few kilobytes; this leaves room for the longest, and a
+// game that plays instead of answering is ended after a moment of its log.
+constexpr std::size_t most_help_bytes = std::size_t{64} << 10U;
 
 }  // namespace
 
