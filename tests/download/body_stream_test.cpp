@@ -65,8 +65,7 @@ TEST_P(StreamedBody, ArrivesWholeAndInOrder) {
 INSTANTIATE_TEST_SUITE_P(Table, StreamedBody,
                          ::testing::Values(
                              // Far smaller than what the reader waits for, so it takes each part in many reads.
-                             ReadCase{"small_odd_reads", 4093},
-                             ReadCase{"a_megabyte", mib},
+                             ReadCase{"small_odd_reads", 4093}, ReadCase{"a_megabyte", mib},
                              // Larger than the ring: every read stops at the ring's end or its filled part.
                              ReadCase{"larger_than_the_ring", 9 * mib + 1}),
                          kv_test::RowName{});
