@@ -1,11 +1,17 @@
 // A 1 GiB file from a host on 127.0.0.1 through `download_to_file` (streamed,
 // hashed, flushed to disk, moved into place) beside `curl -s -o` of the same
-// file into the same folder. Five runs each; the medians print in MB/s side
-// by side. Prints; never asserts.
+// file into the same folder. Each round times both, one after the other, the
+// order turned round every round, so a busy machine weighs on both alike;
+// seven rounds, whose medians print in MB/s side by side with the median of
+// the rounds' ratios. Prints; never asserts.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <expected>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -60,49 +66,62 @@ void remove_file(const fs::path& path) {
     fs::remove(path, ignored);
 }
 
-void count_megabytes(benchmark::State& state) {
-    state.counters["MB/s"] =
-        benchmark::Counter(static_cast<double>(file_bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+double megabytes_per_second(std::chrono::steady_clock::duration took) {
+    return static_cast<double>(file_bytes) / 1e6 / std::chrono::duration<double>(took).count();
 }
 
-void download_to_file_1gib(benchmark::State& state) {
+// The time of one download, or the reason it failed.
+std::expected<std::chrono::steady_clock::duration, std::string> timed(
+    const std::function<std::optional<std::string>()>& run, const fs::path& target) {
+    const auto start = std::chrono::steady_clock::now();
+    if (auto failed = run()) return std::unexpected(std::move(*failed));
+    const auto took = std::chrono::steady_clock::now() - start;
+    remove_file(target);
+    return took;
+}
+
+void download_beside_curl_1gib(benchmark::State& state) {
     Fixture& f = fixture();
     if (!f.ready()) return state.SkipWithError("the folder could not be made");
     const fs::path target = f.folder() / "Game.zip";
-    for (auto _ : state) {
+    const fs::path curl_target = f.folder() / "curl-Game.zip";
+    const auto launcher = [&]() -> std::optional<std::string> {
         auto response = download::open_stream(download::release_asset_agent(), {.url = f.url()});
-        if (!response) return state.SkipWithError(response.error().c_str());
+        if (!response) return response.error();
         const auto written = download::download_to_file(
             *response->body, {.label = "Game.zip", .expected_size = file_bytes}, target, nullptr);
-        if (!written) return state.SkipWithError(written.error().c_str());
-        state.PauseTiming();
-        remove_file(target);
-        state.ResumeTiming();
-    }
-    count_megabytes(state);
-}
-
-void curl_1gib(benchmark::State& state) {
-    Fixture& f = fixture();
-    if (!f.ready()) return state.SkipWithError("the folder could not be made");
-    const fs::path target = f.folder() / "curl-Game.zip";
+        if (!written) return written.error();
+        return std::nullopt;
+    };
     platform::Command command;
     command.program = "curl";
-    command.args = {"-s", "-o", target.string(), f.url()};
-    for (auto _ : state) {
+    command.args = {"-s", "-o", curl_target.string(), f.url()};
+    const auto curl = [&]() -> std::optional<std::string> {
         const auto run = platform::run_captured(command);
-        if (!run || !run->succeeded()) return state.SkipWithError("curl failed");
-        state.PauseTiming();
-        remove_file(target);
-        state.ResumeTiming();
+        if (!run || !run->succeeded()) return std::string("curl failed");
+        return std::nullopt;
+    };
+    static int round = 0;
+    for (auto _ : state) {
+        const bool launcher_first = round++ % 2 == 0;
+        auto first = launcher_first ? timed(launcher, target) : timed(curl, curl_target);
+        if (!first) return state.SkipWithError(first.error().c_str());
+        auto second = launcher_first ? timed(curl, curl_target) : timed(launcher, target);
+        if (!second) return state.SkipWithError(second.error().c_str());
+        const auto launcher_took = launcher_first ? *first : *second;
+        const auto curl_took = launcher_first ? *second : *first;
+        state.SetIterationTime(std::chrono::duration<double>(launcher_took + curl_took).count());
+        state.counters["launcher_MB/s"] = megabytes_per_second(launcher_took);
+        state.counters["curl_MB/s"] = megabytes_per_second(curl_took);
+        state.counters["launcher/curl"] = megabytes_per_second(launcher_took) / megabytes_per_second(curl_took);
     }
-    count_megabytes(state);
 }
 
-void five_runs(benchmark::internal::Benchmark* b) {
-    b->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
-}
-BENCHMARK(download_to_file_1gib)->Apply(five_runs);
-BENCHMARK(curl_1gib)->Apply(five_runs);
+BENCHMARK(download_beside_curl_1gib)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace bench

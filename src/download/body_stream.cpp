@@ -15,6 +15,10 @@ namespace http = net::http;
 // Large enough that the transfer thread rarely waits for the reader's disk,
 // small enough that a stream costs little memory.
 constexpr std::size_t ring_bytes = std::size_t{8} << 20;
+// A sleeping side is woken only once the other has made this much room or
+// put in this much (or the stream ends): each wake-up costs a system call
+// and, on a busy machine, a wait for a core, so they come in large steps.
+constexpr std::size_t wake_step = ring_bytes / 4;
 
 bool names_equal(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -23,19 +27,23 @@ bool names_equal(std::string_view a, std::string_view b) {
 }
 
 // What the transfer thread and the reader share. The transfer pushes chunks
-// into the ring, waiting while it is full; the reader takes them out.
+// into the ring, waiting while it is full; the reader takes them out. There
+// is one of each, so the bytes are copied outside the lock: the transfer
+// writes only past the filled part, which the reader does not touch until
+// `filled` grows, and the reader takes only from the filled part, which the
+// transfer does not touch until `filled` shrinks. The lock guards the counts.
 struct Channel {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable reader_wakes;
+    std::condition_variable writer_wakes;
     std::vector<char> ring = std::vector<char>(ring_bytes);
     std::size_t start = 0;
     std::size_t filled = 0;
     std::optional<http::Response> head;
     std::optional<std::expected<http::Response, std::string>> result;
     bool closed = false;
-    // Wake-ups cost a system call and a switch; a waiting reader is woken
-    // only once the ring holds what it waits for, a waiting writer once
-    // there is room.
+    // What a sleeping reader waits for (0: it is not waiting); whether the
+    // writer sleeps for room.
     std::size_t reader_wants = 0;
     bool writer_waits = false;
 
@@ -43,22 +51,24 @@ struct Channel {
         std::unique_lock lock(mutex);
         if (!head) {
             head = answer;
-            changed.notify_all();
+            reader_wakes.notify_all();
         }
         while (!chunk.empty()) {
             if (filled == ring.size() && !closed) {
                 writer_waits = true;
-                changed.wait(lock, [&] { return closed || filled < ring.size(); });
+                writer_wakes.wait(lock, [&] { return closed || ring.size() - filled >= wake_step; });
                 writer_waits = false;
             }
             if (closed) return false;
             const std::size_t end = (start + filled) % ring.size();
             const std::size_t room = std::min(ring.size() - filled, ring.size() - end);
             const std::size_t taken = std::min(room, chunk.size());
+            lock.unlock();
             std::memcpy(ring.data() + end, chunk.data(), taken);
-            filled += taken;
             chunk.remove_prefix(taken);
-            if (reader_wants > 0 && filled >= reader_wants) changed.notify_all();
+            lock.lock();
+            filled += taken;
+            if (reader_wants > 0 && filled >= reader_wants) reader_wakes.notify_one();
         }
         return true;
     }
@@ -66,7 +76,15 @@ struct Channel {
     void finish(std::expected<http::Response, std::string> outcome) {
         const std::lock_guard lock(mutex);
         result = std::move(outcome);
-        changed.notify_all();
+        reader_wakes.notify_all();
+    }
+
+    void close() {
+        {
+            const std::lock_guard lock(mutex);
+            closed = true;
+        }
+        writer_wakes.notify_all();
     }
 };
 
@@ -75,13 +93,12 @@ public:
     ChannelStream(std::shared_ptr<Channel> channel, std::thread transfer)
         : channel_(std::move(channel)), transfer_(std::move(transfer)) {}
     ~ChannelStream() override {
+        channel_->close();
         bool finished = false;
         {
             const std::lock_guard lock(channel_->mutex);
-            channel_->closed = true;
             finished = channel_->result.has_value();
         }
-        channel_->changed.notify_all();
         // A transfer still waiting on a quiet server notices the close only
         // with its next bytes or its read time-out; the reader does not wait
         // for that. The thread owns what it uses, the channel included.
@@ -100,19 +117,23 @@ public:
         std::unique_lock lock(channel.mutex);
         // Waiting for a fuller ring keeps reads (and so the reader's writes
         // to disk) large while the transfer hands over small chunks.
-        const std::size_t wanted = std::min(buffer.size(), channel.ring.size() / 2);
+        const std::size_t wanted = std::min(buffer.size(), wake_step);
         if (channel.filled < wanted && !channel.result) {
             channel.reader_wants = wanted;
-            channel.changed.wait(lock, [&] { return channel.filled >= wanted || channel.result.has_value(); });
+            channel.reader_wakes.wait(lock, [&] { return channel.filled >= wanted || channel.result.has_value(); });
             channel.reader_wants = 0;
         }
         if (channel.filled > 0) {
-            const std::size_t contiguous = std::min(channel.filled, channel.ring.size() - channel.start);
+            const std::size_t first = channel.start;
+            const std::size_t contiguous = std::min(channel.filled, channel.ring.size() - first);
             const std::size_t taken = std::min(contiguous, buffer.size());
-            std::memcpy(buffer.data(), channel.ring.data() + channel.start, taken);
-            channel.start = (channel.start + taken) % channel.ring.size();
+            lock.unlock();
+            std::memcpy(buffer.data(), channel.ring.data() + first, taken);
+            lock.lock();
+            channel.start = (first + taken) % channel.ring.size();
             channel.filled -= taken;
-            if (channel.writer_waits) channel.changed.notify_all();
+            if (channel.writer_waits && channel.ring.size() - channel.filled >= wake_step)
+                channel.writer_wakes.notify_one();
             return taken;
         }
         const auto& outcome = *channel.result;
@@ -163,7 +184,7 @@ std::expected<StreamedResponse, std::string> open_stream(const http::Agent& agen
         [channel, agent, request = std::move(request)] { channel->finish(http::fetch(agent, request)); });
 
     std::unique_lock lock(channel->mutex);
-    channel->changed.wait(lock, [&] { return channel->head.has_value() || channel->result.has_value(); });
+    channel->reader_wakes.wait(lock, [&] { return channel->head.has_value() || channel->result.has_value(); });
     if (channel->head) {
         StreamedResponse response{channel->head->status, channel->head->final_url, channel->head->headers, nullptr};
         lock.unlock();

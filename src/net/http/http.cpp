@@ -165,6 +165,8 @@ std::expected<CurlListPtr, std::string> pins_for_hop(const Agent& agent, const U
     return pinned_addresses(agent, *proxy_url, ports);
 }
 
+constexpr long streamed_buffer_bytes = 1L << 20;
+
 struct Hop {
     Response response;
     bool answered = false;
@@ -228,6 +230,9 @@ std::expected<Response, std::string> one_hop(const Agent& agent, const Request& 
     if (!agent.trusted_authorities.empty())
         detail::opened_curl().easy_setopt(easy, CURLOPT_CAINFO, agent.trusted_authorities.c_str());
     if (request.method == Method::head) detail::opened_curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    // A streamed body is usually a large file: curl's own 16 KiB buffer
+    // would take it in a poll and a read per 16 KiB, each handed on alone.
+    if (request.body_sink) detail::opened_curl().easy_setopt(easy, CURLOPT_BUFFERSIZE, streamed_buffer_bytes);
     detail::opened_curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
     detail::opened_curl().easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     detail::opened_curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
