@@ -38,6 +38,10 @@ function(kv_test name)
   # code under test keeps every check in its own files, and a null access in a
   # test still stops it under AddressSanitizer. (No effect without sanitizers.)
   target_compile_options(${name} PRIVATE -fno-sanitize=null,alignment)
+  # AddressSanitizer's guards around each local of a test body are an eighth of a
+  # test file's cost; the code under test keeps them in its own files, and the
+  # heap and globals stay guarded everywhere.
+  target_compile_options(${name} PRIVATE --param=asan-stack=0)
   set(timeout 300)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
