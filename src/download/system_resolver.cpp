@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "net/http/failure_text.h"
 #include "net/http/name_lookup.h"
 
 namespace kelvoranth::download {
@@ -23,11 +24,13 @@ std::expected<std::vector<std::string>, std::string> lookup(const std::string& n
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* raw = nullptr;
-    if (const int code = getaddrinfo(name.c_str(), nullptr, &hints, &raw); code != 0)
-        return std::unexpected("Could not resolve host: " + name + " (" + gai_strerror(code) + ")");
+    // The launcher's own sentence, as for any request: the system's text is
+    // English the translators never see, and the caller names the host.
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &raw) != 0)
+        return std::unexpected(std::string(net::http::unresolved_host_text));
     const AddrInfoPtr list(raw);
     std::vector<std::string> addresses = net::http::address_texts(list.get());
-    if (addresses.empty()) return std::unexpected("Could not resolve host: " + name);
+    if (addresses.empty()) return std::unexpected(std::string(net::http::unresolved_host_text));
     return addresses;
 }
 

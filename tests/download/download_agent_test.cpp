@@ -16,6 +16,7 @@
 #include "download/link_admission.h"
 #include "download/private_address_resolver.h"
 #include "download/system_resolver.h"
+#include "net/http/failure_text.h"
 #include "platform/env.h"
 #include "support/loopback_http.h"
 #include "support/row_name.h"
@@ -300,6 +301,14 @@ TEST(SystemResolver, LooksUpNumericNamesWithoutTheNetwork) {
     const auto answer = system_resolver()("127.0.0.1");
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_EQ(*answer, std::vector<std::string>{"127.0.0.1"});
+}
+
+// ".invalid" is reserved never to stand for an address: the lookup fails on
+// any machine, and the player reads the launcher's sentence, not the system's.
+TEST(SystemResolver, SaysANameThatStandsForNothingInTheLaunchersWords) {
+    const auto answer = system_resolver()("nothing-here.invalid");
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(), net::http::unresolved_host_text);
 }
 
 struct SizeCase {
