@@ -173,9 +173,7 @@ struct NotForThePlayer {
 constexpr std::string_view curl_words =
     "libcurl's words, as the fetcher writes them where it does curl's work: they stand beside curl's own untranslated "
     "failures, and the offline checks match on them";
-constexpr std::array<NotForThePlayer, 12> not_for_the_player{{
-    {"Could not resolve host: {}", curl_words},
-    {"Could not resolve host: {} ({})", curl_words},
+constexpr std::array<NotForThePlayer, 10> not_for_the_player{{
     {"Could not resolve host: {} (the lookup gave \"{}\")", curl_words},
     {"Failed initialization", curl_words},
     {"URL rejected: {}", curl_words},
