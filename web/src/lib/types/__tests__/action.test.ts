@@ -55,7 +55,7 @@ describe('Action', () => {
   it('lists every wire name once, beginning and ending where the back end does', () => {
     expect(new Set(ACTION_TYPES).size).toBe(ACTION_TYPES.length);
     expect(ACTION_TYPES[0]).toBe('select');
-    expect(ACTION_TYPES.at(-1)).toBe('set_system_languages');
+    expect(ACTION_TYPES.at(-1)).toBe('check_save_export');
   });
 
   it('lists the type of every message the page sends', () => {
