@@ -58,6 +58,23 @@ public:
         return ::connect(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     }
 
+    // Whether a server just started answers on its port before it ends; one
+    // that does not is killed and reaped, so the caller may try another port.
+    static bool listens_soon(pid_t server, int port) {
+        // Generous: a loaded machine may take its time to start a server.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (answers_on_loopback(port)) return true;
+            siginfo_t ended{};
+            if (::waitid(P_PID, static_cast<id_t>(server), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0)
+                break;  // the port was taken meanwhile, or the server refused its start
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::kill(server, SIGKILL);
+        kelvoranth::platform::reap_child(server);
+        return false;
+    }
+
 private:
     static sockaddr_in loopback(int port) {
         sockaddr_in address{};
@@ -83,22 +100,9 @@ private:
         auto child = kelvoranth::platform::start_child(
             command, {kelvoranth::platform::ChildStream::null_device, kelvoranth::platform::ChildStream::null_device});
         if (!child) return;
-        // Generous: a loaded machine may take its time to start git.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (answers_on_loopback(port)) {
-                pid_ = child->pid;
-                port_ = port;
-                return;
-            }
-            siginfo_t ended{};
-            if (::waitid(P_PID, static_cast<id_t>(child->pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                ended.si_pid != 0)
-                break;  // the port was taken meanwhile: another try
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ::kill(child->pid, SIGKILL);
-        kelvoranth::platform::reap_child(child->pid);
+        if (!listens_soon(child->pid, port)) return;
+        pid_ = child->pid;
+        port_ = port;
     }
 
     pid_t pid_ = -1;

@@ -10,7 +10,6 @@
 
 #include <pwd.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,7 +17,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "platform/captured_run.h"
 #include "platform/child_process.h"
@@ -105,22 +103,9 @@ private:
         command.args = {"-D", "-E", (folder_ / "sshd.log").string(), "-f", (folder_ / "sshd_config").string()};
         auto child = kelvoranth::platform::start_child(
             command, {kelvoranth::platform::ChildStream::null_device, kelvoranth::platform::ChildStream::null_device});
-        if (!child) return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (GitDaemon::answers_on_loopback(port)) {
-                pid_ = child->pid;
-                port_ = port;
-                return;
-            }
-            siginfo_t ended{};
-            if (::waitid(P_PID, static_cast<id_t>(child->pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                ended.si_pid != 0)
-                break;  // the port was taken meanwhile, or the server refused its start: another try
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ::kill(child->pid, SIGKILL);
-        kelvoranth::platform::reap_child(child->pid);
+        if (!child || !GitDaemon::listens_soon(child->pid, port)) return;
+        pid_ = child->pid;
+        port_ = port;
     }
 
     std::filesystem::path folder_;
