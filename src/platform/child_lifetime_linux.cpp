@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -73,23 +74,31 @@ constexpr std::size_t kept_groups_cap = 4096;
 constexpr long keeper_grace_steps = 20;
 constexpr long keeper_step_ns = 50'000'000;
 
+// Names a forked copy as the process list shows it, by the system call
+// itself: a sanitizer's prctl takes the lock of its list of threads, which
+// another thread of the launcher may have held at the fork, and the copy
+// would wait for it for ever.
+void name_forked_copy(const char* name) noexcept { ::syscall(SYS_prctl, PR_SET_NAME, name, 0UL, 0UL, 0UL); }
+
 // The keeper's whole life, in a forked copy of a process that may run many
 // threads: system calls only, no allocation, no lock.
 [[noreturn]] void keep_groups_until_closed(int channel) {
-    ::setsid();  // out of the launcher's group: a Ctrl+C aimed at it spares the keeper
-    ::prctl(PR_SET_NAME, "kelvoranth-keep", 0, 0, 0);
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &default_action, nullptr);
-    // Every signal stays blocked (the spawning thread's mask), SIGKILL aside.
+    // The launcher's descriptors go first, before anything that could wait:
+    // its locks and pipes must not live on in the keeper (a lock held here
+    // would outlast the launcher's release of it, and whoever reads the
+    // launcher's output would never see it end).
     if (const int null = ::open("/dev/null", O_RDWR); null >= 0)
         for (int stream = 0; stream < 3; ++stream) ::dup2(null, stream);
     constexpr int kept_channel = 3;
     if (channel != kept_channel) ::dup2(channel, kept_channel);
-    // The launcher's locks and pipes must not live on in the keeper: a lock
-    // held here would outlast the launcher's release of it.
     if (::close_range(kept_channel + 1, ~0U, 0) != 0)
         for (int fd = kept_channel + 1; fd < 65536; ++fd) ::close(fd);
+    ::setsid();  // out of the launcher's group: a Ctrl+C aimed at it spares the keeper
+    name_forked_copy("kelvoranth-keep");
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &default_action, nullptr);
+    // Every signal stays blocked (the spawning thread's mask), SIGKILL aside.
 
     std::array<pid_t, kept_groups_cap> groups{};
     std::size_t count = 0;
@@ -180,9 +189,6 @@ bool make_launcher_life_pipe() {
 // The heir's whole life, in a forked copy: system calls only. Its
 // descriptors: 3 the launcher's life, 4 and 5 the child's output pipes.
 [[noreturn]] void inherit_output(int life, int output_read, int error_read) {
-    ::setsid();
-    ::prctl(PR_SET_NAME, "kelvoranth-heir", 0, 0, 0);
-    reset_signals_in_forked_child();
     if (const int null = ::open("/dev/null", O_RDWR); null >= 0)
         for (int stream = 0; stream < 3; ++stream) ::dup2(null, stream);
     const int sources[3] = {life, output_read, error_read};
@@ -197,6 +203,9 @@ bool make_launcher_life_pipe() {
     // The launcher's locks, sockets and other pipes stay the launcher's.
     if (::close_range(6, ~0U, 0) != 0)
         for (int fd = 6; fd < 65536; ++fd) ::close(fd);
+    ::setsid();
+    name_forked_copy("kelvoranth-heir");
+    reset_signals_in_forked_child();
 
     pollfd watched[3] = {{3, POLLIN, 0}, {moved[1] >= 0 ? 4 : -1, 0, 0}, {moved[2] >= 0 ? 5 : -1, 0, 0}};
     bool is_launcher_gone = false;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/captured_run.h"
 #include "platform/child_process.h"
 #include "platform/stop_programs.h"
 #include "support/row_name.h"
@@ -139,6 +140,24 @@ TEST(ChildEndOfAForkedCopy, StartsChildrenThatEndWithIt) {
     held_copy->signal(SIGKILL);
     EXPECT_TRUE(ends_within(*held_child, std::chrono::seconds(30))) << "the copy's child outlived it";
     if (!held_child->has_ended()) held_child->signal(SIGKILL);
+}
+
+// The group keeper is forked, without an exec, from a launcher whose other
+// threads may hold a lock at that moment; it must never wait for one, nor
+// hold the launcher's own output: a launcher's output that never closes
+// keeps whoever reads it waiting for ever. Each round forks a keeper while
+// threads start and end beside it.
+TEST(GroupKeeper, LetsGoOfTheLaunchersOutputHoweverBusyTheLauncherWas) {
+    Command command;
+    command.program = KV_CHILD_STARTER;
+    command.args = {"busy"};
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        // The bound only ends a hang: a round takes a fraction of a second.
+        const auto run = run_captured(command, {.time_limit = std::chrono::seconds(60)});
+        ASSERT_TRUE(run) << run.error();
+        ASSERT_EQ(run->output, "started\n");
+    }
 }
 
 // The processes whose descriptor `fd` is `pipe` ("pipe:[N]"), named `name`.

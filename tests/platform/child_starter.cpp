@@ -6,17 +6,25 @@
 // its own id before its child's. "outliving-writer" starts, to outlive it,
 // a child that writes a line every few milliseconds and ends once a write
 // fails, reads those lines as the launcher does, and prints the child's id
-// and the name of its output pipe.
+// and the name of its output pipe. "busy" starts `true` while other
+// threads start and end threads without pause (so the sanitizers' thread
+// list is often locked at the fork of the group keeper), then ends at once:
+// its output must close as it ends.
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <thread>
 
 #include "platform/child_process.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -62,11 +70,44 @@ void start_outliving_writer() {
     }).detach();
 }
 
+// Starts a child while other threads take the locks the sanitizers keep on
+// their list of threads: four start and end threads without pause, and
+// under LeakSanitizer one more runs leak checks back to back, each holding
+// that list for as long as a check takes, as the one at a process's exit
+// does. Ends without waiting for them.
+[[noreturn]] void start_while_busy() {
+    static std::atomic<int> busy{0};
+    for (int i = 0; i < 4; ++i)
+        std::thread([] {
+            while (true) {
+                std::thread([] {}).join();
+                busy.fetch_add(1);
+            }
+        }).detach();
+#if defined(__SANITIZE_ADDRESS__)
+    std::thread([] {
+        while (true) {
+            (void)__lsan_do_recoverable_leak_check();
+            busy.fetch_add(1);
+        }
+    }).detach();
+#endif
+    while (busy.load() < 8) std::this_thread::yield();
+    kp::Command command;
+    command.program = "true";
+    const bool started =
+        kp::start_child(command, {kp::ChildStream::null_device, kp::ChildStream::null_device}).has_value();
+    std::printf("%s\n", started ? "started" : "not started");
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "direct";
     pid_t child = -1;
+    if (mode == "busy") start_while_busy();
     if (mode == "outliving-writer") {
         start_outliving_writer();
         while (true) ::pause();
