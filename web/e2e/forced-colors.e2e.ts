@@ -28,11 +28,16 @@ async function openForced(query: string): Promise<Page> {
 
 const shot = (locator: Locator) => locator.screenshot({ animations: 'disabled', caret: 'hide' });
 
-/** The pixels of an element that change when it goes from one state to the other (the pointer kept off it). */
-async function stateChange(page: Page, element: Locator, change: () => Promise<void>): Promise<number> {
+/**
+ * The pixels of an element that change when it goes from one state to the other (the pointer
+ * kept off it). The new state reaches the page with the next snapshot, a moment after the
+ * click: `shown` waits until the page says it holds it, so the picture after is of that state.
+ */
+async function stateChange(page: Page, element: Locator, change: () => Promise<void>, shown: () => Promise<unknown>): Promise<number> {
   await page.mouse.move(0, 0);
   const before = await shot(element);
   await change();
+  await shown();
   await page.mouse.move(0, 0);
   return changedPixels(page, before, await shot(element));
 }
@@ -50,12 +55,15 @@ describe('forced colours', () => {
 
       // The selected row against the same row unselected.
       const row = page.locator('[data-repo="example-one/alpha"]');
-      expect(await stateChange(page, row, () => row.click())).toBeGreaterThan(200);
+      const rowSelected = () => expect.poll(() => row.getAttribute('aria-current')).toBe('true');
+      expect(await stateChange(page, row, () => row.click(), rowSelected)).toBeGreaterThan(200);
 
       // Link and Build ZIP in the import dialog.
       await page.locator('[data-testid=sidebar] button:has(svg.lucide-folder-plus)').click();
       const link = page.getByRole('dialog').getByRole('radio', { name: 'Link' });
-      expect(await stateChange(page, link, () => page.getByRole('dialog').getByRole('radio', { name: 'Build ZIP' }).click())).toBeGreaterThan(100);
+      const zip = page.getByRole('dialog').getByRole('radio', { name: 'Build ZIP' });
+      const linkLeft = () => expect.poll(() => link.getAttribute('aria-checked')).toBe('false');
+      expect(await stateChange(page, link, () => zip.click(), linkLeft)).toBeGreaterThan(100);
       await page.keyboard.press('Escape');
 
       await page.getByRole('navigation', { name: 'Pages' }).getByRole('button', { name: 'Settings' }).click();
@@ -73,8 +81,8 @@ describe('forced colours', () => {
       await page.locator('button[data-pane=general]').click();
       const toggle = page.locator('#settings-pane [role=switch]').first();
       const wasOn = await toggle.getAttribute('data-state');
-      expect(await stateChange(page, toggle, () => toggle.click())).toBeGreaterThan(100);
-      expect(await toggle.getAttribute('data-state')).not.toBe(wasOn);
+      const toggled = () => expect.poll(() => toggle.getAttribute('data-state')).not.toBe(wasOn);
+      expect(await stateChange(page, toggle, () => toggle.click(), toggled)).toBeGreaterThan(100);
     } finally {
       await page.context().close();
     }
