@@ -24,7 +24,49 @@ function paeth(left: number, up: number, upLeft: number): number {
   return toUp <= toUpLeft ? up : upLeft;
 }
 
-/** Decodes an 8-bit truecolour PNG without interlacing, as Chromium and WebKitGTK write them. */
+/**
+ * Undoes the filter of one row, from the row above it already undone. `at` is where the row's
+ * bytes start in `raw` (after its filter byte), `out` where its pixels go.
+ */
+function unfilterRow(raw: Buffer, pixels: Buffer, at: number, out: number, stride: number, channels: number, first: boolean): void {
+  const filter = raw[at - 1];
+  const up = out - stride;
+  // The pixels are bytes: each sum below wraps at 256 as it is stored.
+  switch (filter) {
+    case 0:
+      raw.copy(pixels, out, at, at + stride);
+      return;
+    case 1:
+      for (let i = 0; i < stride; i += 1) pixels[out + i] = raw[at + i]! + (i >= channels ? pixels[out + i - channels]! : 0);
+      return;
+    case 2:
+      if (first) raw.copy(pixels, out, at, at + stride);
+      else for (let i = 0; i < stride; i += 1) pixels[out + i] = raw[at + i]! + pixels[up + i]!;
+      return;
+    case 3:
+      for (let i = 0; i < stride; i += 1) {
+        const left = i >= channels ? pixels[out + i - channels]! : 0;
+        pixels[out + i] = raw[at + i]! + ((left + (first ? 0 : pixels[up + i]!)) >> 1);
+      }
+      return;
+    case 4:
+      for (let i = 0; i < stride; i += 1) {
+        const left = i >= channels ? pixels[out + i - channels]! : 0;
+        const above = first ? 0 : pixels[up + i]!;
+        const aboveLeft = first || i < channels ? 0 : pixels[up + i - channels]!;
+        pixels[out + i] = raw[at + i]! + paeth(left, above, aboveLeft);
+      }
+      return;
+    default:
+      throw new Error(`a PNG row of filter ${filter}`);
+  }
+}
+
+/**
+ * Decodes an 8-bit truecolour PNG without interlacing, as Chromium and WebKitGTK write them.
+ * Rows are unfiltered when first read, each needing the one above it, so a reader of a few
+ * pixels near the top leaves the rest of the picture undone.
+ */
 export function decodePng(file: Buffer): Picture {
   if (!file.subarray(0, 8).equals(SIGNATURE)) throw new Error('not a PNG file');
   let width = 0;
@@ -47,30 +89,15 @@ export function decodePng(file: Buffer): Picture {
   }
   const raw = inflateSync(Buffer.concat(data));
   const stride = width * channels;
+  if (raw.length < (stride + 1) * height) throw new Error(`a PNG of ${width} × ${height} pixels with ${raw.length} bytes of rows`);
   const pixels = Buffer.alloc(stride * height);
-  for (let row = 0; row < height; row += 1) {
-    const filter = raw[row * (stride + 1)];
-    const line = raw.subarray(row * (stride + 1) + 1, (row + 1) * (stride + 1));
-    const out = row * stride;
-    for (let i = 0; i < stride; i += 1) {
-      const left = i >= channels ? pixels[out + i - channels]! : 0;
-      const up = row > 0 ? pixels[out - stride + i]! : 0;
-      const upLeft = row > 0 && i >= channels ? pixels[out - stride + i - channels]! : 0;
-      const value = line[i]!;
-      let decoded: number;
-      if (filter === 0) decoded = value;
-      else if (filter === 1) decoded = value + left;
-      else if (filter === 2) decoded = value + up;
-      else if (filter === 3) decoded = value + ((left + up) >> 1);
-      else if (filter === 4) decoded = value + paeth(left, up, upLeft);
-      else throw new Error(`a PNG row of filter ${filter}`);
-      pixels[out + i] = decoded & 0xff;
-    }
-  }
+  let rowsDone = 0;
   return {
     width,
     height,
     rgb: (x, y) => {
+      if (!(x >= 0 && y >= 0 && x < width && y < height)) throw new RangeError(`pixel ${x},${y} outside a picture of ${width} × ${height}`);
+      for (; rowsDone <= y; rowsDone += 1) unfilterRow(raw, pixels, rowsDone * (stride + 1) + 1, rowsDone * stride, stride, channels, rowsDone === 0);
       const at = (y * width + x) * channels;
       return [pixels[at]!, pixels[at + 1]!, pixels[at + 2]!];
     },

@@ -1,6 +1,6 @@
-import type { EnginePage } from '../engine/engine';
-import { settled, until } from '../engine/wait';
-import { decodePng, type Picture } from '../png';
+import type { Area, EnginePage } from '../engine/engine';
+import { untilAtRest } from '../engine/wait';
+import { decodePng } from '../png';
 
 // What a player on the keyboard must see at every stop: the focused element shown whole inside
 // the window, and a ring around it that stands out from what lies behind it. The ring's colours
@@ -21,6 +21,7 @@ export interface FocusStop {
   /** The box the ring's outer band ends at, and whether the ring is drawn inside the element's edge. */
   box: { left: number; top: number; right: number; bottom: number };
   inset: boolean;
+  viewport: { width: number; height: number };
 }
 
 /** Reads the focused element; null while the focus is on the page itself, or when asked for a shown one and it is not. */
@@ -83,13 +84,15 @@ function readFocus(onlyShown: boolean): FocusStop | null {
   }
   for (const colour of ring) colour[3] *= opacity;
   if (onlyShown && hidden !== null) return null;
-  return { name, tag: element.tagName.toLowerCase(), hidden, ring: ring.filter((colour) => colour[3] > 0), box, inset };
+  const viewport = { width: innerWidth, height: innerHeight };
+  return { name, tag: element.tagName.toLowerCase(), hidden, ring: ring.filter((colour) => colour[3] > 0), box, inset, viewport };
 }
 
-/** The pixels of a band just outside a box, along the middle of each side (corners are round). */
-function surroundings(picture: Picture, viewport: { width: number; height: number }, box: FocusStop['box'], gap: number): number[][] {
-  const scale = picture.width / viewport.width;
-  const { left, top, right, bottom } = box;
+/** The points of a band just outside a box, along the middle of each side (corners are round), inside the viewport. */
+function surroundings(stop: FocusStop): [number, number][] {
+  const { left, top, right, bottom } = stop.box;
+  // The ring's bands reach to the box; just past it lies what surrounds the element.
+  const gap = stop.inset ? 1 : 2;
   const points: [number, number][] = [];
   for (let step = 1; step < 8; step += 1) {
     const share = 0.2 + (0.6 * step) / 8;
@@ -99,9 +102,26 @@ function surroundings(picture: Picture, viewport: { width: number; height: numbe
       points.push([x, top - depth], [x, bottom + depth], [left - depth, y], [right + depth, y]);
     }
   }
-  return points
-    .filter(([x, y]) => x >= 0 && y >= 0 && x < viewport.width && y < viewport.height)
-    .map(([x, y]) => picture.rgb(Math.floor(x * scale), Math.floor(y * scale)));
+  return points.filter(([x, y]) => x >= 0 && y >= 0 && x < stop.viewport.width && y < stop.viewport.height);
+}
+
+/** The smallest part of the viewport, in whole pixels, that holds every point. */
+function areaOf(points: [number, number][]): Area {
+  const xs = points.map(([x]) => Math.floor(x));
+  const ys = points.map(([, y]) => Math.floor(y));
+  const x = Math.min(...xs);
+  const y = Math.min(...ys);
+  return { x, y, width: Math.max(...xs) - x + 1, height: Math.max(...ys) - y + 1 };
+}
+
+/** The pixels at the points, from a screenshot of the area that holds them (or of the whole viewport). */
+async function pixelsAt(page: EnginePage, stop: FocusStop, points: [number, number][]): Promise<number[][]> {
+  if (points.length === 0) return [];
+  const shot = await page.screenshotOf(areaOf(points));
+  const picture = decodePng(shot.png);
+  const area = shot.area ?? { x: 0, y: 0, ...stop.viewport };
+  const scale = picture.width / area.width;
+  return points.map(([x, y]) => picture.rgb(Math.floor((x - area.x) * scale), Math.floor((y - area.y) * scale)));
 }
 
 const luminance = ([r, g, b]: number[]) => {
@@ -137,17 +157,12 @@ export interface RingReport extends FocusStop {
 export async function focusStop(page: EnginePage): Promise<RingReport> {
   let stop: FocusStop;
   try {
-    await until(page, 'the focused element to be shown whole', readFocus, true);
-    // A ring's colours may still be fading in with the element's own transitions.
-    await settled(page);
-    stop = await until(page, 'the focused element to stay shown whole', readFocus, true);
+    // A ring's colours may still be fading in with the element's own transitions: read once the page is at rest.
+    stop = await untilAtRest(page, ['the focused element to be shown whole', 'the focused element to stay shown whole'], readFocus, true);
   } catch (error) {
     throw new Error(`${(error as Error).message}; the focus: ${JSON.stringify(await page.evaluate(readFocus, false))}`);
   }
-  const viewport = await page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
-  const picture = decodePng(await page.screenshot());
-  // The ring's bands reach to the box; just past it lies what surrounds the element.
-  const pixels = surroundings(picture, viewport, stop.box, stop.inset ? 1 : 2);
+  const pixels = await pixelsAt(page, stop, surroundings(stop));
   const lowest = pixels.length === 0 ? 0 : Math.min(...pixels.map((pixel) => ringContrast(stop.ring, pixel)));
   return { ...stop, contrast: Math.round(lowest * 100) / 100 };
 }

@@ -44,11 +44,32 @@ describe('a screenshot read by the tests', () => {
         png.toString('base64'),
       );
       expect([picture.width, picture.height]).toEqual([theEngines.width, theEngines.height]);
+      // Read from the bottom row up: the decoder undoes a row's filter only when first asked for it.
       const ours: number[][] = [];
-      for (let y = 0; y < picture.height; y += 5) for (let x = 0; x < picture.width; x += 7) ours.push(picture.rgb(x, y));
+      for (let y = picture.height - 1 - ((picture.height - 1) % 5); y >= 0; y -= 5) {
+        const row: number[][] = [];
+        for (let x = 0; x < picture.width; x += 7) row.push(picture.rgb(x, y));
+        ours.unshift(...row);
+      }
       const differing = ours.filter((pixel, index) => pixel.some((channel, at) => Math.abs(channel - theEngines.samples[index]![at]!) > 1));
       expect(differing.length, `of ${ours.length} pixels, first ${JSON.stringify(differing.slice(0, 3))}`).toBe(0);
       expect(new Set(ours.map((pixel) => pixel.join())).size).toBeGreaterThan(50);
+
+      // A part of the viewport holds the whole's pixels at the same places, in both engines' ways
+      // of taking it; the part lies across the hero's picture and the list, off the pixel grid's origin.
+      const area = { x: 203, y: 117, width: 301, height: 77 };
+      const part = await page.screenshotOf(area);
+      const taken = part.area ?? { x: 0, y: 0, width: picture.width, height: picture.height };
+      const partPicture = decodePng(part.png);
+      expect([partPicture.width, partPicture.height]).toEqual([taken.width, taken.height]);
+      const apart: string[] = [];
+      for (let y = area.y; y < area.y + area.height; y += 3) {
+        for (let x = area.x; x < area.x + area.width; x += 5) {
+          const [whole, inPart] = [picture.rgb(x, y), partPicture.rgb(x - taken.x, y - taken.y)];
+          if (whole.some((channel, at) => Math.abs(channel - inPart[at]!) > 1)) apart.push(`${x},${y}: ${whole} against ${inPart}`);
+        }
+      }
+      expect(apart.slice(0, 3), `${apart.length} pixels differ`).toEqual([]);
     } finally {
       await page.close();
     }

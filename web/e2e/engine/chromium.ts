@@ -1,6 +1,6 @@
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { launchChromium } from '../browser';
-import { DEFAULT_VIEWPORT, type Engine, type EnginePage, type KeyName, MOVE_STEPS, type PageOptions } from './engine';
+import { type Area, DEFAULT_VIEWPORT, type Engine, type EnginePage, type KeyName, MOVE_STEPS, type PageOptions } from './engine';
 
 const KEYS: Record<KeyName, string> = {
   Tab: 'Tab',
@@ -58,6 +58,10 @@ class ChromiumPage implements EnginePage {
 
   screenshot(): Promise<Buffer> {
     return this.page.screenshot();
+  }
+
+  async screenshotOf(area: Area): Promise<{ png: Buffer; area: Area }> {
+    return { png: await this.page.screenshot({ clip: area }), area };
   }
 
   close(): Promise<void> {

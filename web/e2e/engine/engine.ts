@@ -15,6 +15,14 @@ export interface PageOptions {
   storage?: Record<string, string>;
 }
 
+/** A rectangle of the viewport in CSS pixels. */
+export interface Area {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
 export interface EnginePage {
   readonly engine: EngineName;
   /** Loads the address and waits for its load event. */
@@ -31,6 +39,11 @@ export interface EnginePage {
   click(x: number, y: number, modifier?: 'Control'): Promise<void>;
   /** A PNG of the viewport as drawn. */
   screenshot(): Promise<Buffer>;
+  /**
+   * A PNG of a part of the viewport as drawn, where the engine can take a part (a smaller picture
+   * is cheaper to encode and to read); `area` is what it shows, null for the whole viewport.
+   */
+  screenshotOf(area: Area): Promise<{ png: Buffer; area: Area | null }>;
   /** Script errors the page threw since it loaded (in WebKitGTK, since its load event). */
   errors(): Promise<readonly string[]>;
   close(): Promise<void>;

@@ -1,7 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { DEFAULT_VIEWPORT, type Engine, type EnginePage, type KeyName, MOVE_STEPS, type PageOptions } from './engine';
+import { type Area, DEFAULT_VIEWPORT, type Engine, type EnginePage, type KeyName, MOVE_STEPS, type PageOptions } from './engine';
 import { startDriver, startVirtualDisplay, stopProcess } from './processes';
 import { isLostScriptAnswer, type KeyAction, WebDriverSession } from './webdriver';
 
@@ -182,6 +182,12 @@ export class WebKitGtkPage implements EnginePage {
 
   screenshot(): Promise<Buffer> {
     return this.session.screenshot();
+  }
+
+  // The driver's element screenshot paints the element alone, not what lies behind it: a part
+  // of the viewport as drawn is only had from the whole.
+  async screenshotOf(_area: Area): Promise<{ png: Buffer; area: null }> {
+    return { png: await this.session.screenshot(), area: null };
   }
 
   async close(): Promise<void> {
