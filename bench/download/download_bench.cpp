@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "download/file_download.h"
 #include "download/release_asset.h"
@@ -38,7 +39,11 @@ public:
         std::string body(file_bytes, '\0');
         // Not all zeros, so nothing on the way can make the bytes cheaper.
         for (std::size_t i = 0; i < body.size(); i += 4096) body[i] = static_cast<char>(i >> 12);
-        host_.script("/Game.zip", {kv_test::Reply{.body = std::move(body)}});
+        // Moved in, not copied from a braced list: the host keeps the one
+        // gigabyte and serves every request from it, outside the timed rounds.
+        std::vector<kv_test::Reply> replies;
+        replies.push_back(kv_test::Reply{.body = std::move(body)});
+        host_.script("/Game.zip", std::move(replies));
     }
     ~Fixture() {
         std::error_code ignored;

@@ -71,8 +71,10 @@ struct LoopbackHttp::State {
     std::condition_variable stopping_changed;  // also told when held answers go
     bool stopping = false;
     bool answers_held = false;
+    // Replies are shared, never copied, so a body of a gigabyte costs no
+    // copy per request and is sent straight from the script.
     struct Script {
-        std::vector<Reply> replies;
+        std::vector<std::shared_ptr<const Reply>> replies;
         std::size_t next = 0;
     };
     std::map<std::string, Script> scripts;
@@ -81,7 +83,7 @@ struct LoopbackHttp::State {
 
     // Logs the request and takes its path's next reply, in one step so that
     // concurrent requests each get a reply of their own.
-    std::optional<Reply> take_reply(const httplib::Request& request) {
+    std::shared_ptr<const Reply> take_reply(const httplib::Request& request) {
         Request logged{request.method, request.path, request.target, {}};
         for (const auto& [name, value] : request.headers) {
             if (is_from_the_wire(name)) logged.headers.emplace(lower_cased(name), value);
@@ -93,7 +95,7 @@ struct LoopbackHttp::State {
             const auto found = scripts.find(request.path);
             if (found != scripts.end()) {
                 Script& script = found->second;
-                const Reply& reply = script.replies[std::min(script.next, script.replies.size() - 1)];
+                const auto& reply = script.replies[std::min(script.next, script.replies.size() - 1)];
                 ++script.next;
                 return reply;
             }
@@ -105,8 +107,8 @@ struct LoopbackHttp::State {
                 }
             }
         }
-        if (!handler) return std::nullopt;
-        return handler(logged);
+        if (!handler) return nullptr;
+        return std::make_shared<const Reply>(handler(logged));
     }
 
     // False when the server is stopping: the answer is then not worth sending.
@@ -128,7 +130,7 @@ struct LoopbackHttp::State {
         // Content-Range; ranges are answered here alone. The request is the
         // library's own non-const object, handed over as const.
         const_cast<httplib::Request&>(request).ranges.clear();
-        std::optional<Reply> reply = take_reply(request);
+        const std::shared_ptr<const Reply> reply = take_reply(request);
         if (!reply) {
             response.status = 404;
             response.set_content("not scripted", "text/plain");
@@ -149,7 +151,8 @@ struct LoopbackHttp::State {
             response.set_header(name, value);
         }
         response.status = reply->status;
-        std::string body = std::move(reply->body);
+        // The part of the body sent: all of it, or the range asked for.
+        std::string_view body = reply->body;
         const std::optional<std::size_t> start =
             request.has_header("Range") && reply->status == 200 && !sets_content_range
                 ? open_range_start(request.get_header_value("Range"))
@@ -169,29 +172,36 @@ struct LoopbackHttp::State {
             if (*start >= body.size()) {
                 response.status = 416;
                 response.set_header("Content-Range", "bytes */" + total);
-                body.clear();
+                body = {};
             } else {
                 response.status = 206;
                 response.set_header("Content-Range", "bytes " + std::to_string(*start) + "-" +
                                                          std::to_string(body.size() - 1) + "/" + total);
-                body.erase(0, *start);
+                body.remove_prefix(*start);
             }
         }
         if (reply->announced_length) {
             // The provider ends the answer early: the library then closes the
             // connection with the announced length still owed.
-            auto sent = std::make_shared<std::string>(std::move(body));
             const bool stalls = reply->stalls;
-            response.set_content_provider(*reply->announced_length, content_type,
-                                          [this, sent, stalls](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                              if (offset < sent->size())
-                                                  sink.write(sent->data() + offset, sent->size() - offset);
-                                              if (stalls) (void)hold(std::chrono::hours(1));
-                                              return false;
-                                          });
+            response.set_content_provider(
+                *reply->announced_length, content_type,
+                [this, reply, body, stalls](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    if (offset < body.size()) sink.write(body.data() + offset, body.size() - offset);
+                    if (stalls) (void)hold(std::chrono::hours(1));
+                    return false;
+                });
             return;
         }
-        response.set_content(std::move(body), content_type.c_str());
+        if (body.empty()) {
+            response.set_content(std::string(), content_type.c_str());
+            return;
+        }
+        // Sent from the shared reply itself, which the provider keeps alive.
+        response.set_content_provider(body.size(), content_type,
+                                      [reply, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          return sink.write(body.data() + offset, body.size() - offset);
+                                      });
     }
 };
 
@@ -254,7 +264,9 @@ void LoopbackHttp::script(std::string path, std::vector<Reply> replies) {
     if (replies.empty()) {
         state_->scripts.erase(path);
     } else {
-        state_->scripts.insert_or_assign(std::move(path), State::Script{std::move(replies), 0});
+        State::Script script;
+        for (Reply& reply : replies) script.replies.push_back(std::make_shared<const Reply>(std::move(reply)));
+        state_->scripts.insert_or_assign(std::move(path), std::move(script));
     }
 }
 
