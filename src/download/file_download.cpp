@@ -1,51 +1,39 @@
 #include "download/file_download.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <memory>
 #include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "download/concurrent_sha256.h"
+#include "download/writeback_ahead.h"
 #include "platform/clock.h"
 
 namespace kelvoranth::download {
 namespace {
 
 constexpr std::size_t read_buffer_bytes = std::size_t{1} << 20;
+// Buffers in turn: one is read into while the hashing thread may still be on
+// the ones before it, so neither the reads and writes nor the hashing wait
+// for the other chunk by chunk.
+constexpr std::size_t read_buffer_count = 4;
 constexpr std::uint64_t bytes_per_mb = 1'048'576;
 constexpr auto progress_interval = std::chrono::seconds(2);
 
 std::string system_error_text(int error) { return std::error_code(error, std::system_category()).message(); }
-
-struct DigestFree {
-    void operator()(EVP_MD_CTX* context) const noexcept { EVP_MD_CTX_free(context); }
-};
-using DigestPtr = std::unique_ptr<EVP_MD_CTX, DigestFree>;
 
 char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower_ascii(x) == lower_ascii(y); });
-}
-
-std::string hex_of(std::span<const unsigned char> bytes) {
-    static constexpr std::string_view digits = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (const unsigned char byte : bytes) {
-        hex.push_back(digits[byte >> 4]);
-        hex.push_back(digits[byte & 0x0f]);
-    }
-    return hex;
 }
 
 // The temporary file: open while written, removed unless it was moved onto
@@ -69,6 +57,8 @@ public:
         if (!fd_) return std::unexpected(system_error_text(errno));
         return {};
     }
+
+    [[nodiscard]] int fd() const noexcept { return fd_.get(); }
 
     [[nodiscard]] std::expected<void, std::string> write(std::span<const char> bytes) {
         while (!bytes.empty()) {
@@ -152,14 +142,18 @@ std::expected<std::string, std::string> download_to_file(BodyStream& body, const
 
     // One byte past what is wanted is read, so a body one byte too long is seen.
     std::uint64_t limit = download.expected_size ? *download.expected_size + 1 : download.cap + 1;
-    const DigestPtr digest(EVP_MD_CTX_new());
-    if (!digest || EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1)
-        return std::unexpected(std::string("SHA-256 is not available"));
-    std::vector<char> buffer(read_buffer_bytes);
+    std::array<std::vector<char>, read_buffer_count> buffers;
+    std::array<std::uint64_t, read_buffer_count> hashing{};
+    ConcurrentSha256 digest;
+    if (!digest.available()) return std::unexpected(std::string("SHA-256 is not available"));
+    WritebackAhead writeback(part.fd());
     std::uint64_t total = 0;
     auto last_progress = platform::clock().steady_now();
 
-    while (limit > 0) {
+    for (std::size_t next = 0; limit > 0; next = (next + 1) % read_buffer_count) {
+        std::vector<char>& buffer = buffers[next];
+        digest.wait_for(hashing[next]);
+        if (buffer.empty()) buffer.resize(read_buffer_bytes);
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit));
         auto read = body.read(std::span(buffer.data(), wanted));
         if (!read) return std::unexpected(fmt::format("The download stopped at {} bytes: {}", total, read.error()));
@@ -170,9 +164,9 @@ std::expected<std::string, std::string> download_to_file(BodyStream& body, const
         if (total > download.cap)
             return std::unexpected(fmt::format("{} is larger than the launcher downloads", download.label));
         const std::span<const char> chunk(buffer.data(), *read);
-        if (EVP_DigestUpdate(digest.get(), chunk.data(), chunk.size()) != 1)
-            return std::unexpected(std::string("SHA-256 is not available"));
+        hashing[next] = digest.add(chunk);
         if (auto written = part.write(chunk); !written) return std::unexpected(std::move(written.error()));
+        writeback.written_up_to(total);
         const auto now = platform::clock().steady_now();
         if (now - last_progress > progress_interval) {
             last_progress = now;
@@ -184,19 +178,17 @@ std::expected<std::string, std::string> download_to_file(BodyStream& body, const
         return std::unexpected(
             fmt::format("The download is {} bytes, not the {} the server gives", total, *download.expected_size));
 
-    std::array<unsigned char, EVP_MAX_MD_SIZE> sum{};
-    unsigned int sum_size = 0;
-    if (EVP_DigestFinal_ex(digest.get(), sum.data(), &sum_size) != 1)
-        return std::unexpected(std::string("SHA-256 is not available"));
-    std::string hex = hex_of(std::span(sum.data(), sum_size));
+    std::optional<std::string> hex = digest.finish();
+    if (!hex) return std::unexpected(std::string("SHA-256 is not available"));
     // Checked before the move: a file that does not match never replaces
     // what the target held.
-    if (download.expected_sha256 && !equal_ignoring_ascii_case(*download.expected_sha256, hex))
+    if (download.expected_sha256 && !equal_ignoring_ascii_case(*download.expected_sha256, *hex))
         return std::unexpected(std::string(digest_mismatch_sentence));
 
+    writeback.stop();
     if (auto flushed = part.flush_and_close(); !flushed) return std::unexpected(std::move(flushed.error()));
     if (auto moved = part.move_onto(target); !moved) return std::unexpected(std::move(moved.error()));
-    return hex;
+    return std::move(*hex);
 }
 
 }  // namespace kelvoranth::download
