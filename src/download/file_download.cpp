@@ -145,7 +145,6 @@ std::expected<std::string, std::string> download_to_file(BodyStream& body, const
     std::array<std::vector<char>, read_buffer_count> buffers;
     std::array<std::uint64_t, read_buffer_count> hashing{};
     ConcurrentSha256 digest;
-    if (!digest.available()) return std::unexpected(std::string("SHA-256 is not available"));
     WritebackAhead writeback(part.fd());
     std::uint64_t total = 0;
     auto last_progress = platform::clock().steady_now();
@@ -178,17 +177,17 @@ std::expected<std::string, std::string> download_to_file(BodyStream& body, const
         return std::unexpected(
             fmt::format("The download is {} bytes, not the {} the server gives", total, *download.expected_size));
 
-    std::optional<std::string> hex = digest.finish();
-    if (!hex) return std::unexpected(std::string("SHA-256 is not available"));
+    std::string hex = digest.finish();
+    if (hex.empty()) return std::unexpected(std::string("SHA-256 is not available"));
     // Checked before the move: a file that does not match never replaces
     // what the target held.
-    if (download.expected_sha256 && !equal_ignoring_ascii_case(*download.expected_sha256, *hex))
+    if (download.expected_sha256 && !equal_ignoring_ascii_case(*download.expected_sha256, hex))
         return std::unexpected(std::string(digest_mismatch_sentence));
 
     writeback.stop();
     if (auto flushed = part.flush_and_close(); !flushed) return std::unexpected(std::move(flushed.error()));
     if (auto moved = part.move_onto(target); !moved) return std::unexpected(std::move(moved.error()));
-    return std::move(*hex);
+    return hex;
 }
 
 }  // namespace kelvoranth::download

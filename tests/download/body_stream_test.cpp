@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/loopback_http.h"
+#include "support/patterned_bytes.h"
 #include "support/row_name.h"
 
 namespace kelvoranth::download {
@@ -22,13 +23,7 @@ namespace {
 
 constexpr std::size_t mib = std::size_t{1} << 20;
 
-// No run of bytes repeats at a distance of a ring or a read, so a chunk
-// read twice, skipped or out of order shows.
-std::string patterned(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919 + (i >> 13)) >> 3);
-    return bytes;
-}
+using kv_test::patterned_bytes;
 
 std::expected<std::string, std::string> read_whole(BodyStream& body, std::size_t read_size) {
     std::string received;
@@ -50,7 +45,7 @@ class StreamedBody : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(StreamedBody, ArrivesWholeAndInOrder) {
     kv_test::LoopbackHttp host;
-    const std::string body = patterned(27 * mib + 4093);
+    const std::string body = patterned_bytes(27 * mib + 4093);
     host.script("/file", {kv_test::Reply{.body = body}});
 
     auto response = open_stream(net::http::Agent{}, {.url = host.url("/file")});
@@ -83,7 +78,7 @@ std::size_t thread_count() {
 // the host is whole.
 TEST(StreamedBody, DroppedMidwayEndsItsTransfer) {
     kv_test::LoopbackHttp host;
-    const std::string body = patterned(64 * mib);
+    const std::string body = patterned_bytes(64 * mib);
     host.script("/file", {kv_test::Reply{.body = body}});
     const std::size_t threads_before = thread_count();
 

@@ -13,6 +13,7 @@
 
 #include "download/concurrent_sha256.h"
 #include "download/file_download.h"
+#include "support/patterned_bytes.h"
 #include "support/row_name.h"
 #include "support/sha256_hex.h"
 #include "support/temp_dir.h"
@@ -22,13 +23,7 @@ namespace {
 
 constexpr std::size_t mib = std::size_t{1} << 20;
 
-// No run of bytes repeats at a distance of a buffer, so a chunk hashed or
-// written twice, skipped or overwritten too early shows.
-std::string patterned(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919 + (i >> 13)) >> 3);
-    return bytes;
-}
+using kv_test::patterned_bytes;
 
 std::string read_file(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -47,11 +42,10 @@ class ConcurrentDigest : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(ConcurrentDigest, IsOfTheBytesAsTheyWereAdded) {
     std::size_t whole = 0;
     for (const std::size_t size : GetParam().chunk_sizes) whole += size;
-    const std::string bytes = patterned(whole);
+    const std::string bytes = patterned_bytes(whole);
     std::array<std::vector<char>, 2> buffers;
     std::array<std::uint64_t, 2> pending{};
     ConcurrentSha256 digest;
-    ASSERT_TRUE(digest.available());
 
     std::size_t offset = 0;
     std::size_t next = 0;
@@ -113,7 +107,7 @@ TEST_P(LongDownload, LandsWholeOrLeavesTheTargetAsItWas) {
     const testing::TempDir dir;
     const fs::path target = dir.path() / "Game.zip";
     std::ofstream(target, std::ios::binary) << "the older download";
-    const std::string bytes = patterned(c.size);
+    const std::string bytes = patterned_bytes(c.size);
     PiecedStream body(bytes, c.piece, c.failure);
 
     const auto result =
