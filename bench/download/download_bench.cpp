@@ -1,11 +1,16 @@
 // A 1 GiB file from a host on 127.0.0.1 through `download_to_file` (streamed,
 // hashed, flushed to disk, moved into place) beside `curl -s -o` of the same
-// file into the same folder. Each round times both, one after the other, the
+// file into the same folder. The host sends both from the one copy it holds,
+// made before the rounds. Each round times both, one after the other, the
 // order turned round every round, so a busy machine weighs on both alike;
 // seven rounds, whose medians print in MB/s side by side with the median of
-// the rounds' ratios. Prints; never asserts.
+// the rounds' ratios. curl never flushes its file, so each is also timed
+// until its file is on the disk (a flush after each, which for the launcher
+// finds nothing left). Prints; never asserts.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <expected>
@@ -75,12 +80,32 @@ double megabytes_per_second(std::chrono::steady_clock::duration took) {
     return static_cast<double>(file_bytes) / 1e6 / std::chrono::duration<double>(took).count();
 }
 
-// The time of one download, or the reason it failed.
-std::expected<std::chrono::steady_clock::duration, std::string> timed(
-    const std::function<std::optional<std::string>()>& run, const fs::path& target) {
+// How long a download took, and how long the flush to disk after it took:
+// curl leaves its file in the page cache, the launcher flushes before it
+// moves the file into place (the flush after it then finds nothing to write).
+struct Took {
+    std::chrono::steady_clock::duration download{};
+    std::chrono::steady_clock::duration flush{};
+};
+
+std::optional<std::string> flush_to_disk(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return "the downloaded file could not be opened";
+    const bool flushed = ::fdatasync(fd) == 0;
+    ::close(fd);
+    if (!flushed) return "the downloaded file could not be flushed";
+    return std::nullopt;
+}
+
+// The times of one download, or the reason it failed.
+std::expected<Took, std::string> timed(const std::function<std::optional<std::string>()>& run, const fs::path& target) {
+    Took took;
     const auto start = std::chrono::steady_clock::now();
     if (auto failed = run()) return std::unexpected(std::move(*failed));
-    const auto took = std::chrono::steady_clock::now() - start;
+    const auto downloaded = std::chrono::steady_clock::now();
+    took.download = downloaded - start;
+    if (auto failed = flush_to_disk(target)) return std::unexpected(std::move(*failed));
+    took.flush = std::chrono::steady_clock::now() - downloaded;
     remove_file(target);
     return took;
 }
@@ -113,12 +138,19 @@ void download_beside_curl_1gib(benchmark::State& state) {
         if (!first) return state.SkipWithError(first.error().c_str());
         auto second = launcher_first ? timed(curl, curl_target) : timed(launcher, target);
         if (!second) return state.SkipWithError(second.error().c_str());
-        const auto launcher_took = launcher_first ? *first : *second;
-        const auto curl_took = launcher_first ? *second : *first;
-        state.SetIterationTime(std::chrono::duration<double>(launcher_took + curl_took).count());
-        state.counters["launcher_MB/s"] = megabytes_per_second(launcher_took);
-        state.counters["curl_MB/s"] = megabytes_per_second(curl_took);
-        state.counters["launcher/curl"] = megabytes_per_second(launcher_took) / megabytes_per_second(curl_took);
+        const Took launcher_took = launcher_first ? *first : *second;
+        const Took curl_took = launcher_first ? *second : *first;
+        state.SetIterationTime(std::chrono::duration<double>(launcher_took.download + curl_took.download).count());
+        state.counters["launcher_MB/s"] = megabytes_per_second(launcher_took.download);
+        state.counters["curl_MB/s"] = megabytes_per_second(curl_took.download);
+        state.counters["launcher/curl"] =
+            megabytes_per_second(launcher_took.download) / megabytes_per_second(curl_took.download);
+        // Each until its file is on the disk, as the launcher's is when it returns.
+        const auto launcher_on_disk = launcher_took.download + launcher_took.flush;
+        const auto curl_on_disk = curl_took.download + curl_took.flush;
+        state.counters["curl_on_disk_MB/s"] = megabytes_per_second(curl_on_disk);
+        state.counters["launcher/curl_on_disk"] =
+            megabytes_per_second(launcher_on_disk) / megabytes_per_second(curl_on_disk);
     }
 }
 
