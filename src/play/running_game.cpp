@@ -89,11 +89,14 @@ void forget_running_game(const fs::path& project_data) {
 RunningGameWatch::RunningGameWatch(fs::path project_data, std::chrono::nanoseconds every)
     : project_data_(std::move(project_data)), every_(every) {}
 
-RunningGameWatch::~RunningGameWatch() {
+RunningGameWatch::~RunningGameWatch() { stop_refreshes(); }
+
+void RunningGameWatch::stop_refreshes() {
     {
         const std::lock_guard lock(mutex_);
         done_ = true;
     }
+    ended_.notify_all();
     if (refresher_.joinable()) refresher_.join();
 }
 
@@ -111,28 +114,17 @@ void RunningGameWatch::started(pid_t pid) {
 }
 
 void RunningGameWatch::ended() {
-    {
-        const std::lock_guard lock(mutex_);
-        done_ = true;
-    }
-    if (refresher_.joinable()) refresher_.join();
+    stop_refreshes();
     forget_running_game(project_data_);
 }
 
 void RunningGameWatch::refresh_until_ended() {
-    // Short naps, so that the end of the play never waits a whole period.
-    constexpr std::chrono::nanoseconds longest_nap = std::chrono::milliseconds(200);
     for (;;) {
-        for (std::chrono::nanoseconds left = every_; left > std::chrono::nanoseconds::zero();) {
-            const std::chrono::nanoseconds nap = std::min(left, longest_nap);
-            platform::clock().sleep_for(nap);
-            left -= nap;
-            const std::lock_guard lock(mutex_);
-            if (done_) return;
-        }
         try {
-            const std::lock_guard lock(mutex_);
-            if (done_) return;
+            // The end of the play wakes the wait: the play's end never waits
+            // for a pause to run out.
+            std::unique_lock lock(mutex_);
+            if (ended_.wait_for(lock, every_, [this] { return done_; })) return;
             const fs::path file = running_game_file(project_data_);
             const std::uint64_t now = seconds_since_1970();
             auto read = read_running_record(file, now);

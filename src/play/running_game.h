@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -75,10 +76,12 @@ public:
 
 private:
     void refresh_until_ended();
+    void stop_refreshes();
 
     fs::path project_data_;
     std::chrono::nanoseconds every_;
     std::mutex mutex_;
+    std::condition_variable ended_;
     pid_t pid_ = 0;
     bool done_ = false;
     std::thread refresher_;

@@ -285,5 +285,17 @@ TEST(RunningGameWatchRefresh, EndsBeforeTheRecordGoesAndNeverRefreshesAnEndedGam
     EXPECT_FALSE(fs::exists(running_game_file(data)));
 }
 
+// A play's end wakes the refresher at once: with a day between refreshes the
+// end still returns, the record gone, instead of waiting out the day.
+TEST(RunningGameWatchRefresh, TheEndDoesNotWaitForTheNextRefresh) {
+    testing::TempDir dir;
+    const fs::path data = dir.path() / "project";
+    RunningGameWatch watch(data, std::chrono::hours(24));
+    watch.started(::getpid());
+    ASSERT_TRUE(record_in(data));
+    watch.ended();
+    EXPECT_FALSE(fs::exists(running_game_file(data)));
+}
+
 }  // namespace
 }  // namespace kelvoranth::play
