@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "json/plain_run_impl.h"
 #include "json/utf8_impl.h"
 
 namespace kelvoranth::json {
@@ -205,18 +206,14 @@ ReadResult<std::string_view> Cursor::read_string(std::string& scratch) {
     const char* data = input_.data();
     const std::size_t size = input_.size();
     // Fast path: no escape, the text is a view of the input.
-    while (pos_ < size) {
-        const auto c = static_cast<unsigned char>(data[pos_]);
-        if (c == '"') {
-            if (auto ok = check_utf8(start, pos_); !ok) return std::unexpected(ok.error());
-            ++pos_;
-            return input_.substr(start, pos_ - 1 - start);
-        }
-        if (c == '\\') break;
-        if (c < 0x20) return std::unexpected(error_here(msg::control_character));
-        ++pos_;
-    }
+    pos_ = plain_run_end(input_, pos_);
     if (pos_ >= size) return std::unexpected(error_at_last_read(msg::eof_string));
+    if (data[pos_] == '"') {
+        if (auto ok = check_utf8(start, pos_); !ok) return std::unexpected(ok.error());
+        ++pos_;
+        return input_.substr(start, pos_ - 1 - start);
+    }
+    if (data[pos_] != '\\') return std::unexpected(error_here(msg::control_character));
 
     if (auto ok = check_utf8(start, pos_); !ok) return std::unexpected(ok.error());
     scratch.assign(data + start, pos_ - start);
@@ -225,13 +222,9 @@ ReadResult<std::string_view> Cursor::read_string(std::string& scratch) {
         ++pos_;
         if (auto ok = read_escape(scratch); !ok) return std::unexpected(ok.error());
         const std::size_t run = pos_;
-        while (pos_ < size) {
-            const auto c = static_cast<unsigned char>(data[pos_]);
-            if (c == '"' || c == '\\') break;
-            if (c < 0x20) return std::unexpected(error_here(msg::control_character));
-            ++pos_;
-        }
+        pos_ = plain_run_end(input_, pos_);
         if (pos_ >= size) return std::unexpected(error_at_last_read(msg::eof_string));
+        if (data[pos_] != '"' && data[pos_] != '\\') return std::unexpected(error_here(msg::control_character));
         if (auto ok = check_utf8(run, pos_); !ok) return std::unexpected(ok.error());
         scratch.append(data + run, pos_ - run);
         if (data[pos_] == '"') {

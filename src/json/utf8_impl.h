@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "json/plain_run_impl.h"
+
 namespace kelvoranth::json {
 
 // The offset of the first byte of the first invalid sequence, or npos.
@@ -14,7 +16,8 @@ inline std::size_t find_invalid_utf8(std::string_view text) noexcept {
     while (i < n) {
         const unsigned char c = s[i];
         if (c < 0x80) {
-            ++i;
+            // Runs of ASCII, most of any text, eight bytes at a time.
+            i += ascii_prefix(text.substr(i));
             continue;
         }
         std::size_t length = 0;

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "json/plain_run_impl.h"
+
 namespace kelvoranth::json {
 namespace {
 
@@ -26,27 +28,6 @@ constexpr auto escape_table = [] {
     return table;
 }();
 
-// The index of the first byte that needs an escape, eight bytes at a time:
-// most keys and strings have none, so they are copied in one piece.
-std::size_t plain_prefix(std::string_view text) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        // Non-zero exactly when some byte is below 0x20, a quotation mark or a
-        // backslash (the classic zero-byte test, once per kind).
-        const std::uint64_t quote = word ^ (ones * '"');
-        const std::uint64_t backslash = word ^ (ones * '\\');
-        const std::uint64_t found =
-            (((word - ones * 0x20) & ~word) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs;
-        if (found != 0) break;
-    }
-    while (i < text.size() && escape_table[static_cast<unsigned char>(text[i])] == 0) ++i;
-    return i;
-}
-
 // Asks for the heap part of a value ahead of its turn: a tree's strings and
 // containers lie scattered, and the walk is bound by waiting for them.
 void prefetch_heap(const Value& value) {
@@ -61,7 +42,8 @@ void prefetch_heap(const Value& value) {
 }  // namespace
 
 void append_escaped(std::string& out, std::string_view text) {
-    const std::size_t plain = plain_prefix(text);
+    // Most keys and strings need no escape: they are copied in one piece.
+    const std::size_t plain = plain_run_end(text);
     if (plain == text.size()) {
         const std::size_t at = out.size();
         out.resize(at + text.size() + 2);

@@ -121,6 +121,33 @@ TEST(JsonBytesForm, ChecksUtf8OnlyInTakenStrings) {
               "{\"v\":\"\xC3\xA9\xF0\x9F\x98\x80\"}");
 }
 
+// A string is scanned eight bytes at a time: each byte that ends a plain run
+// (a quotation mark, a backslash, a control character, or in the bytes form
+// an ill-formed sequence) is met wherever it falls in a word, and placed.
+TEST(JsonStringScan, MeetsEachSpecialByteAtEveryPlaceInAWord) {
+    for (std::size_t at = 0; at < 20; ++at) {
+        SCOPED_TRACE(at);
+        const std::string before(at, 'a');
+        const std::string after(19 - at, 'b');
+        const auto document = [&](std::string_view middle) {
+            return "{\"v\":\"" + before + std::string(middle) + after + "\"}";
+        };
+        const std::string column = std::to_string(7 + at);
+        EXPECT_EQ(outcome(read_text<One<std::string>>(document("\t"))),
+                  "control character (\\u0000-\\u001F) found while parsing a string at line 1 column " + column);
+        EXPECT_EQ(outcome(read_bytes<One<std::string>>(document("\xFF"))),
+                  "invalid unicode code point at line 1 column " + column);
+        EXPECT_EQ(outcome(read_text<One<std::string>>(document("\\\"\\n"))),
+                  "{\"v\":\"" + before + "\\\"\\n" + after + "\"}");
+        // Neither DEL nor a well-formed sequence ends a run.
+        EXPECT_EQ(outcome(read_bytes<One<std::string>>(document("\x7F\xE2\x82\xAC"))),
+                  "{\"v\":\"" + before + "\x7F\xE2\x82\xAC" + after + "\"}");
+        // A string cut off inside a word is still open.
+        EXPECT_EQ(outcome(read_text<One<std::string>>("{\"v\":\"" + before)),
+                  "EOF while parsing a string at line 1 column " + std::to_string(6 + at));
+    }
+}
+
 TEST(JsonParseTree, KeepsNumberKindsApart) {
     const auto tree = parse_text(
         R"({"u":18446744073709551615,"n":-9223372036854775808,"f":1.0,"e":1e3,"big":18446744073709551616,"z":-0})");

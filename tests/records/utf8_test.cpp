@@ -44,5 +44,19 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Utf8,
                                                     false, fffd + "x"}),
                          case_name);
 
+// Runs of ASCII are passed over eight bytes at a time: a sequence is judged
+// wherever it falls in a word, and one cut off by the end still counts.
+TEST(Utf8AsciiRuns, JudgeASequenceAtEveryPlaceInAWord) {
+    for (std::size_t at = 0; at < 20; ++at) {
+        SCOPED_TRACE(at);
+        const std::string before(at, 'a');
+        const std::string after(19 - at, 'b');
+        EXPECT_FALSE(is_valid_utf8(before + "\xFF" + after));
+        EXPECT_FALSE(is_valid_utf8(before + "\xED\xA0\x80" + after));
+        EXPECT_TRUE(is_valid_utf8(before + "\xE2\x82\xAC" + after));
+        EXPECT_FALSE(is_valid_utf8(before + after + "\xE2\x82"));
+    }
+}
+
 }  // namespace
 }  // namespace kelvoranth::records
