@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 #include <variant>
 
 #include "app/job_bodies.h"
@@ -101,8 +102,23 @@ void export_proxy(const settings::Saved& saved) {
     for (const std::string_view name : proxy_variables) setenv(std::string(name).c_str(), proxy->c_str(), 1);
 }
 
-cli::HeadlessServices headless_services() {
+std::shared_ptr<SettingsAtStart> read_settings_at_start() {
+    auto at_start = std::make_shared<SettingsAtStart>();
+    at_start->saved = settings::load_settings_in(
+        settings::settings_dir(), [&notes = at_start->notes](std::string_view line) { notes.emplace_back(line); });
+    return at_start;
+}
+
+cli::HeadlessServices headless_services(std::shared_ptr<SettingsAtStart> at_start) {
     cli::HeadlessServices services;
+    // A settings file of a megabyte costs a read, a check and a parse: the
+    // state starts from the start's read instead of reading it again.
+    if (at_start)
+        services.load_settings = [at_start]() -> settings::Saved {
+            if (!at_start->saved) return settings::load_settings();
+            for (const std::string& note : at_start->notes) std::fprintf(stderr, "kelvoranth: %s\n", note.c_str());
+            return *std::exchange(at_start->saved, std::nullopt);
+        };
     services.start_services = [] {
         state::StartServices start = launcher_start_services();
         // No update check from the command line, neither a row's nor the
@@ -114,7 +130,8 @@ cli::HeadlessServices headless_services() {
     return services;
 }
 
-int run_headless(const cli::ParseOutcome& outcome, std::span<const std::string> args, std::FILE* out, std::FILE* err) {
+int run_headless(const cli::ParseOutcome& outcome, std::span<const std::string> args, std::FILE* out, std::FILE* err,
+                 std::shared_ptr<SettingsAtStart> at_start) {
     // A reader that goes away (`| head -1`) must not end the run mid-job:
     // output then fails quietly and the job, the settings save and the exit
     // code still come.
@@ -125,7 +142,7 @@ int run_headless(const cli::ParseOutcome& outcome, std::span<const std::string> 
         code = cli::report_parse_failure(*failure, args, err);
     } else if (const auto* parsed = std::get_if<cli::CliCommand>(&outcome)) {
         cli::CliCommand command = *parsed;
-        code = static_cast<int>(cli::main(command, headless_services(), cli::Streams{out, err}));
+        code = static_cast<int>(cli::main(command, headless_services(std::move(at_start)), cli::Streams{out, err}));
     }
     std::fflush(out);  // a flush error changes nothing: the code tells the result
     std::fflush(err);

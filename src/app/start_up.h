@@ -5,9 +5,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/headless.h"
 #include "cli/parse.h"
@@ -25,15 +28,27 @@ inline constexpr std::string_view proxy_variables[] = {"ALL_PROXY",   "all_proxy
 // Sets the process environment. Only before any thread starts.
 void export_proxy(const settings::Saved& saved);
 
+// The settings as the program's start read them, before any thread, and the
+// lines about what that read could not use, not yet told.
+struct SettingsAtStart {
+    std::optional<settings::Saved> saved;
+    std::vector<std::string> notes;
+};
+
+// settings.json of the settings folder, read once with its notes kept.
+[[nodiscard]] std::shared_ptr<SettingsAtStart> read_settings_at_start();
+
 // What the command line's launcher state is loaded with: the launcher's job
-// bodies, without any update check.
-[[nodiscard]] cli::HeadlessServices headless_services();
+// bodies, without any update check, and the settings `at_start` holds (their
+// notes then told on standard error), else those read anew.
+[[nodiscard]] cli::HeadlessServices headless_services(std::shared_ptr<SettingsAtStart> at_start = nullptr);
 
 // The headless face's whole answer: a parse failure's report, or the command
 // run by `cli::main`; prints to `out`/`err`, flushes both and gives the exit
 // code.
 [[nodiscard]] int run_headless(const cli::ParseOutcome& outcome, std::span<const std::string> args,
-                               std::FILE* out = stdout, std::FILE* err = stderr);
+                               std::FILE* out = stdout, std::FILE* err = stderr,
+                               std::shared_ptr<SettingsAtStart> at_start = nullptr);
 
 // The base of the settings folder: APPDATA, else the per-user data folder
 // (an empty variable counts as unset); likewise LOCALAPPDATA for the workspace.

@@ -54,7 +54,8 @@ std::uint32_t dispatch(CliCommand& command, bool json, const HeadlessServices& s
     start.jobs.whole_logs = true;
     const bool rows_only = row->reads == Reads::rows;
     if (rows_only) start.start_tool_discovery = nullptr;
-    Shared shared(state::LauncherState::load(changed, settings::load_settings(), std::move(start)));
+    settings::Saved saved = services.load_settings ? services.load_settings() : settings::load_settings();
+    Shared shared(state::LauncherState::load(changed, std::move(saved), std::move(start)));
     std::vector<std::string> personal;
     {
         auto held = shared.state.lock();

@@ -14,6 +14,7 @@
 #include "cli/change_waiter.h"
 #include "cli/command.h"
 #include "launcher/jobs/change_signal.h"
+#include "launcher/settings/saved.h"
 #include "launcher/state/launcher_state.h"
 
 namespace kelvoranth::cli {
@@ -23,6 +24,9 @@ namespace kelvoranth::cli {
 // itself: they live above it. Empty: the state's own defaults.
 struct HeadlessServices {
     std::function<state::StartServices()> start_services;
+    // The settings the state starts from, when the program read them already;
+    // empty: read from the settings folder.
+    std::function<settings::Saved()> load_settings;
 };
 
 // Where results and failures go: standard output and error unless a test

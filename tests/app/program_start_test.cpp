@@ -177,5 +177,26 @@ TEST(HeadlessStartSettings, FifoNamedSettingsIsPassedOverAndKept) {
     }
 }
 
+// The start reads settings.json once for the proxy and the command line's
+// state starts from that read: what it could not use is told once, by a
+// command that loads the state, and never by one that answers without it.
+TEST(HeadlessStartSettings, AValueThatCannotBeUsedIsToldOnceByACommandWithAState) {
+    kelvoranth::testing::TempDir home;
+    const fs::path settings = home.path() / "data" / "Kelvoranth";
+    fs::create_directories(settings);
+    std::ofstream(settings / "settings.json") << R"({"render_scale": "big", "developer_mode": true})";
+    const auto told = [](const std::string& error) {
+        std::size_t count = 0;
+        for (std::size_t at = error.find("render_scale was not a number"); at != std::string::npos;
+             at = error.find("render_scale was not a number", at + 1))
+            ++count;
+        return count;
+    };
+    const platform::CapturedRun status = run(program_command(KV_PROGRAM, {"cli", "status", "--json"}, home.path()));
+    EXPECT_EQ(told(status.error), 1U) << status.error;
+    const platform::CapturedRun help = run(program_command(KV_PROGRAM, {"cli", "help"}, home.path()));
+    EXPECT_EQ(told(help.error), 0U) << help.error;
+}
+
 }  // namespace
 }  // namespace kelvoranth::app

@@ -86,9 +86,11 @@ std::vector<OfflineDrive> offline_drives(const FolderChoices& choices, const Dri
     }};
     std::vector<OfflineDrive> offline;
     for (const auto& [what, text] : settings) {
-        const std::string path(workspace::trim_unicode(text));
-        // A text longer than any path lies on no drive.
-        if (path.empty() || !platform::may_name_a_path(path) || reachable(fs::path(path))) continue;
+        // A text longer than any path lies on no drive; it is not copied to learn that.
+        const std::string_view trimmed = workspace::trim_unicode(text);
+        if (trimmed.empty() || !platform::may_name_a_path(trimmed)) continue;
+        const std::string path(trimmed);
+        if (reachable(fs::path(path))) continue;
         offline.push_back({std::string(what), path, drives::drive_label(path)});
     }
     return offline;
