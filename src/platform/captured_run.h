@@ -35,6 +35,11 @@ struct CaptureChoice {
     // killed the same way, and the run fails with `too_much_output_text`:
     // the caller keeps no more than it means to read.
     std::optional<std::size_t> most_bytes{};
+    // When set, a read of less than a page is followed by this pause before
+    // the next: a program that writes line by line (a game that plays where
+    // it was asked for its help) then fills the pipe without waking the
+    // reader at every line.
+    std::optional<std::chrono::nanoseconds> gather_pause{};
 };
 
 // Fails with `start_child`'s sentence ("could not start {program}:

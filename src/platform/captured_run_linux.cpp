@@ -24,10 +24,15 @@ bool passed(const Deadline& deadline) { return deadline && clock().steady_now() 
 
 enum class ReadEnd : unsigned char { closed, timed_out, too_much };
 
+// A read shorter than this came from a program that writes a line or a few
+// at a time.
+constexpr std::size_t gather_below_bytes = 4096;
+
 // Reads both pipes until each has closed, the deadline came or they passed
 // `most_bytes` together.
 ReadEnd read_outputs(UniqueFd& output, UniqueFd& error, std::string& output_text, std::string& error_text,
-                     const Deadline& deadline, std::optional<std::size_t> most_bytes) {
+                     const Deadline& deadline, const CaptureChoice& choice) {
+    const std::optional<std::size_t>& most_bytes = choice.most_bytes;
     std::array<char, 8192> buffer{};
     while (output || error) {
         std::array<pollfd, 2> watch{{{output ? output.get() : -1, POLLIN, 0}, {error ? error.get() : -1, POLLIN, 0}}};
@@ -38,11 +43,13 @@ ReadEnd read_outputs(UniqueFd& output, UniqueFd& error, std::string& output_text
             if (passed(deadline)) return ReadEnd::timed_out;
             continue;
         }
+        bool small_read = false;
         const auto drain = [&](UniqueFd& fd, const pollfd& state, std::string& text) {
             if (!fd || state.revents == 0) return;
             const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
             if (n > 0) {
                 text.append(buffer.data(), static_cast<std::size_t>(n));
+                small_read = small_read || static_cast<std::size_t>(n) < gather_below_bytes;
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                 fd.reset();
             }
@@ -50,6 +57,7 @@ ReadEnd read_outputs(UniqueFd& output, UniqueFd& error, std::string& output_text
         drain(output, watch[0], output_text);
         drain(error, watch[1], error_text);
         if (most_bytes && output_text.size() + error_text.size() > *most_bytes) return ReadEnd::too_much;
+        if (choice.gather_pause && small_read && (output || error)) clock().sleep_for(*choice.gather_pause);
     }
     return ReadEnd::closed;
 }
@@ -87,7 +95,7 @@ std::expected<CapturedRun, std::string> run_captured(const Command& command, Cap
     child->input.reset();
 
     CapturedRun run;
-    switch (read_outputs(child->output, child->error, run.output, run.error, deadline, choice.most_bytes)) {
+    switch (read_outputs(child->output, child->error, run.output, run.error, deadline, choice)) {
         case ReadEnd::closed: break;
         case ReadEnd::timed_out:
             kill_group_and_reap(child->pid);

@@ -72,5 +72,30 @@ TEST(CapturedRun, TheByteLimitEndsAProgramThatPrintsPastIt) {
     EXPECT_EQ(endless.error(), "it printed more than 100000 bytes");
 }
 
+// Reading in gathered blocks changes nothing of what is read: a program that
+// writes a line per write on both streams is kept whole and in order, and
+// one that never stops is still ended at the byte limit.
+TEST(CapturedRun, GatheredReadsKeepEveryLineAndTheLimits) {
+    const CaptureChoice gathered{.output = true, .error = true, .gather_pause = std::chrono::milliseconds(1)};
+    const auto run =
+        run_captured(shell("i=0; while [ $i -lt 3000 ]; do echo o$i; echo e$i >&2; i=$((i+1)); done; exit 4"), gathered);
+    ASSERT_TRUE(run) << run.error();
+    std::string output;
+    std::string error;
+    for (int i = 0; i < 3000; ++i) {
+        output += "o" + std::to_string(i) + "\n";
+        error += "e" + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(run->output, output);
+    EXPECT_EQ(run->error, error);
+    EXPECT_EQ(run->exit, (ChildExit{4, std::nullopt}));
+
+    CaptureChoice capped = gathered;
+    capped.most_bytes = 100000;
+    const auto endless = run_captured(shell("while :; do echo line; done"), capped);
+    ASSERT_FALSE(endless);
+    EXPECT_EQ(endless.error(), "it printed more than 100000 bytes");
+}
+
 }  // namespace
 }  // namespace kelvoranth::platform
