@@ -6,7 +6,8 @@
 //
 // The login's home is a folder of the fixture's too: every command the
 // server runs starts there with HOME set to it (a forced command), so a
-// path git hands the server "from the home" lands in `home()`.
+// path git hands the server "from the home" lands in `home()`, and the
+// login shell reads no start-up file from the real user's home.
 
 #include <pwd.h>
 #include <signal.h>
@@ -83,6 +84,10 @@ private:
             << "PidFile none\nAuthorizedKeysFile " << folder << "/authorized_keys\nStrictModes no\nUsePAM no\n"
             << "PasswordAuthentication no\nKbdInteractiveAuthentication no\nPubkeyAuthentication yes\n"
             << "PermitRootLogin prohibit-password\nAllowTcpForwarding no\nX11Forwarding no\nLogLevel ERROR\n"
+            // The login shell starts in the fixture's home too, so it reads
+            // no start-up file of the real user's (a slow shell set-up would
+            // run at every connection).
+            << "SetEnv \"HOME=" << home().string() << "\"\n"
             << "ForceCommand HOME='" << home().string()
             << "'; export HOME; cd \"$HOME\" && eval \"$SSH_ORIGINAL_COMMAND\"\n";
         std::ofstream(folder_ / "known_hosts")
