@@ -1,7 +1,7 @@
-// A stand-in for a game, for the splash tests: two seconds after it starts
-// (and once the hold file named by its one argument is gone) it shows one
-// 640×480 window in the middle of the screen, marked with its process id,
-// then waits to be ended. XCB, as the launcher's own X code.
+// A stand-in for a game, for the splash tests: once the hold file named by
+// its one argument is gone (at once without one) it shows one 640×480
+// window in the middle of the screen, marked with its process id, then
+// waits to be ended. XCB, as the launcher's own X code.
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -32,7 +32,6 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::this_thread::sleep_for(2s);
     for (int waited = 0; argc > 1 && std::filesystem::exists(argv[1]) && waited < 6000; ++waited)
         std::this_thread::sleep_for(20ms);
 

@@ -360,9 +360,11 @@ TEST_F(SplashWindowTest, APressOnTheSplashDismissesIt) {
 // over the whole screen; the splash goes once it has been up.
 TEST_F(SplashWindowTest, WithFullScreenTheGamesWindowIsFittedAndTheSplashGoes) {
     settings.fullscreen = true;
+    play::testing_support::write_text(hold(), "");
     running_ = start_play();
     ASSERT_TRUE(spin_until([] { return splash_window() != nullptr; }, 60s))
         << "the splash did not come up: " << splash_record_text() << "; " << job_text();
+    std::filesystem::remove(hold());
     ASSERT_TRUE(splash_gone()) << "the splash stayed";
     const std::optional<std::uint32_t> pid = game_pid();
     ASSERT_TRUE(pid);
