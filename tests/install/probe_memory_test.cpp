@@ -27,10 +27,12 @@ using fakes::FakeRustTools;
 const std::string probed_rustc_report =
     std::string(fakes::rustc_report_output) + "\n" + std::string(fakes::rustc_report_error);
 
-// Files written just now are never remembered (a change within the same tick
-// of the file system's clock would go unseen), so each test lets the fakes
-// settle first.
-void let_probe_files_settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+// Files changed within the memory's settling time (100 ms) are never
+// remembered (a change within the same tick of the file system's clock would
+// go unseen), so each test lets the fakes settle first: a sleep a little
+// longer than that time is enough on any machine, since the files' change
+// times can only be older than the sleep's start.
+void let_probe_files_settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
 
 std::size_t probe_rustc_calls(const FakeRustTools& fake) { return fake.calls_of("rustc", "-vV").size(); }
 
