@@ -19,19 +19,22 @@ namespace kelvoranth::ascii_search {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// No byte of `text` is 0x80 or above; eight bytes at a time.
-[[nodiscard]] inline bool is_ascii(std::string_view text) noexcept {
+// The length of the run of ASCII bytes (below 0x80) `text` starts with;
+// eight bytes at a time.
+[[nodiscard]] inline std::size_t ascii_prefix_length(std::string_view text) noexcept {
     constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
     std::size_t at = 0;
     for (; at + 8 <= text.size(); at += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + at, sizeof word);
-        if ((word & high_bits) != 0) return false;
+        if ((word & high_bits) != 0) break;
     }
-    for (; at < text.size(); ++at)
-        if (static_cast<unsigned char>(text[at]) >= 0x80) return false;
-    return true;
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+    return at;
 }
+
+// No byte of `text` is 0x80 or above.
+[[nodiscard]] inline bool is_ascii(std::string_view text) noexcept { return ascii_prefix_length(text) == text.size(); }
 
 namespace detail {
 

@@ -2,7 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "base/ascii_search.h"
 
 namespace kelvoranth::records {
 namespace {
@@ -45,25 +46,13 @@ Prefix match_at(std::string_view text, std::size_t at) noexcept {
     return p;
 }
 
-// The end of the run of ASCII bytes from `at`, eight bytes at a time.
-std::size_t ascii_run_end(std::string_view text, std::size_t at) noexcept {
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    for (; at + 8 <= text.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, 8);
-        if ((word & highs) != 0) break;
-    }
-    while (at < text.size() && static_cast<std::uint8_t>(text[at]) < 0x80) ++at;
-    return at;
-}
-
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) noexcept {
     for (std::size_t at = 0; at < text.size();) {
         // Runs of ASCII, most of any settings or log text, need no table.
         if (static_cast<std::uint8_t>(text[at]) < 0x80) {
-            at = ascii_run_end(text, at);
+            at += ascii_search::ascii_prefix_length(text.substr(at));
             continue;
         }
         const Prefix p = match_at(text, at);
