@@ -76,7 +76,7 @@ std::string shown_sentence() {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-class PageProcessWindow : public testing::Test {
+class PageProcessWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         const auto& display = test_support::shared_virtual_display();

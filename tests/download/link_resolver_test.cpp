@@ -32,10 +32,10 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-constexpr std::string_view builds = "http://builds.example.test";
+constexpr std::string_view builds_site = "http://builds.example.test";
 constexpr std::string_view api = "http://api.example.test";
 
-std::string at(std::string_view path) { return std::string(builds) + std::string(path); }
+std::string at(std::string_view path) { return std::string(builds_site) + std::string(path); }
 
 // A file as a web server serves it: its length, ranges, a type.
 Reply file_reply(std::string body, std::string type = "application/zip") {

@@ -22,7 +22,7 @@ using cargo_testing::write_text;
 
 using cargo_testing::parsed;
 
-std::optional<std::string> env_of(const platform::Command& command, std::string_view name) {
+std::optional<std::string> env_value_of(const platform::Command& command, std::string_view name) {
     const auto& changes = command.env();
     const auto found = std::ranges::find(changes, name, &platform::EnvChange::name);
     if (found == changes.end()) return std::nullopt;
@@ -48,8 +48,8 @@ TEST_P(CargoBuildCommand, HasTheArgumentsAndEnvironmentOfItsParams) {
     EXPECT_EQ(command.program, fs::path("/opt/rust/cargo"));
     EXPECT_EQ(command.args, row.args);
     EXPECT_EQ(command.working_dir, row.params.project_folder);
-    EXPECT_EQ(env_of(command, "RUSTUP_TOOLCHAIN"), row.toolchain);
-    EXPECT_EQ(env_of(command, "RUST_BACKTRACE"), row.backtrace);
+    EXPECT_EQ(env_value_of(command, "RUSTUP_TOOLCHAIN"), row.toolchain);
+    EXPECT_EQ(env_value_of(command, "RUST_BACKTRACE"), row.backtrace);
 }
 
 CargoBuildParams params(std::string profile, std::optional<std::string> toolchain, bool verbose, bool diagnostics) {
