@@ -3,18 +3,12 @@ import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import tailwindcss from '@tailwindcss/vite';
 import { type Browser, type BrowserContext, chromium } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll } from 'vitest';
-import { classGroups } from '../build-plugins/class-groups';
-import { renderBlockingEntry } from '../build-plugins/render-blocking-entry';
-import { wordPartModules } from '../build-plugins/word-parts';
 import { type StaticServer, startStaticServer } from './static-server';
 
 // What every browser test shares: where the page and the screenshots live,
-// Debian's Chromium with the switches that keep it quiet and offline, and the
-// build of a test-only page.
+// Debian's Chromium with the switches that keep it quiet and offline.
 
 export const WEB_DIR = fileURLToPath(new URL('..', import.meta.url));
 export const DIST_DIR = process.env.KV_E2E_DIST ?? path.join(WEB_DIR, 'dist');
@@ -83,34 +77,6 @@ export async function launchPersistent(options: { locale?: string } = {}): Promi
       await rm(profile, { recursive: true, force: true });
     },
   };
-}
-
-/**
- * Builds a test-only page (its own Vite entry under web/e2e, never part of
- * web/dist) into a fresh temporary folder and returns that folder.
- */
-export async function buildTestPage(pageFolder: string): Promise<string> {
-  const outDir = await mkdtemp(path.join(os.tmpdir(), `kelvoranth-${pageFolder}-`));
-  await build({
-    configFile: false,
-    root: path.join(WEB_DIR, 'e2e', pageFolder),
-    base: '/',
-    logLevel: 'warn',
-    plugins: [tailwindcss(), renderBlockingEntry(), wordPartModules(), classGroups()],
-    resolve: { alias: { '@': path.join(WEB_DIR, 'src') } },
-    esbuild: { jsx: 'automatic' },
-    build: {
-      outDir,
-      emptyOutDir: true,
-      modulePreload: { polyfill: false },
-      rollupOptions: {
-        onwarn(warning, warn) {
-          if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
-        },
-      },
-    },
-  });
-  return outDir;
 }
 
 export interface ServedPage<B = Browser> {

@@ -2,7 +2,8 @@ import { rm } from 'node:fs/promises';
 import path from 'node:path';
 import type { Browser, Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS_DIR, buildTestPage, launchChromium } from './browser';
+import { ARTIFACTS_DIR, launchChromium } from './browser';
+import { buildTestPage } from './test-page-build';
 import { type StaticServer, startStaticServer } from './static-server';
 
 let outDir: string;

@@ -2,7 +2,8 @@ import { rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS_DIR, DIST_DIR, NO_WEBGL_ARGS, WEBGL_ARGS, buildTestPage, launchChromium } from './browser';
+import { ARTIFACTS_DIR, DIST_DIR, NO_WEBGL_ARGS, WEBGL_ARGS, launchChromium } from './browser';
+import { buildTestPage } from './test-page-build';
 import { type StaticServer, startStaticServer } from './static-server';
 
 let outDir: string;
