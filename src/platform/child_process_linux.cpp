@@ -1,10 +1,9 @@
-// Starting children: fork on the spawning thread, then only system calls
-// until the exec (posix_spawn cannot ask for the parent-death signal). No
-// shell, a session of their own, pipes that only the child's standard
-// streams inherit.
+// Starting children: vfork on the spawning thread, so the child shares the
+// launcher's memory until its exec as posix_spawn's does (which cannot ask
+// for the parent-death signal), then only raw system calls until the exec. No shell, a session of their own, pipes that
+// only the child's standard streams inherit.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/child_exec_linux.h"
 #include "platform/child_lifetime_linux.h"
 #include "platform/child_process.h"
 #include "platform/env.h"
@@ -69,64 +69,6 @@ std::optional<fs::path> find_on_path(const std::string& name, const std::optiona
 
 std::string start_failure(const Command& command, std::string_view reason) {
     return "could not start " + program_debug_text(command.program) + ": " + std::string(reason);
-}
-
-// What the forked child needs, made before the fork: from the fork to the
-// exec it may only make system calls.
-struct ExecPlan {
-    const char* program = nullptr;
-    char* const* argv = nullptr;
-    char* const* envp = nullptr;
-    const char* working_dir = nullptr;
-    int input = -1;  // -1: the null device
-    int output = -1;
-    int error = -1;
-    int report = -1;  // where an errno goes when the exec cannot happen
-    pid_t launcher = -1;
-    bool ends_with_launcher = true;
-};
-
-[[noreturn]] void report_and_exit(int report) {
-    const int failure = errno;
-    while (::write(report, &failure, sizeof failure) < 0 && errno == EINTR) {
-    }
-    ::_exit(127);
-}
-
-bool place_stream(int source, int target, int null_flags) {
-    if (source < 0) {
-        const int null = ::open("/dev/null", null_flags);
-        if (null < 0) return false;
-        if (null == target) return true;
-        const bool placed = ::dup2(null, target) >= 0;
-        ::close(null);
-        return placed;
-    }
-    // dup2 onto itself would keep close-on-exec set.
-    if (source == target) return ::fcntl(target, F_SETFD, 0) == 0;
-    return ::dup2(source, target) >= 0;
-}
-
-[[noreturn]] void exec_in_child(const ExecPlan& plan) {
-    if (::setsid() < 0) report_and_exit(plan.report);
-    if (plan.ends_with_launcher) {
-        // Sent when the spawning thread ends, which is when the process does.
-        if (::prctl(PR_SET_PDEATHSIG, SIGTERM, 0, 0, 0) != 0) report_and_exit(plan.report);
-        // The launcher ended before the signal was asked for.
-        if (::getppid() != plan.launcher) ::_exit(127);
-    }
-    if (!place_stream(plan.input, STDIN_FILENO, O_RDONLY) || !place_stream(plan.output, STDOUT_FILENO, O_WRONLY) ||
-        !place_stream(plan.error, STDERR_FILENO, O_WRONLY))
-        report_and_exit(plan.report);
-    // Descriptors some library opened without close-on-exec stay with us too.
-    if (::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
-        for (int fd = STDERR_FILENO + 1; fd < 65536; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    if (plan.working_dir != nullptr && ::chdir(plan.working_dir) != 0) report_and_exit(plan.report);
-    // Handlers are ours, and ignored or blocked signals would survive the
-    // exec: a program that never sees SIGPIPE or SIGTERM misbehaves.
-    reset_signals_in_forked_child();
-    ::execve(plan.program, plan.argv, plan.envp);
-    report_and_exit(plan.report);
 }
 
 // The errno the child reported, or 0 once its exec closed the pipe.
@@ -229,18 +171,20 @@ std::expected<StartedChild, std::string> start_child(const Command& command, Chi
                         .launcher = ::getpid(),
                         .ends_with_launcher = ends_with_launcher};
     pid_t pid = -1;
-    int fork_error = 0;
+    int start_error = 0;
     const bool was_run = run_on_spawning_thread([&] {
         if (ends_with_launcher) start_child_group_keeper();
-        pid = ::fork();
+        // The spawning thread keeps every signal blocked, so none reaches
+        // the child before its exec puts the defaults back.
+        pid = ::vfork();
         if (pid == 0) exec_in_child(plan);
-        if (pid < 0) fork_error = errno;
+        if (pid < 0) start_error = errno;
         if (pid > 0 && ends_with_launcher) keep_child_group(pid);
         if (pid > 0 && !ends_with_launcher)
             start_output_heir(output.read ? output.read.get() : -1, error.read ? error.read.get() : -1);
     });
     if (!was_run) return std::unexpected(start_failure(command, "no thread could be started to start it from"));
-    if (pid < 0) return std::unexpected(start_failure(command, os_error_text(fork_error)));
+    if (pid < 0) return std::unexpected(start_failure(command, os_error_text(start_error)));
     report.write.reset();
     input.read.reset();
     output.write.reset();
