@@ -2,6 +2,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
+import { sharedPage } from './library-dialogs-page';
 
 // The dialogs against the browser mock: keyboard use, the blocking notice, the
 // import dialog's refusals and offers, the first-run setup, and each dialog in the
@@ -10,18 +11,15 @@ const served = serveBuiltPage();
 
 type Look = 'dark' | 'light';
 
+// One context and page for every case (each case loads the page afresh in it): all share the
+// viewport, the time zone and the language.
+const load = sharedPage(served, { viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
+
 async function openPage(query: string, look: Look = 'dark') {
-  const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
-  await context.addInitScript((active) => {
-    localStorage.setItem('kelvoranth.themes', JSON.stringify({ active, custom: [] }));
-  }, look);
-  const page = await context.newPage();
-  const errors: string[] = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(`${served.server.origin}/${query}`, { waitUntil: 'load' });
+  const { page, errors } = await load(query, { storage: { 'kelvoranth.themes': JSON.stringify({ active: look, custom: [] }) } });
   // The first snapshot has arrived once the sidebar lists the projects.
   await page.getByText('Example Alpha', { exact: true }).first().waitFor();
-  return { page, errors, close: () => context.close() };
+  return { page, errors };
 }
 
 const dialog = (page: Page, name: string | RegExp) => page.getByRole('dialog', { name });
@@ -54,7 +52,7 @@ const SLOW = { timeout: 60_000 };
 
 describe('dialogs by keyboard', SLOW, () => {
   it('the unaccepted notice ignores Escape and outside clicks, and holds the focus', async () => {
-    const { page, errors, close } = await openPage('?notice=0');
+    const { page, errors } = await openPage('?notice=0');
     const notice = dialog(page, 'Before you start');
     await notice.waitFor();
     await page.keyboard.press('Escape');
@@ -67,11 +65,10 @@ describe('dialogs by keyboard', SLOW, () => {
     await expect.poll(() => notice.count()).toBe(0);
     expect(await sentTypes(page)).toContain('accept_notice');
     expect(errors).toEqual([]);
-    await close();
   });
 
   it('the import dialog focuses its link field and gives the focus back on Escape', async () => {
-    const { page, errors, close } = await openPage('');
+    const { page, errors } = await openPage('');
     const opener = page.getByRole('button', { name: 'Add a build' }).first();
     await opener.focus();
     await page.keyboard.press('Enter');
@@ -81,13 +78,12 @@ describe('dialogs by keyboard', SLOW, () => {
     await expect.poll(() => dialog(page, 'Import a project').count()).toBe(0);
     await expect.poll(() => focusedName(page)).toBe('Add a build');
     expect(errors).toEqual([]);
-    await close();
   });
 });
 
 describe('the import dialog', SLOW, () => {
   it('refuses bad links inline with the back end’s sentences, never as a toast', async () => {
-    const { page, errors, close } = await openPage('');
+    const { page, errors } = await openPage('');
     await openImport(page);
     const field = page.getByRole('textbox', { name: 'Link to import' });
     const refusals: [string, string][] = [
@@ -108,11 +104,10 @@ describe('the import dialog', SLOW, () => {
     expect(await page.locator('[data-sonner-toast]').count()).toBe(0);
     expect(await sentTypes(page)).not.toContain('add_repo_link');
     expect(errors).toEqual([]);
-    await close();
   });
 
   it.each<Look>(['dark', 'light'])('shows a manifest’s three files with their reasons (%s)', async (look) => {
-    const { page, errors, close } = await openPage('?probe=manifest', look);
+    const { page, errors } = await openPage('?probe=manifest', look);
     await openImport(page);
     const field = page.getByRole('textbox', { name: 'Link to import' });
     await field.fill('https://downloads.example.com/builds.json');
@@ -133,11 +128,10 @@ describe('the import dialog', SLOW, () => {
     await page.getByText("Made for AMD cards; this PC's card is NVIDIA.").waitFor();
     await shoot(page, `dialogs-import-offer-${look}.png`);
     expect(errors).toEqual([]);
-    await close();
   });
 
   it.each<Look>(['dark', 'light'])('asks responsibility before adding a Git link, then adds it (%s)', async (look) => {
-    const { page, errors, close } = await openPage('', look);
+    const { page, errors } = await openPage('', look);
     await openImport(page);
     await shoot(page, `dialogs-import-${look}.png`);
     const field = page.getByRole('textbox', { name: 'Link to import' });
@@ -154,21 +148,19 @@ describe('the import dialog', SLOW, () => {
     await expect.poll(() => dialog(page, 'Import a project').count()).toBe(0);
     expect(await sentTypes(page)).toEqual(expect.arrayContaining(['acknowledge', 'add_repo_link']));
     expect(errors).toEqual([]);
-    await close();
   });
 });
 
 describe('each dialog in both looks', SLOW, () => {
   it.each<Look>(['dark', 'light'])('the notice (%s)', async (look) => {
-    const { page, errors, close } = await openPage('?notice=0', look);
+    const { page, errors } = await openPage('?notice=0', look);
     await dialog(page, 'Before you start').waitFor();
     await shoot(page, `dialogs-notice-${look}.png`);
     expect(errors).toEqual([]);
-    await close();
   });
 
   it.each<Look>(['dark', 'light'])('the first-run setup: Find searches, then the files are found (%s)', async (look) => {
-    const { page, errors, close } = await openPage('?state=fresh&platform=linux', look);
+    const { page, errors } = await openPage('?state=fresh&platform=linux', look);
     await page.getByRole('button', { name: /set up/i }).first().click();
     const setup = dialog(page, /Get ready to install/);
     await setup.waitFor();
@@ -187,41 +179,37 @@ describe('each dialog in both looks', SLOW, () => {
     await trust.waitFor();
     await shoot(page, `dialogs-trust-${look}.png`);
     expect(errors).toEqual([]);
-    await close();
   });
 
   it.each<Look>(['dark', 'light'])('the move question (%s)', async (look) => {
-    const { page, errors, close } = await openPage('?move', look);
+    const { page, errors } = await openPage('?move', look);
     await dialog(page, 'Move your installed projects?').waitFor();
     await shoot(page, `dialogs-move-${look}.png`);
     await page.getByRole('button', { name: "Don't move" }).click();
     await expect.poll(() => dialog(page, 'Move your installed projects?').count()).toBe(0);
     expect(await sentTypes(page)).toContain('confirm_move');
     expect(errors).toEqual([]);
-    await close();
   });
 
   it.each<Look>(['dark', 'light'])('the import error (%s)', async (look) => {
-    const { page, errors, close } = await openPage('?importerror', look);
+    const { page, errors } = await openPage('?importerror', look);
     await dialog(page, "The build couldn't be imported").waitFor();
     await shoot(page, `dialogs-import-error-${look}.png`);
     expect(errors).toEqual([]);
-    await close();
   });
 
   it.each<Look>(['dark', 'light'])('the saves dialog after Play (%s)', async (look) => {
-    const { page, errors, close } = await openPage('', look);
+    const { page, errors } = await openPage('', look);
     await page.getByRole('button', { name: /^play$/i }).first().click();
     const saves = dialog(page, 'Choose a save');
     await saves.waitFor();
     await saves.getByRole('radio', { name: /Continue/ }).waitFor();
     await shoot(page, `dialogs-saves-${look}.png`);
     expect(errors).toEqual([]);
-    await close();
   });
 
   it.each<Look>(['dark', 'light'])('the uninstall confirmation from the hero’s menu (%s)', async (look) => {
-    const { page, errors, close } = await openPage('', look);
+    const { page, errors } = await openPage('', look);
     await page.getByRole('button', { name: 'More' }).first().click();
     await page.getByRole('menuitem', { name: 'Uninstall…' }).click();
     const confirm = dialog(page, /^Uninstall .+\?$/);
@@ -231,11 +219,10 @@ describe('each dialog in both looks', SLOW, () => {
     await expect.poll(() => confirm.count()).toBe(0);
     expect(await sentTypes(page)).toContain('uninstall');
     expect(errors).toEqual([]);
-    await close();
   });
 
   it.each<Look>(['dark', 'light'])('the bulk install with its trust step (%s)', async (look) => {
-    const { page, errors, close } = await openPage('', look);
+    const { page, errors } = await openPage('', look);
     await page.getByText('Example Alpha', { exact: true }).first().click({ modifiers: ['Control'] });
     await page.getByText('Example Delta', { exact: true }).first().click({ modifiers: ['Control'] });
     await page.getByRole('toolbar', { name: 'Selected projects' }).getByRole('button', { name: 'Install', exact: true }).click();
@@ -249,6 +236,5 @@ describe('each dialog in both looks', SLOW, () => {
     await expect.poll(() => bulk.count()).toBe(0);
     expect(await sentTypes(page)).toEqual(expect.arrayContaining(['trust_project', 'start_bulk']));
     expect(errors).toEqual([]);
-    await close();
   });
 });
