@@ -2,29 +2,24 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
+import { pagePerFile } from './settings-pages';
 
 // The page in Persian and traditional Chinese on the browser mock: a start in a stored
 // language draws its first frame already translated, and the library, a dialog and a
 // settings pane in both looks, with no English left where the table has a text.
 const served = serveBuiltPage();
+const shared = pagePerFile(served, { timezoneId: 'UTC' });
 
 type Look = 'dark' | 'light';
 
 async function openPage(lang: string, look: Look, query = '') {
-  const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'UTC' });
-  await context.addInitScript(
-    ([theme, locale]) => {
-      localStorage.setItem('kelvoranth.theme', theme!);
-      localStorage.setItem('kelvoranth.locale', locale!);
-    },
-    [look, lang],
-  );
-  const page = await context.newPage();
-  const errors: string[] = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(`${served.server.origin}/?lang=${lang}${query}`, { waitUntil: 'networkidle' });
+  const { page, errors } = await shared.open(`/?lang=${lang}${query}`, {
+    viewport: { width: 1280, height: 800 },
+    storage: { 'kelvoranth.theme': look, 'kelvoranth.locale': lang },
+    waitUntil: 'networkidle',
+  });
   await page.locator('[data-list-row]').first().waitFor();
-  return { page, errors, close: () => context.close() };
+  return { page, errors };
 }
 
 // English texts of the frame and the library that every table translates.
@@ -54,68 +49,61 @@ const overflowing = (page: Page) =>
 
 describe('the first frame in a stored language', () => {
   it.each(['fa', 'zh-TW'])('is drawn in %s, never in English first', async (lang) => {
-    const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 } });
-    try {
-      await context.addInitScript((locale) => {
-        localStorage.setItem('kelvoranth.locale', locale);
-        const seen = { first: '', paintedAt: 0 };
-        Object.assign(window, { __firstText: seen });
-        const observer = new MutationObserver(() => {
-          const text = document.getElementById('root')?.innerText.trim() ?? '';
-          if (!text) return;
-          if (!seen.first) seen.first = text;
-          if (!document.querySelector('h1')?.textContent) return;
-          requestAnimationFrame(() => (seen.paintedAt = performance.now()));
-          observer.disconnect();
-        });
-        observer.observe(document, { childList: true, subtree: true, characterData: true });
-      }, lang);
-      const page = await context.newPage();
-      // The mock's snapshot carries the same language, as the back end's does once it is saved.
-      await page.goto(`${served.server.origin}/?lang=${lang}`);
-      await page.waitForFunction(() => (window as unknown as { __firstText: { paintedAt: number } }).__firstText.paintedAt > 0);
-      const seen = await page.evaluate(() => (window as unknown as { __firstText: { first: string; paintedAt: number } }).__firstText);
-      for (const english of ENGLISH) expect(seen.first).not.toContain(english);
-      expect(await page.evaluate(() => document.documentElement.lang)).toBe(lang);
-      console.log(`navigation → first snapshot painted in ${lang}: ${seen.paintedAt.toFixed(0)} ms (browser mock)`);
-    } finally {
-      await context.close();
-    }
+    // The mock's snapshot carries the same language, as the back end's does once it is saved.
+    const { page } = await shared.open(`/?lang=${lang}`, {
+      viewport: { width: 1280, height: 800 },
+      storage: { 'kelvoranth.locale': lang },
+      beforeScripts: (page) =>
+        page.addInitScript(() => {
+          const seen = { first: '', paintedAt: 0 };
+          Object.assign(window, { __firstText: seen });
+          const observer = new MutationObserver(() => {
+            const text = document.getElementById('root')?.innerText.trim() ?? '';
+            if (!text) return;
+            if (!seen.first) seen.first = text;
+            if (!document.querySelector('h1')?.textContent) return;
+            requestAnimationFrame(() => (seen.paintedAt = performance.now()));
+            observer.disconnect();
+          });
+          observer.observe(document, { childList: true, subtree: true, characterData: true });
+        }),
+    });
+    await page.waitForFunction(() => (window as unknown as { __firstText: { paintedAt: number } }).__firstText.paintedAt > 0);
+    const seen = await page.evaluate(() => (window as unknown as { __firstText: { first: string; paintedAt: number } }).__firstText);
+    for (const english of ENGLISH) expect(seen.first).not.toContain(english);
+    expect(await page.evaluate(() => document.documentElement.lang)).toBe(lang);
+    console.log(`navigation → first snapshot painted in ${lang}: ${seen.paintedAt.toFixed(0)} ms (browser mock)`);
   });
 });
 
 describe.each(['fa', 'zh-TW'])('%s', (lang) => {
   it.each<Look>(['dark', 'light'])('the library, a dialog and a settings pane (%s)', async (look) => {
-    const { page, errors, close } = await openPage(lang, look);
-    try {
-      const text = await visibleText(page);
-      for (const english of ENGLISH) expect(text).not.toContain(english);
-      expect(await overflowing(page)).toEqual([]);
-      await page.screenshot({ path: path.join(ARTIFACTS_DIR, `languages-${lang}-library-${look}.png`) });
+    const { page, errors } = await openPage(lang, look);
+    const text = await visibleText(page);
+    for (const english of ENGLISH) expect(text).not.toContain(english);
+    expect(await overflowing(page)).toEqual([]);
+    await page.screenshot({ path: path.join(ARTIFACTS_DIR, `languages-${lang}-library-${look}.png`) });
 
-      // The import dialog, opened from the sidebar's foot.
-      await page.getByTestId('sidebar').getByRole('button').filter({ has: page.locator('svg.lucide-folder-plus') }).click();
-      const dialog = page.getByRole('dialog');
-      await dialog.waitFor();
-      expect(await dialog.innerText()).not.toMatch(/Add to library|Paste a link/);
-      await page.screenshot({ path: path.join(ARTIFACTS_DIR, `languages-${lang}-dialog-${look}.png`) });
-      await page.keyboard.press('Escape');
-      await dialog.waitFor({ state: 'detached' });
+    // The import dialog, opened from the sidebar's foot.
+    await page.getByTestId('sidebar').getByRole('button').filter({ has: page.locator('svg.lucide-folder-plus') }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.waitFor();
+    expect(await dialog.innerText()).not.toMatch(/Add to library|Paste a link/);
+    await page.screenshot({ path: path.join(ARTIFACTS_DIR, `languages-${lang}-dialog-${look}.png`) });
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
 
-      // A settings pane with paths beside the language's own text: Storage.
-      await page.getByTestId('main-area').locator('nav button').last().click();
-      const storage = page.locator('button[data-pane=storage]');
-      await storage.click();
-      const title = (await storage.innerText()).trim();
-      await page.locator('#settings-pane').getByRole('heading', { name: title }).first().waitFor();
-      const settingsText = await page.locator('#settings-pane').innerText();
-      expect(settingsText).not.toContain('Install folder');
-      expect(await overflowing(page)).toEqual([]);
-      await settle(page);
-      await page.screenshot({ path: path.join(ARTIFACTS_DIR, `languages-${lang}-settings-${look}.png`) });
-      expect(errors).toEqual([]);
-    } finally {
-      await close();
-    }
+    // A settings pane with paths beside the language's own text: Storage.
+    await page.getByTestId('main-area').locator('nav button').last().click();
+    const storage = page.locator('button[data-pane=storage]');
+    await storage.click();
+    const title = (await storage.innerText()).trim();
+    await page.locator('#settings-pane').getByRole('heading', { name: title }).first().waitFor();
+    const settingsText = await page.locator('#settings-pane').innerText();
+    expect(settingsText).not.toContain('Install folder');
+    expect(await overflowing(page)).toEqual([]);
+    await settle(page);
+    await page.screenshot({ path: path.join(ARTIFACTS_DIR, `languages-${lang}-settings-${look}.png`) });
+    expect(errors).toEqual([]);
   });
 });

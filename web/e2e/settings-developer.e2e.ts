@@ -2,25 +2,21 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
+import { pagePerFile } from './settings-pages';
 
 // The Developer pane of the settings screen on the browser mock: the guarded Developer mode
 // switch, an agent run whose step the player approves, the runner without agents, and the
 // pane in both looks.
 const served = serveBuiltPage();
+const shared = pagePerFile(served, { locale: 'en-GB', timezoneId: 'UTC', reducedMotion: 'reduce' });
 
 async function open(query = '', theme: 'light' | 'dark' = 'dark') {
-  const context = await served.browser.newContext({
-    viewport: { width: 1280, height: 1700 },
-    locale: 'en-GB',
-    timezoneId: 'UTC',
-    reducedMotion: 'reduce',
-  });
-  await context.addInitScript((value) => localStorage.setItem('kelvoranth.theme', value), theme);
-  const page = await context.newPage();
-  const errors: string[] = [];
-  page.on('pageerror', (error) => errors.push(error.message));
   const glue = query ? `${query}&lang=en` : '?lang=en';
-  await page.goto(`${served.server.origin}/${glue}`, { waitUntil: 'networkidle' });
+  const { page, errors } = await shared.open(`/${glue}`, {
+    viewport: { width: 1280, height: 1700 },
+    storage: { 'kelvoranth.theme': theme },
+    waitUntil: 'networkidle',
+  });
   await page.getByRole('button', { name: 'Settings', exact: true }).click();
   await page.getByRole('navigation', { name: 'Settings sections' }).getByRole('button', { name: 'Developer' }).click();
   await page.getByRole('switch', { name: 'Developer mode' }).waitFor();
@@ -28,7 +24,7 @@ async function open(query = '', theme: 'light' | 'dark' = 'dark') {
   await page.evaluate(() => {
     (window as unknown as { __kelvoranthMockSent: unknown[] }).__kelvoranthMockSent.length = 0;
   });
-  return { page, errors, close: () => context.close() };
+  return { page, errors };
 }
 
 /** The action types the mock was sent, in order. */
@@ -66,125 +62,109 @@ async function turnOnDeveloperMode(page: Page) {
 
 describe('the guarded Developer mode switch', () => {
   it('sends nothing when the notice is cancelled, and asks only once', async () => {
-    const { page, errors, close } = await open();
-    try {
-      const mode = page.getByRole('switch', { name: 'Developer mode' });
-      await mode.click();
-      const dialog = page.getByRole('dialog');
-      await dialog.waitFor();
-      await dialog.getByRole('button', { name: 'Cancel' }).click();
-      await dialog.waitFor({ state: 'detached' });
-      expect(await mode.getAttribute('aria-checked')).toBe('false');
-      // From the keyboard: Space asks the same, Escape leaves it unanswered.
-      await mode.focus();
-      await page.keyboard.press('Space');
-      await dialog.waitFor();
-      await page.keyboard.press('Escape');
-      await dialog.waitFor({ state: 'detached' });
-      expect(await mode.getAttribute('aria-checked')).toBe('false');
-      expect(await sentActions(page)).toEqual([]);
+    const { page, errors } = await open();
+    const mode = page.getByRole('switch', { name: 'Developer mode' });
+    await mode.click();
+    const dialog = page.getByRole('dialog');
+    await dialog.waitFor();
+    await dialog.getByRole('button', { name: 'Cancel' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    expect(await mode.getAttribute('aria-checked')).toBe('false');
+    // From the keyboard: Space asks the same, Escape leaves it unanswered.
+    await mode.focus();
+    await page.keyboard.press('Space');
+    await dialog.waitFor();
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    expect(await mode.getAttribute('aria-checked')).toBe('false');
+    expect(await sentActions(page)).toEqual([]);
 
-      await turnOnDeveloperMode(page);
-      expect(await mode.getAttribute('aria-checked')).toBe('true');
-      expect(await sentActions(page)).toEqual(['acknowledge', 'set_developer']);
+    await turnOnDeveloperMode(page);
+    expect(await mode.getAttribute('aria-checked')).toBe('true');
+    expect(await sentActions(page)).toEqual(['acknowledge', 'set_developer']);
 
-      // Off is never guarded, and on again needs no second acceptance.
-      await mode.click();
-      await page.getByRole('button', { name: /^Logs and builds/ }).waitFor({ state: 'detached' });
-      await mode.click();
-      await page.getByRole('button', { name: /^Logs and builds/ }).waitFor();
-      expect(await page.getByRole('dialog').count()).toBe(0);
-      expect(await sentActions(page)).toEqual(['acknowledge', 'set_developer', 'set_developer', 'set_developer']);
-      expect(errors).toEqual([]);
-    } finally {
-      await close();
-    }
+    // Off is never guarded, and on again needs no second acceptance.
+    await mode.click();
+    await page.getByRole('button', { name: /^Logs and builds/ }).waitFor({ state: 'detached' });
+    await mode.click();
+    await page.getByRole('button', { name: /^Logs and builds/ }).waitFor();
+    expect(await page.getByRole('dialog').count()).toBe(0);
+    expect(await sentActions(page)).toEqual(['acknowledge', 'set_developer', 'set_developer', 'set_developer']);
+    expect(errors).toEqual([]);
   });
 });
 
 describe('the agent runner', () => {
   it('runs an agent whose step waits for the player and is applied once approved', async () => {
-    const { page, errors, close } = await open();
-    try {
-      await turnOnDeveloperMode(page);
-      await page.getByRole('button', { name: /^AI agents/ }).click();
-      await page.getByRole('switch', { name: 'Let AI agents change builds' }).click();
-      await accept(page);
-      await page.locator('#settings-pane').getByRole('button', { name: 'Back' }).click();
-      await page.getByRole('button', { name: /^Agent runner/ }).click();
-      await page.getByRole('switch', { name: 'Run an agent from here' }).click();
+    const { page, errors } = await open();
+    await turnOnDeveloperMode(page);
+    await page.getByRole('button', { name: /^AI agents/ }).click();
+    await page.getByRole('switch', { name: 'Let AI agents change builds' }).click();
+    await accept(page);
+    await page.locator('#settings-pane').getByRole('button', { name: 'Back' }).click();
+    await page.getByRole('button', { name: /^Agent runner/ }).click();
+    await page.getByRole('switch', { name: 'Run an agent from here' }).click();
 
-      const prompt = page.getByLabel('What is wrong');
-      const start = page.getByRole('button', { name: 'Start' });
-      await prompt.waitFor();
-      expect(await start.isDisabled()).toBe(true);
-      await prompt.fill('The shadows flicker after the first minute.');
-      await start.click();
+    const prompt = page.getByLabel('What is wrong');
+    const start = page.getByRole('button', { name: 'Start' });
+    await prompt.waitFor();
+    expect(await start.isDisabled()).toBe(true);
+    await prompt.fill('The shadows flicker after the first minute.');
+    await start.click();
 
-      const card = page.getByTestId('approval-card');
-      await card.getByText('Waiting for you').waitFor();
-      // A waiting step shows what it would change.
-      await card.locator('pre').getByText('+    let bias = 0.0015;').waitFor();
-      await settle(page);
-      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'settings-developer-approval.png') });
-      await card.getByRole('button', { name: 'Approve' }).click();
+    const card = page.getByTestId('approval-card');
+    await card.getByText('Waiting for you').waitFor();
+    // A waiting step shows what it would change.
+    await card.locator('pre').getByText('+    let bias = 0.0015;').waitFor();
+    await settle(page);
+    await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'settings-developer-approval.png') });
+    await card.getByRole('button', { name: 'Approve' }).click();
 
-      const transcript = page.getByTestId('agent-transcript');
-      await transcript.getByText('Applied to the working tree.').waitFor();
-      await transcript.getByText('Finished').waitFor();
-      await card.getByText('Approved', { exact: true }).waitFor();
-      expect(await card.getByRole('button', { name: 'Approve' }).count()).toBe(0);
-      // The prompt stays for another start.
-      expect(await prompt.inputValue()).toBe('The shadows flicker after the first minute.');
-      const sent = await sentActions(page);
-      expect(sent.filter((type) => type === 'agent_start' || type === 'agent_approve')).toEqual(['agent_start', 'agent_approve']);
-      expect(errors).toEqual([]);
-    } finally {
-      await close();
-    }
+    const transcript = page.getByTestId('agent-transcript');
+    await transcript.getByText('Applied to the working tree.').waitFor();
+    await transcript.getByText('Finished').waitFor();
+    await card.getByText('Approved', { exact: true }).waitFor();
+    expect(await card.getByRole('button', { name: 'Approve' }).count()).toBe(0);
+    // The prompt stays for another start.
+    expect(await prompt.inputValue()).toBe('The shadows flicker after the first minute.');
+    const sent = await sentActions(page);
+    expect(sent.filter((type) => type === 'agent_start' || type === 'agent_approve')).toEqual(['agent_start', 'agent_approve']);
+    expect(errors).toEqual([]);
   });
 
   it('without installed agents offers the developer tools instead of a run', async () => {
-    const { page, errors, close } = await open('?agents=0');
-    try {
-      await turnOnDeveloperMode(page);
-      await page.getByRole('button', { name: /^AI agents/ }).click();
-      await page.getByRole('switch', { name: 'Let AI agents change builds' }).click();
-      await accept(page);
-      await page.locator('#settings-pane').getByRole('button', { name: 'Back' }).click();
-      await page.getByRole('button', { name: /^Agent runner/ }).click();
-      await page.getByRole('switch', { name: 'Run an agent from here' }).click();
-      await page.getByText('No agent is installed.').waitFor();
-      expect(await page.getByLabel('What is wrong').count()).toBe(0);
-      expect(await page.getByRole('switch', { name: 'Approve every step automatically' }).count()).toBe(0);
-      await settle(page);
-      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'settings-developer-no-agents.png') });
-      await page.getByRole('button', { name: 'Developer tools' }).click();
-      await page.getByRole('heading', { name: 'Recommended tools' }).waitFor();
-      expect(errors).toEqual([]);
-    } finally {
-      await close();
-    }
+    const { page, errors } = await open('?agents=0');
+    await turnOnDeveloperMode(page);
+    await page.getByRole('button', { name: /^AI agents/ }).click();
+    await page.getByRole('switch', { name: 'Let AI agents change builds' }).click();
+    await accept(page);
+    await page.locator('#settings-pane').getByRole('button', { name: 'Back' }).click();
+    await page.getByRole('button', { name: /^Agent runner/ }).click();
+    await page.getByRole('switch', { name: 'Run an agent from here' }).click();
+    await page.getByText('No agent is installed.').waitFor();
+    expect(await page.getByLabel('What is wrong').count()).toBe(0);
+    expect(await page.getByRole('switch', { name: 'Approve every step automatically' }).count()).toBe(0);
+    await settle(page);
+    await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'settings-developer-no-agents.png') });
+    await page.getByRole('button', { name: 'Developer tools' }).click();
+    await page.getByRole('heading', { name: 'Recommended tools' }).waitFor();
+    expect(errors).toEqual([]);
   });
 });
 
 describe('the pane in both looks', () => {
   it.each(['light', 'dark'] as const)('%s: the home and the AI agents sub-page', async (theme) => {
-    const { page, errors, close } = await open('', theme);
-    try {
-      await turnOnDeveloperMode(page);
-      const ground = await page.evaluate(() => getComputedStyle(document.querySelector('main') as HTMLElement).backgroundColor);
-      const text = await page.evaluate(() => getComputedStyle(document.querySelector('main') as HTMLElement).color);
-      expect(ground).not.toBe(text);
-      await settle(page);
-      await page.screenshot({ path: path.join(ARTIFACTS_DIR, `settings-developer-home-${theme}.png`) });
-      await page.getByRole('button', { name: /^AI agents/ }).click();
-      await page.getByRole('button', { name: 'Claude Code', exact: true }).waitFor();
-      await settle(page);
-      await page.screenshot({ path: path.join(ARTIFACTS_DIR, `settings-developer-agents-${theme}.png`) });
-      expect(errors).toEqual([]);
-    } finally {
-      await close();
-    }
+    const { page, errors } = await open('', theme);
+    await turnOnDeveloperMode(page);
+    const ground = await page.evaluate(() => getComputedStyle(document.querySelector('main') as HTMLElement).backgroundColor);
+    const text = await page.evaluate(() => getComputedStyle(document.querySelector('main') as HTMLElement).color);
+    expect(ground).not.toBe(text);
+    await settle(page);
+    await page.screenshot({ path: path.join(ARTIFACTS_DIR, `settings-developer-home-${theme}.png`) });
+    await page.getByRole('button', { name: /^AI agents/ }).click();
+    await page.getByRole('button', { name: 'Claude Code', exact: true }).waitFor();
+    await settle(page);
+    await page.screenshot({ path: path.join(ARTIFACTS_DIR, `settings-developer-agents-${theme}.png`) });
+    expect(errors).toEqual([]);
   });
 });
