@@ -2,10 +2,12 @@ import { existsSync } from 'node:fs';
 import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
+import type { ConsoleMessage } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { ensurePictures, lossyWebpSize, type PictureEntry } from '../../tools/backdrop-pictures/index.mjs';
 import { BACKDROPS } from '../src/lib/backgrounds/catalogue';
 import { ARTIFACTS_DIR, DIST_DIR, serveBuiltPage } from './browser';
+import { frameViewsPage } from './frame-views-page';
 
 const HERO = '/qel7/hero-bg.webp';
 // Drawing and encoding full-size pictures takes a while on a busy machine.
@@ -82,76 +84,80 @@ describe('the built page', () => {
 const served = serveBuiltPage();
 
 describe('the pictures in Chromium, on the mock', () => {
-  async function openLibrary(deviceScaleFactor = 1) {
+  const shared = frameViewsPage(served, { viewport: { width: 1280, height: 800 }, locale: 'en-GB' });
+
+  // A screen of more pixels needs a context of its own: a page cannot change its scale.
+  async function pageAtScale(deviceScaleFactor: number) {
+    if (deviceScaleFactor === 1) return shared.start();
     const context = await served.browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor, locale: 'en-GB' });
-    const page = await context.newPage();
+    shared.afterCase(() => context.close());
+    return context.newPage();
+  }
+
+  async function openLibrary(deviceScaleFactor = 1) {
+    const page = await pageAtScale(deviceScaleFactor);
     const errors: string[] = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    page.on('console', (message) => {
+    const onError = (error: Error) => errors.push(error.message);
+    const onConsole = (message: ConsoleMessage) => {
       if (message.type() === 'error') errors.push(message.text());
-    });
+    };
+    page.on('pageerror', onError);
+    page.on('console', onConsole);
+    shared.afterCase(() => page.off('pageerror', onError).off('console', onConsole));
     await page.goto(`${served.server.origin}/?lang=en`, { waitUntil: 'networkidle' });
     await page.locator('[data-list-row]').first().waitFor();
-    return { context, page, errors };
+    return { page, errors };
   }
 
   it.each([
     ['its screen-sized copy in a window that needs no more', 1, '/qel7/screen/hero-bg.webp', [1600, 1182]],
     ['the full picture on a screen of twice the pixels', 2, HERO, [2707, 2000]],
   ] as const)('shows the default picture behind the hero: %s', async (_, scale, chosen, natural) => {
-    const { context, page, errors } = await openLibrary(scale);
-    try {
-      const hero = page.locator(`img[src="${HERO}"]`);
-      await hero.waitFor({ state: 'attached' });
-      const shown = await hero.evaluate(async (image: HTMLImageElement) => {
-        await image.decode();
-        // A picture chosen from a set reports its size scaled to the set's widths; the file's own
-        // size comes from loading it alone.
-        const alone = new Image();
-        alone.src = image.currentSrc;
-        await alone.decode();
-        return { source: new URL(image.currentSrc).pathname, size: [alone.naturalWidth, alone.naturalHeight] };
-      });
-      expect(shown).toEqual({ source: chosen, size: natural });
-      await page.screenshot({ path: path.join(ARTIFACTS_DIR, `pictures-hero-${scale}x.png`) });
-      expect(errors).toEqual([]);
-    } finally {
-      await context.close();
-    }
+    const { page, errors } = await openLibrary(scale);
+    const hero = page.locator(`img[src="${HERO}"]`);
+    await hero.waitFor({ state: 'attached' });
+    const shown = await hero.evaluate(async (image: HTMLImageElement) => {
+      await image.decode();
+      // A picture chosen from a set reports its size scaled to the set's widths; the file's own
+      // size comes from loading it alone.
+      const alone = new Image();
+      alone.src = image.currentSrc;
+      await alone.decode();
+      return { source: new URL(image.currentSrc).pathname, size: [alone.naturalWidth, alone.naturalHeight] };
+    });
+    expect(shown).toEqual({ source: chosen, size: natural });
+    await page.screenshot({ path: path.join(ARTIFACTS_DIR, `pictures-hero-${scale}x.png`) });
+    expect(errors).toEqual([]);
   });
 
   it('decodes every thumbnail the picker offers at its size', async () => {
-    const { context, page, errors } = await openLibrary();
-    try {
-      const thumbs = BACKDROPS.map((entry) => entry.thumb);
-      // Laid out as a sheet over the page, so the screenshot shows what the browser drew.
-      const sizes = await page.evaluate(async (sources) => {
-        const sheet = document.createElement('div');
-        sheet.style.cssText = 'position:fixed;inset:0;z-index:99999;display:flex;flex-wrap:wrap;align-items:flex-start;align-content:flex-start;gap:2px;background:#000;overflow:hidden';
-        document.body.append(sheet);
-        return Promise.all(
-          sources.map(async (source) => {
-            const image = new Image();
-            image.style.width = '80px';
-            image.src = source;
-            sheet.append(image);
-            try {
-              await image.decode();
-              return `${source} ${image.naturalWidth} x ${image.naturalHeight}`;
-            } catch {
-              return `${source} did not load`;
-            }
-          }),
-        );
-      }, thumbs);
-      expect(sizes).toEqual(
-        BACKDROPS.map((entry) => `${entry.thumb} ${expectedSizes(entry).thumb.join(' x ')}`),
+    const { page, errors } = await openLibrary();
+    const thumbs = BACKDROPS.map((entry) => entry.thumb);
+    // Laid out as a sheet over the page, so the screenshot shows what the browser drew.
+    const sizes = await page.evaluate(async (sources) => {
+      const sheet = document.createElement('div');
+      sheet.style.cssText = 'position:fixed;inset:0;z-index:99999;display:flex;flex-wrap:wrap;align-items:flex-start;align-content:flex-start;gap:2px;background:#000;overflow:hidden';
+      document.body.append(sheet);
+      return Promise.all(
+        sources.map(async (source) => {
+          const image = new Image();
+          image.style.width = '80px';
+          image.src = source;
+          sheet.append(image);
+          try {
+            await image.decode();
+            return `${source} ${image.naturalWidth} x ${image.naturalHeight}`;
+          } catch {
+            return `${source} did not load`;
+          }
+        }),
       );
-      await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'pictures-thumbnails.png') });
-      expect(errors).toEqual([]);
-    } finally {
-      await context.close();
-    }
+    }, thumbs);
+    expect(sizes).toEqual(
+      BACKDROPS.map((entry) => `${entry.thumb} ${expectedSizes(entry).thumb.join(' x ')}`),
+    );
+    await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'pictures-thumbnails.png') });
+    expect(errors).toEqual([]);
   });
 });
 
