@@ -98,6 +98,8 @@ describe('the frame’s late parts', () => {
     const dialog = page.getByRole('dialog');
     await dialog.waitFor();
     await expect.poll(() => focusInDialog(page)).toBe(true);
+    // The focus lands as the panel starts to fade in: the picture waits for it to stand whole.
+    await page.waitForFunction(() => getComputedStyle(document.querySelector('[role=dialog]')!).opacity === '1');
     await page.screenshot({ path: path.join(ARTIFACTS_DIR, 'late-frame-bulk.png') });
     await page.keyboard.press('Escape');
     await dialog.waitFor({ state: 'detached' });
