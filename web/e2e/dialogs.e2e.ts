@@ -2,7 +2,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { sharedPage } from './library-dialogs-page';
+import { pagePerFile } from './page-per-file';
 
 // The dialogs against the browser mock: keyboard use, the blocking notice, the
 // import dialog's refusals and offers, the first-run setup, and each dialog in the
@@ -13,10 +13,10 @@ type Look = 'dark' | 'light';
 
 // One context and page for every case (each case loads the page afresh in it): all share the
 // viewport, the time zone and the language.
-const load = sharedPage(served, { viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
+const shared = pagePerFile(served, { viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
 
 async function openPage(query: string, look: Look = 'dark') {
-  const { page, errors } = await load(query, { storage: { 'kelvoranth.themes': JSON.stringify({ active: look, custom: [] }) } });
+  const { page, errors } = await shared.open(`/${query}`, { storage: { 'kelvoranth.themes': JSON.stringify({ active: look, custom: [] }) } });
   // The first snapshot has arrived once the sidebar lists the projects.
   await page.getByText('Example Alpha', { exact: true }).first().waitFor();
   return { page, errors };

@@ -2,13 +2,13 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { frameViewsPage } from './frame-views-page';
+import { pagePerFile } from './page-per-file';
 
 // The main window's frame against the browser mock: its sides in both writing
 // directions, the update card's clock time, the release toast, the keyboard
 // path through it and the hidden look.
 const served = serveBuiltPage();
-const shared = frameViewsPage(served, { viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
+const shared = pagePerFile(served, { viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
 
 /** The frame afresh, local storage empty unless the case keeps it across its own reloads. */
 async function openPage(query: string, setUp?: (page: Page) => Promise<void>) {

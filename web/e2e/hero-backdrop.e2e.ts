@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest';
 import { BACKDROPS } from '../src/lib/backgrounds/catalogue';
 import { placeBackdrop } from '../src/lib/backgrounds/placement';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { frameViewsPage } from './frame-views-page';
+import { pagePerFile } from './page-per-file';
 
 // The picture behind the library's hero, laid out by Chromium against the browser mock: a
 // built-in picture where its entry places it, and the player's own pictures as the
@@ -16,10 +16,10 @@ const FIRST_OWN_PICTURE = '/qel7/art/harbour-at-dusk.webp';
 const SELECTED_BASE = 'rgb(27, 10, 16)';
 const LIGHT_GROUND = 'rgb(245, 244, 247)';
 
-const shared = frameViewsPage(served, { viewport: { width: 1280, height: 800 }, locale: 'en-GB' });
+const shared = pagePerFile(served, { viewport: { width: 1280, height: 800 }, locale: 'en-GB' });
 
-async function open(query: string, store: Record<string, string>): Promise<Page> {
-  const page = await shared.start({ store });
+async function open(query: string, storage: Record<string, string>): Promise<Page> {
+  const page = await shared.start({ storage });
   await page.goto(`${served.server.origin}/?lang=en${query}`, { waitUntil: 'networkidle' });
   await page.locator('[data-list-row]').first().waitFor();
   return page;

@@ -2,7 +2,7 @@ import path from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { frameViewsPage } from './frame-views-page';
+import { pagePerFile } from './page-per-file';
 import { chooseOption, showLibraryTab } from './keyboard';
 
 // The play report, the community figures, the share dialog and the Mods view against the
@@ -14,12 +14,12 @@ const LOOKS = ['light', 'dark'] as const;
 type Look = (typeof LOOKS)[number];
 const PROJECT = 'example-two/bravo';
 
-const shared = frameViewsPage(served, { viewport: { width: 1360, height: 1400 }, timezoneId: 'UTC', locale: 'en-GB' }, (context) =>
+const shared = pagePerFile(served, { viewport: { width: 1360, height: 1400 }, timezoneId: 'UTC', locale: 'en-GB' }, (context) =>
   context.route('https://github.com/**', (route) => route.fulfill({ contentType: 'text/html', body: '<title>issue form</title>' })),
 );
 
 async function open(query: string, look: Look, height = 1400): Promise<{ context: BrowserContext; page: Page }> {
-  const page = await shared.start({ viewport: { width: 1360, height }, store: { 'kelvoranth.themes': JSON.stringify({ active: look, custom: [] }) } });
+  const page = await shared.start({ viewport: { width: 1360, height }, storage: { 'kelvoranth.themes': JSON.stringify({ active: look, custom: [] }) } });
   await page.goto(`${served.server.origin}/${query}`, { waitUntil: 'networkidle' });
   return { context: shared.context, page };
 }

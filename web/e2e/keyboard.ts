@@ -17,6 +17,16 @@ export async function showLibraryTab(page: Page, name: string): Promise<Locator>
   return page.locator('#library-tab-panel');
 }
 
+/**
+ * Opens a tab of the library screen and waits for its body too: each body loads apart from the
+ * page, and the panel has faded in empty when its body is not there yet.
+ */
+export async function showLibraryTabBody(page: Page, name: string): Promise<Locator> {
+  const panel = await showLibraryTab(page, name);
+  await page.waitForFunction(() => (document.querySelector('#library-tab-panel')?.childElementCount ?? 0) > 0);
+  return panel;
+}
+
 /** Opens a select's panel and takes the named option. */
 export async function chooseOption(page: Page, select: Locator, name: string): Promise<void> {
   await select.focus();

@@ -2,7 +2,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { pagePerFile } from './settings-pages';
+import { pagePerFile } from './page-per-file';
 
 // The page in Persian and traditional Chinese on the browser mock: a start in a stored
 // language draws its first frame already translated, and the library, a dialog and a

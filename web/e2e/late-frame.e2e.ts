@@ -2,7 +2,7 @@ import path from 'node:path';
 import type { Page, Route } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { frameViewsPage } from './frame-views-page';
+import { pagePerFile } from './page-per-file';
 import { changedPixels } from './pixels';
 
 // The frame's parts that a normal start draws nothing of (the dialogs' host, the notices, the
@@ -10,12 +10,12 @@ import { changedPixels } from './pixels';
 // the job's bar and the empty list's note) come just after the first screen is drawn. Held back here: the screen must look the
 // same as they arrive, and what they then show must appear and work by keyboard.
 const served = serveBuiltPage();
-const shared = frameViewsPage(served, { viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
+const shared = pagePerFile(served, { viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
 
 const LATE_CODE = /\/assets\/(late-frame-parts|bulk-toolbar|queue-card|job-bar|list-empty)-[\w-]{8}\.js$/;
 
 async function openWithHeld(query: string, held: RegExp, expected: string[]) {
-  const page = await shared.start({ store: { 'kelvoranth.theme': 'dark' } });
+  const page = await shared.start({ storage: { 'kelvoranth.theme': 'dark' } });
   let release = () => {};
   const released = new Promise<void>((resolve) => (release = resolve));
   const asked = new Set<string>();

@@ -2,7 +2,8 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { sharedPage, showLibraryTabBody } from './library-dialogs-page';
+import { showLibraryTabBody } from './keyboard';
+import { pagePerFile } from './page-per-file';
 
 // The selected project's tab bodies against the browser mock: every tab in the
 // light and dark looks, the keyboard path through each, and what a control sends.
@@ -18,11 +19,11 @@ const TABS = [
 
 // One context and page for every case (each case loads the page afresh in it): all share the
 // time zone and the language.
-const load = sharedPage(served, { viewport: { width: 1360, height: 1800 }, timezoneId: 'UTC', locale: 'en-GB' });
+const shared = pagePerFile(served, { viewport: { width: 1360, height: 1800 }, timezoneId: 'UTC', locale: 'en-GB' });
 
 // Tall enough that a whole tab fits below the frame's top bar in one screenshot.
 async function openLibrary(query: string, look: 'light' | 'dark', height = 1800) {
-  const { page } = await load(query, {
+  const { page } = await shared.open(`/${query}`, {
     viewport: { width: 1360, height },
     storage: { 'kelvoranth.themes': JSON.stringify({ active: look, custom: [] }) },
     waitUntil: 'networkidle',

@@ -2,7 +2,8 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { sharedPage, showLibraryTabBody } from './library-dialogs-page';
+import { showLibraryTabBody } from './keyboard';
+import { pagePerFile } from './page-per-file';
 
 // The library screen against the browser mock: the project list's keyboard path, the tab
 // strip, a bulk run followed to its end, and the screen in both looks.
@@ -10,10 +11,10 @@ const served = serveBuiltPage();
 
 // One context and page for every case (each case loads the page afresh in it): all share the
 // time zone and the language.
-const load = sharedPage(served, { viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
+const shared = pagePerFile(served, { viewport: { width: 1280, height: 800 }, timezoneId: 'UTC', locale: 'en-GB' });
 
 async function openPage(query: string, theme: 'light' | 'dark' = 'dark') {
-  const { page } = await load(query, { storage: { 'kelvoranth.theme': theme }, waitUntil: 'networkidle' });
+  const { page } = await shared.open(`/${query}`, { storage: { 'kelvoranth.theme': theme }, waitUntil: 'networkidle' });
   await page.locator('[data-list-row]').first().waitFor();
   return { page };
 }
@@ -92,7 +93,7 @@ describe('folded rail', () => {
   });
 
   it('fades the list edges by the distance hidden beyond them', async () => {
-    const { page } = await load('?lang=en', { viewport: { width: 1280, height: 420 }, waitUntil: 'networkidle' });
+    const { page } = await shared.open('/?lang=en', { viewport: { width: 1280, height: 420 }, waitUntil: 'networkidle' });
     await page.locator('[data-list-row]').first().waitFor();
     const list = page.getByRole('navigation', { name: 'Projects' });
     // The drawn heights of the two shades laid over the list's edges, beside it in its frame.

@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { ensurePictures, lossyWebpSize, type PictureEntry } from '../../tools/backdrop-pictures/index.mjs';
 import { BACKDROPS } from '../src/lib/backgrounds/catalogue';
 import { ARTIFACTS_DIR, DIST_DIR, serveBuiltPage } from './browser';
-import { frameViewsPage } from './frame-views-page';
+import { pagePerFile } from './page-per-file';
 
 const HERO = '/qel7/hero-bg.webp';
 // Drawing and encoding full-size pictures takes a while on a busy machine.
@@ -84,7 +84,7 @@ describe('the built page', () => {
 const served = serveBuiltPage();
 
 describe('the pictures in Chromium, on the mock', () => {
-  const shared = frameViewsPage(served, { viewport: { width: 1280, height: 800 }, locale: 'en-GB' });
+  const shared = pagePerFile(served, { viewport: { width: 1280, height: 800 }, locale: 'en-GB' });
 
   // A screen of more pixels needs a context of its own: a page cannot change its scale.
   async function pageAtScale(deviceScaleFactor: number) {

@@ -3,7 +3,7 @@ import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
 import { chooseOption } from './keyboard';
-import { pagePerFile } from './settings-pages';
+import { pagePerFile } from './page-per-file';
 
 // The Controllers and Graphics settings panes against the browser mock: capturing a key
 // the way a player does, the mock refusing the way the back end does, and both panes

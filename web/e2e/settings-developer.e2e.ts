@@ -2,7 +2,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { pagePerFile } from './settings-pages';
+import { pagePerFile } from './page-per-file';
 
 // The Developer pane of the settings screen on the browser mock: the guarded Developer mode
 // switch, an agent run whose step the player approves, the runner without agents, and the

@@ -3,7 +3,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
 import { chooseOption } from './keyboard';
-import { pagePerFile } from './settings-pages';
+import { pagePerFile } from './page-per-file';
 
 // The Game and tools, Shaders and launch and Storage panes against the browser mock:
 // how they look in both built-in looks, and what their controls send.

@@ -2,7 +2,7 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, serveBuiltPage } from './browser';
-import { pagePerFile } from './settings-pages';
+import { pagePerFile } from './page-per-file';
 
 // The settings screen against the browser mock: the navigation over the sidebar driven by
 // keyboard alone, screenshot mode's shorter list, every pane in both looks, and macOS.
