@@ -75,8 +75,7 @@ bool place_stream(int source, int target, int null_flags) {
     // Descriptors some library opened without close-on-exec stay with us too.
     if (::syscall(SYS_close_range, STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
         for (int fd = STDERR_FILENO + 1; fd < 65536; ++fd) ::syscall(SYS_fcntl, fd, F_SETFD, FD_CLOEXEC);
-    if (plan.working_dir != nullptr && ::syscall(SYS_chdir, plan.working_dir) != 0)
-        report_and_exit(plan.report, errno);
+    if (plan.working_dir != nullptr && ::syscall(SYS_chdir, plan.working_dir) != 0) report_and_exit(plan.report, errno);
     const unsigned long none = 0;
     ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
     ::syscall(SYS_execve, plan.program, plan.argv, plan.envp);
