@@ -54,12 +54,8 @@ describe('community benchmarks', () => {
     expect(await panel.innerText()).toContain('About 60 FPS on cards like yours');
     expect(await panel.innerText()).toContain("From the author's report and players' sessions · Enough data");
     const before = await strip.innerText();
-    const cards = panel.getByRole('combobox', { name: 'Other cards' });
-    await chooseOption(page, cards, 'RTX 3060 class');
+    await chooseOption(page, panel.getByRole('combobox', { name: 'Other cards' }), 'RTX 3060 class');
     await expect.poll(() => strip.innerText()).not.toBe(before);
-    // The closed select hands the focus back to itself a task later: a focus placed elsewhere
-    // before that is taken back, and Enter would open the select again.
-    await expect.poll(() => cards.evaluate((select) => select === document.activeElement)).toBe(true);
     expect(await panel.innerText()).toContain('About 53 FPS on cards like yours');
     // From the keyboard: the column settles after the scroll that brings the panel in, and a pointer
     // press could land beside the button.

@@ -35,4 +35,8 @@ export async function chooseOption(page: Page, select: Locator, name: string): P
   await option.waitFor();
   await option.focus();
   await page.keyboard.press('Enter');
+  // The closed select hands the focus back to itself a task later: a focus the caller placed
+  // elsewhere before that would be taken back, and its next key would reach the select.
+  const trigger = await select.elementHandle();
+  await page.waitForFunction((element) => element === document.activeElement, trigger);
 }
