@@ -94,16 +94,21 @@ describe('the guarded Developer mode switch', () => {
   });
 });
 
+/** Developer mode on, AI agents allowed, then the agent runner's pane with its switch on. */
+async function openAgentRunner(page: Page) {
+  await turnOnDeveloperMode(page);
+  await page.getByRole('button', { name: /^AI agents/ }).click();
+  await page.getByRole('switch', { name: 'Let AI agents change builds' }).click();
+  await accept(page);
+  await page.locator('#settings-pane').getByRole('button', { name: 'Back' }).click();
+  await page.getByRole('button', { name: /^Agent runner/ }).click();
+  await page.getByRole('switch', { name: 'Run an agent from here' }).click();
+}
+
 describe('the agent runner', () => {
   it('runs an agent whose step waits for the player and is applied once approved', async () => {
     const { page, errors } = await open();
-    await turnOnDeveloperMode(page);
-    await page.getByRole('button', { name: /^AI agents/ }).click();
-    await page.getByRole('switch', { name: 'Let AI agents change builds' }).click();
-    await accept(page);
-    await page.locator('#settings-pane').getByRole('button', { name: 'Back' }).click();
-    await page.getByRole('button', { name: /^Agent runner/ }).click();
-    await page.getByRole('switch', { name: 'Run an agent from here' }).click();
+    await openAgentRunner(page);
 
     const prompt = page.getByLabel('What is wrong');
     const start = page.getByRole('button', { name: 'Start' });
@@ -134,13 +139,7 @@ describe('the agent runner', () => {
 
   it('without installed agents offers the developer tools instead of a run', async () => {
     const { page, errors } = await open('?agents=0');
-    await turnOnDeveloperMode(page);
-    await page.getByRole('button', { name: /^AI agents/ }).click();
-    await page.getByRole('switch', { name: 'Let AI agents change builds' }).click();
-    await accept(page);
-    await page.locator('#settings-pane').getByRole('button', { name: 'Back' }).click();
-    await page.getByRole('button', { name: /^Agent runner/ }).click();
-    await page.getByRole('switch', { name: 'Run an agent from here' }).click();
+    await openAgentRunner(page);
     await page.getByText('No agent is installed.').waitFor();
     expect(await page.getByLabel('What is wrong').count()).toBe(0);
     expect(await page.getByRole('switch', { name: 'Approve every step automatically' }).count()).toBe(0);
