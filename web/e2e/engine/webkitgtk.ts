@@ -11,6 +11,15 @@ import { isLostScriptAnswer, type KeyAction, WebDriverSession } from './webdrive
 export const WEBKIT_DRIVER = '/usr/bin/WebKitWebDriver';
 export const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
+// The browser paints on the CPU, as the launcher's window does. Through GL, on the software
+// rasterizer of a machine without a GPU, each page process held about 1.4 GB, and on a loaded
+// machine one now and then died inside that rasterizer (a segmentation fault in Mesa's
+// swrast_dri.so under one of Skia's GPU painting threads), failing whatever test was running
+// with "unknown error" or "session deleted because of page crash or hang". The window also
+// draws without compositing layers; the browser keeps them, since without them the driver's
+// screenshot waits for the page's next repaint, which a page at rest never has.
+const PAINT_ON_THE_CPU = { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' };
+
 // The WebDriver code points of the named keys.
 const KEY_CODES: Record<Exclude<KeyName, 'Shift+Tab'>, string> = {
   Tab: '\uE004',
@@ -218,7 +227,7 @@ export async function openWebKitGtk(): Promise<WebKitGtkBrowser> {
   }
   const display = await startVirtualDisplay();
   try {
-    const driver = await startDriver(WEBKIT_DRIVER, { ...process.env, DISPLAY: display.name }, driverLog());
+    const driver = await startDriver(WEBKIT_DRIVER, { ...process.env, ...PAINT_ON_THE_CPU, DISPLAY: display.name }, driverLog());
     try {
       const session = await WebDriverSession.create(driver.url, {
         'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
