@@ -11,7 +11,7 @@ import type { ServedPage } from './browser';
 // The mock back end lives in the page, so the case's own load starts a new one.
 
 /** A file of the built page that runs no script: storage is emptied from there, with nothing of the page left running to write to it. */
-const QUIET_DOCUMENT = '/logo.svg';
+export const QUIET_DOCUMENT = '/logo.svg';
 
 const MODIFIERS = ['Shift', 'Control', 'Alt', 'Meta'] as const;
 
