@@ -1,3 +1,6 @@
+import { execFileSync } from 'node:child_process';
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { WebDriverError } from './webdriver';
 import { openWebKitGtk, type PageSession, type WebKitGtkBrowser, WebKitGtkPage } from './webkitgtk';
@@ -71,5 +74,57 @@ describe('a WebKitGTK page whose driver loses an answer', () => {
     // object's, and must not pass for the second one's lost answer.
     const page = new WebKitGtkPage(losing(browser.session, 'before running'), {}, () => undefined);
     await expect(page.evaluate(countRun)).rejects.toThrow(/Could not parse script result/);
+  });
+});
+
+/** The page processes the browsers of this test process started: WebKit's, below its driver and browser. */
+function pageProcesses(): number[] {
+  const rows = execFileSync('ps', ['-eo', 'pid=,ppid=,comm='], { encoding: 'utf8' })
+    .trim()
+    .split('\n')
+    .map((row) => row.trim().split(/\s+/));
+  const found: number[] = [];
+  for (const below = [process.pid]; below.length > 0; ) {
+    const parent = below.pop();
+    for (const [pid, ppid, name] of rows) {
+      if (Number(ppid) !== parent) continue;
+      below.push(Number(pid));
+      // The kernel keeps the first 15 characters of a process's name.
+      if (name === 'WebKitWebProces') found.push(Number(pid));
+    }
+  }
+  return found;
+}
+
+describe('a WebKitGTK page whose process ends during a click', () => {
+  let browser: WebKitGtkBrowser | undefined;
+  let server: Server | undefined;
+  afterAll(async () => {
+    await browser?.close();
+    server?.close();
+  });
+
+  it('fails the click saying the page process ended', async () => {
+    // The button's press asks the server for /pressed, synchronously, then never returns: the
+    // click is under way in the page when the server hears of it.
+    let pressed: () => void = () => undefined;
+    const heard = new Promise<void>((resolve) => (pressed = resolve));
+    const page = `<!doctype html><button style="width:200px;height:100px" onmousedown="
+      const ask = new XMLHttpRequest(); ask.open('GET', '/pressed', false); ask.send();
+      for (;;) {}">press</button>`;
+    server = createServer((request, response) => {
+      if (request.url === '/pressed') pressed();
+      response.setHeader('Content-Type', 'text/html');
+      response.end(page);
+    });
+    await new Promise<void>((resolve) => server!.listen(0, '127.0.0.1', resolve));
+    const others = new Set(pageProcesses());
+    browser = await openWebKitGtk();
+    await browser.session.navigate(`http://127.0.0.1:${(server.address() as AddressInfo).port}/`);
+    const webPage = new WebKitGtkPage(browser.session, {}, () => undefined);
+    const click = webPage.click(50, 50);
+    await heard;
+    for (const pid of pageProcesses()) if (!others.has(pid)) process.kill(pid, 'SIGKILL');
+    await expect(click).rejects.toThrow(/the page's process ended during the action/);
   });
 });

@@ -3,7 +3,7 @@ import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { type Area, DEFAULT_VIEWPORT, type Engine, type EnginePage, type KeyName, MOVE_STEPS, type PageOptions } from './engine';
 import { startDriver, startVirtualDisplay, stopProcess } from './processes';
-import { isLostScriptAnswer, type KeyAction, WebDriverSession } from './webdriver';
+import { type ActionSource, isLostScriptAnswer, type KeyAction, WebDriverError, WebDriverSession } from './webdriver';
 
 // WebKitGTK as Debian ships it: WebKitWebDriver (webkit2gtk-driver) drives the MiniBrowser of
 // the WebKitGTK package in automation mode, on a virtual display of the run's own.
@@ -79,6 +79,16 @@ async function readPage<T>(session: PageSession, script: string, args: readonly 
   }
 }
 
+/**
+ * The failure of an action, told as the end of the page's process when it was that. WebKit fails
+ * the events still under way when the page's process ends (a crash, or a kill) with an unknown
+ * error that says nothing more.
+ */
+export function actionFailure(error: unknown): unknown {
+  if (!(error instanceof WebDriverError) || error.code !== 'unknown error' || error.message !== `${error.command}: unknown error: `) return error;
+  return new WebDriverError(error.command, error.code, "the page's process ended during the action (KV_E2E_WEBKIT_LOG keeps the browser's own lines)");
+}
+
 export class WebKitGtkPage implements EnginePage {
   readonly engine = 'webkitgtk';
   private storageWritten = false;
@@ -141,8 +151,12 @@ export class WebKitGtkPage implements EnginePage {
     return kept;
   }
 
+  private async act(sources: ActionSource[]): Promise<void> {
+    await this.session.perform(sources).catch((error: unknown) => Promise.reject(actionFailure(error)));
+  }
+
   async press(key: KeyName): Promise<void> {
-    await this.session.perform([{ type: 'key', id: 'keyboard', actions: keyActions(key) }]);
+    await this.act([{ type: 'key', id: 'keyboard', actions: keyActions(key) }]);
   }
 
   async type(text: string): Promise<void> {
@@ -150,7 +164,7 @@ export class WebKitGtkPage implements EnginePage {
       { type: 'keyDown', value: character },
       { type: 'keyUp', value: character },
     ]);
-    await this.session.perform([{ type: 'key', id: 'keyboard', actions }]);
+    await this.act([{ type: 'key', id: 'keyboard', actions }]);
   }
 
   async move(x: number, y: number): Promise<void> {
@@ -161,14 +175,14 @@ export class WebKitGtkPage implements EnginePage {
       const point = { x: Math.round(from.x + (x - from.x) * share), y: Math.round(from.y + (y - from.y) * share) };
       return { type: 'pointerMove' as const, ...point, origin: 'viewport' as const, duration: 16 };
     });
-    await this.session.perform([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }]);
+    await this.act([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }]);
     this.pointer = { x: Math.round(x), y: Math.round(y) };
   }
 
   async click(x: number, y: number, modifier?: 'Control'): Promise<void> {
     // The two sources advance tick by tick together: the modifier is down for the whole click.
     const pause = { type: 'pause', duration: 0 } as const;
-    await this.session.perform([
+    await this.act([
       {
         type: 'key',
         id: 'keyboard',
