@@ -1,17 +1,14 @@
 // Open and export actions: showing the launcher's folders with the desktop's
 // opener (GIO, no shell), writing a job log, opening https links, and the
-// background search for the game's folder.
+// start of the background search for the game's folder.
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <thread>
-#include <vector>
 
 #include "actions/handlers.h"
 #include "actions/lookups.h"
-#include "install/game_files.h"
-#include "launcher/drives/drives.h"
+#include "install/game_search.h"
 #include "launcher/state/job_slots.h"
 #include "launcher/workspace/text.h"
 #include "launcher/workspace/workspace.h"
@@ -43,28 +40,6 @@ bool acceptable_https_link(std::string_view url) {
     return true;
 }
 
-constexpr std::string_view game_not_found_sentence =
-    "The game was not found on any drive. Choose its folder with Browse.";
-
-using SearchRoots = std::function<std::vector<fs::path>()>;
-
-// The search thread's whole work. It holds the slot and the change signal by
-// their shared handles and never the launcher state, which may be gone by
-// the time it ends; the next snapshot applies what it stores.
-void search_for_game(const state::SharedGameSearch& slot, const jobs::ChangeSignal& changed,
-                     const SearchRoots& roots) noexcept {
-    state::GameSearch result = std::string(game_not_found_sentence);
-    try {
-        const std::vector<fs::path> searched = roots ? roots() : drives::drive_roots();
-        if (auto found = install::search_every_drive(searched, [](const fs::path&) { return true; }))
-            result = state::GameFolderFound{std::move(*found)};
-    } catch (...) {
-        // A walk that could not go on found nothing.
-    }
-    if (auto held = slot->lock()) **held = std::move(result);
-    changed.raise();
-}
-
 }  // namespace
 
 // Selecting a file needs a file manager's own interface; without a shell the
@@ -93,14 +68,7 @@ Answer handle(Context& c, FindGameFiles&) {
         if (!held) return refuse(held.error().message);
         **held = state::GameSearching{};
     }
-    try {
-        std::thread([slot, changed = c.state.changed, roots = c.services.game_search_roots] {
-            search_for_game(slot, changed, roots);
-        }).detach();
-    } catch (const std::system_error& failure) {
-        // No thread, no search: the page hears why instead of waiting.
-        if (auto held = slot->lock()) **held = std::string("The game search could not start: ") + failure.what();
-    }
+    install::search_in_background(slot, c.state.changed, c.services.game_search_roots);
     return answer();
 }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "install/game_search.h"
 #include "launcher/state/shared.h"
 #include "view/view_test_support.h"
 
@@ -76,6 +78,38 @@ TEST(ViewThreads, ViewsWhileJobsLogAndFillTheirSlots) {
     EXPECT_EQ(static_cast<int>(locked->settings.custom.size()), filled.load()) << "each added project once";
     EXPECT_EQ(last.custom.size(), locked->settings.custom.size());
     EXPECT_FALSE(last.job.running);
+    bench.finish(*locked);
+}
+
+// The game search's thread stores its answer while views are built; the
+// first view after it applies the found folder and leaves the slot idle.
+TEST(ViewThreads, ViewsWhileTheGameSearchWalksADrive) {
+    StateBench bench;
+    state::LauncherState loaded = bench.load();
+    const std::filesystem::path drive = bench.root() / "drive";
+    const std::filesystem::path game = drive / "Games" / "Zoridivt";
+    write_file(game / "game_zoridivt_master.exe", "MZ");
+    const state::SharedGameSearch slot = std::make_shared<Guarded<std::optional<state::GameSearch>>>();
+    **slot->lock() = state::GameSearching{};
+    loaded.game_search = slot;
+    const jobs::ChangeSignal changed = loaded.changed;
+    auto shared = std::make_shared<Shared>(std::move(loaded));
+
+    install::search_in_background(slot, changed, [drive] { return std::vector<std::filesystem::path>{drive}; });
+    // A view applies what the slot held when it began; one built after the
+    // thread stored its answer shows the found folder.
+    ViewMemory memory;
+    std::optional<View> built;
+    while (!built || (built->settings.game_dir.empty() && !built->files.find_error)) {
+        auto locked = *shared->state.lock();
+        built = build_view(*locked, memory);
+    }
+    EXPECT_EQ(built->settings.game_dir, game.string());
+    EXPECT_FALSE(built->files.searching);
+
+    auto locked = *shared->state.lock();
+    EXPECT_EQ(locked->settings.game_dir, game.string());
+    EXPECT_FALSE(**slot->lock()) << "the applied answer leaves the slot idle";
     bench.finish(*locked);
 }
 
