@@ -11,7 +11,7 @@ import type { ServedPage } from './browser';
 // The mock back end lives in the page, so the case's own load starts a new one.
 
 /** A file of the built page that runs no script: storage is emptied from there, with nothing of the page left running to write to it. */
-export const QUIET_DOCUMENT = '/logo.svg';
+const QUIET_DOCUMENT = '/logo.svg';
 
 const MODIFIERS = ['Shift', 'Control', 'Alt', 'Meta'] as const;
 
@@ -49,6 +49,37 @@ export interface FilePage {
   afterCase(undo: Undo): void;
 }
 
+/** A page of the context for case after case; should its renderer crash, it closes, and the next case opens another. */
+export async function openSharedPage(context: BrowserContext): Promise<Page> {
+  const opened = await context.newPage();
+  opened.once('crash', () => void opened.close());
+  return opened;
+}
+
+/**
+ * Puts a page that earlier cases used back to where a fresh context would start it, on the quiet
+ * document of `origin`: storage empty, no key held, the pointer outside the window, the case's
+ * viewport, and its storage entries written at every load from here on. Answers that script, for
+ * the case to take off when it ends.
+ */
+export async function startAfresh(page: Page, origin: string, { viewport, storage }: CaseStart): Promise<Disposable | undefined> {
+  await page.goto(`${origin}${QUIET_DOCUMENT}`);
+  const type = await page.evaluate(() => document.contentType);
+  if (type !== 'image/svg+xml') throw new Error(`${QUIET_DOCUMENT} is not served as a picture (${type}): the page would run meanwhile`);
+  for (const key of MODIFIERS) await page.keyboard.up(key);
+  // A new page has seen no pointer: this one rests outside the window, so nothing starts hovered.
+  await page.mouse.move(-1, -1);
+  await page.evaluate(() => {
+    localStorage.clear();
+    sessionStorage.clear();
+  });
+  if (viewport) await page.setViewportSize(viewport);
+  if (!storage) return undefined;
+  return page.addInitScript((entries) => {
+    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+  }, storage);
+}
+
 /**
  * Opens a context with `options` (and `setUp` for what every case of it shares) before the cases of
  * the file or describe that calls it, and closes it after them.
@@ -65,13 +96,8 @@ export function pagePerFile(served: ServedPage, options: BrowserContextOptions, 
     if (context === undefined) throw new Error('the shared page is open only while the cases run');
     return context;
   };
-  // A renderer that crashed in an earlier case takes its page with it: the next case gets a new one.
   const livePage = async (): Promise<Page> => {
-    if (page === undefined || page.isClosed()) {
-      const opened = await openContext().newPage();
-      opened.once('crash', () => void opened.close());
-      page = opened;
-    }
+    if (page === undefined || page.isClosed()) page = await openSharedPage(openContext());
     return page;
   };
 
@@ -96,24 +122,8 @@ export function pagePerFile(served: ServedPage, options: BrowserContextOptions, 
     // A case that starts again ends what its first start added.
     await endCase();
     const current = await livePage();
-    await current.goto(`${served.server.origin}${QUIET_DOCUMENT}`);
-    const type = await current.evaluate(() => document.contentType);
-    if (type !== 'image/svg+xml') throw new Error(`${QUIET_DOCUMENT} is not served as a picture (${type}): the page would run meanwhile`);
-    for (const key of MODIFIERS) await current.keyboard.up(key);
-    // A new page has seen no pointer: this one rests outside the window, so nothing starts hovered.
-    await current.mouse.move(-1, -1);
-    await current.evaluate(() => {
-      localStorage.clear();
-      sessionStorage.clear();
-    });
-    const size = viewport ?? options.viewport;
-    if (size) await current.setViewportSize(size);
-    if (storage) {
-      const stored = await current.addInitScript((entries) => {
-        for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
-      }, storage);
-      undos.push(() => stored.dispose());
-    }
+    const stored = await startAfresh(current, served.server.origin, { viewport: viewport ?? options.viewport ?? undefined, storage });
+    if (stored) undos.push(() => stored.dispose());
     return current;
   };
 

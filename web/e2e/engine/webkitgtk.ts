@@ -84,7 +84,7 @@ async function readPage<T>(session: PageSession, script: string, args: readonly 
  * the events still under way when the page's process ends (a crash, or a kill) with an unknown
  * error that says nothing more.
  */
-export function actionFailure(error: unknown): unknown {
+function actionFailure(error: unknown): unknown {
   if (!(error instanceof WebDriverError) || error.code !== 'unknown error' || error.message !== `${error.command}: unknown error: `) return error;
   return new WebDriverError(error.command, error.code, "the page's process ended during the action (KV_E2E_WEBKIT_LOG keeps the browser's own lines)");
 }
